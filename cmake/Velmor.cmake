@@ -1,0 +1,29 @@
+# Shared build helpers: one library per subsystem folder, tests and benchmarks.
+
+set(VELMOR_PCH_HEADERS <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
+    <QtCore/QHash> <QtCore/QDateTime> <QtSql/QSqlQuery> <QtSql/QSqlError> <memory> <vector> <functional>)
+
+function(velmor_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_precompile_headers(${name} PRIVATE ${VELMOR_PCH_HEADERS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELMOR_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+endfunction()
+
+# velmor_test(name SOURCES ... LIBS ... LABELS ... [DB])
+# A DB test gets the template database (version 113 plus the new-install seed) built once per run.
+function(velmor_test name)
+  cmake_parse_arguments(A "DB" "" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE velmor_testsupport Qt6::Test ${A_LIBS})
+  target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  target_precompile_headers(${name} REUSE_FROM velmor_testsupport)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMOR_TEMPLATE_DB=${VELMOR_TEMPLATE_DB}" "TZ=UTC")
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
+  if(A_DB)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED template_db)
+  endif()
+endfunction()

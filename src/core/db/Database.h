@@ -1,0 +1,93 @@
+#pragma once
+// One database layer for both modes: a file path opens Firebird embedded in-process,
+// "host[/port]:path" goes to a Firebird server.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <stdexcept>
+
+namespace Db {
+
+inline constexpr int kDefaultServerPort = 3060;
+
+// Where a database lives. An empty host means a local file opened in-process.
+struct Location {
+    QString host;
+    int port = kDefaultServerPort;
+    QString path;
+
+    bool isLocal() const { return host.isEmpty(); }
+    bool isEmpty() const { return path.isEmpty(); }
+    // The name the Firebird client understands: the plain path, or "host/port:path".
+    QString firebirdName() const;
+    // For people and the configuration: the path, or "host[/port]:path" with the port only when not the default.
+    QString toString() const;
+};
+
+// Reads a typed location: "/data/vantor.fdb" is local; "server:/data/x.fdb" and "server/3051:/data/x.fdb"
+// go to a server. A one-letter prefix ("C:\...") is a drive letter of a local path, not a host.
+Location ParseLocation(const QString& text);
+
+struct Credentials {
+    QString user = QStringLiteral("SYSDBA");
+    QString password;   // empty: the program's fixed database password
+    QString effectivePassword() const;
+};
+
+// The fixed password of the program's database user on a server (embedded opens ignore it).
+QString ServerPassword();
+
+// A database error; what() and message() carry the database's own text.
+class SqlError : public std::runtime_error {
+public:
+    explicit SqlError(const QString& message, const QString& sql = {});
+    const QString& message() const { return m_message; }
+    const QString& sql() const { return m_sql; }
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+class Database {
+public:
+    // Each Database owns one named Qt connection; the name is generated when not given.
+    explicit Database(const QString& connectionName = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens in dialect 3 with character set UTF8. On failure returns false and sets error to the database's text.
+    bool open(const Location& location, const Credentials& credentials = {}, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase handle() const;
+    const Location& location() const { return m_location; }
+    const Credentials& credentials() const { return m_credentials; }
+    const QString& connectionName() const { return m_name; }
+
+    // Transaction scope bookkeeping (see Transaction).
+    int transactionDepth() const { return m_txDepth; }
+
+private:
+    friend class Transaction;
+    QString m_name;
+    Location m_location;
+    Credentials m_credentials;
+    int m_txDepth = 0;
+    bool m_txDoomed = false;
+};
+
+// Makes a new, empty database: dialect 3, UTF8, page size 16384 (512-character varchar indexes need it).
+// Fails when the file exists already.
+bool CreateDatabase(const Location& location, const Credentials& credentials = {}, QString* error = nullptr);
+
+// Copies a database through the server's backup service into backupFile (a path on the server).
+bool ServiceBackup(const Location& location, const QString& backupFile, const Credentials& credentials = {},
+                   QString* error = nullptr);
+
+// Tells whether a file starts like a Firebird database (header page type 1 and an ODS marker);
+// used to give a clear message before the engine is asked to open something else.
+bool LooksLikeFirebirdFile(const QString& path);
+
+} // namespace Db

@@ -1,0 +1,110 @@
+#include "core/db/Sql.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace Db {
+
+namespace {
+QString errorText(const QSqlError& e) {
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// The driver can count rows only for data statements; it complains about the rest.
+bool changesRows(const QString& sql) {
+    static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql).hasMatch();
+}
+
+QSqlQuery prepared(Database& db, const QString& sql, const Params& params) {
+    if (!db.isOpen())
+        throw SqlError(QStringLiteral("The database is not open."), sql);
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    // Without parameters the text goes to the server untouched: preparing would take the ":name"
+    // variables of trigger and procedure bodies for placeholders.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw SqlError(errorText(q.lastError()), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw SqlError(errorText(q.lastError()), sql);
+    params.bind(q);
+    if (!q.exec())
+        throw SqlError(errorText(q.lastError()), sql);
+    return q;
+}
+} // namespace
+
+Params::Params(std::initializer_list<std::pair<QString, QVariant>> named) {
+    for (const auto& p : named)
+        m_named.append(p);
+}
+
+Params Params::fromList(const QVariantList& list) {
+    Params p;
+    p.m_positional = list;
+    return p;
+}
+
+void Params::bind(QSqlQuery& query) const {
+    for (const QVariant& v : m_positional)
+        query.addBindValue(v);
+    for (const auto& [name, v] : m_named)
+        query.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, v);
+}
+
+namespace Sql {
+
+int exec(Database& db, const QString& sql, const Params& params) {
+    QSqlQuery q = prepared(db, sql, params);
+    return changesRows(sql) ? q.numRowsAffected() : 0;
+}
+
+QVariant value(Database& db, const QString& sql, const Params& params) {
+    QSqlQuery q = prepared(db, sql, params);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+QSqlQuery select(Database& db, const QString& sql, const Params& params) { return prepared(db, sql, params); }
+
+QVariant insertReturning(Database& db, const QString& sql, const Params& params, const QString& column) {
+    QSqlQuery q = prepared(db, sql, params);
+    // The driver delivers the RETURNING values as the statement's one row.
+    if (q.next())
+        return q.value(column);
+    throw SqlError(QStringLiteral("The insert returned no key."), sql);
+}
+
+} // namespace Sql
+
+Statement::Statement(Database& db, const QString& sql) : m_query(db.handle()), m_sql(sql) {
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw SqlError(errorText(m_query.lastError()), sql);
+}
+
+int Statement::exec(const Params& params) {
+    params.bind(m_query);
+    if (!m_query.exec())
+        throw SqlError(errorText(m_query.lastError()), m_sql);
+    return changesRows(m_sql) ? m_query.numRowsAffected() : 0;
+}
+
+double DecimalValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);   // the driver's text always uses "."
+        return ok ? d : 0.0;
+    }
+    return v.toDouble();
+}
+
+} // namespace Db

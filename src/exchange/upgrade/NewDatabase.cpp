@@ -1,0 +1,80 @@
+#include "exchange/upgrade/NewDatabase.h"
+#include "exchange/upgrade/DbUpgrader.h"
+#include "exchange/upgrade/VersionCheck.h"
+
+#include "core/db/ScriptRunner.h"
+
+#include <QFile>
+
+namespace Upgrade {
+
+namespace {
+QString resourceText(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+} // namespace
+
+bool CreateBaseDatabase(const Db::Location& location, QString* error) {
+    if (location.isLocal() && QFile::exists(location.path)) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" exists already.").arg(location.path);
+        return false;
+    }
+    if (!Db::CreateDatabase(location, {}, error))
+        return false;
+    Db::Database db;
+    if (!db.open(location, {}, error))
+        return false;
+    const Db::ScriptResult r = Db::RunScript(db, resourceText(QStringLiteral(":/sql/base57.sql")));
+    if (!r.ok) {
+        if (error)
+            *error = r.error + QStringLiteral("\n") + r.failedStatement;
+        return false;
+    }
+    return true;
+}
+
+bool CreateNewDatabase(const Db::Location& location, QString* error) {
+    auto cleanUp = [&] {
+        if (location.isLocal())
+            QFile::remove(location.path);
+    };
+    if (!CreateBaseDatabase(location, error)) {
+        if (!(location.isLocal() && error && error->contains(QLatin1String("exists already"))))
+            cleanUp();
+        return false;
+    }
+    {
+        Db::Database db;
+        if (!db.open(location, {}, error) || !InsertNewInstallRows(db, error)) {
+            db.close();
+            cleanUp();
+            return false;
+        }
+        TDbUpgrader upgrader(db);
+        upgrader.UpgradeDatabase(57, kSchemaVersion);
+        int reached = 0;
+        try {
+            reached = upgrader.ReadDbVersion();
+        } catch (const VersionError&) {
+        }
+        if (reached != kSchemaVersion || !upgrader.errorText().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The new database did not reach version %1:%2")
+                             .arg(kSchemaVersion)
+                             .arg(upgrader.errorText());
+            db.close();
+            cleanUp();
+            return false;
+        }
+        if (!ApplyExtraIndexes(db, error)) {
+            db.close();
+            cleanUp();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Upgrade

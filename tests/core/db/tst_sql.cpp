@@ -1,0 +1,183 @@
+#include "core/db/ScriptRunner.h"
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+
+using namespace Db;
+
+class TestSql : public QObject {
+    Q_OBJECT
+private slots:
+    void decimalsRoundTripExactly_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* v : {"1.0005", "2.675", "-0.0001", "99999999.9999", "0", "-12345.6789"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void decimalsRoundTripExactly() {
+        QFETCH(QString, text);
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QVariant key = Sql::insertReturning(
+            t.db(), QStringLiteral("INSERT INTO CADEPOSIT (AMOUNT) VALUES (?) RETURNING CADEPOSITID"),
+            {text.toDouble()}, QStringLiteral("CADEPOSITID"));
+        const QVariant back =
+            Sql::value(t.db(), QStringLiteral("SELECT AMOUNT FROM CADEPOSIT WHERE CADEPOSITID = ?"), {key});
+        QCOMPARE(DecimalValue(back), text.toDouble());
+        // The exact text the database holds, not a double's neighbour.
+        const QVariant asText = Sql::value(
+            t.db(), QStringLiteral("SELECT CAST(AMOUNT AS VARCHAR(30)) FROM CADEPOSIT WHERE CADEPOSITID = ?"), {key});
+        QCOMPARE(asText.toString().toDouble(), text.toDouble());
+        QCOMPARE(back.toString().toDouble(), text.toDouble());
+    }
+
+    void insertReturningReadsTheTriggerKey() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const int a = Sql::insertReturning(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
+                                           {QStringLiteral("one")}, QStringLiteral("INVCATID"))
+                          .toInt();
+        const int b = Sql::insertReturning(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
+                                           {QStringLiteral("two")}, QStringLiteral("INVCATID"))
+                          .toInt();
+        QVERIFY(a > 0);
+        QCOMPARE(b, a + 1);
+        // Auto-commit: a second connection sees both rows.
+        Database other;
+        QVERIFY(other.open(ParseLocation(t.path())));
+        QCOMPARE(Sql::value(other, QStringLiteral("SELECT COUNT(*) FROM INVCAT WHERE INVCATID IN (?, ?)"), {a, b}).toInt(), 2);
+    }
+
+    void userTextStaysAValue() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString nasty = QStringLiteral("x'); DELETE FROM WORKER; --");
+        Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (:name)"), {{QStringLiteral("name"), nasty}});
+        QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT NAME FROM INVCAT WHERE NAME = ?"), {nasty}).toString(), nasty);
+        QVERIFY(Sql::value(t.db(), QStringLiteral("SELECT COUNT(*) FROM WORKER")).toInt() > 0);
+    }
+
+    void errorsCarryTheDatabaseMessage() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        try {
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO NO_SUCH_TABLE (X) VALUES (1)"));
+            QFAIL("no error");
+        } catch (const SqlError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("NO_SUCH_TABLE")), qPrintable(e.message()));
+        }
+    }
+
+    void transactionRollsBackWhatWasNotCommitted() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM INVCAT");
+        const int before = Sql::value(t.db(), count).toInt();
+        {
+            Transaction tx(t.db());
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('a')"));
+        }
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before);
+        try {
+            Transaction tx(t.db());
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('a')"));
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO NO_SUCH_TABLE (X) VALUES (1)"));
+            tx.commit();
+        } catch (const SqlError&) {
+        }
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before);
+        {
+            Transaction tx(t.db());
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('a')"));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before + 1);
+    }
+
+    void nestedScopeJoinsAndItsFailureDoomsTheOuter() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM INVCAT");
+        const int before = Sql::value(t.db(), count).toInt();
+        {
+            Transaction outer(t.db());
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('outer')"));
+            {
+                Transaction inner(t.db());
+                QVERIFY(!inner.isOutermost());
+                Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('inner')"));
+                QVERIFY(inner.commit());
+            }
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
+        {
+            Transaction outer(t.db());
+            Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('outer')"));
+            {
+                Transaction inner(t.db());
+                Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('inner')"));
+            }   // left without commit
+            QString error;
+            QVERIFY(!outer.commit(&error));
+            QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
+        QCOMPARE(t.db().transactionDepth(), 0);
+    }
+
+    void scriptCommitsEachStatementAndStopsAtTheFirstFailure() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const ScriptResult r = RunScript(t.db(), QStringLiteral(
+            "CREATE TABLE T_A (X INTEGER);\n"
+            "INSERT INTO T_A (X) VALUES (1);\n"       // uses the table created just before
+            "INSERT INTO T_MISSING (X) VALUES (1);\n"
+            "INSERT INTO T_A (X) VALUES (2);\n"));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.executed, 2);
+        QVERIFY(r.error.contains(QLatin1String("T_MISSING")));
+        QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT COUNT(*) FROM T_A")).toInt(), 1);
+    }
+
+    void openRefusesWhatIsNotADatabase() {
+        QTemporaryDir dir;
+        const QString junk = dir.filePath(QStringLiteral("junk.fdb"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        Database db;
+        QString error;
+        QVERIFY(!db.open(ParseLocation(junk), {}, &error));
+        QVERIFY(error.contains(QLatin1String("not a Firebird database")));
+        QCOMPARE(QFileInfo(junk).size(), 4096);
+        QVERIFY(!db.open(ParseLocation(dir.filePath(QStringLiteral("missing.fdb"))), {}, &error));
+        QVERIFY(error.contains(QLatin1String("does not exist")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.fdb"))));
+    }
+
+    void lockedDatabaseGivesTheEngineMessage() {
+        QTemporaryDir dir;
+        const QString path = TestSupport::CopyTemplate(dir);
+        QVERIFY(!path.isEmpty());
+        // Another process's engine holds the file; this one must be refused with the engine's text.
+        QProcess holder;
+        holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+        QVERIFY(holder.waitForStarted());
+        holder.write("select count(*) from worker;\n");
+        QVERIFY(holder.waitForReadyRead(30000));
+        Database db;
+        QString error;
+        QVERIFY(!db.open(ParseLocation(path), {}, &error));
+        QVERIFY2(error.contains(QLatin1String("lock")), qPrintable(error));
+        holder.write("quit;\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY2(db.open(ParseLocation(path), {}, &error), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSql)
+#include "tst_sql.moc"
