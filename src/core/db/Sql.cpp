@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace Db {
@@ -68,7 +69,7 @@ QVariant value(Database& db, const QString& sql, const Params& params) {
     QSqlQuery q = prepared(db, sql, params);
     if (!q.next())
         return {};
-    return q.value(0);
+    return FieldValue(q, 0);
 }
 
 QSqlQuery select(Database& db, const QString& sql, const Params& params) { return prepared(db, sql, params); }
@@ -77,7 +78,7 @@ QVariant insertReturning(Database& db, const QString& sql, const Params& params,
     QSqlQuery q = prepared(db, sql, params);
     // The driver delivers the RETURNING values as the statement's one row.
     if (q.next())
-        return q.value(column);
+        return FieldValue(q, column);
     throw SqlError(QStringLiteral("The insert returned no key."), sql);
 }
 
@@ -94,6 +95,24 @@ int Statement::exec(const Params& params) {
     if (!m_query.exec())
         throw SqlError(errorText(m_query.lastError()), m_sql);
     return changesRows(m_sql) ? m_query.numRowsAffected() : 0;
+}
+
+QVariant FieldValue(const QSqlQuery& query, int column) {
+    QVariant v = query.value(column);
+    constexpr int kSqlText = 452;   // Firebird's fixed-length CHAR; the low bit marks a nullable column
+    if (v.typeId() == QMetaType::QString && (query.record().field(column).typeID() & ~1) == kSqlText) {
+        QString s = v.toString();
+        qsizetype end = s.size();
+        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+            --end;
+        s.truncate(end);
+        v = s;
+    }
+    return v;
+}
+
+QVariant FieldValue(const QSqlQuery& query, const QString& name) {
+    return FieldValue(query, query.record().indexOf(name));
 }
 
 double DecimalValue(const QVariant& v) {

@@ -54,6 +54,11 @@ private:
     QString m_sql;
 };
 
+// A column's value as stored: CHAR(n) columns come from the driver padded to their byte length
+// (4 bytes a character in UTF8), so their trailing blanks are cut. Use these instead of QSqlQuery::value.
+QVariant FieldValue(const QSqlQuery& query, int column);
+QVariant FieldValue(const QSqlQuery& query, const QString& name);
+
 // Reads a decimal column exactly: the driver hands decimal(18,4) over as text in high precision.
 double DecimalValue(const QVariant& v);
 

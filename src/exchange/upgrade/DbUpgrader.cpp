@@ -81,7 +81,7 @@ bool TDbUpgrader::UpgradeStep(int version) {
                 ExecUpgradeSql(s.sql);
         }
     } else {
-        ExecUpgradeScript(GetMainSqlBlock(version));
+        ExecUpgradeScript(block(version));
     }
     if (version > 2)
         WriteDbVersion(version);
@@ -104,6 +104,10 @@ void TDbUpgrader::ExecUpgradeScript(const QString& script) {
 
 void TDbUpgrader::WriteDbVersion(int version) {
     ExecUpgradeSql(QStringLiteral("UPDATE DbInfo SET val='%1' WHERE param='version'").arg(version));
+}
+
+QString TDbUpgrader::block(int version) const {
+    return m_mainSql.isNull() ? GetMainSqlBlock(version) : GetMainSqlBlock(m_mainSql, version);
 }
 
 QString TDbUpgrader::GetMainSqlBlock(int version) { return GetMainSqlBlock(MainSqlText(), version); }
@@ -154,7 +158,7 @@ bool TDbUpgrader::RebaseInventoryCosts() {
                         .arg(openings.size());
         return false;
     }
-    ExecUpgradeScript(GetMainSqlBlock(82));
+    ExecUpgradeScript(block(82));
     for (const Opening& o : openings)
         engine->AddInvChange(o.itemId, o.qty > 0 ? 14 : 15, o.qty, 0, o.cost, QString(), QDateTime());
     return true;

@@ -41,6 +41,9 @@ public:
     static QString GetMainSqlBlock(const QString& mainSql, int version);
     bool RebaseInventoryCosts();
 
+    // Replaces the built-in MAINSQL for this upgrader (tests run their own blocks).
+    void setMainSql(const QString& text) { m_mainSql = text; }
+
     const QString& errorText() const { return m_errors; }
     // Whether the last upgrade stopped before the target (a version that could not run).
     bool stopped() const { return m_stopped; }
@@ -52,7 +55,10 @@ public:
 
 private:
     Db::Database& m_db;
+    QString block(int version) const;
+
     QString m_errors;
+    QString m_mainSql;
     bool m_stopped = false;
 };
 

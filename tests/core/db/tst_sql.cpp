@@ -49,6 +49,19 @@ private slots:
         QCOMPARE(Sql::value(other, QStringLiteral("SELECT COUNT(*) FROM INVCAT WHERE INVCATID IN (?, ?)"), {a, b}).toInt(), 2);
     }
 
+    void fixedLengthTextComesBackWithoutPadding() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QSqlQuery q = Sql::select(t.db(), QStringLiteral("SELECT CAST('1' AS CHAR(1)) AS F, CAST('ab' AS CHAR(5)) AS G, "
+                                                         "CAST('x ' AS VARCHAR(5)) AS H FROM RDB$DATABASE"));
+        QVERIFY(q.next());
+        QCOMPARE(FieldValue(q, 0).toString(), QStringLiteral("1"));
+        QCOMPARE(FieldValue(q, QStringLiteral("g")).toString(), QStringLiteral("ab"));
+        QCOMPARE(FieldValue(q, 2).toString(), QStringLiteral("x "));   // varchar keeps its blanks
+        QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT ISADMIN FROM WORKER WHERE LOGIN = 'admin'")).toString(),
+                 QStringLiteral("1"));
+    }
+
     void userTextStaysAValue() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
