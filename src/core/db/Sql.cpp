@@ -52,8 +52,8 @@ Params Params::fromList(const QVariantList& list) {
 }
 
 void Params::bind(QSqlQuery& query) const {
-    for (const QVariant& v : m_positional)
-        query.addBindValue(v);
+    for (int i = 0; i < m_positional.size(); ++i)
+        query.bindValue(i, m_positional[i]);
     for (const auto& [name, v] : m_named)
         query.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, v);
 }
@@ -90,11 +90,10 @@ Statement::Statement(Database& db, const QString& sql) : m_query(db.handle()), m
         throw SqlError(errorText(m_query.lastError()), sql);
 }
 
-int Statement::exec(const Params& params) {
+void Statement::exec(const Params& params) {
     params.bind(m_query);
     if (!m_query.exec())
         throw SqlError(errorText(m_query.lastError()), m_sql);
-    return changesRows(m_sql) ? m_query.numRowsAffected() : 0;
 }
 
 QVariant FieldValue(const QSqlQuery& query, int column) {

@@ -47,7 +47,10 @@ QVariant insertReturning(Database& db, const QString& sql, const Params& params,
 class Statement {
 public:
     Statement(Database& db, const QString& sql);
-    int exec(const Params& params = {});
+    // Runs the statement with these values; counting the changed rows is left to rowsAffected(),
+    // which asks the server once more.
+    void exec(const Params& params = {});
+    int rowsAffected() { return m_query.numRowsAffected(); }
     QSqlQuery& query() { return m_query; }
 private:
     QSqlQuery m_query;

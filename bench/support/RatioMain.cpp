@@ -1,0 +1,55 @@
+#include "support/RatioMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace Bench {
+
+namespace {
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+double find(const std::map<std::string, double>& times, const QString& name) {
+    for (const auto& [k, v] : times)
+        if (QString::fromStdString(k).startsWith(name))
+            return v;
+    return -1;
+}
+} // namespace
+
+int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const Ratio& r : ratios) {
+        const double m = find(reporter.times, r.measured);
+        const double b = find(reporter.times, r.baseline);
+        if (m < 0 || b <= 0) {
+            std::printf("ratio %s / %s: not measured\n", qPrintable(r.measured), qPrintable(r.baseline));
+            continue;
+        }
+        const double ratio = m / b;
+        if (r.limit > 0)
+            std::printf("ratio %s / %s = %.3f (limit %.2f)%s\n", qPrintable(r.measured), qPrintable(r.baseline), ratio,
+                        r.limit, ratio > r.limit ? " OVER" : "");
+        else
+            std::printf("ratio %s / %s = %.3f\n", qPrintable(r.measured), qPrintable(r.baseline), ratio);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace Bench

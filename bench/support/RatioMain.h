@@ -1,0 +1,19 @@
+#pragma once
+// Runs the registered benchmarks and prints, for each pair, the ratio of the measured benchmark's
+// mean time to its baseline's, e.g. "ratio layer_insert / direct_insert = 1.07 (limit 1.20)".
+
+#include <QString>
+#include <vector>
+
+namespace Bench {
+
+struct Ratio {
+    QString measured;   // benchmark name (prefix match)
+    QString baseline;
+    double limit;       // the figure the issue aims for; 0 = report only
+};
+
+// Returns 0; a ratio over its limit is printed as "OVER" (figures are reported, never asserted).
+int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios);
+
+} // namespace Bench
