@@ -1,6 +1,7 @@
 #pragma once
 // Every message and caption the program shows goes through Tr(id, english): the active language file
-// may replace the English default. The translator installs its lookup here when it loads.
+// may replace the English default ("||" in a language file's text is a line break). The translator
+// (core/i18n/Translator.h) installs its lookup here while it exists. Safe to call from any thread.
 
 #include <QString>
 #include <functional>
