@@ -1,7 +1,8 @@
 // ReplaceAll against QString::replace on a bill-sized template: 200 KB of text holding 2,000 tags
 // of 20 kinds, rendered the way bills are (one replace-all per tag kind, each over the whole text).
 // Both case modes; in the case-insensitive runs the template writes its tags in mixed case.
-// Compare the ReplaceAll figures with the QString::replace figures of the same mode and run.
+// Compare the ReplaceAll figures (in place, by reassigning, and one call per template) with the
+// QString::replace figures of the same mode and run.
 
 #include "core/text/FastStrings.h"
 
@@ -65,6 +66,20 @@ void renderWithReplaceAll(benchmark::State& state, bool caseSensitive) {
     state.SetBytesProcessed(state.iterations() * tpl.size() * kTagKinds * qint64(sizeof(QChar)));
 }
 
+// The same rendering written as text = ReplaceAll(text, ...), a new result per tag.
+void renderByReassigning(benchmark::State& state, bool caseSensitive) {
+    const QString tpl = makeTemplate(!caseSensitive);
+    const QStringList names = tagNames();
+    const QStringList vals = values();
+    for (auto _ : state) {
+        QString text = tpl;
+        for (int i = 0; i < kTagKinds; ++i)
+            text = FastStrings1::ReplaceAll(text, names.at(i), vals.at(i), caseSensitive);
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * tpl.size() * kTagKinds * qint64(sizeof(QChar)));
+}
+
 void renderWithQStringReplace(benchmark::State& state, bool caseSensitive) {
     const QString tpl = makeTemplate(!caseSensitive);
     const QStringList names = tagNames();
@@ -101,8 +116,10 @@ void oneTagWithQStringReplace(benchmark::State& state, bool caseSensitive) {
 }
 
 void BM_ReplaceAll_CaseSensitive(benchmark::State& s) { renderWithReplaceAll(s, true); }
+void BM_ReplaceAllReassign_CaseSensitive(benchmark::State& s) { renderByReassigning(s, true); }
 void BM_QStringReplace_CaseSensitive(benchmark::State& s) { renderWithQStringReplace(s, true); }
 void BM_ReplaceAll_NoCase(benchmark::State& s) { renderWithReplaceAll(s, false); }
+void BM_ReplaceAllReassign_NoCase(benchmark::State& s) { renderByReassigning(s, false); }
 void BM_QStringReplace_NoCase(benchmark::State& s) { renderWithQStringReplace(s, false); }
 void BM_ReplaceAll_OneTag_CaseSensitive(benchmark::State& s) { oneTagWithReplaceAll(s, true); }
 void BM_QStringReplace_OneTag_CaseSensitive(benchmark::State& s) { oneTagWithQStringReplace(s, true); }
@@ -112,8 +129,10 @@ void BM_QStringReplace_OneTag_NoCase(benchmark::State& s) { oneTagWithQStringRep
 } // namespace
 
 BENCHMARK(BM_ReplaceAll_CaseSensitive);
+BENCHMARK(BM_ReplaceAllReassign_CaseSensitive);
 BENCHMARK(BM_QStringReplace_CaseSensitive);
 BENCHMARK(BM_ReplaceAll_NoCase);
+BENCHMARK(BM_ReplaceAllReassign_NoCase);
 BENCHMARK(BM_QStringReplace_NoCase);
 BENCHMARK(BM_ReplaceAll_OneTag_CaseSensitive);
 BENCHMARK(BM_QStringReplace_OneTag_CaseSensitive);

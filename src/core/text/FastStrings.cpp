@@ -130,12 +130,20 @@ void collectHits(const QString& source, const QString& search, bool caseSensitiv
 }
 
 // A growing text gets room to grow further: repeated tag replacement over a long template then
-// stays in one buffer (and out of fresh, page-faulting allocations on every call).
+// stays in one buffer.
 qsizetype capacityFor(qsizetype size, bool growing) {
     if (!growing || size < 4096)
         return size;
     return qsizetype(qNextPowerOfTwo(quint64(size)));
 }
+
+// Long results are written into the buffer of an earlier call's source once nobody else holds
+// it: filling a long template tag by tag (text = ReplaceAll(text, ...)) then alternates between
+// two buffers instead of taking a fresh one per tag, which the allocator hands out as untouched,
+// page-faulting memory. A buffer is only ever reused while this slot is its sole owner.
+constexpr qsizetype kLongText = 64 * 1024;
+constexpr qsizetype kLongestKept = 16 * 1024 * 1024;
+thread_local QString spareBuffer;
 
 QString build(const QString& source, qsizetype m, const Hits& hits, const QString& replacement) {
     const qsizetype n = source.size();
@@ -143,8 +151,12 @@ QString build(const QString& source, qsizetype m, const Hits& hits, const QStrin
     const qsizetype size = n + hits.size() * (r - m);
     const char16_t* src = chars(source);
     const char16_t* rep = chars(replacement);
+    const bool longText = size >= kLongText;
     QString result;
-    result.reserve(capacityFor(size, r > m));
+    if (longText && spareBuffer.isDetached() && spareBuffer.capacity() >= size)
+        result = std::move(spareBuffer);
+    else
+        result.reserve(capacityFor(size, r > m || longText));
     result.resize(size);
     auto* out = reinterpret_cast<char16_t*>(result.data());
     qsizetype copied = 0;
@@ -157,6 +169,8 @@ QString build(const QString& source, qsizetype m, const Hits& hits, const QStrin
         copied = at + m;
     }
     std::memcpy(out, src + copied, (n - copied) * sizeof(char16_t));
+    if (longText)
+        spareBuffer = n <= kLongestKept ? source : QString();
     return result;
 }
 

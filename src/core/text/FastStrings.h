@@ -19,7 +19,8 @@ qsizetype FindTextNoCase(const QString& text, const QString& search, qsizetype t
 qsizetype FindTextFrom(const QString& text, const QString& search, qsizetype start);
 
 // Every occurrence replaced, left to right, never re-examining inserted text. An empty search
-// returns the source unchanged.
+// returns the source unchanged. ReplaceAllInPlace rewrites a text it alone holds inside the text's
+// own buffer: the way to fill a long template tag by tag.
 QString ReplaceAll(const QString& source, const QString& search, const QString& replacement,
                    bool caseSensitive);
 void ReplaceAllInPlace(QString& text, const QString& search, const QString& replacement, bool caseSensitive);

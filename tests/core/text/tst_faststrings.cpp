@@ -34,7 +34,8 @@ private slots:
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<QString>("expected");
         QTest::newRow("tag in both cases removed") << "a<TOTAL>b<total>c<Total>" << "<total>" << "" << false << "abc";
-        QTest::newRow("case-sensitive keeps other case") << "<Name> <NAME>" << "<Name>" << "Bob" << true << "Bob <NAME>";
+        QTest::newRow("case-sensitive keeps other case")
+            << "<Name> <NAME>" << "<Name>" << "Bob" << true << "Bob <NAME>";
         QTest::newRow("no overlap, left to right") << "aaaa" << "aa" << "b" << true << "bb";
         QTest::newRow("odd run leaves a tail") << "aaaaa" << "aa" << "b" << true << "bba";
         QTest::newRow("inserted text not searched again") << "xax" << "a" << "aa" << true << "xaax";
@@ -108,6 +109,30 @@ private slots:
         QCOMPARE(tpl, QStringLiteral("[first value][second value]").repeated(3000));
         ReplaceAllInPlace(tpl, QStringLiteral("[first value]"), QString(), true);
         QCOMPARE(tpl, QStringLiteral("[second value]").repeated(3000));
+    }
+
+    // Long results may be written into a buffer left by an earlier call: filling a template tag
+    // by tag must give what QString::replace gives, and no text anybody still holds may change.
+    void longTextsStayIndependent() {
+        QString text;
+        for (int i = 0; i < 6000; ++i)
+            text += QStringLiteral("line %1 <A%2> <b%3>\n").arg(i).arg(i % 7).arg(i % 5);
+        QVERIFY(text.size() > 64 * 1024);
+        text.detach();
+        QString expected = text;
+        QList<QPair<QString, QString>> kept;  // (held text, deep copy of it)
+        for (int round = 0; round < 12; ++round) {
+            const bool cs = round % 2 == 0;
+            const QString tag = cs ? QStringLiteral("<A%1>").arg(round % 7) : QStringLiteral("<B%1>").arg(round % 5);
+            const QString value = round % 3 == 0 ? QString() : QStringLiteral("value-%1").arg(round).repeated(round % 4);
+            expected.replace(tag, value, cs ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            if (round % 4 == 1)
+                kept.append({text, QString(text.constData(), text.size())});
+            text = ReplaceAll(text, tag, value, cs);
+            QCOMPARE(text, expected);
+        }
+        for (const auto& [held, copy] : kept)
+            QCOMPARE(held, copy);
     }
 
     void replacementMayBeTheTextItself() {
