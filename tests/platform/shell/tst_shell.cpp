@@ -1,0 +1,93 @@
+#include "platform/shell/DesktopShell.h"
+#include "platform/shell/FakeShell.h"
+
+#include <QtTest>
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void fakeRecordsAndStartsNothing() {
+        auto fake = std::make_shared<FakeShell>();
+        auto previous = SetShellService(fake);
+        QVERIFY(ShellOpen(QStringLiteral("https://velmor.example/help")));
+        fake->openResult = false;
+        QVERIFY(!ShellOpen(QStringLiteral("c:\\reports\\report.htm")));
+        fake->runResult = RunResult{true, 4, {}};
+        QCOMPARE(VelmorShellUtils::RunAndWait(QStringLiteral("wkhtmltoimage a.htm a.png")).exitCode, 4);
+        const QList<FakeShell::Call> expected{
+            {FakeShell::Call::Open, QStringLiteral("https://velmor.example/help")},
+            {FakeShell::Call::Open, QStringLiteral("c:\\reports\\report.htm")},
+            {FakeShell::Call::Run, QStringLiteral("wkhtmltoimage a.htm a.png")},
+        };
+        QCOMPARE(fake->calls, expected);
+        QCOMPARE(SetShellService(previous), fake);
+    }
+
+    void urlFor_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QUrl>("url");
+        QTest::newRow("web address") << "https://velmor.example/a?b=1" << QUrl("https://velmor.example/a?b=1");
+        QTest::newRow("mail") << " mailto:shop@velmor.example " << QUrl("mailto:shop@velmor.example");
+        QTest::newRow("absolute file") << "/tmp/report.htm" << QUrl::fromLocalFile("/tmp/report.htm");
+        QTest::newRow("stored backslashes") << "\\tmp\\report.htm" << QUrl::fromLocalFile("/tmp/report.htm");
+        QTest::newRow("relative file")
+            << "docs/a b.pdf" << QUrl::fromLocalFile(QDir::current().absoluteFilePath("docs/a b.pdf"));
+    }
+    void urlFor() {
+        QFETCH(QString, target);
+        QTEST(DesktopShell::UrlFor(target), "url");
+    }
+
+    void driveLetterIsNoScheme() {
+        QVERIFY(DesktopShell::UrlFor(QStringLiteral("c:\\x\\a.pdf")).isLocalFile());
+    }
+
+    void runAndWaitReportsTheExitCode() {
+        DesktopShell shell;
+        const RunResult r = shell.RunAndWait(QStringLiteral("  /bin/sh -c \"exit 3\"  "));
+        QVERIFY2(r.started, qPrintable(r.error));
+        QCOMPARE(r.exitCode, 3);
+    }
+
+    void runAndWaitPassesQuotedArguments() {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("write args.sh"));
+        QFile s(script);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("printf '%s|%s' \"$1\" \"$2\" > \"$3\"\n");
+        s.close();
+        const QString out = dir.filePath(QStringLiteral("out file.txt"));
+        DesktopShell shell;
+        const RunResult r = shell.RunAndWait(QStringLiteral("/bin/sh \"%1\" \"two words\" x \"%2\"").arg(script, out));
+        QVERIFY2(r.started, qPrintable(r.error));
+        QCOMPARE(r.exitCode, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("two words|x"));
+    }
+
+    // The window must stay responsive: events are processed while the program runs.
+    void runAndWaitKeepsEventsFlowing() {
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start(10);
+        DesktopShell shell;
+        const RunResult r = shell.RunAndWait(QStringLiteral("/bin/sh -c \"sleep 0.3\""));
+        QVERIFY(r.started);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    }
+
+    void programThatCannotStart() {
+        DesktopShell shell;
+        const RunResult missing = shell.RunAndWait(QStringLiteral("/no/such/program --x"));
+        QVERIFY(!missing.started);
+        QVERIFY2(missing.error.contains(QStringLiteral("/no/such/program")), qPrintable(missing.error));
+        const RunResult empty = shell.RunAndWait(QStringLiteral("   "));
+        QVERIFY(!empty.started);
+        QVERIFY(!empty.error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShell)
+#include "tst_shell.moc"
