@@ -1,3 +1,4 @@
+#include "support/RatioMain.h"
 // Start-up and shut-down cost of the configuration file: load and save of an enciphered configuration
 // of 3,000 lines (about the size of a till with many windows' grid layouts), compared with the plain
 // read and write of the same bytes as the baseline. Links velmor_core and benchmark::benchmark.
@@ -69,4 +70,6 @@ BENCHMARK(BM_ConfigPlainBytes)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return Bench::RunWithRatios(argc, argv, {{QStringLiteral("BM_ConfigLoadSave"), QStringLiteral("BM_ConfigPlainBytes"), 0}});
+}

@@ -1,3 +1,4 @@
+#include "support/RatioMain.h"
 // ReplaceAll against QString::replace on a bill-sized template: 200 KB of text holding 2,000 tags
 // of 20 kinds, rendered the way bills are (one replace-all per tag kind, each over the whole text).
 // Both case modes; in the case-insensitive runs the template writes its tags in mixed case.
@@ -139,4 +140,10 @@ BENCHMARK(BM_QStringReplace_OneTag_CaseSensitive);
 BENCHMARK(BM_ReplaceAll_OneTag_NoCase);
 BENCHMARK(BM_QStringReplace_OneTag_NoCase);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return Bench::RunWithRatios(argc, argv,
+                                {{QStringLiteral("BM_ReplaceAll_CaseSensitive"), QStringLiteral("BM_QStringReplace_CaseSensitive"), 1.5},
+                                 {QStringLiteral("BM_ReplaceAllReassign_CaseSensitive"), QStringLiteral("BM_QStringReplace_CaseSensitive"), 1.5},
+                                 {QStringLiteral("BM_ReplaceAll_NoCase"), QStringLiteral("BM_QStringReplace_NoCase"), 1.5},
+                                 {QStringLiteral("BM_ReplaceAllReassign_NoCase"), QStringLiteral("BM_QStringReplace_NoCase"), 1.5}});
+}

@@ -1,3 +1,4 @@
+#include "support/RatioMain.h"
 // Translating a window of 300 controls when it is shown, against setting the same 300 texts
 // directly. Target: translation at most twice the direct way and under 5 ms per show.
 //
@@ -140,9 +141,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     agTranslator::InstallFormTranslation();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = Bench::RunWithRatios(argc, argv,
+                                        {{QStringLiteral("BM_ShowTranslated"), QStringLiteral("BM_ShowSettingTextsDirectly"), 2.0},
+                                         {QStringLiteral("BM_TranslateForm"), QStringLiteral("BM_SetTextsDirectly"), 0}});
     g_fixture.reset();
-    return 0;
+    return rc;
 }
