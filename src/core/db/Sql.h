@@ -50,6 +50,7 @@ public:
     int exec(const Params& params = {});
     QSqlQuery& query() { return m_query; }
 private:
+    Database& m_db;
     QSqlQuery m_query;
     QString m_sql;
 };
