@@ -1005,6 +1005,15 @@ bool DataSet::locate(const QString& field, const QVariant& value, Qt::CaseSensit
     if (k < 0 || !checkBrowseMode())
         return false;
     const QString wanted = dsValueKey(value, cs);
+    if (allFetched() && cs == Qt::CaseSensitive) {
+        // Every row is here: the index answers without a scan.
+        const QHash<QString, int>& index = firstRowIndex(k);
+        const auto it = index.constFind(wanted);
+        if (it == index.constEnd())
+            return false;
+        setCurrent(*it, false, false);
+        return true;
+    }
     for (int r = 0;; ++r) {
         if (r >= m_rows.size() && fetchRows(256) == 0)
             return false;
@@ -1013,6 +1022,18 @@ bool DataSet::locate(const QString& field, const QVariant& value, Qt::CaseSensit
             return true;
         }
     }
+}
+
+const QHash<QString, int>& DataSet::firstRowIndex(int column) {
+    QHash<QString, int>& index = m_indexes[dsKey(m_fields[column].name)];
+    if (index.isEmpty()) {
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QString vk = dsValueKey(m_rows[i][column]);
+            if (!index.contains(vk))
+                index.insert(vk, i);
+        }
+    }
+    return index;
 }
 
 QVariant DataSet::lookup(const QString& keyField, const QVariant& keyValue, const QString& resultField) {
@@ -1025,14 +1046,7 @@ QVariant DataSet::lookup(const QString& keyField, const QVariant& keyValue, cons
     if (k < 0 || r < 0)
         return {};
     fetchAll();
-    QHash<QString, int>& index = m_indexes[dsKey(keyField)];
-    if (index.isEmpty()) {
-        for (int i = 0; i < m_rows.size(); ++i) {
-            const QString vk = dsValueKey(m_rows[i][k]);
-            if (!index.contains(vk))
-                index.insert(vk, i);
-        }
-    }
+    const QHash<QString, int>& index = firstRowIndex(k);
     const auto it = index.constFind(dsValueKey(keyValue));
     return it == index.constEnd() ? QVariant() : m_rows[*it][r];
 }

@@ -247,6 +247,7 @@ private:
     void applyReturned(const QSqlQuery& query, Row& row);
     Row& rowRef(int row) { return m_rows[row]; }
     void invalidateIndexes() { m_indexes.clear(); }
+    const QHash<QString, int>& firstRowIndex(int column);   // value key -> first row holding it
 
     Database& m_db;
     QString m_sql;

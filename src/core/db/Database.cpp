@@ -154,6 +154,10 @@ void Database::close() {
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
+            // The driver keeps an unfinished transaction's handle across a close and would refuse every
+            // later transaction; rolling back clears it even when the connection is already gone.
+            if (m_txDepth > 0)
+                db.rollback();
             db.close();
             ++m_serialCount;
         }
