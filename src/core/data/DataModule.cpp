@@ -345,10 +345,12 @@ void DataModule::Disconnect() {
     for (auto it = all.crbegin(); it != all.crend(); ++it)
         (*it)->close();
     m_co.close();
+    // Like a lost connection: with reconnection on, the connection comes straight back.
+    coConnectionLost(QString());
 }
 
 void DataModule::coConnectionLost(const QString& /*message*/) {
-    if (!m_dbReconnect)
+    if (!m_dbReconnect || m_co.location().isEmpty())
         return;   // before the log-on and while shutting down
     QString error;
     if (m_co.open(m_co.location(), m_co.credentials(), &error))

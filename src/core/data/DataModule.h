@@ -25,6 +25,8 @@ public:
     // Opens co on a local file (in-process) or a server database ("host[/port]:path", port 3060 by
     // default) as the program's database user; false with the database's message.
     bool Connect(const Db::Location& location, QString* error = nullptr);
+    // Closes the shared data sets and co; with reconnection on, co is opened again at once (switch it
+    // off first to stay disconnected).
     void Disconnect();
     // Automatic reconnection of a lost connection: off at creation, switched on by the log-on after a
     // successful connect and off again when the main window closes.

@@ -1060,7 +1060,7 @@ void DataSet::setState(State state) {
     emit stateChanged(state);
 }
 
-bool DataSet::editable(bool /*forInsert*/) {
+bool DataSet::editable() {
     if (!isOpen()) {
         setError(Tr(5147, QStringLiteral("The list is not open.")));
         return false;
@@ -1076,7 +1076,7 @@ bool DataSet::edit() {
     m_lastError.clear();
     if (isEditing())
         return true;
-    if (!editable(false))
+    if (!editable())
         return false;
     if (m_current < 0) {
         setError(Tr(5140, QStringLiteral("There is no row to edit.")));
@@ -1111,14 +1111,14 @@ bool DataSet::insertAt(int position) {
 
 bool DataSet::insert() {
     m_lastError.clear();
-    if (!checkBrowseMode() || !editable(true))
+    if (!checkBrowseMode() || !editable())
         return false;
     return insertAt(std::max(m_current, 0));
 }
 
 bool DataSet::append() {
     m_lastError.clear();
-    if (!checkBrowseMode() || !editable(true))
+    if (!checkBrowseMode() || !editable())
         return false;
     fetchAll();
     return insertAt(static_cast<int>(m_rows.size()));
@@ -1272,7 +1272,7 @@ bool DataSet::remove() {
     }
     if (m_state == State::Edit)
         cancel();
-    if (!editable(false))
+    if (!editable())
         return false;
     if (m_current < 0) {
         setError(Tr(5140, QStringLiteral("There is no row to edit.")));

@@ -239,13 +239,11 @@ private:
     void computeRow(int row);
     int fetchRows(int count);
     void setCurrent(int row, bool bof, bool eof, bool force = false);
-    void emitInserted(int first, int last);
     void setState(State state);
-    bool editable(bool forInsert);
+    bool editable();
     bool insertAt(int position);
     bool writeRow();
     void applyReturned(const QSqlQuery& query, Row& row);
-    Row& rowRef(int row) { return m_rows[row]; }
     void invalidateIndexes() { m_indexes.clear(); }
     const QHash<QString, int>& firstRowIndex(int column);   // value key -> first row holding it
 
@@ -269,7 +267,6 @@ private:
     QHash<QString, int> m_fieldIndex;             // upper-case name -> index
     int m_dataFieldCount = 0;
     QString m_fieldsSql;                          // the select the fields were built for
-    quint64 m_fieldsSerial = 0;
 
     std::unique_ptr<QSqlQuery> m_cursor;          // open while rows remain to fetch
     quint64 m_cursorSerial = 0;

@@ -630,6 +630,21 @@ private slots:
         QVERIFY(prompt.errors.isEmpty());
     }
 
+    void disconnectFollowsTheReconnectionSwitch() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        DataModule dm;
+        QVERIFY(dm.Connect(ParseLocation(t.path())));
+        dm.qryPMeths.open();
+        dm.SetDbReconnect(true);
+        dm.Disconnect();
+        QVERIFY(dm.co().isOpen());
+        QVERIFY(!dm.qryPMeths.isOpen());
+        dm.SetDbReconnect(false);
+        dm.Disconnect();
+        QVERIFY(!dm.co().isOpen());
+    }
+
     void failedReconnectionIsShownOnce() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
