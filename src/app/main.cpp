@@ -4,6 +4,7 @@
 #include "app/DatabaseWindow.h"
 #include "app/WidgetPrompt.h"
 
+#include "core/data/DataModule.h"
 #include "core/db/Database.h"
 #include "exchange/upgrade/DbUpgrader.h"
 #include "exchange/upgrade/NewDatabase.h"
@@ -19,10 +20,8 @@
 namespace {
 // The data folder: Documents + "Velmor Counterline 14", or the home folder when there is no Documents folder.
 QString dataFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (base.isEmpty())
-        base = QDir::homePath();
-    return QDir(base).filePath(QStringLiteral("Velmor Counterline 14"));
+    return DataModule::DataFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                     QDir::homePath());
 }
 } // namespace
 

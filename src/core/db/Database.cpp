@@ -115,14 +115,52 @@ bool Database::open(const Location& location, const Credentials& credentials, QS
     }
     m_txDepth = 0;
     m_txDoomed = false;
+    ++m_serialCount;
     return true;
+}
+
+void Database::noteStatementError(const QString& message) {
+    if (m_inLostHandler || !m_lostHandler || !IsConnectionLostError(message))
+        return;
+    m_inLostHandler = true;
+    try {
+        m_lostHandler(*this, message);
+    } catch (...) {
+        m_inLostHandler = false;
+        throw;
+    }
+    m_inLostHandler = false;
+}
+
+bool IsConnectionLostError(const QString& message) {
+    // The engine's own texts (the driver hands over the first line of the status vector).
+    static const QRegularExpression lost(
+        QStringLiteral("connection shutdown|"
+                       "Unable to complete network request|"
+                       "Error reading data from the connection|"
+                       "Error writing data to the connection|"
+                       "Connection lost to (database|pipe server)|"
+                       "Killed by database administrator|"
+                       "invalid database handle|"
+                       "^database .* shutdown|"
+                       "Database is shutdown|"
+                       "Engine is shutdown|"
+                       "Connection shutdown"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return lost.match(message).hasMatch();
 }
 
 void Database::close() {
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // The driver keeps an unfinished transaction's handle across a close and would refuse every
+            // later transaction; rolling back clears it even when the connection is already gone.
+            if (m_txDepth > 0)
+                db.rollback();
             db.close();
+            ++m_serialCount;
+        }
     }
     m_txDepth = 0;
     m_txDoomed = false;

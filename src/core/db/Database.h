@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace Db {
@@ -69,6 +70,17 @@ public:
     // Transaction scope bookkeeping (see Transaction).
     int transactionDepth() const { return m_txDepth; }
 
+    // Changes with every open and close. Statements and cursors made under an earlier value belong to
+    // a connection that is gone and must be made again.
+    quint64 connectionSerial() const { return m_serialCount; }
+
+    // The Qt driver reports no disconnects: every statement helper hands the database message of a
+    // failed statement to noteStatementError, and a message saying the connection is gone runs this
+    // handler (the data module reconnects there). The failing statement still throws its own error.
+    using ConnectionLostHandler = std::function<void(Database& db, const QString& message)>;
+    void setConnectionLostHandler(ConnectionLostHandler handler) { m_lostHandler = std::move(handler); }
+    void noteStatementError(const QString& message);
+
 private:
     friend class Transaction;
     QString m_name;
@@ -76,7 +88,14 @@ private:
     Credentials m_credentials;
     int m_txDepth = 0;
     bool m_txDoomed = false;
+    quint64 m_serialCount = 0;
+    ConnectionLostHandler m_lostHandler;
+    bool m_inLostHandler = false;
 };
+
+// True when a database message says the connection itself is gone (network failure, lost or killed
+// attachment, database or engine shut down), not that one statement was wrong.
+bool IsConnectionLostError(const QString& message);
 
 // Makes a new, empty database: dialect 3, UTF8, page size 16384 (512-character varchar indexes need it).
 // Fails when the file exists already.

@@ -19,24 +19,33 @@ bool changesRows(const QString& sql) {
     return dml.match(sql).hasMatch();
 }
 
+// Hands the message of a failed statement to the connection (which may find the connection lost and
+// reconnect) after the failed query is gone, then throws it.
+[[noreturn]] void fail(Database& db, const QString& message, const QString& sql) {
+    db.noteStatementError(message);
+    throw SqlError(message, sql);
+}
+
 QSqlQuery prepared(Database& db, const QString& sql, const Params& params) {
     if (!db.isOpen())
         throw SqlError(QStringLiteral("The database is not open."), sql);
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    // Without parameters the text goes to the server untouched: preparing would take the ":name"
-    // variables of trigger and procedure bodies for placeholders.
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            throw SqlError(errorText(q.lastError()), sql);
-        return q;
+    QString message;
+    {
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        // Without parameters the text goes to the server untouched: preparing would take the ":name"
+        // variables of trigger and procedure bodies for placeholders.
+        if (params.isEmpty()) {
+            if (q.exec(sql))
+                return q;
+        } else if (q.prepare(sql)) {
+            params.bind(q);
+            if (q.exec())
+                return q;
+        }
+        message = errorText(q.lastError());
     }
-    if (!q.prepare(sql))
-        throw SqlError(errorText(q.lastError()), sql);
-    params.bind(q);
-    if (!q.exec())
-        throw SqlError(errorText(q.lastError()), sql);
-    return q;
+    fail(db, message, sql);
 }
 } // namespace
 
@@ -67,8 +76,11 @@ int exec(Database& db, const QString& sql, const Params& params) {
 
 QVariant value(Database& db, const QString& sql, const Params& params) {
     QSqlQuery q = prepared(db, sql, params);
-    if (!q.next())
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            fail(db, errorText(q.lastError()), sql);
         return {};
+    }
     return FieldValue(q, 0);
 }
 
@@ -79,21 +91,23 @@ QVariant insertReturning(Database& db, const QString& sql, const Params& params,
     // The driver delivers the RETURNING values as the statement's one row.
     if (q.next())
         return FieldValue(q, column);
+    if (q.lastError().isValid())
+        fail(db, errorText(q.lastError()), sql);
     throw SqlError(QStringLiteral("The insert returned no key."), sql);
 }
 
 } // namespace Sql
 
-Statement::Statement(Database& db, const QString& sql) : m_query(db.handle()), m_sql(sql) {
+Statement::Statement(Database& db, const QString& sql) : m_db(db), m_query(db.handle()), m_sql(sql) {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
-        throw SqlError(errorText(m_query.lastError()), sql);
+        fail(m_db, errorText(m_query.lastError()), sql);
 }
 
 void Statement::exec(const Params& params) {
     params.bind(m_query);
     if (!m_query.exec())
-        throw SqlError(errorText(m_query.lastError()), m_sql);
+        fail(m_db, errorText(m_query.lastError()), m_sql);
 }
 
 QVariant FieldValue(const QSqlQuery& query, int column) {

@@ -53,6 +53,7 @@ public:
     int rowsAffected() { return m_query.numRowsAffected(); }
     QSqlQuery& query() { return m_query; }
 private:
+    Database& m_db;
     QSqlQuery m_query;
     QString m_sql;
 };

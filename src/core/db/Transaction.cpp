@@ -4,12 +4,14 @@
 
 namespace Db {
 
-Transaction::Transaction(Database& db) : m_db(db) {
+Transaction::Transaction(Database& db) : m_db(db), m_serial(db.connectionSerial()) {
     if (m_db.m_txDepth == 0) {
-        if (!m_db.handle().transaction())
-            throw SqlError(m_db.handle().lastError().databaseText().isEmpty()
-                               ? m_db.handle().lastError().text()
-                               : m_db.handle().lastError().databaseText());
+        if (!m_db.handle().transaction()) {
+            const QSqlError e = m_db.handle().lastError();
+            const QString message = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            m_db.noteStatementError(message);
+            throw SqlError(message);
+        }
         m_outermost = true;
         m_db.m_txDoomed = false;
     }
@@ -25,6 +27,12 @@ bool Transaction::commit(QString* error) {
     if (m_done)
         return false;
     m_done = true;
+    if (m_serial != m_db.connectionSerial()) {
+        // The connection was lost and made again meanwhile: the server rolled this work back.
+        if (error)
+            *error = QStringLiteral("The connection to the database was lost; nothing was saved.");
+        return false;
+    }
     --m_db.m_txDepth;
     if (!m_outermost)
         return true;
@@ -38,9 +46,11 @@ bool Transaction::commit(QString* error) {
     }
     if (!h.commit()) {
         const QSqlError e = h.lastError();
+        const QString message = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         if (error)
-            *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            *error = message;
         h.rollback();
+        m_db.noteStatementError(message);
         return false;
     }
     return true;
@@ -50,6 +60,8 @@ void Transaction::rollback() {
     if (m_done)
         return;
     m_done = true;
+    if (m_serial != m_db.connectionSerial())
+        return;
     --m_db.m_txDepth;
     if (m_outermost) {
         m_db.handle().rollback();

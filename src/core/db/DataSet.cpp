@@ -1,0 +1,1345 @@
+#include "core/db/DataSet.h"
+
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/text/Tr.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Db {
+
+namespace {
+
+// Firebird SQL types as the driver reports them in QSqlField::typeID() (the low bit is "nullable").
+constexpr int kDsSqlText = 452;    // CHAR
+constexpr int kDsSqlBlob = 520;
+
+// RDB$FIELDS.RDB$FIELD_TYPE of a blob.
+constexpr int kDsRdbBlob = 261;
+
+QString dsKey(const QString& name) { return name.trimmed().toUpper(); }
+
+bool dsIsIdentifier(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(s).hasMatch();
+}
+
+// Identifiers in generated statements: declared names and the engine's own column names, quoted as stored.
+QString dsQuoted(const QString& identifier) { return QLatin1Char('"') + dsKey(identifier) + QLatin1Char('"'); }
+
+QString dsErrorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
+
+bool dsIsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool dsDiffer(const QVariant& a, const QVariant& b) {
+    const bool an = dsIsNull(a), bn = dsIsNull(b);
+    if (an || bn)
+        return an != bn;
+    return a != b;
+}
+
+bool dsIsNumber(int typeId) {
+    switch (typeId) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text that compares equal for equal values whatever their types (5, 5.0 and "5" alike).
+QString dsValueKey(const QVariant& v, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+    if (dsIsNull(v))
+        return QStringLiteral("\x01");
+    const int t = v.typeId();
+    if (dsIsNumber(t)) {
+        const double d = v.toDouble();
+        if (d == static_cast<double>(static_cast<qint64>(d)))
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    if (t == QMetaType::QDateTime)
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    if (t == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (t == QMetaType::QByteArray)
+        return QString::fromLatin1(v.toByteArray().toHex());
+    const QString s = v.toString();
+    return cs == Qt::CaseInsensitive ? s.toCaseFolded() : s;
+}
+
+// ":name" placeholders outside quoted texts, quoted names and comments. The statement goes to the
+// server with "?" in their place and the values are bound by position, so a ":" in a comment or a
+// text never counts as a parameter.
+struct DsParsedSql {
+    QString positional;
+    QStringList names;   // each name once, as first written
+    QStringList order;   // the name of every placeholder in turn
+};
+
+DsParsedSql dsParseSql(const QString& sql) {
+    DsParsedSql out;
+    QStringList seen;
+    const int n = static_cast<int>(sql.size());
+    int copied = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const QChar q = c;
+            for (++i; i < n; ++i) {
+                if (sql[i] == q) {
+                    if (i + 1 < n && sql[i + 1] == q)
+                        ++i;   // doubled quote inside
+                    else
+                        break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            i += 2;
+            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
+                ++i;
+            ++i;
+        } else if (c == QLatin1Char(':') && i + 1 < n &&
+                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            if (!seen.contains(dsKey(name))) {
+                seen << dsKey(name);
+                out.names << name;
+            }
+            out.order << name;
+            out.positional += sql.mid(copied, i - copied) + QLatin1Char('?');
+            copied = j;
+            i = j - 1;
+        }
+    }
+    out.positional += sql.mid(copied);
+    return out;
+}
+
+// Column facts of one table from the database's own catalogue, read once per table and connection.
+struct DsColumnMeta {
+    int type = 0;
+    int subType = 0;
+    int charLength = 0;
+    bool computed = false;
+};
+using DsTableMeta = QHash<QString, DsColumnMeta>;
+
+DsTableMeta dsTableColumns(Database& db, const QString& table) {
+    static QMutex mutex;
+    static QHash<QString, DsTableMeta> cache;
+    const QString cacheKey =
+        QStringLiteral("%1|%2|%3").arg(db.connectionName()).arg(db.connectionSerial()).arg(table);
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = cache.constFind(cacheKey);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    DsTableMeta meta;
+    QSqlQuery q = Sql::select(
+        db,
+        QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type, coalesce(f.rdb$field_sub_type, 0), "
+                       "coalesce(f.rdb$character_length, 0), "
+                       "case when f.rdb$computed_blr is null then 0 else 1 end "
+                       "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                       "where rf.rdb$relation_name = ?"),
+        {table});
+    while (q.next()) {
+        DsColumnMeta c;
+        c.type = q.value(1).toInt();
+        c.subType = q.value(2).toInt();
+        c.charLength = q.value(3).toInt();
+        c.computed = q.value(4).toInt() != 0;
+        meta.insert(dsKey(q.value(0).toString()), c);
+    }
+    QMutexLocker lock(&mutex);
+    cache.insert(cacheKey, meta);
+    return meta;
+}
+
+QMetaType dsMetaTypeOf(FieldType t, QMetaType fallback) {
+    switch (t) {
+    case FieldType::Integer: return QMetaType::fromType<int>();
+    case FieldType::SmallInt: return QMetaType::fromType<int>();
+    case FieldType::Double: return QMetaType::fromType<double>();
+    case FieldType::Flag: case FieldType::Text: case FieldType::Memo: return QMetaType::fromType<QString>();
+    case FieldType::Blob: return QMetaType::fromType<QByteArray>();
+    case FieldType::DateTime: return QMetaType::fromType<QDateTime>();
+    case FieldType::Date: return QMetaType::fromType<QDate>();
+    case FieldType::Auto: break;
+    }
+    return fallback;
+}
+
+// ---- Display rules and formats
+
+QHash<QString, DisplayRule>& dsDisplayRegistry() {
+    static QHash<QString, DisplayRule> rules;
+    return rules;
+}
+
+QString dsPlainNumber(double d, const QString& format) {
+    // "0.00" keeps two decimals, "0.##" up to two, "," asks for digit grouping.
+    const int dot = static_cast<int>(format.indexOf(QLatin1Char('.')));
+    int required = 0, optional = 0;
+    if (dot >= 0) {
+        for (int i = dot + 1; i < format.size(); ++i) {
+            if (format[i] == QLatin1Char('0'))
+                ++required;
+            else if (format[i] == QLatin1Char('#'))
+                ++optional;
+            else
+                break;
+        }
+    }
+    QLocale locale;
+    locale.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::NumberOptions()
+                                                               : QLocale::OmitGroupSeparator);
+    QString s = locale.toString(d, 'f', required + optional);
+    if (optional > 0) {
+        const QChar point = locale.decimalPoint().at(0);
+        const int p = static_cast<int>(s.indexOf(point));
+        if (p >= 0) {
+            int end = static_cast<int>(s.size());
+            while (end > p + 1 + required && s[end - 1] == QLatin1Char('0'))
+                --end;
+            if (end == p + 1)
+                --end;
+            s.truncate(end);
+        }
+    }
+    return s;
+}
+
+DisplayFormatter& dsFormatterSlot() {
+    static DisplayFormatter formatter;
+    return formatter;
+}
+
+QString dsDefaultFormat(const QVariant& v, const QString& format) {
+    if (dsIsNull(v))
+        return {};
+    const int t = v.typeId();
+    if (dsIsNumber(t))
+        return dsPlainNumber(v.toDouble(), format);
+    if (t == QMetaType::QDateTime)
+        return v.toDateTime().toString(format);
+    if (t == QMetaType::QDate)
+        return v.toDate().toString(format);
+    if (t == QMetaType::QTime)
+        return v.toTime().toString(format);
+    return v.toString();
+}
+
+QString dsPlainText(const QVariant& v) {
+    if (dsIsNull(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float:
+        return QLocale().toString(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QDate:
+        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QByteArray:
+        return {};   // pictures and other binary data have no text
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+void DeclareDisplay(const QString& table, const QString& column, const DisplayRule& rule) {
+    const QString k = dsKey(table) + QLatin1Char('.') + dsKey(column);
+    if (!rule.text && !rule.parse && rule.format.isEmpty())
+        dsDisplayRegistry().remove(k);
+    else
+        dsDisplayRegistry().insert(k, rule);
+}
+
+const DisplayRule* FindDisplay(const QString& table, const QString& column) {
+    const auto& reg = dsDisplayRegistry();
+    const auto it = reg.constFind(dsKey(table) + QLatin1Char('.') + dsKey(column));
+    return it == reg.constEnd() ? nullptr : &*it;
+}
+
+DisplayFormatter SetDisplayFormatter(DisplayFormatter formatter) {
+    DisplayFormatter previous = std::move(dsFormatterSlot());
+    dsFormatterSlot() = std::move(formatter);
+    return previous;
+}
+
+QString FormatForDisplay(const QVariant& value, const QString& format) {
+    const DisplayFormatter& f = dsFormatterSlot();
+    return f ? f(value, format) : dsDefaultFormat(value, format);
+}
+
+// ---- RowRef
+
+QVariant RowRef::value(const QString& field) const {
+    const int i = m_ds->fieldIndex(field);
+    if (i < 0 || m_row < 0 || m_row >= m_ds->fetchedCount())
+        return {};
+    return m_ds->m_rows[m_row][i];
+}
+
+bool RowRef::isNull(const QString& field) const { return dsIsNull(value(field)); }
+
+void RowRef::setValue(const QString& field, const QVariant& value) const {
+    const int i = m_ds->fieldIndex(field);
+    if (i < 0 || m_row < 0 || m_row >= m_ds->fetchedCount())
+        return;
+    // Rows are read as the database gave them: only calculated and lookup fields are set here.
+    if (m_ds->m_fields[i].kind == FieldKind::Data) {
+        qWarning("DataSet %s: %s is not a calculated field", qPrintable(m_ds->objectName()), qPrintable(field));
+        return;
+    }
+    m_ds->m_rows[m_row][i] = value;
+}
+
+// ---- DataSet
+
+DataSet::DataSet(Database& db, const QString& name, QObject* parent) : QObject(parent), m_db(db) {
+    setObjectName(name);
+}
+
+DataSet::~DataSet() {
+    m_masterLink.reset();
+    m_cursor.reset();
+}
+
+void DataSet::setError(const QString& message) { m_lastError = message; }
+
+void DataSet::setSql(const QString& sql) {
+    close();
+    m_sql = sql;
+    const DsParsedSql parsed = dsParseSql(sql);
+    m_paramNames = parsed.names;
+    m_paramOrder = parsed.order;
+    m_positionalSql = parsed.positional;
+}
+
+void DataSet::setParam(const QString& name, const QVariant& value) { m_params.insert(dsKey(name), value); }
+
+void DataSet::setParam(int index, const QVariant& value) {
+    if (index >= 0 && index < m_paramNames.size())
+        setParam(m_paramNames[index], value);
+}
+
+QVariant DataSet::param(const QString& name) const { return m_params.value(dsKey(name)); }
+
+void DataSet::setTable(const QString& table, const QString& keyField, const QString& generator) {
+    // Names from the program's own declarations only; anything else would end up in SQL text.
+    if (!dsIsIdentifier(table) || !dsIsIdentifier(keyField) || (!generator.isEmpty() && !dsIsIdentifier(generator))) {
+        qWarning("DataSet %s: refused table declaration %s/%s/%s", qPrintable(objectName()), qPrintable(table),
+                 qPrintable(keyField), qPrintable(generator));
+        m_table.clear();
+        m_keyField.clear();
+        m_generator.clear();
+    } else {
+        m_table = dsKey(table);
+        m_keyField = dsKey(keyField);
+        m_generator = dsKey(generator);
+    }
+    m_fieldsSql.clear();
+}
+
+void DataSet::declareField(const QString& name, FieldType type, int size) {
+    m_declared.insert(dsKey(name), Declared{type, size});
+    m_fieldsSql.clear();
+}
+
+void DataSet::addCalculatedField(const QString& name, QMetaType type, int size) {
+    FieldDef f;
+    f.name = name;
+    f.kind = FieldKind::Calculated;
+    f.type = type;
+    f.size = size;
+    m_extraFields << f;
+    m_fieldsSql.clear();
+}
+
+void DataSet::addLookupField(const QString& name, const QString& keyField, DataSet* lookup,
+                             const QString& lookupKeyField, const QString& resultField) {
+    FieldDef f;
+    f.name = name;
+    f.kind = FieldKind::Lookup;
+    f.keyField = keyField;
+    f.lookupDataSet = lookup;
+    f.lookupKeyField = lookupKeyField;
+    f.resultField = resultField;
+    m_extraFields << f;
+    m_fieldsSql.clear();
+}
+
+void DataSet::setDisplay(const QString& field, const DisplayRule& rule) {
+    m_displayRules.insert(dsKey(field), rule);
+    const int i = fieldIndex(field);
+    if (i >= 0)
+        m_fields[i].display = rule;
+}
+
+void DataSet::setDisplayLabel(const QString& field, const QString& label) {
+    m_labels.insert(dsKey(field), label);
+    const int i = fieldIndex(field);
+    if (i >= 0)
+        m_fields[i].displayLabel = label;
+}
+
+void DataSet::setMaster(DataSet* master) {
+    m_masterLink.reset();
+    if (master && master != this)
+        m_masterLink = std::make_unique<MasterDetail>(*master, *this);
+}
+
+DataSet* DataSet::master() const { return m_masterLink ? &m_masterLink->master() : nullptr; }
+
+// ---- Fields
+
+int DataSet::fieldIndex(const QString& name) const { return m_fieldIndex.value(dsKey(name), -1); }
+
+QStringList DataSet::fieldNames() const {
+    QStringList names;
+    for (const FieldDef& f : m_fields)
+        names << f.name;
+    return names;
+}
+
+void DataSet::buildFields(const QSqlQuery& query) {
+    const QSqlRecord rec = query.record();
+    QList<FieldDef> fields;
+    QHash<QString, DsTableMeta> metas;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField sf = rec.field(i);
+        FieldDef f;
+        f.name = sf.name();
+        f.table = dsKey(sf.tableName());
+        const int sqlType = sf.typeID() & ~1;
+        f.isChar = sqlType == kDsSqlText;
+        f.isBlob = sqlType == kDsSqlBlob;
+        f.type = sf.metaType();
+        const DsColumnMeta* column = nullptr;
+        if (!f.table.isEmpty()) {
+            if (!metas.contains(f.table))
+                metas.insert(f.table, dsTableColumns(m_db, f.table));
+            const DsTableMeta& meta = metas[f.table];
+            const auto it = meta.constFind(dsKey(f.name));
+            if (it != meta.constEnd())
+                column = &*it;
+        }
+        bool memo = false;
+        if (column) {
+            f.size = column->charLength;
+            memo = column->type == kDsRdbBlob && column->subType == 1;
+        } else if (f.type.id() == QMetaType::QString && sf.length() > 0) {
+            f.size = static_cast<int>(sf.length() / 4);   // UTF8: four bytes a character
+        }
+        const auto declared = m_declared.constFind(dsKey(f.name));
+        if (declared != m_declared.constEnd()) {
+            f.declared = declared->type;
+            if (declared->size > 0)
+                f.size = declared->size;
+            memo = memo || declared->type == FieldType::Memo;
+            if (declared->type != FieldType::Auto && declared->type != FieldType::Memo)
+                f.type = dsMetaTypeOf(declared->type, f.type);
+        }
+        if (memo)
+            f.type = QMetaType::fromType<QString>();
+        f.writable = !m_table.isEmpty() && f.table == m_table && column && !column->computed;
+        fields << f;
+    }
+    m_dataFieldCount = static_cast<int>(fields.size());
+    for (const FieldDef& extra : m_extraFields)
+        fields << extra;
+    m_fieldIndex.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        FieldDef& f = fields[i];
+        const QString k = dsKey(f.name);
+        f.readOnly = m_readOnlyFields.value(k, false);
+        f.display = m_displayRules.value(k);
+        f.displayLabel = m_labels.value(k, f.name);
+        if (!m_fieldIndex.contains(k))   // a repeated name reads the first column of that name
+            m_fieldIndex.insert(k, i);
+    }
+    m_fields = fields;
+    m_fieldsSql = m_sql;
+}
+
+QVariant DataSet::convertRead(const FieldDef& f, const QVariant& raw) const {
+    if (dsIsNull(raw))
+        return QVariant(f.type);
+    if (f.isChar) {
+        // The driver hands CHAR over padded to its byte length; blanks at the end are padding.
+        QString s = raw.toString();
+        int end = static_cast<int>(s.size());
+        while (end > 0 && s[end - 1] == QLatin1Char(' '))
+            --end;
+        s.truncate(end);
+        return s;
+    }
+    const int want = f.type.id();
+    if (want == QMetaType::Double && raw.typeId() == QMetaType::QString)
+        return DecimalValue(raw);   // decimal columns come as exact text
+    if (want == QMetaType::QString && raw.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(raw.toByteArray());   // text blobs
+    if (raw.metaType() != f.type && f.declared != FieldType::Auto) {
+        QVariant v = raw;
+        if (v.convert(f.type))
+            return v;
+    }
+    return raw;
+}
+
+bool DataSet::convertWrite(const FieldDef& f, const QVariant& in, QVariant* out) const {
+    if (dsIsNull(in)) {
+        *out = QVariant(f.type);
+        return true;
+    }
+    if (in.metaType() == f.type || !f.type.isValid()) {
+        *out = in;
+        return true;
+    }
+    const int want = f.type.id();
+    if (in.typeId() == QMetaType::QString && want != QMetaType::QString) {
+        const QString s = in.toString().trimmed();
+        if (s.isEmpty()) {
+            *out = QVariant(f.type);
+            return true;
+        }
+        if (want == QMetaType::Double) {
+            bool ok = false;
+            double d = QLocale::c().toDouble(s, &ok);
+            if (!ok)
+                d = QLocale().toDouble(s, &ok);
+            if (!ok)
+                return false;
+            *out = d;
+            return true;
+        }
+    }
+    QVariant v = in;
+    if (!v.convert(f.type))
+        return false;
+    *out = v;
+    return true;
+}
+
+void DataSet::computeRow(int row) {
+    if (row < 0 || row >= m_rows.size() || m_dataFieldCount == m_fields.size() || m_inCalc)
+        return;
+    m_inCalc = true;
+    Row& r = m_rows[row];
+    for (int i = m_dataFieldCount; i < m_fields.size(); ++i) {
+        const FieldDef& f = m_fields[i];
+        if (f.kind != FieldKind::Lookup)
+            continue;
+        const int k = fieldIndex(f.keyField);
+        QVariant v;
+        if (k >= 0 && f.lookupDataSet && f.lookupDataSet != this && !dsIsNull(r[k]))
+            v = f.lookupDataSet->lookup(f.lookupKeyField, r[k], f.resultField);
+        r[i] = v;
+    }
+    if (hooks.calcFields) {
+        try {
+            hooks.calcFields(RowRef(*this, row));
+        } catch (...) {
+            m_inCalc = false;
+            throw;
+        }
+    }
+    m_inCalc = false;
+}
+
+void DataSet::recalculate() {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        computeRow(i);
+        emit rowChanged(i);
+    }
+}
+
+QVariant DataSet::value(const QString& field) const {
+    const int i = fieldIndex(field);
+    if (i < 0) {
+        if (!m_fields.isEmpty())
+            qWarning("DataSet %s: no field %s", qPrintable(objectName()), qPrintable(field));
+        return {};
+    }
+    if (m_current < 0 || m_current >= m_rows.size())
+        return {};
+    return m_rows[m_current][i];
+}
+
+bool DataSet::isNull(const QString& field) const { return dsIsNull(value(field)); }
+
+QVariant DataSet::valueAt(int row, int column) const {
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return {};
+    return m_rows[row][column];
+}
+
+QString DataSet::text(const QString& field) const { return displayText(m_current, fieldIndex(field)); }
+
+QString DataSet::displayText(int row, int column) const {
+    if (column < 0 || column >= m_fields.size())
+        return {};
+    const FieldDef& f = m_fields[column];
+    const QVariant v = valueAt(row, column);
+    const DisplayRule* rule = nullptr;
+    if (f.display.text || !f.display.format.isEmpty())
+        rule = &f.display;
+    else if (!f.table.isEmpty())
+        rule = FindDisplay(f.table, f.name);
+    if (rule && rule->text)
+        return rule->text(v);
+    if (dsIsNull(v))
+        return {};
+    if (rule && !rule->format.isEmpty())
+        return FormatForDisplay(v, rule->format);
+    return dsPlainText(v);
+}
+
+void DataSet::setFieldReadOnly(const QString& field, bool readOnly) {
+    m_readOnlyFields.insert(dsKey(field), readOnly);
+    const int i = fieldIndex(field);
+    if (i >= 0)
+        m_fields[i].readOnly = readOnly;
+}
+
+bool DataSet::isFieldReadOnly(const QString& field) const {
+    const int i = fieldIndex(field);
+    return i >= 0 ? m_fields[i].readOnly : m_readOnlyFields.value(dsKey(field), false);
+}
+
+bool DataSet::canModify(const QString& field) const {
+    const int i = fieldIndex(field);
+    return i >= 0 && isOpen() && !isReadOnly() && m_fields[i].kind == FieldKind::Data && m_fields[i].writable &&
+           !m_fields[i].readOnly;
+}
+
+bool DataSet::setValue(const QString& field, const QVariant& value) {
+    m_lastError.clear();
+    const int i = fieldIndex(field);
+    if (i < 0) {
+        setError(Tr(5148, QStringLiteral("There is no field \"%1\".")).arg(field));
+        return false;
+    }
+    if (m_current < 0) {
+        setError(Tr(5140, QStringLiteral("There is no row to edit.")));
+        return false;
+    }
+    const FieldDef& f = m_fields[i];
+    if (f.kind != FieldKind::Data) {
+        m_rows[m_current][i] = value;
+        emit rowChanged(m_current);
+        return true;
+    }
+    if (!isEditing()) {
+        setError(Tr(5146, QStringLiteral("The list is not being edited.")));
+        return false;
+    }
+    if (f.readOnly) {
+        setError(Tr(5142, QStringLiteral("The field \"%1\" cannot be changed.")).arg(f.displayLabel));
+        return false;
+    }
+    QVariant v;
+    if (!convertWrite(f, value, &v)) {
+        setError(Tr(5143, QStringLiteral("\"%1\" is not a valid value for the field \"%2\"."))
+                     .arg(value.toString(), f.displayLabel));
+        return false;
+    }
+    if (hooks.validate) {
+        const QString message = hooks.validate(*this, f.name, v);
+        if (!message.isEmpty()) {
+            setError(message);
+            return false;
+        }
+    }
+    Row& r = m_rows[m_current];
+    const bool changed = dsDiffer(r[i], v);
+    r[i] = v;
+    m_modified = true;
+    if (changed) {
+        invalidateIndexes();
+        computeRow(m_current);
+        emit rowChanged(m_current);
+        emit fieldChanged(f.name);
+        if (hooks.fieldChanged)
+            hooks.fieldChanged(*this, f.name);
+    }
+    return true;
+}
+
+bool DataSet::setText(const QString& field, const QString& text) {
+    m_lastError.clear();
+    const int i = fieldIndex(field);
+    if (i < 0) {
+        setError(Tr(5148, QStringLiteral("There is no field \"%1\".")).arg(field));
+        return false;
+    }
+    const FieldDef& f = m_fields[i];
+    const DisplayRule* rule = nullptr;
+    if (f.display.parse)
+        rule = &f.display;
+    else if (!f.table.isEmpty())
+        rule = FindDisplay(f.table, f.name);
+    if (rule && rule->parse) {
+        const std::optional<QVariant> v = rule->parse(text);
+        if (!v)
+            return false;   // a text the rule does not know leaves the field as it is
+        return setValue(field, *v);
+    }
+    if (text.isEmpty() && f.type.id() != QMetaType::QString)
+        return setValue(field, QVariant());
+    return setValue(field, text);
+}
+
+// ---- Opening and fetching
+
+void DataSet::releaseCursor() { m_cursor.reset(); }
+
+void DataSet::runSelect() {
+    if (m_sql.trimmed().isEmpty())
+        throw SqlError(QStringLiteral("The data set \"%1\" has no SQL text.").arg(objectName()));
+    if (!m_db.isOpen())
+        throw SqlError(QStringLiteral("The database is not open."), m_sql);
+    if (m_masterLink)
+        m_masterLink->applyParams();
+    releaseCursor();
+    QString message;
+    {
+        auto q = std::make_unique<QSqlQuery>(m_db.handle());
+        q->setForwardOnly(true);
+        bool ok;
+        if (m_paramOrder.isEmpty()) {
+            ok = q->exec(m_sql);
+        } else {
+            ok = q->prepare(m_positionalSql);
+            if (ok) {
+                for (const QString& name : m_paramOrder)
+                    q->addBindValue(m_params.value(dsKey(name)));
+                ok = q->exec();
+            }
+        }
+        if (ok) {
+            if (m_fieldsSql != m_sql || m_fields.isEmpty())
+                buildFields(*q);
+            m_cursor = std::move(q);
+            m_cursorSerial = m_db.connectionSerial();
+            return;
+        }
+        message = dsErrorText(q->lastError());
+        if (message.isEmpty())
+            message = QStringLiteral("The select of \"%1\" failed.").arg(objectName());
+    }
+    m_db.noteStatementError(message);
+    throw SqlError(message, m_sql);
+}
+
+int DataSet::fetchRows(int count) {
+    if (!m_cursor || count <= 0)
+        return 0;
+    if (m_cursorSerial != m_db.connectionSerial()) {
+        releaseCursor();
+        throw SqlError(Tr(5145, QStringLiteral("The connection to the database was renewed; open the list again.")),
+                       m_sql);
+    }
+    QList<Row> batch;
+    QString failure;
+    const int fieldTotal = static_cast<int>(m_fields.size());
+    while (batch.size() < count) {
+        if (!m_cursor->next()) {
+            const QSqlError e = m_cursor->lastError();
+            if (e.isValid() && e.type() != QSqlError::NoError)
+                failure = dsErrorText(e);
+            // The last row is read: the cursor and its transaction end now.
+            releaseCursor();
+            break;
+        }
+        Row r(fieldTotal);
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            r[i] = convertRead(m_fields[i], m_cursor->value(i));
+        for (int i = m_dataFieldCount; i < fieldTotal; ++i)
+            r[i] = QVariant(m_fields[i].type);
+        batch << r;
+    }
+    if (!batch.isEmpty()) {
+        const int first = static_cast<int>(m_rows.size());
+        const int last = first + static_cast<int>(batch.size()) - 1;
+        if (!m_resetting)
+            emit rowsAboutToBeInserted(first, last);
+        m_rows.append(batch);
+        invalidateIndexes();
+        for (int r = first; r <= last; ++r)
+            computeRow(r);
+        if (!m_resetting)
+            emit rowsInserted(first, last);
+    }
+    if (!failure.isEmpty()) {
+        m_db.noteStatementError(failure);
+        throw SqlError(failure, m_sql);
+    }
+    return static_cast<int>(batch.size());
+}
+
+int DataSet::fetchMore(int count) { return fetchRows(count); }
+
+void DataSet::fetchAll() {
+    while (m_cursor)
+        fetchRows(1024);
+}
+
+void DataSet::open() {
+    if (isOpen())
+        return;
+    emit aboutToReset();
+    m_resetting = true;
+    m_rows.clear();
+    invalidateIndexes();
+    try {
+        runSelect();
+        // The commit of a transaction scope closes its cursors: read everything while it is open.
+        if (m_db.transactionDepth() > 0)
+            fetchAll();
+        else
+            fetchRows(1);
+    } catch (...) {
+        releaseCursor();
+        m_rows.clear();
+        m_resetting = false;
+        m_current = -1;
+        emit resetDone();
+        throw;
+    }
+    m_resetting = false;
+    m_state = State::Browse;
+    m_modified = false;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit resetDone();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::close() {
+    if (!isOpen())
+        return;
+    if (isEditing())
+        cancel();
+    emit aboutToReset();
+    releaseCursor();
+    m_rows.clear();
+    invalidateIndexes();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_state = State::Inactive;
+    emit resetDone();
+    emit stateChanged(m_state);
+    emit currentRowChanged(-1);
+}
+
+bool DataSet::refresh() {
+    if (!isOpen()) {
+        open();
+        return true;
+    }
+    if (!checkBrowseMode())
+        return false;
+    const int keyIndex = fieldIndex(m_keyField);
+    const QVariant oldKey = (keyIndex >= 0 && m_current >= 0) ? m_rows[m_current][keyIndex] : QVariant();
+    const int oldRow = m_current;
+    emit aboutToReset();
+    m_resetting = true;
+    m_rows.clear();
+    invalidateIndexes();
+    int target = -1;
+    try {
+        runSelect();
+        if (m_db.transactionDepth() > 0)
+            fetchAll();
+        else
+            fetchRows(1);
+        if (!dsIsNull(oldKey)) {
+            const int k = fieldIndex(m_keyField);
+            const QString wanted = dsValueKey(oldKey);
+            for (int r = 0; target < 0; ++r) {
+                if (r >= m_rows.size() && fetchRows(256) == 0)
+                    break;
+                if (dsValueKey(m_rows[r][k]) == wanted)
+                    target = r;
+            }
+        }
+        if (target < 0 && oldRow >= 0) {
+            while (oldRow >= m_rows.size() && fetchRows(256) > 0) {
+            }
+            target = std::min(oldRow, static_cast<int>(m_rows.size()) - 1);
+        }
+    } catch (...) {
+        releaseCursor();
+        m_rows.clear();
+        m_resetting = false;
+        m_current = -1;
+        m_state = State::Inactive;
+        emit resetDone();
+        emit stateChanged(m_state);
+        emit currentRowChanged(-1);
+        throw;
+    }
+    m_resetting = false;
+    if (target < 0 && !m_rows.isEmpty())
+        target = 0;
+    m_current = target;
+    m_bof = target <= 0;
+    m_eof = m_rows.isEmpty();
+    emit resetDone();
+    emit currentRowChanged(m_current);
+    return true;
+}
+
+bool DataSet::isEmpty() {
+    if (m_rows.isEmpty() && m_cursor)
+        fetchRows(1);
+    return m_rows.isEmpty();
+}
+
+int DataSet::recordCount() {
+    fetchAll();
+    return static_cast<int>(m_rows.size());
+}
+
+// ---- Navigation
+
+void DataSet::setCurrent(int row, bool bof, bool eof, bool force) {
+    m_bof = bof;
+    m_eof = eof;
+    if (row != m_current || force) {
+        m_current = row;
+        emit currentRowChanged(row);
+    }
+}
+
+bool DataSet::checkBrowseMode() {
+    if (!isEditing())
+        return true;
+    if (m_modified)
+        return post();
+    cancel();
+    return true;
+}
+
+bool DataSet::first() {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    if (m_rows.isEmpty())
+        fetchRows(1);
+    setCurrent(m_rows.isEmpty() ? -1 : 0, true, m_rows.isEmpty());
+    return !m_rows.isEmpty();
+}
+
+bool DataSet::next() {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    if (m_current + 1 >= m_rows.size())
+        fetchRows(1);
+    if (m_current + 1 >= m_rows.size()) {
+        m_eof = true;
+        return false;
+    }
+    setCurrent(m_current + 1, false, false);
+    return true;
+}
+
+bool DataSet::prior() {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    if (m_current <= 0) {
+        m_bof = true;
+        return false;
+    }
+    setCurrent(m_current - 1, false, false);
+    return true;
+}
+
+bool DataSet::last() {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    fetchAll();
+    setCurrent(static_cast<int>(m_rows.size()) - 1, m_rows.isEmpty(), true);
+    return !m_rows.isEmpty();
+}
+
+bool DataSet::moveTo(int row) {
+    if (!isOpen() || row < 0 || !checkBrowseMode())
+        return false;
+    if (row >= m_rows.size())
+        fetchRows(row + 1 - static_cast<int>(m_rows.size()));
+    if (row >= m_rows.size())
+        return false;
+    setCurrent(row, false, false);
+    return true;
+}
+
+bool DataSet::locate(const QString& field, const QVariant& value, Qt::CaseSensitivity cs) {
+    if (!isOpen())
+        return false;
+    const int k = fieldIndex(field);
+    if (k < 0 || !checkBrowseMode())
+        return false;
+    const QString wanted = dsValueKey(value, cs);
+    if (allFetched() && cs == Qt::CaseSensitive) {
+        // Every row is here: the index answers without a scan.
+        const QHash<QString, int>& index = firstRowIndex(k);
+        const auto it = index.constFind(wanted);
+        if (it == index.constEnd())
+            return false;
+        setCurrent(*it, false, false);
+        return true;
+    }
+    for (int r = 0;; ++r) {
+        if (r >= m_rows.size() && fetchRows(256) == 0)
+            return false;
+        if (dsValueKey(m_rows[r][k], cs) == wanted) {
+            setCurrent(r, false, false);
+            return true;
+        }
+    }
+}
+
+const QHash<QString, int>& DataSet::firstRowIndex(int column) {
+    QHash<QString, int>& index = m_indexes[dsKey(m_fields[column].name)];
+    if (index.isEmpty()) {
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QString vk = dsValueKey(m_rows[i][column]);
+            if (!index.contains(vk))
+                index.insert(vk, i);
+        }
+    }
+    return index;
+}
+
+QVariant DataSet::lookup(const QString& keyField, const QVariant& keyValue, const QString& resultField) {
+    if (dsIsNull(keyValue))
+        return {};
+    if (!isOpen())
+        open();
+    const int k = fieldIndex(keyField);
+    const int r = fieldIndex(resultField);
+    if (k < 0 || r < 0)
+        return {};
+    fetchAll();
+    const QHash<QString, int>& index = firstRowIndex(k);
+    const auto it = index.constFind(dsValueKey(keyValue));
+    return it == index.constEnd() ? QVariant() : m_rows[*it][r];
+}
+
+// ---- Editing
+
+void DataSet::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool DataSet::editable() {
+    if (!isOpen()) {
+        setError(Tr(5147, QStringLiteral("The list is not open.")));
+        return false;
+    }
+    if (isReadOnly() || fieldIndex(m_keyField) < 0 || !m_fields[fieldIndex(m_keyField)].writable) {
+        setError(Tr(5141, QStringLiteral("This list cannot be changed.")));
+        return false;
+    }
+    return true;
+}
+
+bool DataSet::edit() {
+    m_lastError.clear();
+    if (isEditing())
+        return true;
+    if (!editable())
+        return false;
+    if (m_current < 0) {
+        setError(Tr(5140, QStringLiteral("There is no row to edit.")));
+        return false;
+    }
+    m_original = m_rows[m_current];
+    m_modified = false;
+    setState(State::Edit);
+    return true;
+}
+
+bool DataSet::insertAt(int position) {
+    Row r(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        r[i] = QVariant(m_fields[i].type);
+    emit rowsAboutToBeInserted(position, position);
+    m_rows.insert(position, r);
+    invalidateIndexes();
+    emit rowsInserted(position, position);
+    m_insertedFrom = m_current >= position ? m_current + 1 : m_current;
+    m_modified = false;
+    m_original.clear();
+    m_state = State::Insert;
+    setCurrent(position, false, false, true);
+    emit stateChanged(m_state);
+    if (hooks.newRecord)
+        hooks.newRecord(*this);
+    computeRow(position);
+    emit rowChanged(position);
+    return true;
+}
+
+bool DataSet::insert() {
+    m_lastError.clear();
+    if (!checkBrowseMode() || !editable())
+        return false;
+    return insertAt(std::max(m_current, 0));
+}
+
+bool DataSet::append() {
+    m_lastError.clear();
+    if (!checkBrowseMode() || !editable())
+        return false;
+    fetchAll();
+    return insertAt(static_cast<int>(m_rows.size()));
+}
+
+void DataSet::applyReturned(const QSqlQuery& query, Row& row) {
+    const QSqlRecord rec = query.record();
+    for (int c = 0; c < rec.count(); ++c) {
+        const int i = fieldIndex(rec.fieldName(c));
+        if (i >= 0 && i < m_dataFieldCount)
+            row[i] = convertRead(m_fields[i], query.value(c));
+    }
+}
+
+bool DataSet::writeRow() {
+    const bool inserting = m_state == State::Insert;
+    const int keyIndex = fieldIndex(m_keyField);
+    Row row = m_rows[m_current];
+    // Everything the database holds for the row after the statement, blobs apart, comes back with it.
+    QStringList returning{dsQuoted(m_keyField)};
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        const FieldDef& f = m_fields[i];
+        if (f.writable && !f.isBlob && dsKey(f.name) != m_keyField)
+            returning << dsQuoted(f.name);
+    }
+    const QString returningClause = QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    try {
+        Transaction tx(m_db);
+        QString sql;
+        QVariantList values;
+        if (inserting) {
+            if (dsIsNull(row[keyIndex]) && !m_generator.isEmpty()) {
+                QVariant k = Sql::value(m_db, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
+                if (!k.convert(m_fields[keyIndex].type))
+                    throw SqlError(QStringLiteral("The generator %1 gave no key.").arg(m_generator));
+                row[keyIndex] = k;
+            }
+            QStringList columns, marks;
+            for (int i = 0; i < m_dataFieldCount; ++i) {
+                if (m_fields[i].writable && !dsIsNull(row[i])) {
+                    columns << dsQuoted(m_fields[i].name);
+                    marks << QStringLiteral("?");
+                    values << row[i];
+                }
+            }
+            sql = QStringLiteral("INSERT INTO %1").arg(dsQuoted(m_table));
+            sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                     : QStringLiteral(" (%1) VALUES (%2)")
+                                           .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        } else {
+            QStringList sets;
+            for (int i = 0; i < m_dataFieldCount; ++i) {
+                if (m_fields[i].writable && dsDiffer(row[i], m_original[i])) {
+                    sets << dsQuoted(m_fields[i].name) + QStringLiteral(" = ?");
+                    values << row[i];
+                }
+            }
+            if (sets.isEmpty())
+                return true;   // nothing changed: nothing to write
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(dsQuoted(m_table), sets.join(QStringLiteral(", ")), dsQuoted(m_keyField));
+            values << m_original[keyIndex];
+        }
+        sql += returningClause;
+        Row written = row;
+        bool found = true;
+        {
+            QSqlQuery q = Sql::select(m_db, sql, Params::fromList(values));
+            if (!q.next()) {
+                const QString message = dsErrorText(q.lastError());
+                m_db.noteStatementError(message);
+                throw SqlError(message.isEmpty() ? QStringLiteral("The statement returned no row.") : message, sql);
+            }
+            // An update that found no row returns one row of NULLs.
+            found = !dsIsNull(q.value(0));
+            if (found)
+                applyReturned(q, written);
+        }
+        if (!found) {
+            setError(Tr(5144, QStringLiteral("The row was deleted by another user meanwhile; the changes were not saved.")));
+            return false;
+        }
+        QString error;
+        if (!tx.commit(&error)) {
+            setError(error);
+            return false;
+        }
+        m_rows[m_current] = written;
+        return true;
+    } catch (const SqlError& e) {
+        setError(e.message());
+        return false;
+    }
+}
+
+bool DataSet::post() {
+    m_lastError.clear();
+    if (!isEditing())
+        return true;
+    if (hooks.beforePost) {
+        const QString message = hooks.beforePost(*this);
+        if (!message.isEmpty()) {
+            setError(message);
+            return false;
+        }
+    }
+    if (!writeRow())
+        return false;
+    m_modified = false;
+    m_original.clear();
+    m_insertedFrom = -1;
+    invalidateIndexes();
+    computeRow(m_current);
+    setState(State::Browse);
+    emit rowChanged(m_current);
+    return true;
+}
+
+void DataSet::cancel() {
+    if (m_state == State::Edit) {
+        m_rows[m_current] = m_original;
+        m_original.clear();
+        m_modified = false;
+        invalidateIndexes();
+        setState(State::Browse);
+        emit rowChanged(m_current);
+    } else if (m_state == State::Insert) {
+        const int row = m_current;
+        emit rowsAboutToBeRemoved(row, row);
+        m_rows.removeAt(row);
+        invalidateIndexes();
+        emit rowsRemoved(row, row);
+        int target = m_insertedFrom > row ? m_insertedFrom - 1 : m_insertedFrom;
+        if (target >= m_rows.size())
+            target = static_cast<int>(m_rows.size()) - 1;
+        if (target < 0 && !m_rows.isEmpty())
+            target = 0;
+        m_modified = false;
+        m_insertedFrom = -1;
+        m_state = State::Browse;
+        setCurrent(target, target <= 0, m_rows.isEmpty(), true);
+        emit stateChanged(m_state);
+    }
+}
+
+bool DataSet::remove() {
+    m_lastError.clear();
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (!editable())
+        return false;
+    if (m_current < 0) {
+        setError(Tr(5140, QStringLiteral("There is no row to edit.")));
+        return false;
+    }
+    try {
+        Sql::exec(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(dsQuoted(m_table), dsQuoted(m_keyField)),
+                  {m_rows[m_current][fieldIndex(m_keyField)]});
+    } catch (const SqlError& e) {
+        setError(e.message());
+        return false;
+    }
+    const int row = m_current;
+    emit rowsAboutToBeRemoved(row, row);
+    m_rows.removeAt(row);
+    invalidateIndexes();
+    emit rowsRemoved(row, row);
+    if (row >= m_rows.size() && m_cursor)
+        fetchRows(1);
+    const int target = row < m_rows.size() ? row : static_cast<int>(m_rows.size()) - 1;
+    setCurrent(target, m_rows.isEmpty(), m_rows.isEmpty(), true);
+    return true;
+}
+
+bool DataSet::postIfEditing() { return isEditing() ? post() : true; }
+
+// ---- MasterDetail
+
+MasterDetail::MasterDetail(DataSet& master, DataSet& detail) : m_master(master), m_detail(detail) {
+    connect(&master, &DataSet::currentRowChanged, this, [this](int) { masterMoved(); });
+    connect(&master, &DataSet::rowChanged, this, [this](int row) { masterRowChanged(row); });
+}
+
+bool MasterDetail::applyParams() {
+    bool changed = false;
+    const bool onRow = m_master.isOpen() && m_master.currentRow() >= 0;
+    for (const QString& name : m_detail.paramNames()) {
+        if (!m_master.hasField(name))
+            continue;   // set by the detail's own user
+        const QVariant v = onRow ? m_master.value(name) : QVariant();
+        if (dsDiffer(m_detail.param(name), v)) {
+            m_detail.setParam(name, v);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void MasterDetail::reopen() {
+    if (!m_detail.isOpen())
+        return;
+    // A detail row still being edited belongs to the master row that was left.
+    if (!m_detail.postIfEditing())
+        m_detail.cancel();
+    m_detail.close();
+    m_detail.open();
+}
+
+void MasterDetail::masterMoved() {
+    applyParams();
+    reopen();
+}
+
+void MasterDetail::masterRowChanged(int row) {
+    // A posted master row may have changed its key (a new row gets it only now).
+    if (row == m_master.currentRow() && !m_master.isEditing() && applyParams())
+        reopen();
+}
+
+} // namespace Db
