@@ -4,6 +4,7 @@
 #include "app/DatabaseWindow.h"
 #include "app/WidgetPrompt.h"
 
+#include "backoffice/inventory/InvChange.h"
 #include "core/db/Database.h"
 #include "exchange/upgrade/DbUpgrader.h"
 #include "exchange/upgrade/NewDatabase.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmor Counterline"));
     WidgetPrompt prompt;
     Services::SetPrompt(&prompt);
+    // The stock engine is in place before an upgrade may post opening stock through it.
+    Inventory::InstallStockEngine();
 
     const QString folder = dataFolder();
     QDir().mkpath(folder);
