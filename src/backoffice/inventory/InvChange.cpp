@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QThread>
 #include <cmath>
+#include <limits>
 
 namespace Inventory {
 
@@ -46,15 +47,22 @@ bool nextRow(QSqlQuery& q) {
 constexpr qint64 kRetryForMs = 5000;
 constexpr unsigned long kRetryPauseMs = 20;
 
-// The open cost layers of an item at a location, oldest first (FIFO) or newest first (LIFO). Ordering
-// by an expression keeps the optimizer from walking the key index over the whole table: the rows come
-// from the item's open layers only (XI_INVCHANGE_1: ITEMID, STOCKLOCID, AVQTY) and are sorted.
+// The open cost layers of an item at a location, oldest first (FIFO) or newest first (LIFO), read through
+// XI_INVCHANGE_1 (ITEMID, STOCKLOCID, AVQTY) so that only the item's open layers are visited:
+// - AVQTY is a FLOAT, so "avqty > 0" is "avqty >= the smallest positive float"; the inclusive bound lets
+//   the index start right after the used-up layers (AVQTY 0) instead of stepping over every one of them;
+// - ordering by an expression keeps the optimizer from walking the key index over the whole table: the
+//   few open layers are sorted instead.
 QString layerSql(const char* columns, int method, bool first, bool lock) {
-    return QStringLiteral("select %1%2 from InvChange where itemid=? and stocklocid=? and qty>0 and avqty>0 "
+    return QStringLiteral("select %1%2 from InvChange where itemid=? and stocklocid=? and qty>0 and avqty>=? "
                           "and not cost is null order by invchangeid+0%3%4")
         .arg(first ? QStringLiteral("first 1 ") : QString(), QLatin1String(columns),
              method == InvMethod::Lifo ? QStringLiteral(" desc") : QString(),
              lock ? QStringLiteral(" with lock") : QString());
+}
+
+Db::Params layerParams(int itemId, int stockLocId) {
+    return {itemId, stockLocId, static_cast<double>(std::numeric_limits<float>::denorm_min())};
 }
 
 } // namespace
@@ -223,7 +231,7 @@ CostUnits TInvChange::averageCost(int stockLocId, int itemId, CostUnits current)
 }
 
 bool TInvChange::firstLayerCost(int stockLocId, int itemId, int method, CostUnits* cost) {
-    QSqlQuery q = Db::Sql::select(m_db, layerSql("cost", method, true, false), {itemId, stockLocId});
+    QSqlQuery q = Db::Sql::select(m_db, layerSql("cost", method, true, false), layerParams(itemId, stockLocId));
     if (!nextRow(q))
         return false;
     *cost = CostUnitsOf(q.value(0));
@@ -239,7 +247,7 @@ long double TInvChange::consumeLayers(int stockLocId, int itemId, int method, in
         return value;
     // The layers are locked as they are read, until this movement's transaction ends.
     QSqlQuery layers =
-        Db::Sql::select(m_db, layerSql("invchangeid, avqty, cost", method, false, true), {itemId, stockLocId});
+        Db::Sql::select(m_db, layerSql("invchangeid, avqty, cost", method, false, true), layerParams(itemId, stockLocId));
     while (wanted > 0 && nextRow(layers)) {
         const int layerId = layers.value(0).toInt();
         double available = layers.value(1).toDouble();

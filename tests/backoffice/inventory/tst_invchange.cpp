@@ -177,6 +177,7 @@ private slots:
         QTest::newRow("fifo halves go to even, up") << F << "3:1@1.0001,3:1@1.0002" << 8 << -2.0 << 0.0 << "1.0002" << "0,0" << "1>1,1>2";
         QTest::newRow("fifo layer cost read exactly") << F << "3:3@1.0005" << 8 << -3.0 << 0.0 << "1.0005" << "0" << "3>1";
         QTest::newRow("fifo fractions of a unit use the layers up") << F << "3:0.1@1.0001,3:0.1@1.0002" << 8 << -0.2 << 0.0 << "1.0002" << "0,0" << "0.1>1,0.1>2";
+        QTest::newRow("fifo a tiny remainder is still a layer") << F << "=10@2/0.000001,3:5@3" << 8 << -1.0 << 0.0 << "3.0000" << "0,4" << "1e-06>1,0.999999>2";
         QTest::newRow("fifo zero quantity keeps the given cost") << F << "3:10@2.5" << 8 << 0.0 << 0.5 << "0.5000" << "10" << "";
 
         // Types that keep the given cost, under any method.
