@@ -1,0 +1,2 @@
+-- Speed indexes, created after every open at the current schema version when missing (one per line).
+CREATE INDEX XI_INVCHANGE_1 ON INVCHANGE (ITEMID, STOCKLOCID, AVQTY);

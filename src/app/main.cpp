@@ -5,6 +5,8 @@
 #include "app/WidgetPrompt.h"
 
 #include "core/data/DataModule.h"
+#include "backoffice/inventory/InvChange.h"
+#include "core/prefs/Prefs.h"
 #include "core/db/Database.h"
 #include "exchange/upgrade/DbUpgrader.h"
 #include "exchange/upgrade/NewDatabase.h"
@@ -30,6 +32,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmor Counterline"));
     WidgetPrompt prompt;
     Services::SetPrompt(&prompt);
+    // The stock engine is in place before an upgrade may post opening stock through it.
+    Inventory::InstallStockEngine();
+    Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
 
     const QString folder = dataFolder();
     QDir().mkpath(folder);

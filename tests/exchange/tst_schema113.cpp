@@ -153,9 +153,11 @@ void TestSchema113::listIsWellFormed()
         if (f.value(0) == QLatin1String("COLUMN") && f.size() == 5)
             columns.insert(f[1] + QLatin1Char('.') + f[2]);
 
+    // Keys of several columns list them separated by ",".
     const auto needColumn = [&](const QStringList &f, int t, int c) {
-        if (!columns.contains(f[t] + QLatin1Char('.') + f[c]))
-            problems << QStringLiteral("names an unlisted column: ") + f.join(QLatin1Char('\t'));
+        for (const QString &column : f[c].split(QLatin1Char(',')))
+            if (!columns.contains(f[t] + QLatin1Char('.') + column))
+                problems << QStringLiteral("names an unlisted column: ") + f.join(QLatin1Char('\t'));
     };
 
     for (const QStringList &f : m_expected) {

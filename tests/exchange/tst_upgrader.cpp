@@ -1,8 +1,10 @@
 #include "exchange/upgrade/DbUpgrader.h"
 #include "exchange/upgrade/NewDatabase.h"
 
+#include "backoffice/inventory/InvChange.h"
 #include "core/db/Sql.h"
 #include "core/services/StockEngine.h"
+#include "core/state/LogOnState.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
@@ -281,6 +283,76 @@ private slots:
         QCOMPARE(moves[2].type, 14);
         QCOMPARE(moves[2].qty, 7.0);
         QCOMPARE(moves[2].cost, 3.0);
+    }
+
+    // The real engine posts the openings of version 82 at stock location 1, costed by the method in
+    // force (FIFO here: the removal uses up the layer the old movements left), and the workstation's
+    // location is back afterwards.
+    void rebaseThroughTheStockEngine() {
+        QTemporaryDir dir;
+        const Db::Location location = Db::ParseLocation(dir.filePath(QStringLiteral("v62.fdb")));
+        QString error;
+        QVERIFY2(CreateBaseDatabase(location, &error), qPrintable(error));
+        Db::Database db;
+        QVERIFY2(db.open(location, {}, &error), qPrintable(error));
+        exec(db, QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('version', '57')"));
+        TestSupport::RecordingPrompt prompt;
+        {
+            TDbUpgrader u(db);
+            u.UpgradeDatabase(57, 62);
+            QVERIFY2(u.errorText().isEmpty(), qPrintable(u.errorText()));
+            QCOMPARE(u.ReadDbVersion(), 62);
+        }
+        // Item 1: 10 on hand worth 50, movements explain 4 at 10 -> opening 6 at 1.6667.
+        // Item 2: on hand 1 worth 10, movements 4 at 2 -> removal of 3 at (10 - 8) / -3, which keeps the
+        // item's value; under FIFO it is taken from that movement's layer.
+        // Item 3: no movement -> its whole 7 at 3. Item 4: explained. Item 5: no stock item.
+        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (1, 'a', '1', 10, 50)"));
+        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (2, 'b', '1', 1, 10)"));
+        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (3, 'c', '1', 7, 21)"));
+        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (4, 'd', '1', 2, 8)"));
+        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (5, 'e', '0', 9, 9)"));
+        for (const char* row : {"1, 3, 3, 10, 3", "1, 1, 1, 10, 3", "2, 4, 4, 2, 3", "4, 2, 2, 4, 3"})
+            exec(db, QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, AVQTY, COST, CHANGETYPEID, ORDERITEMID) "
+                                    "VALUES (%1, 0)").arg(QLatin1String(row)));
+
+        const Services::StockEngineFactory previousFactory = Services::StockEngineMaker();
+        Inventory::InstallStockEngine();
+        const int previousMethod = Inventory::CurrentInvMethod();
+        Inventory::SetCurrentInvMethod(Inventory::InvMethod::Fifo);
+        POSUtils::ScopedLogOn logOn;
+        POSUtils::LogOn().StockLocationId = 3;
+        TDbUpgrader u(db);
+        u.UpgradeDatabase(62, kSchemaVersion);
+        Services::StockEngineMaker() = previousFactory;
+        Inventory::SetCurrentInvMethod(previousMethod);
+
+        QVERIFY2(u.errorText().isEmpty(), qPrintable(u.errorText()));
+        QVERIFY(!u.stopped());
+        QCOMPARE(u.ReadDbVersion(), 113);
+        QCOMPARE(POSUtils::StockLocationId(), 3);
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral(
+            "SELECT ITEMID, CHANGETYPEID, QTY, AVQTY, CAST(COST AS VARCHAR(30)), STOCKLOCID, ORDERITEMID, "
+            "SERIALN, EXPDATE FROM INVCHANGE WHERE CHANGETYPEID IN (14, 15) ORDER BY INVCHANGEID"));
+        QStringList openings;
+        while (q.next()) {
+            QCOMPARE(q.value(5).toInt(), 1);
+            QCOMPARE(q.value(6).toInt(), 0);
+            QVERIFY(q.value(7).isNull() && q.value(8).isNull());
+            openings << QStringLiteral("%1 %2 %3/%4 @%5").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                            .arg(q.value(2).toDouble()).arg(q.value(3).toDouble()).arg(q.value(4).toString());
+        }
+        QCOMPARE(openings, (QStringList{"1 14 6/6 @1.6667", "2 15 -3/-3 @-0.6667", "3 14 7/7 @3.0000"}));
+        // The removal of item 2 under FIFO took 3 from its old movement, which is a layer at "Main" now.
+        QCOMPARE(value(db, QStringLiteral("SELECT AVQTY FROM INVCHANGE WHERE ITEMID = 2 AND CHANGETYPEID = 3")).toDouble(), 1.0);
+        QCOMPARE(value(db, QStringLiteral("SELECT SUM(QTY) FROM INVCOVER")).toDouble(), 3.0);
+        // On hand at Main now matches what the item rows said, quantity and value.
+        Inventory::TInvChange engine(db);
+        QCOMPARE(engine.OnHandQtyAt(1, 1), 10.0);
+        QCOMPARE(engine.OnHandQtyAt(1, 2), 1.0);
+        QCOMPARE(engine.OnHandQtyAt(1, 3), 7.0);
+        QCOMPARE(engine.OnHandValueAt(1, 3), 21.0);
+        QVERIFY(qAbs(engine.OnHandValueAt(1, 2) - 10.0) < 0.001);
     }
 
     void newDatabaseHasItsFirstRowsOnce() {

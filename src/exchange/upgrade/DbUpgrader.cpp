@@ -3,8 +3,10 @@
 
 #include "core/db/ScriptRunner.h"
 #include "core/db/Sql.h"
+#include "core/db/Transaction.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
+#include "core/state/LogOnState.h"
 #include "core/text/Tr.h"
 
 #include <QFile>
@@ -150,7 +152,8 @@ bool TDbUpgrader::RebaseInventoryCosts() {
     }
     std::unique_ptr<Services::IStockEngine> engine = Services::StockEngineMaker()(m_db);
     if (!openings.isEmpty() && (!engine || !engine->available())) {
-        // Dropping ITEM.ONHQTY without posting the opening movements would lose stock: stop here.
+        // Only a build that never installed the engine gets here: dropping ITEM.ONHQTY without posting
+        // the opening movements would lose stock, so stop.
         m_errors += QLatin1Char('\n') +
                     Tr(5003, QStringLiteral("The upgrade stopped before version 82: moving the on-hand stock of "
                                             "%1 items to stock locations needs the stock-movement engine, which "
@@ -159,8 +162,19 @@ bool TDbUpgrader::RebaseInventoryCosts() {
         return false;
     }
     ExecUpgradeScript(block(82));
-    for (const Opening& o : openings)
-        engine->AddInvChange(o.itemId, o.qty > 0 ? 14 : 15, o.qty, 0, o.cost, QString(), QDateTime());
+    // The openings land at "Main", which block 82 creates as stock location 1; the workstation's own
+    // location is back when the step ends, however it ends. All openings post together or not at all.
+    POSUtils::StockLocationScope mainLocation(1);
+    try {
+        Db::Transaction tx(m_db);
+        for (const Opening& o : openings)
+            engine->AddInvChange(o.itemId, o.qty > 0 ? 14 : 15, o.qty, 0, o.cost, QString(), QDateTime());
+        QString error;
+        if (!tx.commit(&error))
+            m_errors += QLatin1Char('\n') + error;
+    } catch (const Db::SqlError& e) {
+        m_errors += QLatin1Char('\n') + e.message();
+    }
     return true;
 }
 
