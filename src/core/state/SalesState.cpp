@@ -1,0 +1,10 @@
+#include "core/state/SalesState.h"
+
+namespace POSUtils {
+
+SalesState& Sales() {
+    static SalesState state;
+    return state;
+}
+
+} // namespace POSUtils

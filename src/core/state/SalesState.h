@@ -1,0 +1,28 @@
+#pragma once
+// Program-wide state of the sale in progress that the payment window, the card gateways and the bill
+// tags share. User-interface thread only; a test installs its own with ScopedSalesState.
+
+#include "core/state/CardTransData.h"
+
+namespace POSUtils {
+
+struct SalesState {
+    TCardTransData CardTransData;
+};
+
+SalesState& Sales();
+
+inline TCardTransData& CardTransData() { return Sales().CardTransData; }
+
+// A fresh state for a scope (tests), the previous one back at scope end.
+class ScopedSalesState {
+public:
+    ScopedSalesState() : m_saved(Sales()) { Sales() = SalesState{}; }
+    ~ScopedSalesState() { Sales() = m_saved; }
+    ScopedSalesState(const ScopedSalesState&) = delete;
+    ScopedSalesState& operator=(const ScopedSalesState&) = delete;
+private:
+    SalesState m_saved;
+};
+
+} // namespace POSUtils

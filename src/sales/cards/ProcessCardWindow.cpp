@@ -1,0 +1,76 @@
+#include "sales/cards/ProcessCardWindow.h"
+
+#include "core/text/Tr.h"
+#include "widgets/i18n/FormTranslator.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmProcessCard::TfrmProcessCard(QWidget* parent) : QDialog(parent), m_logic(*this) {
+    setObjectName(QStringLiteral("frmProcessCard"));
+    setWindowTitle(Tr(769, QStringLiteral("Processing Card")));
+    agTranslator::SetTextTag(this, 769);
+    resize(420, 300);
+
+    lblHeader = new QLabel(Tr(769, QStringLiteral("Processing Card")), this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    agTranslator::SetTextTag(lblHeader, 769);
+    QFont headerFont = lblHeader->font();
+    headerFont.setBold(true);
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
+    lblHeader->setFont(headerFont);
+
+    lblInfo = new QLabel(Tr(768, QStringLiteral("Wait until the card will be processed...")), this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    agTranslator::SetTextTag(lblInfo, 768);
+
+    memStatus = new QPlainTextEdit(this);
+    memStatus->setObjectName(QStringLiteral("memStatus"));
+    memStatus->setReadOnly(true);
+    memStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    btnCancel = new QPushButton(Tr(380, QStringLiteral("Cancel")), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    agTranslator::SetTextTag(btnCancel, 380);
+    btnCancel->setVisible(false);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblHeader);
+    layout->addWidget(lblInfo);
+    layout->addWidget(memStatus, 1);
+    layout->addLayout(buttons);
+
+    tmrProcess = new QTimer(this);
+    tmrProcess->setObjectName(QStringLiteral("tmrProcess"));
+    tmrProcess->setSingleShot(true);
+    tmrProcess->setInterval(1000);
+    connect(tmrProcess, &QTimer::timeout, this, &TfrmProcessCard::tmrProcessTimer);
+    tmrProcess->start();
+}
+
+void TfrmProcessCard::tmrProcessTimer() {
+    tmrProcess->stop();
+    if (m_logic.ProcessAuthorizeNet())
+        accept();
+}
+
+void TfrmProcessCard::AddStatusLine(const QString& line) {
+    memStatus->appendPlainText(line);
+    // The post blocks this thread: paint the line now, without taking clicks meanwhile.
+    memStatus->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmProcessCard::ShowCancel() {
+    btnCancel->setVisible(true);
+    btnCancel->setFocus();
+}
