@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace Db {
 
@@ -96,23 +94,9 @@ void Statement::exec(const Params& params) {
         throw SqlError(errorText(m_query.lastError()), m_sql);
 }
 
-QVariant FieldValue(const QSqlQuery& query, int column) {
-    QVariant v = query.value(column);
-    constexpr int kSqlText = 452;   // Firebird's fixed-length CHAR; the low bit marks a nullable column
-    if (v.typeId() == QMetaType::QString && (query.record().field(column).typeID() & ~1) == kSqlText) {
-        QString s = v.toString();
-        qsizetype end = s.size();
-        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-            --end;
-        s.truncate(end);
-        v = s;
-    }
-    return v;
-}
+QVariant FieldValue(const QSqlQuery& query, int column) { return query.value(column); }
 
-QVariant FieldValue(const QSqlQuery& query, const QString& name) {
-    return FieldValue(query, query.record().indexOf(name));
-}
+QVariant FieldValue(const QSqlQuery& query, const QString& name) { return query.value(name); }
 
 double DecimalValue(const QVariant& v) {
     if (!v.isValid() || v.isNull())
