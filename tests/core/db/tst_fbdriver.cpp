@@ -208,16 +208,27 @@ private slots:
 
     void preparedOnceRunsWithNewValues() {
         Sql::exec(db(), QStringLiteral("DELETE FROM T_NAMES"));
+        // The engine lists every prepared statement; preparing again would show a new statement id.
+        Database monitor;
+        QVERIFY(monitor.open(ParseLocation(m_t->path())));
+        const int attachment = Sql::value(db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+        auto statementIds = [&] {
+            QList<qint64> ids;
+            QSqlQuery m = Sql::select(monitor, QStringLiteral("SELECT MON$STATEMENT_ID FROM MON$STATEMENTS "
+                                                              "WHERE MON$ATTACHMENT_ID = ? AND MON$SQL_TEXT CONTAINING ?"),
+                                      {attachment, QStringLiteral("prepared-once")});
+            while (m.next())
+                ids << m.value(0).toLongLong();
+            return ids;
+        };
         {
             Transaction tx(db());
-            Statement insert(db(), QStringLiteral("INSERT INTO T_NAMES (ID, NAME) VALUES (:id, :name)"));
-            QSqlQuery& q = insert.query();
-            const isc_stmt_handle handle = *q.result()->handle().value<isc_stmt_handle*>();
-            QVERIFY(handle != 0);
-            for (int i = 1; i <= 1000; ++i) {
+            Statement insert(db(), QStringLiteral("INSERT INTO T_NAMES (ID, NAME) VALUES (:id, :name) -- prepared-once"));
+            const QList<qint64> before = statementIds();
+            QCOMPARE(before.size(), 1);
+            for (int i = 1; i <= 1000; ++i)
                 insert.exec({{QStringLiteral("id"), i}, {QStringLiteral("name"), QStringLiteral("n%1").arg(i)}});
-                QCOMPARE(*q.result()->handle().value<isc_stmt_handle*>(), handle);
-            }
+            QCOMPARE(statementIds(), before);
             QCOMPARE(insert.rowsAffected(), 1);
             QVERIFY(tx.commit());
         }
