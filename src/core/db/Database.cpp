@@ -64,8 +64,8 @@ QString ServerPassword() { return QStringLiteral("Vx7mQ2rLk9Tb4NwZ"); }
 
 QString Credentials::effectivePassword() const { return password.isEmpty() ? ServerPassword() : password; }
 
-SqlError::SqlError(const QString& message, const QString& sql)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql) {}
+SqlError::SqlError(const QString& message, const QString& sql, const QSqlError& error)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_error(error) {}
 
 Database::Database(const QString& connectionName)
     : m_name(connectionName.isEmpty()

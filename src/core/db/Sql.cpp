@@ -26,14 +26,14 @@ QSqlQuery prepared(Database& db, const QString& sql, const Params& params) {
     // variables of trigger and procedure bodies for placeholders.
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            throw SqlError(errorText(q.lastError()), sql);
+            throw SqlError(errorText(q.lastError()), sql, q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw SqlError(errorText(q.lastError()), sql);
+        throw SqlError(errorText(q.lastError()), sql, q.lastError());
     params.bind(q);
     if (!q.exec())
-        throw SqlError(errorText(q.lastError()), sql);
+        throw SqlError(errorText(q.lastError()), sql, q.lastError());
     return q;
 }
 } // namespace
@@ -85,13 +85,13 @@ QVariant insertReturning(Database& db, const QString& sql, const Params& params,
 Statement::Statement(Database& db, const QString& sql) : m_query(db.handle()), m_sql(sql) {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
-        throw SqlError(errorText(m_query.lastError()), sql);
+        throw SqlError(errorText(m_query.lastError()), sql, m_query.lastError());
 }
 
 void Statement::exec(const Params& params) {
     params.bind(m_query);
     if (!m_query.exec())
-        throw SqlError(errorText(m_query.lastError()), m_sql);
+        throw SqlError(errorText(m_query.lastError()), m_sql, m_query.lastError());
 }
 
 QVariant FieldValue(const QSqlQuery& query, int column) { return query.value(column); }

@@ -6,10 +6,10 @@ namespace Db {
 
 Transaction::Transaction(Database& db) : m_db(db) {
     if (m_db.m_txDepth == 0) {
-        if (!m_db.handle().transaction())
-            throw SqlError(m_db.handle().lastError().databaseText().isEmpty()
-                               ? m_db.handle().lastError().text()
-                               : m_db.handle().lastError().databaseText());
+        if (!m_db.handle().transaction()) {
+            const QSqlError e = m_db.handle().lastError();
+            throw SqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), QString(), e);
+        }
         m_outermost = true;
         m_db.m_txDoomed = false;
     }

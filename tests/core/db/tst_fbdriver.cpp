@@ -382,10 +382,24 @@ private slots:
             QFAIL("no error");
         } catch (const SqlError& err) {
             QCOMPARE(err.message(), e.databaseText());
+            QCOMPARE(err.error().nativeErrorCode(), e.nativeErrorCode());
         }
         // The failed statement left nothing open: the query runs again with good values.
         q.bindValue(0, 901);
         QVERIFY2(q.exec(), qPrintable(lastErrorText(q)));
+    }
+
+    void manyParameters() {
+        // More parameters than the short description holds: the driver asks the long way.
+        QStringList terms;
+        QVariantList values;
+        for (int i = 1; i <= 60; ++i) {
+            terms << QStringLiteral("CAST(? AS NUMERIC(9,2))");
+            values << (i % 2 ? QVariant(i + 0.25) : QVariant(QString::number(i) + QStringLiteral(".25")));
+        }
+        const QVariant sum = Sql::value(db(), QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(terms.join(" + ")),
+                                        Params::fromList(values));
+        QCOMPARE(sum.toString(), QStringLiteral("1845.00"));
     }
 
     void parameterCountMismatchIsAnError() {
@@ -402,9 +416,12 @@ private slots:
         QVERIFY(victim.open(ParseLocation(m_t->path())));
         const int attachment = Sql::value(victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
         Sql::exec(db(), QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment});
-        QSqlQuery q(victim.handle());
-        QVERIFY(!q.exec(QStringLiteral("SELECT COUNT(*) FROM T_NAMES")));
-        QVERIFY2(IsConnectionLost(q.lastError()), qPrintable(q.lastError().driverText()));
+        try {
+            Sql::value(victim, QStringLiteral("SELECT COUNT(*) FROM T_NAMES"));
+            QFAIL("no error");
+        } catch (const SqlError& e) {
+            QVERIFY2(IsConnectionLost(e.error()), qPrintable(e.error().driverText()));
+        }
         victim.close();
     }
 

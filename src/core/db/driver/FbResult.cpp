@@ -252,6 +252,97 @@ bool FbResult::describe() {
             return false;
         }
     }
+    if (!describeParamsFromInfo() && !describeParamsFromSqlda())
+        return false;
+    size_t longest = 16;
+    for (const ParamType& p : m_paramTypes)
+        longest = std::max(longest, static_cast<size_t>(p.length) + 2);
+    m_nullBuffer.assign(longest, 0);
+    layOutOutput();
+    return true;
+}
+
+// The statement type and the parameters' types in one small info call: the client library's own
+// parameter description costs a good part of a prepare.
+bool FbResult::describeParamsFromInfo() {
+    static const char items[] = {isc_info_sql_stmt_type, isc_info_sql_bind,     isc_info_sql_describe_vars,
+                                 isc_info_sql_sqlda_seq, isc_info_sql_type,     isc_info_sql_sub_type,
+                                 isc_info_sql_scale,     isc_info_sql_length,   isc_info_sql_describe_end};
+    char info[1024];
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_sql_info(status, &m_stmt, sizeof items, items, sizeof info, info))
+        return false;
+    int stmtType = -1;
+    int count = -1;
+    int current = -1;
+    std::vector<ParamType> types;
+    const char* p = info;
+    const char* const end = info + sizeof info;
+    auto number = [&](int* out) {
+        if (end - p < 2)
+            return false;
+        const int len = isc_vax_integer(p, 2);
+        p += 2;
+        if (len < 0 || end - p < len)
+            return false;
+        *out = isc_vax_integer(p, static_cast<short>(len));
+        p += len;
+        return true;
+    };
+    while (p < end && *p != isc_info_end) {
+        const char item = *p++;
+        int value = 0;
+        switch (item) {
+        case isc_info_sql_bind:
+        case isc_info_sql_describe_end:
+            break;
+        case isc_info_sql_stmt_type:
+            if (!number(&stmtType))
+                return false;
+            break;
+        case isc_info_sql_describe_vars:
+            if (!number(&count) || count < 0)
+                return false;
+            types.assign(static_cast<size_t>(count), ParamType{});
+            break;
+        case isc_info_sql_sqlda_seq:
+            if (!number(&current) || current < 1 || current > count)
+                return false;
+            break;
+        case isc_info_sql_type:
+        case isc_info_sql_sub_type:
+        case isc_info_sql_scale:
+        case isc_info_sql_length: {
+            if (!number(&value) || current < 1)
+                return false;
+            ParamType& t = types[static_cast<size_t>(current - 1)];
+            if (item == isc_info_sql_type)
+                t.type = static_cast<short>(value & ~1);
+            else if (item == isc_info_sql_sub_type)
+                t.subType = static_cast<short>(value);
+            else if (item == isc_info_sql_scale)
+                t.scale = static_cast<short>(value);
+            else
+                t.length = static_cast<short>(value);
+            break;
+        }
+        default:   // isc_info_truncated or anything unexpected: ask the long way
+            return false;
+        }
+    }
+    if (stmtType < 0 || count < 0 || p >= end)
+        return false;
+    m_stmtType = stmtType;
+    if (!m_in || m_in->sqln < count)
+        m_in = allocSqlda(m_inArea, std::max(count, kInitialColumns));
+    m_in->sqld = static_cast<ISC_SHORT>(count);
+    m_paramTypes = std::move(types);
+    m_params.resize(m_paramTypes.size());
+    return true;
+}
+
+bool FbResult::describeParamsFromSqlda() {
+    ISC_STATUS_ARRAY status{};
     if (!m_in)
         m_in = allocSqlda(m_inArea, kInitialColumns);
     if (isc_dsql_describe_bind(status, &m_stmt, 1, m_in)) {
@@ -276,18 +367,13 @@ bool FbResult::describe() {
         const short len = static_cast<short>(isc_vax_integer(info + 1, 2));
         m_stmtType = isc_vax_integer(info + 3, len);
     }
-
     const int params = m_in->sqld;
     m_paramTypes.resize(static_cast<size_t>(params));
     m_params.resize(static_cast<size_t>(params));
-    size_t longest = 16;
     for (int i = 0; i < params; ++i) {
         const XSQLVAR& v = m_in->sqlvar[i];
         m_paramTypes[static_cast<size_t>(i)] = {static_cast<short>(v.sqltype & ~1), v.sqlscale, v.sqlsubtype, v.sqllen};
-        longest = std::max(longest, static_cast<size_t>(v.sqllen) + 2);
     }
-    m_nullBuffer.assign(longest, 0);
-    layOutOutput();
     return true;
 }
 

@@ -75,6 +75,8 @@ private:
     bool readRow(QVariantList* row, isc_tr_handle* tr);
     bool fetchRow();
     bool describe();
+    bool describeParamsFromInfo();
+    bool describeParamsFromSqlda();
     void layOutOutput();
     // Leaves the current result set: closes an open cursor and ends the statement's own transaction.
     void endResultSet(bool commit);
