@@ -477,6 +477,13 @@ private slots:
         QCOMPARE(rec.field(QStringLiteral("C_VARCHAR")).length(), 50);
         QCOMPARE(rec.field(QStringLiteral("C_DEC")).precision(), 4);
         QCOMPARE(rec.field(QStringLiteral("C_TS")).metaType().id(), QMetaType::QDateTime);
+        // A query's own columns describe themselves the same way.
+        const QSqlRecord cols = Sql::select(db(), QStringLiteral("SELECT C_VARCHAR, C_CHAR AS SHORTY, C_DEC FROM T_TYPES")).record();
+        QCOMPARE(cols.fieldName(1), QStringLiteral("SHORTY"));
+        QCOMPARE(cols.field(0).length(), 50);
+        QCOMPARE(cols.field(1).length(), 5);
+        QCOMPARE(cols.field(2).precision(), 4);
+        QCOMPARE(cols.field(0).tableName(), QStringLiteral("T_TYPES"));
         const QSqlIndex pk = h.primaryIndex(QStringLiteral("T_TYPES"));
         QCOMPARE(pk.count(), 1);
         QCOMPARE(pk.fieldName(0), QStringLiteral("ID"));

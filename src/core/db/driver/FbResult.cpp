@@ -1042,8 +1042,8 @@ QSqlRecord FbResult::record() const {
                     QMetaType(metaTypeOf(type, v.sqlscale, v.sqlsubtype, policy)),
                     QString::fromUtf8(v.relname, v.relname_length));
         if (type == SQL_TEXT || type == SQL_VARYING) {
-            const bool octets = (v.sqlsubtype & 0xFF) == kCharsetOctets;
-            f.setLength(octets ? v.sqllen : v.sqllen / 4);   // UTF8: four bytes a character
+            const int charset = v.sqlsubtype & 0xFF;   // bytes a character: UTF8 4, UNICODE_FSS 3
+            f.setLength(v.sqllen / (charset == kCharsetUtf8 ? 4 : charset == 3 ? 3 : 1));
         } else if (v.sqlscale < 0) {
             f.setLength(type == SQL_SHORT ? 4 : type == SQL_LONG ? 9 : 18);
             f.setPrecision(-v.sqlscale);
