@@ -451,7 +451,7 @@ void DataSet::buildFields(const QSqlQuery& query) {
             f.size = column->charLength;
             memo = column->type == kDsRdbBlob && column->subType == 1;
         } else if (f.type.id() == QMetaType::QString && sf.length() > 0) {
-            f.size = static_cast<int>(sf.length() / 4);   // UTF8: four bytes a character
+            f.size = static_cast<int>(sf.length());   // the driver counts characters
         }
         const auto declared = m_declared.constFind(dsKey(f.name));
         if (declared != m_declared.constEnd()) {

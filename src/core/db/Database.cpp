@@ -1,5 +1,6 @@
 #include "core/db/Database.h"
 #include "core/db/FbStatus.h"
+#include "core/db/driver/FbDriver.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -63,13 +64,15 @@ QString ServerPassword() { return QStringLiteral("Vx7mQ2rLk9Tb4NwZ"); }
 
 QString Credentials::effectivePassword() const { return password.isEmpty() ? ServerPassword() : password; }
 
-SqlError::SqlError(const QString& message, const QString& sql)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql) {}
+SqlError::SqlError(const QString& message, const QString& sql, const QSqlError& error)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_error(error) {}
 
 Database::Database(const QString& connectionName)
     : m_name(connectionName.isEmpty()
                  ? QStringLiteral("velmor-db-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))
-                 : connectionName) {}
+                 : connectionName) {
+    RegisterFirebirdDriver();
+}
 
 Database::~Database() {
     close();
@@ -91,11 +94,12 @@ bool Database::open(const Location& location, const Credentials& credentials, QS
             *error = QStringLiteral("The file \"%1\" is not a Firebird database.").arg(location.path);
         return false;
     }
+    const QString driverName = QString::fromLatin1(kFirebirdDriverName);
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                      : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+                                                      : QSqlDatabase::addDatabase(driverName, m_name);
     if (!db.isValid()) {
         if (error)
-            *error = QStringLiteral("The Firebird driver of Qt (QIBASE) is not installed.");
+            *error = QStringLiteral("The Firebird driver (%1) is not available.").arg(driverName);
         return false;
     }
     db.setDatabaseName(location.path);

@@ -3,6 +3,7 @@
 // "host[/port]:path" goes to a Firebird server.
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -38,15 +39,18 @@ struct Credentials {
 // The fixed password of the program's database user on a server (embedded opens ignore it).
 QString ServerPassword();
 
-// A database error; what() and message() carry the database's own text.
+// A database error; what() and message() carry the database's own text, error() the driver's error
+// with the engine's codes (Db::IsConnectionLost in "core/db/driver/FbError.h" reads them).
 class SqlError : public std::runtime_error {
 public:
-    explicit SqlError(const QString& message, const QString& sql = {});
+    explicit SqlError(const QString& message, const QString& sql = {}, const QSqlError& error = {});
     const QString& message() const { return m_message; }
     const QString& sql() const { return m_sql; }
+    const QSqlError& error() const { return m_error; }
 private:
     QString m_message;
     QString m_sql;
+    QSqlError m_error;
 };
 
 class Database {

@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace Db {
 
@@ -21,15 +19,16 @@ bool changesRows(const QString& sql) {
 
 // Hands the message of a failed statement to the connection (which may find the connection lost and
 // reconnect) after the failed query is gone, then throws it.
-[[noreturn]] void fail(Database& db, const QString& message, const QString& sql) {
+[[noreturn]] void fail(Database& db, const QSqlError& error, const QString& sql) {
+    const QString message = errorText(error);
     db.noteStatementError(message);
-    throw SqlError(message, sql);
+    throw SqlError(message, sql, error);
 }
 
 QSqlQuery prepared(Database& db, const QString& sql, const Params& params) {
     if (!db.isOpen())
         throw SqlError(QStringLiteral("The database is not open."), sql);
-    QString message;
+    QSqlError error;
     {
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
@@ -43,9 +42,9 @@ QSqlQuery prepared(Database& db, const QString& sql, const Params& params) {
             if (q.exec())
                 return q;
         }
-        message = errorText(q.lastError());
+        error = q.lastError();
     }
-    fail(db, message, sql);
+    fail(db, error, sql);
 }
 } // namespace
 
@@ -78,7 +77,7 @@ QVariant value(Database& db, const QString& sql, const Params& params) {
     QSqlQuery q = prepared(db, sql, params);
     if (!q.next()) {
         if (q.lastError().isValid())
-            fail(db, errorText(q.lastError()), sql);
+            fail(db, q.lastError(), sql);
         return {};
     }
     return FieldValue(q, 0);
@@ -92,7 +91,7 @@ QVariant insertReturning(Database& db, const QString& sql, const Params& params,
     if (q.next())
         return FieldValue(q, column);
     if (q.lastError().isValid())
-        fail(db, errorText(q.lastError()), sql);
+        fail(db, q.lastError(), sql);
     throw SqlError(QStringLiteral("The insert returned no key."), sql);
 }
 
@@ -101,32 +100,18 @@ QVariant insertReturning(Database& db, const QString& sql, const Params& params,
 Statement::Statement(Database& db, const QString& sql) : m_db(db), m_query(db.handle()), m_sql(sql) {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
-        fail(m_db, errorText(m_query.lastError()), sql);
+        fail(m_db, m_query.lastError(), sql);
 }
 
 void Statement::exec(const Params& params) {
     params.bind(m_query);
     if (!m_query.exec())
-        fail(m_db, errorText(m_query.lastError()), m_sql);
+        fail(m_db, m_query.lastError(), m_sql);
 }
 
-QVariant FieldValue(const QSqlQuery& query, int column) {
-    QVariant v = query.value(column);
-    constexpr int kSqlText = 452;   // Firebird's fixed-length CHAR; the low bit marks a nullable column
-    if (v.typeId() == QMetaType::QString && (query.record().field(column).typeID() & ~1) == kSqlText) {
-        QString s = v.toString();
-        qsizetype end = s.size();
-        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-            --end;
-        s.truncate(end);
-        v = s;
-    }
-    return v;
-}
+QVariant FieldValue(const QSqlQuery& query, int column) { return query.value(column); }
 
-QVariant FieldValue(const QSqlQuery& query, const QString& name) {
-    return FieldValue(query, query.record().indexOf(name));
-}
+QVariant FieldValue(const QSqlQuery& query, const QString& name) { return query.value(name); }
 
 double DecimalValue(const QVariant& v) {
     if (!v.isValid() || v.isNull())

@@ -58,8 +58,7 @@ private:
     QString m_sql;
 };
 
-// A column's value as stored: CHAR(n) columns come from the driver padded to their byte length
-// (4 bytes a character in UTF8), so their trailing blanks are cut. Use these instead of QSqlQuery::value.
+// A column's value as stored; the driver already hands CHAR(n) values over without their padding.
 QVariant FieldValue(const QSqlQuery& query, int column);
 QVariant FieldValue(const QSqlQuery& query, const QString& name);
 

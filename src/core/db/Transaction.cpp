@@ -10,7 +10,7 @@ Transaction::Transaction(Database& db) : m_db(db), m_serial(db.connectionSerial(
             const QSqlError e = m_db.handle().lastError();
             const QString message = e.databaseText().isEmpty() ? e.text() : e.databaseText();
             m_db.noteStatementError(message);
-            throw SqlError(message);
+            throw SqlError(message, QString(), e);
         }
         m_outermost = true;
         m_db.m_txDoomed = false;
