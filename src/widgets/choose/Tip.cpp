@@ -45,11 +45,24 @@ TfrmTip::~TfrmTip() {
 
 void TfrmTip::SetMessage(const QString& text) {
     message_ = text;
-    lblMessage->setText(text);
+    showMessage();
+}
+
+// The label keeps its designed size; a question that would not fit (the desktop's fonts run larger
+// than the ones the window was drawn for) is set in a smaller font instead of being cut off.
+void TfrmTip::showMessage() {
+    lblMessage->setText(message_);
+    QFont f = font();
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRect room(QPoint(), lblMessage->size());
+    while (f.pointSizeF() > kMinMessagePointSize &&
+           QFontMetrics(f).boundingRect(room, flags, message_).height() > room.height())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    lblMessage->setFont(f);
 }
 
 void TfrmTip::showEvent(QShowEvent* e) {
-    lblMessage->setText(message_);
+    showMessage();
     QDialog::showEvent(e);
 }
 

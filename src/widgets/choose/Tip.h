@@ -42,5 +42,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    static constexpr double kMinMessagePointSize = 6;
+    void showMessage();
     QString message_;
 };

@@ -86,6 +86,23 @@ private slots:
         QVERIFY(tip.chkDontShow->y() >= tip.btnYes->geometry().bottom());
     }
 
+    // Every question fits the label; a short one keeps the window's font.
+    void messageFits() {
+        TfrmTip tip;
+        const QFont designed = tip.font();
+        for (Tip::Question q : {Tip::Question::CloseOrderAfterPrint, Tip::Question::PrintBillAfterCloseOrder,
+                                Tip::Question::Feedback}) {
+            const QString text = Tip::QuestionText(q);
+            tip.SetMessage(text);
+            const QRect room(QPoint(), tip.lblMessage->size());
+            QVERIFY(QFontMetrics(tip.lblMessage->font()).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text).height() <=
+                    room.height());
+            QVERIFY(tip.lblMessage->font().pointSizeF() >= 6);
+        }
+        tip.SetMessage(QStringLiteral("Print?"));
+        QCOMPARE(tip.lblMessage->font().pointSizeF(), designed.pointSizeF());
+    }
+
     // Translated by its text ids as it appears; the question set by the caller stays.
     void translated() {
         QTemporaryDir dir;
