@@ -1,0 +1,69 @@
+#pragma once
+// The order screen as the core and the main window see it: the current order or quote and the few
+// routines the order operations and the page model call on it. The sales library's order screen
+// implements it; until it is installed (and in tests) a null screen with no order stands in.
+
+#include <QString>
+
+namespace Services {
+
+class IOrderScreen {
+public:
+    virtual ~IOrderScreen() = default;
+    virtual bool available() const { return true; }
+
+    // The current document: id 0 when none; kind 1 order, 0 quote.
+    virtual int OrderId() const = 0;
+    virtual void SetOrderId(int orderId) = 0;
+    virtual int OrderKind() const = 0;
+    virtual void SetOrderKind(int kind) = 0;
+    virtual int OrderTypeId() const = 0;
+    virtual void SetOrderType(int orderTypeId) = 0;
+    virtual int TableId() const = 0;
+    virtual void SetTableId(int tableId) = 0;
+
+    // Command state read by the order operations.
+    virtual bool AddToOrderEnabled() const = 0;
+    virtual bool RemoveItemVisible() const = 0;
+    virtual bool CanChangeItems() const = 0;
+    virtual bool OrderIsClosed() const = 0;
+
+    // Starts a new document (client 0 = none) and loads it.
+    virtual void MakeNewOrder(int clientId) = 0;
+    virtual void GetOrder() = 0;
+    virtual void UpdateButtons() = 0;
+    virtual void CalcTotal() = 0;
+    virtual void ShowFlaggedOrders() = 0;
+    virtual void FocusTablesBox() = 0;
+    virtual void ScrollToLastLine() = 0;
+};
+
+class NullOrderScreen : public IOrderScreen {
+public:
+    bool available() const override { return false; }
+    int OrderId() const override { return 0; }
+    void SetOrderId(int) override {}
+    int OrderKind() const override { return 1; }
+    void SetOrderKind(int) override {}
+    int OrderTypeId() const override { return 0; }
+    void SetOrderType(int) override {}
+    int TableId() const override { return 0; }
+    void SetTableId(int) override {}
+    bool AddToOrderEnabled() const override { return false; }
+    bool RemoveItemVisible() const override { return false; }
+    bool CanChangeItems() const override { return false; }
+    bool OrderIsClosed() const override { return false; }
+    void MakeNewOrder(int) override {}
+    void GetOrder() override {}
+    void UpdateButtons() override {}
+    void CalcTotal() override {}
+    void ShowFlaggedOrders() override {}
+    void FocusTablesBox() override {}
+    void ScrollToLastLine() override {}
+};
+
+IOrderScreen& OrderScreen();
+// Installs an order screen (not owned); nullptr restores the null one. Returns the previous one.
+IOrderScreen* SetOrderScreen(IOrderScreen* screen);
+
+} // namespace Services
