@@ -7,9 +7,9 @@ QStringList RecordingFiscPrinter::Ops() const {
     return ops;
 }
 
-void RecordingFiscPrinter::add(Call call) {
-    call.discount = Discount;
-    if (failing.contains(call.op))
+void RecordingFiscPrinter::add(const QString& op, const QString& name, const TItemRec& rec, double quantity,
+                               double amount) {
+    if (failing.contains(op))
         MarkReceiptFailed();
-    calls.append(std::move(call));
+    calls.append(Call{op, name, rec, quantity, amount, Discount});
 }

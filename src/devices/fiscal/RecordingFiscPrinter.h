@@ -28,21 +28,22 @@ public:
     QStringList Ops() const;
 
 protected:
-    void DoBeginReceipt() override { add({QStringLiteral("BeginReceipt")}); }
-    void DoEndReceipt() override { add({QStringLiteral("EndReceipt")}); }
+    void DoBeginReceipt() override { add(QStringLiteral("BeginReceipt")); }
+    void DoEndReceipt() override { add(QStringLiteral("EndReceipt")); }
     void DoSellItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
-        add({QStringLiteral("SellItem"), name, rec, quantity, price});
+        add(QStringLiteral("SellItem"), name, rec, quantity, price);
     }
     void DoRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
-        add({QStringLiteral("RefundItem"), name, rec, quantity, price});
+        add(QStringLiteral("RefundItem"), name, rec, quantity, price);
     }
-    void DoSubtotal() override { add({QStringLiteral("Subtotal")}); }
+    void DoSubtotal() override { add(QStringLiteral("Subtotal")); }
     void DoPayment(const QString& name, double amount) override {
-        add({QStringLiteral("Payment"), name, TItemRec{}, 0, amount});
+        add(QStringLiteral("Payment"), name, TItemRec{}, 0, amount);
     }
-    void DoXReport() override { add({QStringLiteral("XReport")}); }
-    void DoZReport() override { add({QStringLiteral("ZReport")}); }
+    void DoXReport() override { add(QStringLiteral("XReport")); }
+    void DoZReport() override { add(QStringLiteral("ZReport")); }
 
 private:
-    void add(Call call);
+    void add(const QString& op, const QString& name = {}, const TItemRec& rec = {}, double quantity = 0,
+             double amount = 0);
 };
