@@ -282,6 +282,13 @@ private slots:
         list = QStringList{"stale"};
         OposDisp::ListOposDevices("MSR", list);
         QVERIFY(list.isEmpty());
+
+        // A file written in the Windows code page by hand still gives its names.
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[MSR]\nLecteur caf\xe9=\n");
+        f.close();
+        OposDisp::ListOposDevices("MSR", list);
+        QCOMPARE(list, QStringList{QStringLiteral("Lecteur caf\u00e9")});
         OposDisp::SetOposDevicesFile(previous);
     }
 };
