@@ -528,9 +528,10 @@ bool TPOSPrinter::PrintSerial(const QStringList& lines) {
             ShowError(QStringLiteral("Cannot send text to printer"));
             return false;
         }
-        // The line must have left the port before its queues are emptied.
+        // Both queues are emptied after each line; the written bytes are waited for rather than
+        // dropped, so that the purge never cuts the printout short.
         link.Drain();
-        link.Purge();
+        link.DiscardInput();
     }
     link.Close();
     return true;

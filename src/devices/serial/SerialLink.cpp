@@ -114,6 +114,13 @@ void SerialLink::Drain() {
         ::tcdrain(m_port->handle());
 }
 
+void SerialLink::DiscardInput() {
+    if (m_port->isOpen()) {
+        m_port->clear(QSerialPort::Input);
+        m_port->clearError();
+    }
+}
+
 void SerialLink::Purge() {
     if (m_port->isOpen()) {
         m_port->clear(QSerialPort::AllDirections);
