@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -341,6 +343,27 @@ bool TPOSPrinter::PrintAlternative(const QStringList& lines) {
 
 namespace {
 
+// Builds of wkhtmltoimage from 0.12.6 on refuse local files other than the page itself unless told
+// otherwise, so the bill's QR picture would be missing and the run would end with exit code 1. The
+// switch is added only for builds that know it (older ones allow local files and reject the switch).
+bool PosNeedsLocalFileAccess(const QString& tool) {
+    static QHash<QString, bool> known;
+    const auto it = known.constFind(tool);
+    if (it != known.constEnd())
+        return it.value();
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(tool, {QStringLiteral("--extended-help")});
+    bool needs = false;
+    if (probe.waitForStarted(5000) && probe.waitForFinished(10000))
+        needs = probe.readAll().contains("--enable-local-file-access");
+    else
+        probe.kill();
+    probe.waitForFinished(1000);
+    known.insert(tool, needs);
+    return needs;
+}
+
 bool PosWriteFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -376,12 +399,10 @@ bool TPOSPrinter::PrintHtmlPicture(const QString& text, const QString& tool) {
         return false;
     }
     const QString command =
-        QStringLiteral("\"%1\" --quality 100  --width %2 --zoom %3 --minimum-font-size %4 \"%5\" \"%6\"")
-            .arg(tool)
-            .arg(pageWidth)
-            .arg(ExSysUtils::FormatFloatDot(QStringLiteral("0.00"), pageWidth / 1024.0))
-            .arg(fontSize)
-            .arg(htmlPath, picturePath);
+        QStringLiteral("\"%1\" %2--quality 100  --width %3 --zoom %4 --minimum-font-size %5 \"%6\" \"%7\"")
+            .arg(tool, PosNeedsLocalFileAccess(tool) ? QStringLiteral("--enable-local-file-access ") : QString(),
+                 QString::number(pageWidth), ExSysUtils::FormatFloatDot(QStringLiteral("0.00"), pageWidth / 1024.0),
+                 QString::number(fontSize), htmlPath, picturePath);
     const RunResult run = VelmorShellUtils::RunAndWait(command);
     QString failure;
     QImage picture;
