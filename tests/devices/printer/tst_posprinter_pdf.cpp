@@ -100,6 +100,7 @@ private slots:
         auto doc = rig.job(1);
         QVERIFY(doc);
         QCOMPARE(doc->numPages(), 1);
+        QCOMPARE(doc->info(QStringLiteral("Title")), QStringLiteral("Velmor"));
         std::unique_ptr<Poppler::Page> page = doc->page(0);
         const QRectF title = Box(page.get(), QStringLiteral("VELMOR"));
         const QRectF item = Box(page.get(), QStringLiteral("Item"));
