@@ -81,8 +81,8 @@ private slots:
         const int role = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name, paramvalues) values "
                                                                      "('orders', '12') returning secroleid"), {},
                                                   QStringLiteral("SECROLEID")).toInt();
-        Db::Sql::exec(db, QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, secroleid) values "
-                                         "('olga', '5', '0', '0', ?)"), {role});
+        Db::Sql::exec(db, QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, isinvclerk, ispurchman, "
+                                         "secroleid) values ('olga', '5', '0', '0', '0', '0', ?)"), {role});
         POSUtils::SetProductFlavour(1);
         PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     }
@@ -155,6 +155,8 @@ private slots:
         QVERIFY(!main->ToolButton(QStringLiteral("btnNewOrder"))->isVisible());
         QVERIFY(!main->Action(QStringLiteral("actNewOrder"))->isEnabled());
         QVERIFY(!main->Menu(QStringLiteral("mnuConfiguration"))->menuAction()->isVisible());
+        QVERIFY(!main->Menu(QStringLiteral("mnuInventory"))->menuAction()->isVisible());
+        QVERIFY(!main->Menu(QStringLiteral("mnuPurchasing"))->menuAction()->isVisible());
         shot(main.get(), "main-worker12");
         POSUtils::ResetCurrentPage();
         QTest::keyClick(main.get(), Qt::Key_Insert);
