@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -91,6 +92,8 @@ BENCHMARK(BM_LogOnToMainShown)->Unit(benchmark::kMillisecond)->UseManualTime()->
 } // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer cold;
+    cold.start();
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
@@ -100,6 +103,21 @@ int main(int argc, char** argv) {
     g_dbPath = probe.DataFolder() + QStringLiteral("vantor.fdb");
     QFile::copy(qEnvironmentVariable("VELMOR_TEMPLATE_DB"), g_dbPath);
     QFile::setPermissions(g_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    // Once, cold: from the start of main (the application object included) to the log-on dialog shown.
+    {
+        double coldMs = 0;
+        TfrmMain::LoginHook() = [&](TfrmLogin& form) {
+            QTimer::singleShot(0, &form, [&form, &cold, &coldMs] {
+                coldMs = cold.nsecsElapsed() / 1e6;
+                form.reject();
+            });
+        };
+        POSUtils::ScopedLogOn logOn;
+        ScopedDataModule installed(probe);
+        TfrmMain main(probe, std::make_unique<DeviceHolder>());
+        main.FormCreate();
+        std::printf("cold start to log-on dialog shown: %.1f ms (aim: under 1000 ms)\n", coldMs);
+    }
     return Bench::RunWithRatios(argc, argv,
                                 {{QStringLiteral("BM_StartToLogOnShown"), QStringLiteral("BM_OpenDatabase"), 0},
                                  {QStringLiteral("BM_LogOnToMainShown"), QStringLiteral("BM_OpenDatabase"), 0}});
