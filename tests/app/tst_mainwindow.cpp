@@ -164,6 +164,12 @@ private slots:
         QVERIFY(POSUtils::CurrentPage() == nullptr);   // neither Ins nor F5 did anything
         main->Action(QStringLiteral("actOrders"))->trigger();
         QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Orders"));
+        // A toolbar toggle refreshes the frame; what the rights hide stays hidden.
+        main->Action(QStringLiteral("actToolbarStatus"))->trigger();
+        main->Action(QStringLiteral("actToolbarStatus"))->trigger();
+        for (const char* a : {"actClients", "actShifts", "actNewQuote", "actQuotes"})
+            QVERIFY2(!main->Action(QString::fromLatin1(a))->isVisible(), a);
+        QVERIFY(!main->ToolButton(QStringLiteral("btnClients"))->isVisible());
     }
 
     void cancelledLogOnEndsAndStillWritesTheConfiguration() {
