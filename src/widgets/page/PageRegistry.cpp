@@ -26,7 +26,7 @@ QWidget* placeholder(const QString& id, const QString& caption) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pg") + id);
     auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(Tr(5402, QStringLiteral("\"%1\" is not available yet.")).arg(caption), page);
+    auto* label = new QLabel(Tr(5402, QStringLiteral("The screen \"%1\" is not available yet.")).arg(caption), page);
     label->setObjectName(QStringLiteral("lblNotAvailable"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
