@@ -15,6 +15,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
 
 #include <QApplication>
@@ -47,6 +48,14 @@ void CreateAppForms(AppForms& forms) {
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     forms.loggedIn = forms.mainWindow->FormCreate();
+    if (forms.mainWindow->ConfigCorrupt())
+        return;
+    forms.hotelData = Services::Makers().hotelData();
+    if (!forms.loggedIn)
+        return;
+    // The order screen exists only after a successful log-on; it is shown by the first show.
+    POSUtils::CreateOrderPage();
+    forms.reportsData = Services::Makers().reportsData();
 }
 
 int Run(QApplication& app) {
@@ -68,22 +77,30 @@ int Run(QApplication& app) {
     tip.InstallAsAsker();
 
     AppForms forms;
+    // A second start brings this one to the front: the log-on dialog while it is open, else the main
+    // window, restored to the state it had before it was minimised.
+    QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, &app, [&forms] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            window = forms.mainWindow.get();
+        if (!window || !window->isVisible())
+            return;
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     CreateAppForms(forms);
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
-        QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, main, [main] {
-            // Restore a minimised window to the state it had (normal or maximised), then to the front.
-            if (main->isMinimized())
-                main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
-            main->show();
-            main->raise();
-            main->activateWindow();
-        });
         main->showMaximized();
         rc = app.exec();
     }
+    forms.reportsData.reset();
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
+    forms.hotelData.reset();
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();

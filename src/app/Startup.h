@@ -2,17 +2,25 @@
 // The program's start: the program folder, the single-instance guard, the product flavour, then the
 // data module, the main window (with the log-on) and what exists only after a successful log-on.
 
+#include "core/services/Subsystems.h"
+
 #include <memory>
 
 class DataModule;
 class TfrmMain;
 class QApplication;
+namespace Services {
+class IDataModuleHotel;
+class IReportsData;
+}
 
 namespace Kelta {
 
 struct AppForms {
     std::unique_ptr<DataModule> dataModule;
     std::unique_ptr<TfrmMain> mainWindow;
+    std::unique_ptr<Services::IDataModuleHotel> hotelData;
+    std::unique_ptr<Services::IReportsData> reportsData;   // only after a successful log-on
     bool loggedIn = false;
 };
 

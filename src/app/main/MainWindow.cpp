@@ -534,7 +534,12 @@ void TfrmMain::openPage(const QString& actionName) {
 }
 
 bool TfrmMain::LogOn(bool relogin) {
-    const bool ok = Login::ShowLogin(relogin, m_dm, m_devices.get(), g_loginHook);
+    const bool ok = Login::ShowLogin(relogin, m_dm, m_devices.get(), [](TfrmLogin& form) {
+        // Another configuration chosen in the dialog brings its settings with it.
+        form.onConfigurationChanged = [] { POSUtils::LoadSettings(); };
+        if (g_loginHook)
+            g_loginHook(form);
+    });
     ApplyRights();
     return ok;
 }

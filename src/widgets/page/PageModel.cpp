@@ -106,13 +106,17 @@ void ShowOrderPage(int kind) {
     ShowPage(page);
 }
 
-void OpenOrderPage(int kind, int clientId) {
+QWidget* CreateOrderPage() {
     if (!g_orderPage && g_orderPageFactory) {
         g_orderPage = g_orderPageFactory();
         if (g_orderPage)
             AdoptPage(g_orderPage);
     }
-    if (!g_orderPage)
+    return g_orderPage;
+}
+
+void OpenOrderPage(int kind, int clientId) {
+    if (!CreateOrderPage())
         return;
     ShowOrderPage(kind);
     if (kind == 0 || (kind == 1 && (Preferences::Prefs()->AwaysNewOrder || clientId != 0))) {

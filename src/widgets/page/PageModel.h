@@ -56,6 +56,8 @@ Page* OpenPageOf(Page*& var) {
 // show nothing.
 void SetOrderPageFactory(std::function<QWidget*()> factory);
 QWidget* OrderPage();                    // nullptr until made
+// Makes the order page through the registered factory, without showing it (nothing without one).
+QWidget* CreateOrderPage();
 void ForgetOrderPage();
 void ShowOrderPage(int kind);            // 1 order, 0 quote
 void OpenOrderPage(int kind, int clientId);
