@@ -42,6 +42,10 @@ private slots:
         QVERIFY(!form.btnMore->isHidden());
         form.btnMoreClick();
         QVERIFY(!form.pnlDatabase->isHidden());
+        if (const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS"); !folder.isEmpty()) {
+            form.show();
+            form.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/login-more.png"));
+        }
         QCOMPARE(form.btnMore->Caption(), QStringLiteral("More <<"));
         form.edtUserName->setText(QStringLiteral("Admin"));
         QVERIFY(form.btnMore->isHidden());
