@@ -39,6 +39,7 @@ TfrmSendMail::TfrmSendMail(QWidget* parent) : QDialog(parent) {
     auto check = [this](const QString& name, int id, const QString& text) {
         auto* c = new QCheckBox(Tr(id, text), this);
         c->setObjectName(name);
+        c->setMinimumHeight(32);
         agTranslator::SetTextTag(c, id);
         return c;
     };
