@@ -140,9 +140,7 @@ QString LastReplyText(const QStringList& replies) {
 // refusal of the server. Commands going out are only looked at, never passed on (they may carry the
 // log-in).
 struct Watch {
-    const Net::SmtpStatus* status;
-    QStringList pendingRecipients;
-    QStringList sentRecipients;
+    const Net::SmtpStatus* status = nullptr;
     QString waitingFor;             // recipient whose RCPT reply is awaited
     QStringList accepted, refused;
     QStringList refusals;           // server replies with a 4xx or 5xx code
@@ -416,7 +414,8 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
     const QByteArray user = m_settings.userName.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
     Source source{&mime};
-    Watch watch{&status};
+    Watch watch;
+    watch.status = &status;
 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());

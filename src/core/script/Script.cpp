@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <limits>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -144,9 +145,20 @@ private:
 
 // ---- Syntax tree
 
+enum BuiltIn { NotBuiltIn = -1, Puts, Trim, Len, Copy, Cat, Gr, Less, Sub, Div, Dec };
+
+BuiltIn BuiltInOf(const QString& name) {
+    static const QHash<QString, BuiltIn> kNames{{"puts", Puts}, {"trim", Trim}, {"len", Len}, {"copy", Copy},
+                                                {"cat", Cat},   {"gr", Gr},     {"less", Less}, {"sub", Sub},
+                                                {"div", Div},   {"dec", Dec}};
+    return kNames.value(name, NotBuiltIn);
+}
+
 struct Expr {
     enum Kind { Literal, Variable, Call } kind;
     int line, column;
+    BuiltIn builtIn = NotBuiltIn;               // a call of a built-in, resolved while parsing
+    int slot = -1;                              // variable: the number of its name
     QString text;                               // literal value, variable or function name
     std::vector<std::unique_ptr<Expr>> args;    // call arguments
 };
@@ -158,6 +170,7 @@ struct Stmt {
     enum Kind { Var, Set, If, While, Return, ExprStmt } kind;
     int line, column;
     QString name;                   // Var, Set
+    int slot = -1;                  // the number of the name
     std::unique_ptr<Expr> expr;     // value, condition, call, return value (may be null)
     Block body;                     // If (then), While
     Block otherwise;                // If (else)
@@ -166,6 +179,7 @@ struct Stmt {
 struct Function {
     QString name;
     QStringList params;
+    std::vector<int> paramSlots;
     Block body;
     int line, column;
 };
@@ -179,7 +193,7 @@ public:
         while (peek().kind != Tok::End) {
             if (peek().kind == Tok::Ident && peek().text == u"fun") {
                 auto f = function();
-                if (functions.contains(f->name) || IsBuiltIn(f->name))
+                if (functions.contains(f->name) || BuiltInOf(f->name) != NotBuiltIn)
                     throw Failure{f->line, f->column,
                                   Tr(5662, QStringLiteral("a function named %1 is already defined")).arg(f->name)};
                 functions.insert(f->name, std::move(f));
@@ -188,11 +202,6 @@ public:
             }
         }
         return top;
-    }
-
-    static bool IsBuiltIn(const QString& name) {
-        static const QStringList kNames{"puts", "trim", "len", "copy", "cat", "gr", "less", "sub", "div", "dec"};
-        return kNames.contains(name);
     }
 
 private:
@@ -213,6 +222,20 @@ private:
             expected(Tr(5665, QStringLiteral("a name")));
         return take().text;
     }
+public:
+    // Variables are numbered while parsing, so that running looks them up by number.
+    int slotCount() const { return int(m_slots.size()); }
+
+private:
+    int slotOf(const QString& name) {
+        const auto it = m_slots.constFind(name);
+        if (it != m_slots.cend())
+            return it.value();
+        const int n = int(m_slots.size());
+        m_slots.insert(name, n);
+        return n;
+    }
+
     static bool IsKeyword(const QString& w) {
         static const QStringList kWords{"var", "set", "if", "else", "while", "fun", "return"};
         return kWords.contains(w);
@@ -243,13 +266,16 @@ private:
                     throw Failure{p.line, p.column,
                                   Tr(5666, QStringLiteral("the parameter %1 is named twice")).arg(name)};
                 f->params << name;
+                f->paramSlots.push_back(slotOf(name));
                 if (peek().kind != Tok::Comma)
                     break;
                 take();
             }
         }
         expect(Tok::RParen, QStringLiteral("\")\""));
+        ++m_inFunction;
         f->body = block();
+        --m_inFunction;
         return f;
     }
 
@@ -286,6 +312,7 @@ private:
             take();
             s->kind = word == u"var" ? Stmt::Var : Stmt::Set;
             s->name = identifier();
+            s->slot = slotOf(s->name);
             if (s->kind == Stmt::Set || peek().kind == Tok::Assign) {
                 expect(Tok::Assign, QStringLiteral("\"=\""));
                 s->expr = expression();
@@ -307,6 +334,8 @@ private:
                 }
             }
         } else if (word == u"return") {
+            if (!m_inFunction)
+                throw Failure{at.line, at.column, Tr(5663, QStringLiteral("return is allowed only inside a function"))};
             take();
             s->kind = Stmt::Return;
             if (peek().kind != Tok::Semicolon && peek().kind != Tok::RBrace && peek().kind != Tok::End)
@@ -337,9 +366,11 @@ private:
         e->text = identifier();
         if (peek().kind != Tok::LParen) {
             e->kind = Expr::Variable;
+            e->slot = slotOf(e->text);
             return e;
         }
         e->kind = Expr::Call;
+        e->builtIn = BuiltInOf(e->text);
         take();
         if (peek().kind != Tok::RParen) {
             for (;;) {
@@ -355,32 +386,28 @@ private:
 
     std::vector<Token> m_t;
     size_t m_i = 0;
+    QHash<QString, int> m_slots;
     int m_depth = 0;
+    int m_inFunction = 0;
     int m_maxDepth;
 };
 
 // ---- Running
 
-struct ReturnSignal {
-    QString value;
-};
-
 class Machine {
 public:
-    Machine(const QHash<QString, std::shared_ptr<Function>>& functions, const Script::Limits& limits, QString& output)
-        : m_functions(functions), m_limits(limits), m_out(output) {}
+    Machine(const QHash<QString, std::shared_ptr<Function>>& functions, int slotCount, const Script::Limits& limits,
+            QString& output)
+        : m_functions(functions), m_limits(limits), m_out(output), m_slots(slotCount) {}
 
     void runTop(const Block& block) {
-        m_scopes.emplace_back();
-        for (const auto& s : block) {
-            if (s->kind == Stmt::Return)
-                throw Failure{s->line, s->column, Tr(5663, QStringLiteral("return is allowed only inside a function"))};
-            exec(*s);
-        }
+        m_scopes.emplace_back(size_t(m_slots));
+        execBlock(block);
     }
 
 private:
-    using Scope = QHash<QString, QString>;
+    // A value per variable number; empty optionals are not declared in this scope.
+    using Scope = std::vector<std::optional<QString>>;
 
     void step(int line, int column) {
         if (++m_steps > m_limits.maxSteps)
@@ -388,22 +415,25 @@ private:
                           Tr(5659, QStringLiteral("the script was stopped after %1 steps")).arg(m_limits.maxSteps)};
     }
 
-    QString* find(const QString& name) {
-        auto& local = m_scopes.back();
-        auto it = local.find(name);
-        if (it != local.end())
-            return &it.value();
+    QString* find(int slot) {
+        auto& local = m_scopes.back()[size_t(slot)];
+        if (local)
+            return &*local;
         if (m_scopes.size() > 1) {
-            auto g = m_scopes.front().find(name);
-            if (g != m_scopes.front().end())
-                return &g.value();
+            auto& global = m_scopes.front()[size_t(slot)];
+            if (global)
+                return &*global;
         }
         return nullptr;
     }
 
+    // Stops at a return, which the calling function picks up.
     void execBlock(const Block& block) {
-        for (const auto& s : block)
+        for (const auto& s : block) {
             exec(*s);
+            if (m_returning)
+                return;
+        }
     }
 
     static bool Truth(const QString& v) { return !v.isEmpty() && v != u"0"; }
@@ -411,12 +441,14 @@ private:
     void exec(const Stmt& s) {
         step(s.line, s.column);
         switch (s.kind) {
-        case Stmt::Var:
-            m_scopes.back().insert(s.name, s.expr ? eval(*s.expr) : QString());
+        case Stmt::Var: {
+            QString value = s.expr ? eval(*s.expr) : QString();
+            m_scopes.back()[size_t(s.slot)] = std::move(value);
             break;
+        }
         case Stmt::Set: {
             QString value = eval(*s.expr);
-            QString* slot = find(s.name);
+            QString* slot = find(s.slot);
             if (!slot)
                 throw Failure{s.line, s.column,
                               Tr(5654, QStringLiteral("%1 is not declared (declare it with var first)")).arg(s.name)};
@@ -429,30 +461,28 @@ private:
         case Stmt::While:
             while (Truth(eval(*s.expr))) {
                 execBlock(s.body);
+                if (m_returning)
+                    break;
                 step(s.line, s.column);
             }
             break;
         case Stmt::Return:
-            throw ReturnSignal{s.expr ? eval(*s.expr) : QString()};
+            m_returnValue = s.expr ? eval(*s.expr) : QString();
+            m_returning = true;
+            break;
         case Stmt::ExprStmt:
             eval(*s.expr);
             break;
         }
     }
 
-    QString checked(QString text, const Expr& at) const {
-        if (text.size() > m_limits.maxTextLength)
-            throw Failure{at.line, at.column,
-                          Tr(5661, QStringLiteral("a text grew beyond %1 characters")).arg(m_limits.maxTextLength)};
-        return text;
-    }
 
     QString eval(const Expr& e) {
         switch (e.kind) {
         case Expr::Literal:
             return e.text;
         case Expr::Variable: {
-            const QString* v = find(e.text);
+            const QString* v = find(e.slot);
             if (!v)
                 throw Failure{e.line, e.column,
                               Tr(5654, QStringLiteral("%1 is not declared (declare it with var first)")).arg(e.text)};
@@ -466,7 +496,7 @@ private:
         args.reserve(qsizetype(e.args.size()));
         for (const auto& a : e.args)
             args << eval(*a);
-        if (Parser::IsBuiltIn(e.text))
+        if (e.builtIn != NotBuiltIn)
             return builtIn(e, args);
         const auto it = m_functions.find(e.text);
         if (it == m_functions.end())
@@ -480,20 +510,18 @@ private:
         if (int(m_scopes.size()) > m_limits.maxDepth)
             throw Failure{e.line, e.column,
                           Tr(5660, QStringLiteral("nested deeper than %1 levels")).arg(m_limits.maxDepth)};
-        Scope scope;
+        Scope scope(static_cast<size_t>(m_slots));
         for (qsizetype i = 0; i < args.size(); ++i)
-            scope.insert(f.params[i], args[i]);
+            scope[size_t(f.paramSlots[size_t(i)])] = args[i];
         m_scopes.push_back(std::move(scope));
-        QString result;
-        try {
-            execBlock(f.body);
-        } catch (ReturnSignal& r) {
-            result = std::move(r.value);
-        } catch (...) {
-            m_scopes.pop_back();
-            throw;
-        }
+        execBlock(f.body);   // a failure ends the whole run, so the scope need not be unwound
         m_scopes.pop_back();
+        QString result;
+        if (m_returning) {
+            result = std::move(m_returnValue);
+            m_returnValue.clear();
+            m_returning = false;
+        }
         return result;
     }
 
@@ -521,24 +549,21 @@ private:
     static QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
     QString builtIn(const Expr& e, const QStringList& a) {
-        const QString& n = e.text;
-        if (n == u"puts") {
+        switch (e.builtIn) {
+        case Puts:
             arity(e, a, 1, 1);
             if (m_out.size() + a[0].size() > m_limits.maxTextLength)
                 throw Failure{e.line, e.column,
                               Tr(5661, QStringLiteral("a text grew beyond %1 characters")).arg(m_limits.maxTextLength)};
             m_out += a[0];
             return QString();
-        }
-        if (n == u"trim") {
+        case Trim:
             arity(e, a, 1, 1);
             return a[0].trimmed();
-        }
-        if (n == u"len") {
+        case Len:
             arity(e, a, 1, 1);
             return QString::number(a[0].size());
-        }
-        if (n == u"copy") {
+        case Copy: {
             arity(e, a, 2, 3);
             qint64 start = number(e, a[1]);
             qint64 count = a.size() == 3 ? number(e, a[2]) : a[0].size();
@@ -550,7 +575,7 @@ private:
                 return QString();
             return a[0].mid(qsizetype(start), qsizetype(std::min<qint64>(count, a[0].size())));
         }
-        if (n == u"cat") {
+        case Cat: {
             arity(e, a, 1, 1000);
             qsizetype total = 0;
             for (const QString& s : a)
@@ -558,18 +583,21 @@ private:
             if (total > m_limits.maxTextLength)
                 throw Failure{e.line, e.column,
                               Tr(5661, QStringLiteral("a text grew beyond %1 characters")).arg(m_limits.maxTextLength)};
-            return checked(a.join(QString()), e);
+            return a.size() == 1 ? a[0] : a.join(QString());
         }
-        if (n == u"gr" || n == u"less" || n == u"sub" || n == u"div") {
+        case Gr:
+        case Less:
+        case Sub:
+        case Div: {
             arity(e, a, 2, 2);
             const qint64 x = number(e, a[0]);
             const qint64 y = number(e, a[1]);
-            if (n == u"gr")
+            if (e.builtIn == Gr)
                 return Flag(x > y);
-            if (n == u"less")
+            if (e.builtIn == Less)
                 return Flag(x < y);
             qint64 r = 0;
-            if (n == u"sub") {
+            if (e.builtIn == Sub) {
                 if (__builtin_sub_overflow(x, y, &r))
                     tooLarge(e);
                 return QString::number(r);
@@ -580,19 +608,27 @@ private:
                 tooLarge(e);
             return QString::number(x / y);
         }
-        // dec
-        arity(e, a, 1, 1);
-        qint64 r = 0;
-        if (__builtin_sub_overflow(number(e, a[0]), qint64(1), &r))
-            tooLarge(e);
-        return QString::number(r);
+        case Dec: {
+            arity(e, a, 1, 1);
+            qint64 r = 0;
+            if (__builtin_sub_overflow(number(e, a[0]), qint64(1), &r))
+                tooLarge(e);
+            return QString::number(r);
+        }
+        case NotBuiltIn:
+            break;
+        }
+        return QString();
     }
 
     const QHash<QString, std::shared_ptr<Function>>& m_functions;
     const Script::Limits& m_limits;
     QString& m_out;
+    int m_slots;
     std::vector<Scope> m_scopes;
     qint64 m_steps = 0;
+    bool m_returning = false;
+    QString m_returnValue;
 };
 
 } // namespace script_detail
@@ -607,7 +643,7 @@ Result Run(const QString& script, const Limits& limits) {
         QHash<QString, std::shared_ptr<Function>> functions;
         Parser parser(Lexer(script).run(), limits.maxDepth);
         const Block top = parser.program(functions);
-        Machine(functions, limits, result.output).runTop(top);
+        Machine(functions, parser.slotCount(), limits, result.output).runTop(top);
         result.ok = true;
     } catch (const Failure& f) {
         result.error = Tr(5650, QStringLiteral("Script error at line %1, column %2: %3"))

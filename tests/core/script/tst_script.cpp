@@ -19,6 +19,7 @@ private slots:
     void errors();
     void limitsStopRunawayScripts();
     void outputBeforeAnErrorIsKept();
+    void randomScriptsNeverCrash();
     void escapeScriptText();
     void templateStep_data();
     void templateStep();
@@ -42,6 +43,8 @@ void TestScript::output_data() {
     QTest::newRow("recursive fun") << R"(fun f(n) { if (less(n, 1)) { return "" } return cat(f(dec(n)), n) } puts(f(4)))"
                                    << "1234";
     QTest::newRow("fun defined after use") << R"(puts(twice("ab")) fun twice(s) { return cat(s, s) })" << "abab";
+    QTest::newRow("return from inside a loop") << R"(fun first(s) { var i = 0 while (less(i, len(s))) { if (gr(i, 1)) { return copy(s, i, 1) } set i = sub(i, -1) } return "none" } puts(first("abcd")) puts(first("a")))"
+                                                << "cnone";
     QTest::newRow("fun without return") << R"(fun f() { puts("in") } puts(cat("<", f(), ">")))" << "in<>";
     QTest::newRow("globals seen and set in fun") << R"(var g = "x" fun f() { set g = cat(g, "y") return g } puts(f()) puts(g))"
                                                  << "xyxy";
@@ -82,6 +85,7 @@ void TestScript::errors_data() {
     QTest::newRow("argument count of fun") << "fun f(a) { return a }\nf()" << "line 2, column 1" << "f takes 1 arguments, not 0";
     QTest::newRow("argument count of built-in") << "puts(len())" << "line 1, column 6" << "len takes 1";
     QTest::newRow("return at top") << R"(return "1")" << "line 1, column 1" << "only inside a function";
+    QTest::newRow("return in a top-level block") << "if (\"1\") {\n return \"x\" }" << "line 2, column 2" << "only inside a function";
     QTest::newRow("fun defined twice") << "fun f() {}\nfun f() {}" << "line 2, column 1" << "already defined";
     QTest::newRow("built-in redefined") << "fun puts(a) {}" << "line 1, column 1" << "already defined";
     QTest::newRow("missing brace") << "if (\"1\") { puts(\"a\")" << "line 1, column 21" << "\"}\" expected";
@@ -136,6 +140,33 @@ void TestScript::outputBeforeAnErrorIsKept() {
     const Script::Result r = Script::Run(R"(puts("before") puts(missing) puts("after"))");
     QVERIFY(!r.ok);
     QCOMPARE(r.output, QStringLiteral("before"));
+}
+
+// Token soup and cut-off scripts: every one ends with a result, none crashes or hangs.
+void TestScript::randomScriptsNeverCrash() {
+    const QStringList pieces{"puts", "(", ")", "{", "}", ",", "=", ";", "var", "set", "if", "else", "while", "fun", "return",
+                             "x", "y", "f", "\"a\"", "\"\\\"", "\"", "1", "-2", "0", "cat", "len", "copy", "gr", "less",
+                             "sub", "div", "dec", "trim", " ", "\n", "//", "@", "\\"};
+    const QString valid = QStringLiteral(R"(fun f(x) { var y = 0 while (less(y, x)) { set y = sub(y, -1) if (gr(y, 3)) { return cat("n", y) } } return f(dec(x)) } puts(f(2)) puts(len(copy("abc", 1))))");
+    QRandomGenerator rng(127);
+    Script::Limits limits;
+    limits.maxSteps = 20000;
+    QElapsedTimer t;
+    t.start();
+    for (int n = 0; n < 3000; ++n) {
+        QString script;
+        if (n % 3 == 0) {
+            script = valid.left(rng.bounded(valid.size() + 1));   // cut anywhere
+        } else {
+            for (int k = rng.bounded(1, 60); k > 0; --k)
+                script += pieces.at(rng.bounded(pieces.size())) + u' ';
+        }
+        const Script::Result r = Script::Run(script, limits);
+        QVERIFY(r.ok == r.error.isEmpty());
+        if (!r.ok)
+            QVERIFY2(r.error.startsWith(QLatin1String("Script error at line ")), qPrintable(r.error));
+    }
+    QVERIFY(t.elapsed() < 60000);
 }
 
 void TestScript::escapeScriptText() {
