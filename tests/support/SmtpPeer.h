@@ -14,11 +14,11 @@ namespace TestSupport {
 class SmtpPeer {
 public:
     struct Options {
-        QString user;               // non-empty: a log-in with user and password is required
-        QString password;
-        QString tlsCert;            // non-empty: implicit TLS with this certificate and key
-        QString tlsKey;
-        QStringList refuseRecipients;
+        QString user{};               // non-empty: a log-in with user and password is required
+        QString password{};
+        QString tlsCert{};            // non-empty: implicit TLS with this certificate and key
+        QString tlsKey{};
+        QStringList refuseRecipients{};
         bool drop = false;          // close the line when the message data has arrived
         double delaySeconds = 0;    // before answering the message data
     };

@@ -343,13 +343,14 @@ QByteArray SmtpClient::BuildMime(const MailMessage& m, QString* error) {
     const QByteArray name = IsAscii(fileName) ? fileName.toLatin1() : EncodeHeaderText(fileName).replace("\r\n ", "");
     mime += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     mime += "This is a multi-part message in MIME format.\r\n";
+    // The line end before each delimiter belongs to the delimiter, so each part keeps its own last one.
     mime += "--" + boundary + "\r\n" + textHead + "\r\n" + encodedBody;
-    mime += "--" + boundary + "\r\n";
+    mime += "\r\n--" + boundary + "\r\n";
     mime += "Content-Type: " + m.attachment->contentType.toLatin1() + "; name=\"" + name + "\"\r\n";
     mime += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n";
     mime += "Content-Transfer-Encoding: base64\r\n\r\n";
     mime += Base64Lines(m.attachment->data);
-    mime += "--" + boundary + "--\r\n";
+    mime += "\r\n--" + boundary + "--\r\n";
     return mime;
 }
 

@@ -122,7 +122,7 @@ private slots:
         const QList<MailPart> parts = ParseMultipart(m);
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts[0].raw("Content-Type"), QByteArray("text/plain; charset=UTF-8"));
-        QCOMPARE(parts[0].decoded(), QByteArray("Line 1\r\nLine 2\r\n.dot line"));
+        QCOMPARE(parts[0].decoded(), QByteArray("Line 1\r\nLine 2\r\n.dot line\r\n"));
         QCOMPARE(parts[1].raw("Content-Type"), QByteArray("text/html; name=\"report.htm\""));
         QCOMPARE(parts[1].raw("Content-Disposition"), QByteArray("attachment; filename=\"report.htm\""));
         QCOMPARE(parts[1].decoded(), data);

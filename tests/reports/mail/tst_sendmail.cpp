@@ -268,7 +268,7 @@ private slots:
         QVERIFY(!m.has("Bcc"));
         const QList<MailPart> parts = ParseMultipart(m);
         QCOMPARE(parts.size(), 2);
-        QCOMPARE(parts[0].decoded(), QByteArray("Please find the statement attached."));
+        QCOMPARE(parts[0].decoded(), QByteArray("Please find the statement attached.\r\n"));
         QCOMPARE(parts[1].raw("Content-Disposition"), QByteArray("attachment; filename=\"report.htm\""));
         QFile f(attachment());
         QVERIFY(f.open(QIODevice::ReadOnly));
