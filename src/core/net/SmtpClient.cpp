@@ -460,7 +460,7 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
             reason = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer).trimmed()
                                     : QString::fromLatin1(curl_easy_strerror(code));
         // libcurl never puts the password into its texts; this keeps it so should a server echo it.
-        if (!m_settings.password.isEmpty())
+        if (m_settings.password.size() >= 4)
             reason.replace(m_settings.password, QStringLiteral("****"));
         watch.tell(reason);
         return failed(reason);

@@ -127,7 +127,8 @@ Net::MailMessage ComposeMessage(const ComposeInput& input, const TPrefs& prefs, 
         return fail(fault);
     m.subject = input.subject;
     m.from = {displayName, input.from.trimmed()};
-    if (displayName != businessName)
+    // An empty organization header says nothing, so none is written without a business name.
+    if (displayName != businessName && !businessName.isEmpty())
         m.headers.append({QStringLiteral("Organization"), businessName});
     if (input.copyToSelf)
         m.bcc.append({QString(), input.from.trimmed()});
