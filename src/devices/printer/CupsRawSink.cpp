@@ -4,7 +4,7 @@
 
 namespace {
 
-QString CupsError() {
+QString RawSinkCupsError() {
     return QString::fromUtf8(cupsLastErrorString());
 }
 
@@ -24,7 +24,7 @@ RawPrintSink::Result CupsRawSink::Send(const QString& printer, const QString& do
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job <= 0) {
         if (error)
-            *error = CupsError();
+            *error = RawSinkCupsError();
         return Result::Failed;
     }
     auto fail = [&](const QString& why) {
@@ -35,17 +35,17 @@ RawPrintSink::Result CupsRawSink::Send(const QString& printer, const QString& do
     };
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE)
-        return fail(CupsError());
+        return fail(RawSinkCupsError());
     for (const QByteArray& chunk : writes) {
         if (chunk.isEmpty())
             continue;
         if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), size_t(chunk.size())) != HTTP_STATUS_CONTINUE) {
-            const QString why = CupsError();
+            const QString why = RawSinkCupsError();
             cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
             return fail(why);
         }
     }
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return fail(CupsError());
+        return fail(RawSinkCupsError());
     return Result::Ok;
 }
