@@ -1,12 +1,17 @@
 #include "devices/msr/POSMSR.h"
 
+#include "core/devices/HandlerStack.h"
 #include "platform/opos/OposDisp.h"
 
 const QString TPOSMSR::kDeviceWord = QStringLiteral("MSR");
 
 TPOSMSR::TPOSMSR() = default;
 
-TPOSMSR::~TPOSMSR() { Close(); }
+TPOSMSR::~TPOSMSR() {
+    Close();
+    // A later device at the same address must not find this one's attachments.
+    Devices::ForgetStacks(static_cast<Services::IPOSMSR*>(this));
+}
 
 void TPOSMSR::SetDeviceName(const QString& name) {
     if (name == m_ldn)

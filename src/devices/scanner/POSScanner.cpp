@@ -1,12 +1,17 @@
 #include "devices/scanner/POSScanner.h"
 
+#include "core/devices/HandlerStack.h"
 #include "platform/opos/OposDisp.h"
 
 const QString TPOSScanner::kDeviceWord = QStringLiteral("Barcode Scanner");
 
 TPOSScanner::TPOSScanner() = default;
 
-TPOSScanner::~TPOSScanner() { Close(); }
+TPOSScanner::~TPOSScanner() {
+    Close();
+    // A later device at the same address must not find this one's attachments.
+    Devices::ForgetStacks(static_cast<Services::IPOSScanner*>(this));
+}
 
 void TPOSScanner::SetDeviceName(const QString& name) {
     if (name == m_ldn)
