@@ -117,7 +117,15 @@ bool MakeDeposit(Db::Database& db, int clientId) {
                                                    {clientId, POSUtils::CurrentWorkerId()}, QStringLiteral("CADEPOSITID"))
                               .toInt();
     double netTotal = 0;
-    if (!DepositPaymentWindow().TakeDepositPayment(depositId, clientId, netTotal)) {
+    bool paid = false;
+    try {
+        paid = DepositPaymentWindow().TakeDepositPayment(depositId, clientId, netTotal);
+    } catch (...) {
+        // A deposit the window could not finish leaves nothing of it behind.
+        DeleteDeposit(db, depositId);
+        throw;
+    }
+    if (!paid) {
         DeleteDeposit(db, depositId);
         return false;
     }
