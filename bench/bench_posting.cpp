@@ -3,7 +3,8 @@
 //   each time, as the look-up makes);
 // - closing an order of 20 stock lines (the close's own updates, then the stock posting through the
 //   stock engine under the weighted average) against the raw-SQL floor: the same updates, the same
-//   item reads and 20 movement inserts with their cost write-backs as plain statements.
+//   item reads and 20 movement inserts with their cost write-backs as plain statements; and the
+//   engine's 20 movements alone, to tell the engine's share from the posting's.
 
 #include "support/RatioMain.h"
 
@@ -125,6 +126,22 @@ void BM_CloseOrder20WithPosting(benchmark::State& state) {
 }
 BENCHMARK(BM_CloseOrder20WithPosting)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The stock engine's share alone: the close's updates and the 20 movements, without the posting's
+// reads of lines, items and its cost write-backs.
+void BM_CloseOrder20EngineOnly(benchmark::State& state) {
+    Fixture& f = fixture();
+    int line = 0;
+    for (auto _ : state) {
+        closeUpdates(f);
+        Db::Transaction tx(f.db);
+        for (int item : f.stockItems)
+            benchmark::DoNotOptimize(f.engine->AddInvChange(item, 8, -1, ++line, 0, QString(), QDateTime()));
+        if (!tx.commit())
+            state.SkipWithError("the movements did not commit");
+    }
+}
+BENCHMARK(BM_CloseOrder20EngineOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void BM_CloseOrder20RawSql(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -163,5 +180,7 @@ int main(int argc, char** argv) {
     return Bench::RunWithRatios(
         argc, argv,
         {{QStringLiteral("BM_FindItemByBarcode"), QStringLiteral("BM_RawBarcodeSelect"), 2.0},
-         {QStringLiteral("BM_CloseOrder20WithPosting"), QStringLiteral("BM_CloseOrder20RawSql"), 0}});
+         {QStringLiteral("BM_CloseOrder20WithPosting"), QStringLiteral("BM_CloseOrder20RawSql"), 0},
+         {QStringLiteral("BM_CloseOrder20WithPosting"), QStringLiteral("BM_CloseOrder20EngineOnly"), 0},
+         {QStringLiteral("BM_CloseOrder20EngineOnly"), QStringLiteral("BM_CloseOrder20RawSql"), 0}});
 }

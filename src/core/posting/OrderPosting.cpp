@@ -87,8 +87,10 @@ std::vector<Component> componentsOf(Db::Database& db, int itemId) {
 // The item ids from the posted line's item down to the component being posted.
 using ItemPath = std::vector<int>;
 
+// known: the item's flags when the caller read them with its line (saves a statement a line).
 double postItem(Db::Database& db, IStockEngine& engine, int itemId, int lineId, int type, double qty,
-                const QString& serialNo, const QDateTime& expiryDate, ItemPath& path, PostingRun& run) {
+                const QString& serialNo, const QDateTime& expiryDate, ItemPath& path, PostingRun& run,
+                const ItemFlags* known = nullptr) {
     if (std::find(path.begin(), path.end(), itemId) != path.end()) {
         if (!run.cycleItems.contains(itemId))
             run.cycleItems << itemId;
@@ -96,7 +98,7 @@ double postItem(Db::Database& db, IStockEngine& engine, int itemId, int lineId, 
     }
     const int sign = IStockEngine::ChangeSign(type);
     const bool isReturn = isReturnType(type);
-    const ItemFlags item = itemFlags(db, itemId);
+    const ItemFlags item = known ? *known : itemFlags(db, itemId);
     if (item.stockItem) {
         if (isReturn && !item.returnToStock)
             return 0.0;
@@ -132,15 +134,19 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
         double price = 0;
         QString serialNo;
         QDateTime expiryDate;
+        ItemFlags item;
     };
     std::vector<Line> lines;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select menuitemid, itemid, qty, price, serialn, expdate "
-                                                         "from menuitem where orderid=? order by menuitemid"),
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mi.menuitemid, mi.itemid, mi.qty, mi.price, mi.serialn, "
+                                                         "mi.expdate, i.itemid, i.isstockitem, i.returntostock "
+                                                         "from menuitem mi left join item i on i.itemid=mi.itemid "
+                                                         "where mi.orderid=? order by mi.menuitemid"),
                                       {orderId});
         while (q.next())
             lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(),
-                             Db::DecimalValue(q.value(3)), q.value(4).toString(), q.value(5).toDateTime()});
+                             Db::DecimalValue(q.value(3)), q.value(4).toString(), q.value(5).toDateTime(),
+                             {!q.value(6).isNull(), DM::GetFlag(q.value(7)), DM::GetFlag(q.value(8))}});
     }
     struct ModLine {
         int id = 0;
@@ -148,19 +154,23 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
         double qty = 0;
         int itemId = 0;
         double modQty = 0;
+        ItemFlags item;
     };
     QMap<int, std::vector<ModLine>> modsByLine;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid, mm.qty, m.itemid, m.qty "
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid, mm.qty, m.itemid, m.qty, "
+                                                         "i.itemid, i.isstockitem, i.returntostock "
                                                          "from menumod mm "
                                                          "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
                                                          "inner join modifier m on m.modifierid=mm.modifierid "
+                                                         "left join item i on i.itemid=m.itemid "
                                                          "where mi.orderid=? and m.itemid is not null "
                                                          "order by mm.menumodid"),
                                       {orderId});
         while (q.next())
             modsByLine[q.value(1).toInt()].push_back(
-                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toInt(), q.value(4).toDouble()});
+                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toInt(), q.value(4).toDouble(),
+                 {!q.value(5).isNull(), DM::GetFlag(q.value(6)), DM::GetFlag(q.value(7))}});
     }
 
     for (const Line& line : lines) {
@@ -169,13 +179,14 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
         for (const ModLine& mod : modsByLine.value(line.id)) {
             const double qty = mod.qty * mod.modQty * line.qty / parts;
             ItemPath path;
-            const double cost = postItem(db, engine, mod.itemId, mod.id, modType, qty, QString(), QDateTime(), path, run);
+            const double cost =
+                postItem(db, engine, mod.itemId, mod.id, modType, qty, QString(), QDateTime(), path, run, &mod.item);
             Db::Sql::exec(db, QStringLiteral("update menumod set cost=? where menumodid=?"), {mod.modQty * cost, mod.id});
         }
         const int lineType = refund ? PostingType::ReturnedByClient : PostingType::Sold;
         ItemPath path;
         const double cost = postItem(db, engine, line.itemId, line.id, lineType, line.qty / parts, line.serialNo,
-                                     line.expiryDate, path, run);
+                                     line.expiryDate, path, run, &line.item);
         Db::Sql::exec(db, QStringLiteral("update menuitem set cost=? where menuitemid=?"), {cost, line.id});
     }
 }
