@@ -1,7 +1,7 @@
 // Order posting and barcode look-up on the generated shop (100,000 items, 5,000,000 lines):
 // - FindItemByBarcode of sale items against the plain indexed select of the same item (a fresh query
 //   each time, as the look-up makes);
-// - closing an order of 20 stock lines (the close's own updates, then the stock posting through the
+// - closing an order of 20 stock lines of items spread over the catalogue (the close's own updates, then the stock posting through the
 //   stock engine under the weighted average) against the raw-SQL floor: the same updates, the same
 //   item reads and 20 movement inserts with their cost write-backs as plain statements; and the
 //   engine's 20 movements alone, to tell the engine's share from the posting's.
@@ -52,11 +52,16 @@ struct Fixture {
                                                              "and barcode is not null order by itemid"));
             while (q.next())
                 codes.push_back(q.value(0).toString());
-            q = Db::Sql::select(db, QStringLiteral("select first 20 i.itemid from item i where i.isstockitem='1' and "
+            // 20 stock items spread over the catalogue, as an order mixes best sellers and rarer goods
+            // (the generator sells low item ids far more often, so they carry far more movements).
+            std::vector<int> all;
+            q = Db::Sql::select(db, QStringLiteral("select i.itemid from item i where i.isstockitem='1' and "
                                                    "exists (select 1 from invchange c where c.itemid=i.itemid) "
                                                    "order by i.itemid"));
             while (q.next())
-                stockItems.push_back(q.value(0).toInt());
+                all.push_back(q.value(0).toInt());
+            for (int i = 0; i < kLines && !all.empty(); ++i)
+                stockItems.push_back(all[all.size() * i / kLines]);
             orderId = Db::Sql::insertReturning(db, QStringLiteral("insert into sorder (orderno, status, partscount, ordertype) "
                                                                   "values (999999, 0, 1, 1) returning orderid"),
                                                {}, QStringLiteral("ORDERID"))
@@ -150,7 +155,7 @@ void BM_CloseOrder20RawSql(benchmark::State& state) {
         std::vector<std::pair<int, int>> lines;
         {
             QSqlQuery q = Db::Sql::select(f.db, QStringLiteral("select menuitemid, itemid from menuitem where orderid=? "
-                                                               "order by menuitemid"),
+                                                               "order by menuitemid+0"),
                                           {f.orderId});
             while (q.next())
                 lines.emplace_back(q.value(0).toInt(), q.value(1).toInt());

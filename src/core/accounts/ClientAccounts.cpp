@@ -85,7 +85,7 @@ void AddLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
 
 void DeleteLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
     Db::Sql::exec(db, QStringLiteral("delete from loyaltypoint where clientid=? and orderid=? and points=? "
-                                     "order by loyaltypointid desc rows 1"),
+                                     "order by loyaltypointid+0 desc rows 1"),
                   {clientId, orderId, points});
 }
 

@@ -77,12 +77,15 @@ std::vector<Component> componentsOf(Db::Database& db, int itemId) {
     std::vector<Component> list;
     QSqlQuery q = Db::Sql::select(db, QStringLiteral("select ic.compitemid, ic.qty, i.isstockitem, i.returntostock "
                                                      "from itemcomp ic inner join item i on i.itemid=ic.compitemid "
-                                                     "where ic.itemid=? order by ic.itemcompid"),
+                                                     "where ic.itemid=? order by ic.itemcompid+0"),
                                   {itemId});
     while (q.next())
         list.push_back({q.value(0).toInt(), q.value(1).toDouble(), DM::GetFlag(q.value(2)), DM::GetFlag(q.value(3))});
     return list;
 }
+
+// Orderings here sort on "key+0": ordering on the bare primary key makes the server walk that whole
+// index (every line of every order) instead of sorting the order's few rows.
 
 // The item ids from the posted line's item down to the component being posted.
 using ItemPath = std::vector<int>;
@@ -141,7 +144,7 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
         QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mi.menuitemid, mi.itemid, mi.qty, mi.price, mi.serialn, "
                                                          "mi.expdate, i.itemid, i.isstockitem, i.returntostock "
                                                          "from menuitem mi left join item i on i.itemid=mi.itemid "
-                                                         "where mi.orderid=? order by mi.menuitemid"),
+                                                         "where mi.orderid=? order by mi.menuitemid+0"),
                                       {orderId});
         while (q.next())
             lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(),
@@ -165,7 +168,7 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
                                                          "inner join modifier m on m.modifierid=mm.modifierid "
                                                          "left join item i on i.itemid=m.itemid "
                                                          "where mi.orderid=? and m.itemid is not null "
-                                                         "order by mm.menumodid"),
+                                                         "order by mm.menumodid+0"),
                                       {orderId});
         while (q.next())
             modsByLine[q.value(1).toInt()].push_back(
@@ -222,7 +225,7 @@ void reverseMovementsOf(Db::Database& db, IStockEngine& engine, int documentLine
     };
     QSqlQuery q = Db::Sql::select(db, QStringLiteral("select itemid, changetypeid, qty, cost, serialn, expdate, stocklocid "
                                                      "from invchange where orderitemid=? and changetypeid in (") +
-                                          types + QStringLiteral(") order by invchangeid"),
+                                          types + QStringLiteral(") order by invchangeid+0"),
                                   {documentLineId});
     while (q.next()) {
         const Move m{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), Db::DecimalValue(q.value(3)),
@@ -263,7 +266,7 @@ void reverseOrder(Db::Database& db, int orderId, IStockEngine& engine) {
     std::vector<int> lines;
     {
         QSqlQuery q = Db::Sql::select(db, QStringLiteral("select menuitemid from menuitem where orderid=? "
-                                                         "order by menuitemid"),
+                                                         "order by menuitemid+0"),
                                       {orderId});
         while (q.next())
             lines.push_back(q.value(0).toInt());
@@ -272,7 +275,7 @@ void reverseOrder(Db::Database& db, int orderId, IStockEngine& engine) {
     {
         QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid from menumod mm "
                                                          "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
-                                                         "where mi.orderid=? order by mm.menumodid"),
+                                                         "where mi.orderid=? order by mm.menumodid+0"),
                                       {orderId});
         while (q.next())
             modsByLine[q.value(1).toInt()].push_back(q.value(0).toInt());

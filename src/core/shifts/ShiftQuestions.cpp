@@ -28,7 +28,7 @@ bool shiftAsk(const QString& text) {
 // The worker's first open shift, 0 when none.
 int shiftOpenShift(Db::Database& db, int workerId) {
     return Db::Sql::value(db, QStringLiteral("select first 1 wshiftid from WShift where workerid=? and edate is null "
-                                             "order by wshiftid"),
+                                             "order by wshiftid+0"),
                           {workerId})
         .toInt();
 }
@@ -128,7 +128,7 @@ QList<int> OpenTillMediaCounts(Db::Database& db, int payOptionId) {
     const TillLocation till = CurrentTillLocation();
     QList<int> ids;
     QSqlQuery q = Db::Sql::select(db, QStringLiteral("select zmediacountid from ZMediaCount where ") + till.column +
-                                          QStringLiteral("=? and payoptionid=? and zcount is null order by zmediacountid"),
+                                          QStringLiteral("=? and payoptionid=? and zcount is null order by zmediacountid+0"),
                                   {till.id, payOptionId});
     while (q.next())
         ids << q.value(0).toInt();
