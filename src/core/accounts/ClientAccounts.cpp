@@ -6,6 +6,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/shifts/YesNoQuestion.h"
 #include "core/state/LogOnState.h"
+#include "core/state/ReportMail.h"
 #include "core/text/Tr.h"
 
 #include <QDateTime>
@@ -146,7 +147,7 @@ bool MakeDeposit(Db::Database& db, int clientId) {
     if (!YesNoQuestion().AskYesNo(Tr(871, "Confirmation"), Tr(5903, "Do you want to print deposit?")))
         return true;
     IDepositDocument& document = DepositDocument();
-    document.SetReportMailSubject(QStringLiteral("Deposit"));
+    SendMail::SetReportMailSubject(QStringLiteral("Deposit"));
     QString page = document.RenderDeposit(clientId, depositId, body);
     if (page.contains(kPrintOnBillPrinterTag)) {
         page.remove(kPrintOnBillPrinterTag);

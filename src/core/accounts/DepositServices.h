@@ -29,7 +29,6 @@ public:
     virtual ~IDepositDocument() = default;
     // The deposit receipt of the client and deposit rendered from the template body (an HTML page).
     virtual QString RenderDeposit(int clientId, int depositId, const QString& templateBody) = 0;
-    virtual void SetReportMailSubject(const QString& subject) = 0;
     virtual bool ShowHtmlReport(const QString& html, bool printAndClose) = 0;
     virtual void PrintOnBillPrinter(const QString& text) = 0;
 };
@@ -47,7 +46,6 @@ public:
 class NullDepositDocument : public IDepositDocument {
 public:
     QString RenderDeposit(int, int, const QString&) override { return {}; }
-    void SetReportMailSubject(const QString&) override {}
     bool ShowHtmlReport(const QString&, bool) override { return false; }
     void PrintOnBillPrinter(const QString&) override {}
 };

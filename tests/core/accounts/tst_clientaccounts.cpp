@@ -5,6 +5,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/shifts/YesNoQuestion.h"
 #include "core/state/LogOnState.h"
+#include "core/state/ReportMail.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -82,7 +83,6 @@ public:
         calls << QStringLiteral("render %1 %2").arg(clientId).arg(depositId);
         return body;
     }
-    void SetReportMailSubject(const QString& s) override { calls << QStringLiteral("subject ") + s; }
     bool ShowHtmlReport(const QString& html, bool printAndClose) override {
         calls << QStringLiteral("show %1 %2").arg(html).arg(printAndClose);
         return true;
@@ -267,8 +267,8 @@ private slots:
         const Case cases[] = {
             {"no template", "", true, "", 0},
             {"answered No", "<p>deposit</p>", false, "", 1},
-            {"shown", "<p>deposit</p>", true, "subject Deposit|render|show <p>deposit</p> 0", 1},
-            {"bill printer", "<printonbillprinter><p>d</p>", true, "subject Deposit|render|print <p>d</p>", 1},
+            {"shown", "<p>deposit</p>", true, "render|show <p>deposit</p> 0", 1},
+            {"bill printer", "<printonbillprinter><p>d</p>", true, "render|print <p>d</p>", 1},
         };
         for (const Case& c : cases) {
             FakeDepositWindow window(db());
@@ -276,6 +276,7 @@ private slots:
             FakeDocument document;
             FakeYesNo yesNo;
             window.tenders = {5};
+            SendMail::SetReportMailSubject(QStringLiteral("Invoice"));
             chooser.body = QString::fromLatin1(c.body);
             yesNo.answer = c.yes;
             const int client = shop().client();
@@ -289,7 +290,10 @@ private slots:
                     call = QStringLiteral("render");
             QCOMPARE(calls.join(QLatin1Char('|')), QString::fromLatin1(c.document));
             if (!document.calls.isEmpty())
-                QCOMPARE(document.calls[1], QStringLiteral("render %1 %2").arg(client).arg(window.lastDeposit));
+                QCOMPARE(document.calls[0], QStringLiteral("render %1 %2").arg(client).arg(window.lastDeposit));
+            // The mail subject the viewer proposes is the deposit's once it is printed or shown.
+            QCOMPARE(SendMail::ReportMailSubject(),
+                     document.calls.isEmpty() ? QStringLiteral("Invoice") : QStringLiteral("Deposit"));
         }
     }
 };
