@@ -7,6 +7,8 @@
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Subsystems.h"
+#include "core/services/TemplatePicker.h"
+#include "core/services/YesNo.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/text/Tr.h"
@@ -15,6 +17,8 @@
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
 #include "widgets/choose/Tip.h"
+#include "widgets/dialogs/ChooseTemplateForm.h"
+#include "widgets/dialogs/DlgYesNo.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
@@ -73,6 +77,8 @@ int Run(QApplication& app) {
     agTranslator::InstallFormTranslation();
     Inventory::InstallStockEngine();
     CounterDevices::InstallPartsMaker();
+    Services::SetYesNo(&DlgYesNo::Service());
+    Services::SetTemplatePicker(&ChooseTemplateForm::Picker());
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     TfrmTip tip;
@@ -106,6 +112,8 @@ int Run(QApplication& app) {
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    Services::SetTemplatePicker(nullptr);
+    Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
     return rc;
 }

@@ -1,12 +1,14 @@
 #include "devices/CounterDevices.h"
 
 #include "devices/msr/POSMSR.h"
+#include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
 
 namespace CounterDevices {
 
 DeviceHolder::Parts MakeParts() {
     DeviceHolder::Parts parts;
+    parts.printer = std::make_unique<TPOSPrinter>();
     parts.scanner = std::make_unique<TPOSScanner>();
     parts.msr = std::make_unique<TPOSMSR>();
     return parts;

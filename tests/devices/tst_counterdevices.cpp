@@ -1,6 +1,7 @@
 #include "core/devices/HandlerStack.h"
 #include "devices/CounterDevices.h"
 #include "devices/msr/POSMSR.h"
+#include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
 #include "platform/opos/FakeOpos.h"
 #include "support/RecordingPrompt.h"
@@ -52,11 +53,11 @@ Opos::MsrCard sampleCard() {
 class TestCounterDevices : public QObject {
     Q_OBJECT
 private slots:
-    void startupHolderHoldsScannerAndReaderOnly() {
+    void startupHolderHoldsPrinterScannerAndReader() {
         auto holder = startupHolder();
         QVERIFY(dynamic_cast<TPOSScanner*>(&holder->POSScanner()));
         QVERIFY(dynamic_cast<TPOSMSR*>(&holder->POSMSR()));
-        QVERIFY(dynamic_cast<Services::NullPOSPrinter*>(&holder->POSPrinter()));
+        QVERIFY(dynamic_cast<TPOSPrinter*>(&holder->POSPrinter()));
         QVERIFY(dynamic_cast<Services::NullPOSCashDrawer*>(&holder->POSCashDrawer()));
         QVERIFY(dynamic_cast<Services::NullPOSCallerID*>(&holder->POSCallerID()));
         QVERIFY(dynamic_cast<Services::NullPOSLineDisplay*>(&holder->POSLineDisplay()));

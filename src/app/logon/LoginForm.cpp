@@ -2,6 +2,7 @@
 
 #include "core/config/ConfigFile.h"
 #include "core/crypto/CardHash.h"
+#include "core/shifts/ShiftQuestions.h"
 #include "core/logon/Workstation.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
@@ -273,7 +274,21 @@ void TfrmLogin::btnOpenDBPathClick() {
 
 namespace Login {
 
+namespace {
+// A shift question that fails on the database is shown; the log-on itself goes on.
+void AskShiftQuestion(const std::function<void()>& ask) {
+    try {
+        ask();
+    } catch (const Db::SqlError& e) {
+        Services::Prompt().error(QString(), e.message());
+    }
+}
+} // namespace
+
 bool ShowLogin(bool relogin, DataModule& dataModule, DeviceHolder* devices, std::function<void(TfrmLogin&)> configure) {
+    // A worker logging off is offered the clock-out before the dialog shows.
+    if (relogin)
+        AskShiftQuestion([&] { DBLogic::AskClockOut(dataModule.co()); });
     auto* form = new TfrmLogin(dataModule, devices);
     form->SetRelogin(relogin);
     form->LoadLoginSettings();
@@ -306,6 +321,8 @@ bool ShowLogin(bool relogin, DataModule& dataModule, DeviceHolder* devices, std:
         state.ClockInPending = true;
     }
     POSUtils::CloseFormWithPlacement(form, true);
+    if (ok)
+        AskShiftQuestion([&] { DBLogic::AskClockIn(dataModule.co()); });
     return ok;
 }
 

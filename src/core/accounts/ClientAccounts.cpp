@@ -1,10 +1,11 @@
 #include "core/accounts/ClientAccounts.h"
 
 #include "core/accounts/DepositServices.h"
+#include "core/templates/ChooseTemplate.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/prefs/Prefs.h"
-#include "core/shifts/YesNoQuestion.h"
+#include "core/services/YesNo.h"
 #include "core/state/LogOnState.h"
 #include "core/state/ReportMail.h"
 #include "core/text/Tr.h"
@@ -141,10 +142,10 @@ bool MakeDeposit(Db::Database& db, int clientId) {
 
     int templateId = 0;
     QString body;
-    if (!TemplateChooser().SelectTemplate(kDepositTemplateType, Tr(5902, "Choose Deposit Template"), templateId, false,
+    if (!ChooseTemplate::TTemplateSelector(db).SelectTemplate(ChooseTemplate::ttDeposit, Tr(5902, "Choose Deposit Template"), templateId, false,
                                           body))
         return true;
-    if (!YesNoQuestion().AskYesNo(Tr(871, "Confirmation"), Tr(5903, "Do you want to print deposit?")))
+    if (!Services::AskYesNo(Tr(871, "Confirmation"), Tr(5903, "Do you want to print deposit?")))
         return true;
     IDepositDocument& document = DepositDocument();
     SendMail::SetReportMailSubject(QStringLiteral("Deposit"));

@@ -4,10 +4,8 @@ namespace DBLogic {
 
 namespace {
 NullDepositPaymentWindow depositNullWindow;
-NullTemplateChooser depositNullChooser;
 NullDepositDocument depositNullDocument;
 IDepositPaymentWindow* depositWindow = &depositNullWindow;
-ITemplateChooser* depositChooser = &depositNullChooser;
 IDepositDocument* depositDocument = &depositNullDocument;
 
 template <typename T>
@@ -21,10 +19,6 @@ T* depositSwap(T*& current, T* replacement, T* null) {
 IDepositPaymentWindow& DepositPaymentWindow() { return *depositWindow; }
 IDepositPaymentWindow* SetDepositPaymentWindow(IDepositPaymentWindow* window) {
     return depositSwap<IDepositPaymentWindow>(depositWindow, window, &depositNullWindow);
-}
-ITemplateChooser& TemplateChooser() { return *depositChooser; }
-ITemplateChooser* SetTemplateChooser(ITemplateChooser* chooser) {
-    return depositSwap<ITemplateChooser>(depositChooser, chooser, &depositNullChooser);
 }
 IDepositDocument& DepositDocument() { return *depositDocument; }
 IDepositDocument* SetDepositDocument(IDepositDocument* document) {

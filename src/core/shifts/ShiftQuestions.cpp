@@ -2,7 +2,7 @@
 
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
-#include "core/shifts/YesNoQuestion.h"
+#include "core/services/YesNo.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
@@ -22,7 +22,7 @@ constexpr int kPaymentOpen = 0;
 constexpr int kPaymentClosed = 1;
 
 bool shiftAsk(const QString& text) {
-    return YesNoQuestion().AskYesNo(Tr(871, "Confirmation"), POSUtils::LogOn().CurrentWorkerLogin + QStringLiteral(", ") + text);
+    return Services::AskYesNo(Tr(871, "Confirmation"), POSUtils::LogOn().CurrentWorkerLogin + QStringLiteral(", ") + text);
 }
 
 // The worker's first open shift, 0 when none.

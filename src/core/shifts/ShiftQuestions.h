@@ -6,7 +6,7 @@
 //
 // The questions concern the logged-on worker of the log-on state (POSUtils::LogOn()), whatever window
 // has moved the shared worker list since. They are asked through the yes/no question window
-// (YesNoQuestion.h); the drawer commands run through ShiftCommands(). Database errors are raised.
+// (Services::AskYesNo); the drawer commands run through ShiftCommands(). Database errors are raised.
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,9 @@
 #include "core/accounts/DepositServices.h"
 #include "support/ShopFixture.h"
 #include "core/prefs/Prefs.h"
-#include "core/shifts/YesNoQuestion.h"
+#include "core/services/TemplatePicker.h"
+#include "core/services/YesNo.h"
+#include "core/templates/ChooseTemplate.h"
 #include "core/state/LogOnState.h"
 #include "core/state/ReportMail.h"
 #include "support/TestDb.h"
@@ -16,10 +18,10 @@ using namespace DBLogic;
 
 namespace {
 
-class FakeYesNo : public IYesNoQuestion {
+class FakeYesNo : public Services::IYesNo {
 public:
-    FakeYesNo() { m_previous = SetYesNoQuestion(this); }
-    ~FakeYesNo() override { SetYesNoQuestion(m_previous); }
+    FakeYesNo() { m_previous = Services::SetYesNo(this); }
+    ~FakeYesNo() override { Services::SetYesNo(m_previous); }
     bool answer = true;
     QStringList asked;
     bool AskYesNo(const QString& title, const QString& question) override {
@@ -27,7 +29,7 @@ public:
         return answer;
     }
 private:
-    IYesNoQuestion* m_previous = nullptr;
+    Services::IYesNo* m_previous = nullptr;
 };
 
 // Stands in for the payment window in deposit mode: writes the tenders as the window does (a payment
@@ -56,22 +58,35 @@ private:
     IDepositPaymentWindow* m_previous = nullptr;
 };
 
-class FakeChooser : public ITemplateChooser {
+// The deposit templates in the database: none while body is empty, else one of that body. Several
+// would open the picker, which records that it was asked.
+class DepositTemplates : public Services::ITemplatePicker {
 public:
-    FakeChooser() { m_previous = SetTemplateChooser(this); }
-    ~FakeChooser() override { SetTemplateChooser(m_previous); }
-    QString body;   // empty: no template of the type
-    QStringList calls;
-    bool SelectTemplate(int type, const QString& title, int& id, bool reportWhenNone, QString& out) override {
-        calls << QStringLiteral("%1 %2 %3").arg(type).arg(title).arg(reportWhenNone);
-        if (body.isEmpty())
-            return false;
-        id = 7;
-        out = body;
-        return true;
+    explicit DepositTemplates(Db::Database& db) : m_db(db) {
+        m_previous = Services::SetTemplatePicker(this);
+        clear();
+    }
+    ~DepositTemplates() override {
+        clear();
+        Services::SetTemplatePicker(m_previous);
+    }
+    void set(const QString& body, int count = 1) {
+        clear();
+        for (int i = 0; i < count && !body.isEmpty(); ++i)
+            Db::Sql::exec(m_db, QStringLiteral("insert into template (name, body, templatetype) values (?, ?, ?)"),
+                          {QStringLiteral("Deposit %1").arg(i), body, int(ChooseTemplate::ttDeposit)});
+    }
+    QStringList picks;
+    std::optional<int> PickTemplate(const QString& title, Db::DataSet&, int) override {
+        picks << title;
+        return std::nullopt;
     }
 private:
-    ITemplateChooser* m_previous = nullptr;
+    void clear() {
+        Db::Sql::exec(m_db, QStringLiteral("delete from template where templatetype=?"), {int(ChooseTemplate::ttDeposit)});
+    }
+    Db::Database& m_db;
+    Services::ITemplatePicker* m_previous = nullptr;
 };
 
 class FakeDocument : public IDepositDocument {
@@ -216,7 +231,8 @@ private slots:
 
     void depositTakenAndDeleted() {
         FakeDepositWindow window(db());
-        FakeChooser chooser;
+        DepositTemplates templates(db());
+        templates.set(QStringLiteral("a"), 2);
         window.tenders = {30, 20};
         const int client = shop().client(10);
         ClientsChanged() = false;
@@ -231,7 +247,7 @@ private slots:
         QCOMPARE(ledger(dep, 1), QStringLiteral("-30,-20"));
         QCOMPARE(balance(client), -40.0);
         QVERIFY(ClientsChanged());
-        QCOMPARE(chooser.calls, QStringList({QStringLiteral("6 Choose Deposit Template 0")}));
+        QCOMPARE(templates.picks, QStringList({QStringLiteral("Choose Deposit Template")}));
 
         // A second deposit gets its own key.
         QVERIFY(MakeDeposit(db(), client));
@@ -246,8 +262,8 @@ private slots:
 
     void depositCancelled() {
         FakeDepositWindow window(db());
-        FakeChooser chooser;
-        chooser.body = QStringLiteral("x");
+        DepositTemplates templates(db());
+        templates.set(QStringLiteral("x"), 2);
         window.tenders = {15};
         window.ok = false;
         const int client = shop().client(10);
@@ -258,7 +274,7 @@ private slots:
                               {window.lastDeposit}),
                  0);
         QCOMPARE(balance(client), 10.0);
-        QVERIFY(chooser.calls.isEmpty());
+        QVERIFY(templates.picks.isEmpty());
     }
 
     // The printout: no template, no question; a No prints nothing; the tag sends it to the bill printer.
@@ -272,12 +288,12 @@ private slots:
         };
         for (const Case& c : cases) {
             FakeDepositWindow window(db());
-            FakeChooser chooser;
+            DepositTemplates templates(db());
             FakeDocument document;
             FakeYesNo yesNo;
             window.tenders = {5};
             SendMail::SetReportMailSubject(QStringLiteral("Invoice"));
-            chooser.body = QString::fromLatin1(c.body);
+            templates.set(QString::fromLatin1(c.body));
             yesNo.answer = c.yes;
             const int client = shop().client();
             QVERIFY2(MakeDeposit(db(), client), c.name);

@@ -2,7 +2,7 @@
 
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
-#include "core/shifts/YesNoQuestion.h"
+#include "core/services/YesNo.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "support/TestDb.h"
@@ -15,10 +15,10 @@ using namespace DBLogic;
 namespace {
 
 // Answers each question with the next answer (Yes when they run out) and records it.
-class ScriptedYesNo : public IYesNoQuestion {
+class ScriptedYesNo : public Services::IYesNo {
 public:
-    ScriptedYesNo() { m_previous = SetYesNoQuestion(this); }
-    ~ScriptedYesNo() override { SetYesNoQuestion(m_previous); }
+    ScriptedYesNo() { m_previous = Services::SetYesNo(this); }
+    ~ScriptedYesNo() override { Services::SetYesNo(m_previous); }
     QList<bool> answers;
     QStringList asked;
     bool AskYesNo(const QString&, const QString& question) override {
@@ -26,7 +26,7 @@ public:
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 private:
-    IYesNoQuestion* m_previous = nullptr;
+    Services::IYesNo* m_previous = nullptr;
 };
 
 class RecordingCommands : public IShiftCommands {
