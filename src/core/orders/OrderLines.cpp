@@ -124,11 +124,17 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
                            !item->usePriceSched && !item->serialized && !item->hasExpDate &&
                            item->itemType != kItemGiftCard;
     if (mergeable) {
-        const QString sql = onlyNew ? Ol("select first 1 menuitemid from MenuItem where orderid = :orderid and "
-                                        "itemid = :itemid and status = 0 order by menuitemid")
-                                    : Ol("select first 1 menuitemid from MenuItem where orderid = :orderid and "
-                                        "itemid = :itemid order by menuitemid");
-        const QVariant candidate = value(db, sql, {{Ol("orderid"), orderId}, {Ol("itemid"), itemId}});
+        // The order's few lines of the item, through the order index; the first of them is taken here
+        // (an ORDER BY on the key would walk the key index of the whole table instead).
+        const QString sql = onlyNew ? Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid "
+                                         "and status = 0")
+                                    : Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid");
+        QSqlQuery lines = select(db, sql, {{Ol("orderid"), orderId}, {Ol("itemid"), itemId}});
+        QVariant candidate;
+        while (lines.next()) {
+            if (!candidate.isValid() || lines.value(0).toInt() < candidate.toInt())
+                candidate = lines.value(0);
+        }
         if (candidate.isValid() && !candidate.isNull()) {
             // A relative update: another till adding to the same order cannot lose this quantity.
             exec(db, Ol("UPDATE MenuItem SET qty = qty + :qty WHERE menuitemid = :menuitemid"),
