@@ -19,11 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -45,9 +47,22 @@ struct Shop {
 
     Shop() {
         const QString path = Bench::CopyGeneratedDatabase(dir);
+        if (path.isEmpty())
+            qFatal("cannot copy the bench data");
+        // The copy writes without waiting for the disk at each commit: the figures are the database
+        // work of both sides, not the flushes of a disk other programs share.
+        QProcess gfix;
+        gfix.start(S("gfix"), {S("-user"), S("SYSDBA"), S("-write"), S("async"), path});
+        if (!gfix.waitForFinished(120000) || gfix.exitCode() != 0)
+            std::fprintf(stderr, "gfix -write async failed; figures include the disk flushes\n");
         QString error;
-        if (path.isEmpty() || !db.open(Db::ParseLocation(path), {}, &error))
+        if (!db.open(Db::ParseLocation(path), {}, &error))
             qFatal("cannot open the bench data: %s", qPrintable(error));
+        // Warm the caches for both sides alike: the tables and indexes the statements read.
+        for (const char* warm : {"select count(*) from MenuItem", "select count(*) from MenuItem where orderid > 0",
+                                 "select count(*) from SOrder", "select count(*) from Item where itemid > 0",
+                                 "select count(*) from InvChange where itemid > 0"})
+            Db::Sql::value(db, S(warm));
         minItem = Db::Sql::value(db, S("select min(itemid) from Item")).toInt();
         maxItem = Db::Sql::value(db, S("select max(itemid) from Item")).toInt();
         minOrder = Db::Sql::value(db, S("select min(orderid) from SOrder")).toInt();

@@ -5,6 +5,7 @@
 #include "core/db/Transaction.h"
 #include "core/money/CurrentPrice.h"
 #include "core/money/Money.h"
+#include "core/orders/PreparedSql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/OrderScreen.h"
@@ -25,7 +26,6 @@ namespace {
 
 QString Ol(const char* text) { return QString::fromLatin1(text); }
 
-bool linesFlag(const QSqlQuery& q, const char* field) { return DM::GetFlag(Db::FieldValue(q, Ol(field))); }
 
 // A line as the removal and the move need it.
 struct LineRow {
@@ -89,25 +89,26 @@ void lowerLine(Db::Database& db, int lineId, const LineRow& line, double qty) {
 } // namespace
 
 std::optional<OrderItemRow> LoadOrderItem(Db::Database& db, int itemId) {
-    QSqlQuery q = select(db,
-                         Ol("select name, price, modcatid, choosehostess, askforprice, usepricesched, serialized, "
-                           "hasexpdate, itemtype, isstockitem, ropoint from Item where itemid = :itemid"),
-                         {{Ol("itemid"), itemId}});
-    if (!q.next())
+    const QVariantList v = OrderSql::row(db,
+                                         Ol("select name, price, modcatid, choosehostess, askforprice, usepricesched, "
+                                            "serialized, hasexpdate, itemtype, isstockitem, ropoint from Item where "
+                                            "itemid = :itemid"),
+                                         {{Ol("itemid"), itemId}});
+    if (v.isEmpty())
         return std::nullopt;
     OrderItemRow r;
     r.itemId = itemId;
-    r.name = Db::FieldValue(q, 0).toString();
-    r.price = Db::DecimalValue(q.value(1));
-    r.hasModCat = !q.value(2).isNull();
-    r.chooseHostess = linesFlag(q, "choosehostess");
-    r.askForPrice = linesFlag(q, "askforprice");
-    r.usePriceSched = linesFlag(q, "usepricesched");
-    r.serialized = linesFlag(q, "serialized");
-    r.hasExpDate = linesFlag(q, "hasexpdate");
-    r.itemType = q.value(8).toInt();
-    r.isStockItem = linesFlag(q, "isstockitem");
-    r.reorderPoint = q.value(10).toDouble();
+    r.name = v[0].toString();
+    r.price = Db::DecimalValue(v[1]);
+    r.hasModCat = !v[2].isNull();
+    r.chooseHostess = DM::GetFlag(v[3]);
+    r.askForPrice = DM::GetFlag(v[4]);
+    r.usePriceSched = DM::GetFlag(v[5]);
+    r.serialized = DM::GetFlag(v[6]);
+    r.hasExpDate = DM::GetFlag(v[7]);
+    r.itemType = v[8].toInt();
+    r.isStockItem = DM::GetFlag(v[9]);
+    r.reorderPoint = v[10].toDouble();
     return r;
 }
 
@@ -129,15 +130,14 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
         const QString sql = onlyNew ? Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid "
                                          "and status = 0")
                                     : Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid");
-        QSqlQuery lines = select(db, sql, {{Ol("orderid"), orderId}, {Ol("itemid"), itemId}});
         QVariant candidate;
-        while (lines.next()) {
-            if (!candidate.isValid() || lines.value(0).toInt() < candidate.toInt())
-                candidate = lines.value(0);
+        for (const QVariant& line : OrderSql::column(db, sql, {{Ol("orderid"), orderId}, {Ol("itemid"), itemId}})) {
+            if (!candidate.isValid() || line.toInt() < candidate.toInt())
+                candidate = line;
         }
         if (candidate.isValid() && !candidate.isNull()) {
             // A relative update: another till adding to the same order cannot lose this quantity.
-            exec(db, Ol("UPDATE MenuItem SET qty = qty + :qty WHERE menuitemid = :menuitemid"),
+            OrderSql::exec(db, Ol("UPDATE MenuItem SET qty = qty + :qty WHERE menuitemid = :menuitemid"),
                  {{Ol("qty"), qty}, {Ol("menuitemid"), candidate}});
             return candidate.toInt();
         }
@@ -149,9 +149,9 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
             price = CurrentPrice(db, itemId, false, item->price);
         if (prefs->UsePriceLevels) {
             const int level =
-                value(db, Ol("select pricelevelid from SOrder where orderid=:orderid"), {{Ol("orderid"), orderId}}).toInt();
+                OrderSql::value(db, Ol("select pricelevelid from SOrder where orderid=:orderid"), {{Ol("orderid"), orderId}}).toInt();
             if (level != 0) {
-                const QVariant markdown = value(db, Ol("select markdown from PriceLevel where pricelevelid=:pricelevelid"),
+                const QVariant markdown = OrderSql::value(db, Ol("select markdown from PriceLevel where pricelevelid=:pricelevelid"),
                                                 {{Ol("pricelevelid"), level}});
                 if (markdown.isValid())
                     price = (100.0 - markdown.toDouble()) * price / 100.0;   // not rounded
@@ -160,7 +160,7 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
     }
 
     const int lineId =
-        Db::Sql::insertReturning(
+        OrderSql::insertReturning(
             db,
             Ol("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) VALUES (:orderid, "
               ":itemid, :qty ,:price, :status, :serialn, :expdate, :addtime) RETURNING menuitemid"),
@@ -177,16 +177,15 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
 
     Services::PoleTags tags{{Ol("<itemprice>"), FormatMoney(price)}, {Ol("<itemname>"), item->name}};
     if (prefs->UseInventoryModule) {
-        QSqlQuery q = select(db,
-                             Ol("select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  "
-                               "from item inner join invchange on item.itemid=invchange.itemid  where "
-                               "item.isstockitem = '1' and item.itemid=:itemid and invchange.stocklocid=:stocklocid"),
-                             {{Ol("itemid"), itemId}, {Ol("stocklocid"), StockLocationId()}});
-        double onhQty = 0.0, onhCost = 0.0;
-        if (q.next()) {
-            onhQty = q.value(0).toDouble();
-            onhCost = Db::DecimalValue(q.value(1));
-        }
+        const QVariantList sums =
+            OrderSql::row(db,
+                          Ol("select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  "
+                             "from item inner join invchange on item.itemid=invchange.itemid  where "
+                             "item.isstockitem = '1' and item.itemid=:itemid and invchange.stocklocid=:stocklocid"),
+                          {{Ol("itemid"), itemId}, {Ol("stocklocid"), StockLocationId()}});
+        // NULL sums (no movement) count as 0.
+        const double onhQty = sums.size() > 0 ? sums[0].toDouble() : 0.0;
+        const double onhCost = sums.size() > 1 ? Db::DecimalValue(sums[1]) : 0.0;
         tags.append({Ol("<itemonhqty>"), FormatQty(onhQty)});
         tags.append({Ol("<itemonhcost>"), FormatMoney(onhCost)});
     }

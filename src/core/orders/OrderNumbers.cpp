@@ -5,6 +5,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/driver/FbError.h"
 #include "core/orders/OrderLines.h"
+#include "core/orders/PreparedSql.h"
 #include "core/services/OrderPosting.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/WorkerLogger.h"
@@ -40,7 +41,7 @@ int LockingExec(Db::Database& db, const QString& sql, const Params& params) {
     constexpr int kTries = 200;
     for (int attempt = 1;; ++attempt) {
         try {
-            return exec(db, sql, params);
+            return OrderSql::exec(db, sql, params);
         } catch (const Db::SqlError& e) {
             if (attempt >= kTries || !IsLockConflict(e))
                 throw;
@@ -62,7 +63,7 @@ int NextOrderNo(Db::Database& db, int orderKind) {
     Db::Transaction tx(db);
     LockCounter(db, On("ordernolock") + QString::number(orderKind));
     // The newest order of the kind, not the largest number.
-    const QVariant last = value(db,
+    const QVariant last = OrderSql::value(db,
                                 On("select first 1 orderno from SOrder where ordertype = :ordertype "
                                   "order by ordertype desc, orderid desc"),
                                 {{On("ordertype"), orderKind}});
