@@ -11,7 +11,7 @@
 #include "core/services/OrderScreen.h"
 #include "core/services/StockEngine.h"
 #include "core/services/WorkerLogger.h"
-#include "core/state/ProductFlavour.h"
+#include "core/state/Flavour.h"
 #include "core/text/Tr.h"
 #include "core/worklog/WorkerLog.h"
 
@@ -94,7 +94,7 @@ int AddItemToOrder(Db::Database& db, int itemId, double qty, double price) {
     if (prefs->UseInventoryModule) {
         if (item->isStockItem && !isReturn && !checkStock(db, *item, qty))
             return -1;
-        if (POSUtils::IsRetailFlavour()) {
+        if (POSUtils::ProductFlavour() == 1 || POSUtils::ProductFlavour() == 3) {   // retail
             const int changeType = isReturn ? kChangeRefund : kChangeSale;
             if (item->serialized) {
                 const auto number = prompts.AskSerialNumber(itemId, changeType);

@@ -12,10 +12,6 @@
 
 namespace WorkerLog {
 
-namespace {
-std::unique_ptr<TWorkerLog> g_workerLogger;
-} // namespace
-
 bool IsChosenEvent(int eventType, const QString& chosenEvents) {
     const QString wanted = QString::number(eventType);
     const QStringList items = chosenEvents.split(QLatin1Char(','));
@@ -49,16 +45,8 @@ void TWorkerLog::LogEvent(int eventType, const QString& message) {
     }
 }
 
-void CreateWorkerLogger(Db::Database& db) {
-    auto logger = std::make_unique<TWorkerLog>(db);
-    Services::SetWorkerLogger(logger.get());
-    g_workerLogger = std::move(logger);
-}
-
-void FreeWorkerLogger() {
-    if (g_workerLogger && &Services::WorkerLogger() == g_workerLogger.get())
-        Services::SetWorkerLogger(nullptr);
-    g_workerLogger.reset();
+std::unique_ptr<Services::IWorkerLogger> MakeWorkerLogger(Db::Database& db) {
+    return std::make_unique<TWorkerLog>(db);
 }
 
 QString ChooseLogEventsList(const QString& selected) {

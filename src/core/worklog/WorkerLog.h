@@ -6,6 +6,7 @@
 #include "core/services/WorkerLogger.h"
 
 #include <QString>
+#include <memory>
 
 namespace Db { class Database; }
 
@@ -43,10 +44,9 @@ private:
     Db::Database& m_db;
 };
 
-// The program's logger: made on the main connection after the log-on and installed as
-// Services::WorkerLogger(); FreeWorkerLogger puts the null logger back (shut-down).
-void CreateWorkerLogger(Db::Database& db);
-void FreeWorkerLogger();
+// The program's logger on the main connection, for the main window's start-up to make after the
+// log-on and install as Services::WorkerLogger() (it owns it and puts the null logger back at shut-down).
+std::unique_ptr<Services::IWorkerLogger> MakeWorkerLogger(Db::Database& db);
 
 // The entry list of the event chooser, events in the chooser's order, ticked when in selected.
 QString ChooseLogEventsList(const QString& selected);

@@ -3,7 +3,7 @@
 #include "core/money/Money.h"
 #include "core/orders/AddItem.h"
 #include "core/orders/OrderLines.h"
-#include "core/state/ProductFlavour.h"
+#include "core/state/Flavour.h"
 #include "core/worklog/WorkerLog.h"
 #include "support/OrderFakes.h"
 #include "support/TestDb.h"
@@ -33,6 +33,7 @@ class TestAddItem : public QObject {
     std::unique_ptr<TemplateCopy> m_t;
     Items m_s;
     std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
+    std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<FakeOrderScreen> m_screen;
     std::unique_ptr<FakeOrderPrompts> m_prompts;
@@ -55,7 +56,7 @@ private slots:
         m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
         POSUtils::LogOn().CurrentWorkerId = m_s.admin;
         POSUtils::LogOn().WorkstationId = 1;
-        POSUtils::SetProductFlavour(1);
+        m_flavour = std::make_unique<POSUtils::ScopedFlavour>(1);
         m_prefs = std::make_unique<Prefs>();
         (*m_prefs)->UseWorkerLogging = true;
         (*m_prefs)->WorkerLogggingEvents = S("2,8");
@@ -76,6 +77,7 @@ private slots:
         m_prompts.reset();
         m_screen.reset();
         m_prefs.reset();
+        m_flavour.reset();
         m_logOn.reset();
         m_t.reset();
     }

@@ -125,9 +125,10 @@ private slots:
 
     void startUpLogger() {
         Preferences::ScopedPrefs prefs(LogPrefs(true, S("6")));
-        WorkerLog::CreateWorkerLogger(db());
+        std::unique_ptr<Services::IWorkerLogger> logger = WorkerLog::MakeWorkerLogger(db());
+        Services::IWorkerLogger* previous = Services::SetWorkerLogger(logger.get());
         Services::WorkerLogger().LogEvent(6, S("Created quote # 1"));
-        WorkerLog::FreeWorkerLogger();
+        Services::SetWorkerLogger(previous);
         Services::WorkerLogger().LogEvent(6, S("Created quote # 2"));
         QCOMPARE(rows(), 1);
     }
