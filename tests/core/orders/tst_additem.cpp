@@ -1,6 +1,8 @@
 #include "OrderSeed.h"
 
+#include "core/data/DataModule.h"
 #include "core/money/Money.h"
+#include "core/orders/OrderNumbers.h"
 #include "core/orders/AddItem.h"
 #include "core/orders/OrderLines.h"
 #include "core/state/Flavour.h"
@@ -303,6 +305,28 @@ private slots:
         m_screen->kind = 0;
         DBLogic::AddItemToOrder(db(), m_s.plain, 1, 0);
         QCOMPARE(m_screen->orderTypesSet, QList<int>{3});
+    }
+
+    // With the data module: the chooser gets the order's last line as the shared lines' current row,
+    // the modifier lines following it again after bill printing took them over; every add reopens
+    // the screen's lines.
+    void sharedDataSetsFollowTheOrder() {
+        DataModule dm;
+        QVERIFY(dm.Connect(Db::ParseLocation(m_t->path())));
+        ScopedDataModule scope(dm);
+        dm.qryOrder.setParam(S("orderid"), m_order);
+        DBLogic::AddItemToOrder(db(), m_s.plain, 1, 0);
+        QCOMPARE(dm.qryOrder.recordCount(), 1);
+        DBLogic::OpenSOItems(true, m_order, false, true, false);
+        QCOMPARE(dm.tblOrderMod.master(), &dm.qryBill);
+        const int line = DBLogic::AddItemToOrder(db(), m_s.withMods, 1, 0);
+        QCOMPARE(m_prompts->modifierChoosers, (QList<std::pair<int, int>>{{m_order, line}}));
+        QCOMPARE(dm.qryOrder.recordCount(), 2);
+        QCOMPARE(dm.tblOrderMod.master(), &dm.qryOrder);
+        POSUtils::OpenOrderLookup(m_order);
+        QCOMPARE(dm.qryOrderLookup.recordCount(), 2);
+        QVERIFY(dm.qryOrderLookup.last());
+        QCOMPARE(dm.qryOrderLookup.value(S("menuitemid")).toInt(), line);
     }
 
     void loggedAsOrderOrQuote() {
