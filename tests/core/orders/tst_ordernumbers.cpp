@@ -225,6 +225,33 @@ private slots:
                  Db::Sql::value(db(), S("select min(ordertypeid) from OrderType")).toInt());
     }
 
+    void twoTillsGetDifferentTickets() {
+        FakeOrderPrompts prompts;
+        const int type = Insert(db(), S("insert into OrderType (name, series, ticketcount, calctax, calctax2, calctax3, "
+                                        "calctax4, calctax5, calctax6, chargetips) values ('Bar', 'B', 100, '0', '0', "
+                                        "'0', '0', '0', '0', '0') returning ordertypeid"), {}, "ORDERTYPEID");
+        QString series;
+        QCOMPARE(DBLogic::NextTicketNo(db(), type, series, false, 0), 1);
+        std::atomic<int> theirs{0};
+        std::unique_ptr<SecondTill> other;
+        int mine = 0;
+        {
+            Db::Transaction tx(db());
+            mine = DBLogic::NextTicketNo(db(), type, series, false, 0);
+            other = std::make_unique<SecondTill>(m_t->path(), [&theirs, type](Db::Database& db2) {
+                QString theirSeries;
+                theirs = DBLogic::NextTicketNo(db2, type, theirSeries, false, 0);
+            });
+            QTest::qWait(300);
+            QVERIFY(!other->done());
+            QVERIFY(tx.commit());
+        }
+        other->join();
+        QVERIFY2(other->error().isEmpty(), qPrintable(other->error()));
+        QCOMPARE(mine, 2);
+        QCOMPARE(theirs.load(), 3);
+    }
+
     void invoiceNumbers() {
         const int order = InsertOrder(db(), 5);
         Db::Sql::exec(db(), S("update SOrder set refno = 'R0' where orderid = ?"), {order});
