@@ -32,6 +32,9 @@ Db::Statement& psPrepared(Db::Database& db, const QString& sql) {
         }
         statement = c.statements.value(sql);
     }
+    // A connection of the same name made anew (its driver is another one) prepares its own.
+    if (statement && statement->query().driver() != db.handle().driver())
+        statement.reset();
     if (!statement) {
         if (!db.isOpen())
             throw Db::SqlError(QStringLiteral("The database is not open."), sql);

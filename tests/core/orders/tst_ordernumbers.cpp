@@ -252,6 +252,20 @@ private slots:
         QCOMPARE(theirs.load(), 3);
     }
 
+    // Statements prepared for a connection are made again for a reopened one and for a new connection
+    // of the same name.
+    void preparedStatementsFollowTheConnection() {
+        InsertOrder(db(), 41);
+        for (int round = 0; round < 2; ++round) {
+            Db::Database named(S("orders-named-connection"));
+            QVERIFY(named.open(Db::ParseLocation(m_t->path())));
+            QCOMPARE(DBLogic::NextOrderNo(named, 1), 42);
+            named.close();
+            QVERIFY(named.open(Db::ParseLocation(m_t->path())));
+            QCOMPARE(DBLogic::NextOrderNo(named, 1), 42);
+        }
+    }
+
     void invoiceNumbers() {
         const int order = InsertOrder(db(), 5);
         Db::Sql::exec(db(), S("update SOrder set refno = 'R0' where orderid = ?"), {order});
