@@ -77,17 +77,25 @@ int GetOrderNo(Db::Database& db, int orderId) {
 
 int NextShortNo(Db::Database& db) {
     Db::Transaction tx(db);
-    const int locked = LockingExec(db, On("update DbInfo set val = val where param = :param"), {{On("param"), On("shortno")}});
     int n = 1;
-    if (locked == 0) {
-        LockingExec(db, On("update or insert into DbInfo (param, val) values (:param, '1') matching (param)"),
-                    {{On("param"), On("shortno")}});
-    } else {
-        n = GetDbInfo(db, On("shortno")).trimmed().toInt();
-        n = n < 100 ? n + 1 : 1;
-        if (n < 1)
+    for (;;) {
+        // The row locked first: a second till waits here until this transaction ends.
+        if (LockingExec(db, On("update DbInfo set val = val where param = :param"), {{On("param"), On("shortno")}}) > 0) {
+            n = GetDbInfo(db, On("shortno")).trimmed().toInt();
+            n = n < 100 ? n + 1 : 1;
+            if (n < 1)
+                n = 1;
+            SetDbInfo(db, On("shortno"), QString::number(n));
+            break;
+        }
+        try {
+            OrderSql::exec(db, On("insert into DbInfo (param, val) values (:param, '1')"), {{On("param"), On("shortno")}});
             n = 1;
-        SetDbInfo(db, On("shortno"), QString::number(n));
+            break;
+        } catch (const Db::SqlError& e) {
+            if (!IsLockConflict(e))   // another till made the row meanwhile: count on from it
+                throw;
+        }
     }
     tx.commit();
     return n;
