@@ -16,6 +16,7 @@
 // the output succeeded. QRText is emptied after every Print, whatever the path.
 // User-interface thread only.
 
+#include "core/services/Devices.h"
 #include "devices/fiscal/POSFiscPrinter.h"
 #include "devices/printer/PageCanvas.h"
 #include "devices/printer/RawPrintSink.h"
@@ -34,13 +35,13 @@ namespace Opos {
 class POSPrinter;
 }
 
-class TPOSPrinter {
+class TPOSPrinter : public Services::IPOSPrinter {
 public:
     enum PrinterKind : quint8 { OposPrinter = 0, SystemPrinter = 1, SerialPrinter = 2, CommandPrinter = 3 };
     enum Module : int { ModuleDefault = 0, ModuleAlternative = 1, ModuleHtml = 2, ModuleDirect = 3 };
 
     TPOSPrinter();
-    ~TPOSPrinter();
+    ~TPOSPrinter() override;
     TPOSPrinter(const TPOSPrinter&) = delete;
     TPOSPrinter& operator=(const TPOSPrinter&) = delete;
 
@@ -85,7 +86,8 @@ public:
     void SetFiscalInterface(const QString& name);
     TPOSFiscPrinter* FiscalPrinter() const { return m_fiscalPrinter.get(); }
     // True when the held driver is the e-invoice signing driver.
-    bool IsEInvoiceDriver() const;
+    bool IsEInvoiceDriver() const override;
+    bool available() const override { return true; }
 
     void ClearIcons(int width, int height);
     // The bitmap is kept at the list's icon size.
@@ -93,10 +95,10 @@ public:
 
     // Puts the text on paper; false when the output failed (after the message was shown) or when
     // the printer did not take it. Copies below 1 print nothing and answer true.
-    bool Print(const QString& text);
+    bool Print(const QString& text) override;
     // The bytes unchanged, in one write, as a raw document to the queue PrinterName; false (after a
     // message naming the printer) when they did not reach it.
-    bool SendRaw(const QByteArray& bytes);
+    bool SendRaw(const QByteArray& bytes) override;
 
     // The OPOS printer held open since the first OPOS print, or null.
     Opos::POSPrinter* OposControl() const { return m_opos.get(); }
