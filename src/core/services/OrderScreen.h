@@ -36,6 +36,11 @@ public:
     virtual void ShowFlaggedOrders() = 0;
     virtual void FocusTablesBox() = 0;
     virtual void ScrollToLastLine() = 0;
+
+    // Whether the screen is shown, and whether the tables box holds the focus (line removal by key
+    // is refused then: the key belongs to the box).
+    virtual bool IsShown() const { return false; }
+    virtual bool TablesBoxHasFocus() const { return false; }
 };
 
 class NullOrderScreen : public IOrderScreen {

@@ -1,0 +1,187 @@
+#include "widgets/prompts/PlainOrderPrompts.h"
+
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "core/money/Money.h"
+#include "core/orders/AddItem.h"
+#include "core/services/StockEngine.h"
+#include "core/text/Tr.h"
+#include "widgets/choose/ChooseMultiItems.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QTimeEdit>
+
+namespace {
+
+QString Pp(const char* text) { return QString::fromLatin1(text); }
+
+// Picks one row of a select (id in column 0, caption in column 1); nullopt when cancelled or empty.
+std::optional<int> pickRow(QWidget* parent, const QString& title, const QString& sql, const Db::Params& params,
+                           int preselected = 0) {
+    QSqlQuery q = Db::Sql::select(frmDM().co(), sql, params);
+    QStringList captions;
+    QList<int> ids;
+    int current = 0;
+    while (q.next()) {
+        if (q.value(0).toInt() == preselected)
+            current = ids.size();
+        ids << q.value(0).toInt();
+        captions << Db::FieldValue(q, 1).toString();
+    }
+    if (ids.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, title, title, captions, current, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return ids.value(captions.indexOf(chosen));
+}
+
+} // namespace
+
+std::optional<double> PlainOrderPrompts::AskItemQty() {
+    bool ok = false;
+    const double qty = QInputDialog::getDouble(m_parent, Tr(699, Pp("Choose Item's Quantity")),
+                                               Tr(699, Pp("Choose Item's Quantity")), 1.0, -1e9, 1e9, 3, &ok);
+    if (!ok)
+        return std::nullopt;
+    return qty;
+}
+
+std::optional<QString> PlainOrderPrompts::AskSerialNumber(int itemId, int changeType) {
+    for (;;) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(m_parent, Tr(660, Pp("Enter Serial Number")),
+                                                   Tr(661, Pp("Serial Number")), QLineEdit::Normal, QString(), &ok)
+                                 .trimmed();
+        if (!ok)
+            return std::nullopt;
+        if (text.isEmpty())
+            continue;
+        auto engine = Services::StockEngineMaker()(frmDM().co());
+        if (engine->CheckSerialN(itemId, changeType, text))
+            return text;
+        Error(Tr(659, Pp("Item with this serial number not found.")));
+    }
+}
+
+std::optional<QDateTime> PlainOrderPrompts::AskExpirationDate(int itemId, int changeType) {
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(Pp("Enter Expiration Date"));
+    auto* form = new QFormLayout(&dialog);
+    auto* date = new QDateEdit(QDate::currentDate(), &dialog);
+    date->setMinimumDate(QDate::currentDate());
+    date->setCalendarPopup(true);
+    auto* time = new QTimeEdit(QTime(0, 0), &dialog);
+    time->setDisplayFormat(Pp("HH:mm:ss"));
+    form->addRow(date);
+    form->addRow(time);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QDateTime value;
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        value = QDateTime(date->date(), time->time());
+        auto engine = Services::StockEngineMaker()(frmDM().co());
+        if (engine->CheckExpDate(itemId, changeType, value))
+            dialog.accept();
+        else
+            Error(Tr(883, Pp("Item with this expiration date not found.")));
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> PlainOrderPrompts::AskPrice(double linePrice, double) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(m_parent, Tr(332, Pp("Change Price")), Tr(332, Pp("Change Price")), QLineEdit::Normal,
+                              linePrice != 0 ? POSUtils::FormatAmount(linePrice) : QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    try {
+        return POSUtils::ParseAmount(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> PlainOrderPrompts::AskNote(const QString& note) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getMultiLineText(m_parent, Tr(483, Pp("Item Note")), Tr(483, Pp("Item Note")), note, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void PlainOrderPrompts::ChooseModifiers(int, int lineId) {
+    // One more of a chosen modifier per pick, until the list is cancelled.
+    const QString title = Tr(408, Pp("Choose Modifiers for selected menu item"));
+    for (;;) {
+        const auto modifier = pickRow(m_parent, title,
+                                      Pp("select Modifier.modifierid, Modifier.name from Modifier inner join Item on "
+                                        "Item.modcatid = Modifier.modcatid inner join MenuItem on MenuItem.itemid = "
+                                        "Item.itemid where MenuItem.menuitemid = :line order by Modifier.pos"),
+                                      {{Pp("line"), lineId}});
+        if (!modifier)
+            return;
+        Db::Database& db = frmDM().co();
+        QSqlQuery q = Db::Sql::select(db,
+                                      Pp("select menumodid, qty from MenuMod where menuitemid = :line and modifierid = :mod"),
+                                      {{Pp("line"), lineId}, {Pp("mod"), *modifier}});
+        if (q.next()) {
+            DBLogic::SetMenuModQty(db, q.value(0).toInt(), q.value(1).toInt() + 1);
+        } else {
+            const double price = Db::DecimalValue(
+                Db::Sql::value(db, Pp("select price from Modifier where modifierid = :mod"), {{Pp("mod"), *modifier}}));
+            DBLogic::AddMenuMod(db, lineId, *modifier, 1, price);
+        }
+    }
+}
+
+std::optional<int> PlainOrderPrompts::ChooseWorker(int mode, int preselectedWorkerId) {
+    QString title = Pp("Choose worker");
+    QString where;
+    if (mode == 1) {
+        title = Tr(415, Pp("Choose waitress"));
+        where = Pp(" where iswaitress='1'");
+    } else if (mode == 2) {
+        title = Tr(433, Pp("Choose hostess"));
+        where = Pp(" where ishostess='1'");
+    }
+    return pickRow(m_parent, title,
+                   Pp("select workerid, trim(coalesce(fname, '') || ' ' || coalesce(lname, '')) from worker") + where +
+                       Pp(" order by lname"),
+                   {}, preselectedWorkerId);
+}
+
+void PlainOrderPrompts::ChooseGiftCard(int, int lineId) {
+    const auto card = pickRow(m_parent, Pp("Gift Cards"),
+                              Pp("select giftcardid, code from GiftCard where soitemid is null order by giftcardid"), {});
+    if (!card)
+        return;
+    Db::Sql::exec(frmDM().co(), Pp("update GiftCard set soitemid = :line, sdate = :now where giftcardid = :card"),
+                  {{Pp("line"), lineId}, {Pp("now"), QDateTime::currentDateTime()}, {Pp("card"), *card}});
+}
+
+void PlainOrderPrompts::Information(const QString& text) {
+    QMessageBox::information(m_parent, Tr(5513, Pp("Information")), text);
+}
+
+void PlainOrderPrompts::Error(const QString& text) { QMessageBox::critical(m_parent, Tr(5514, Pp("Error")), text); }
+
+std::optional<QString> WidgetMultiChoice::ChooseFromList(const QString& caption, const QString& list) {
+    const QString cancelled = Pp("\x01");   // never a list of ids
+    const QString chosen = ChooseMultiItems::ChooseMultiItemsFromList(caption, list, cancelled);
+    if (chosen == cancelled)
+        return std::nullopt;
+    return chosen;
+}
