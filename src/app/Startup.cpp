@@ -1,17 +1,21 @@
 #include "app/Startup.h"
 
+#include "app/OrderServices.h"
 #include "app/WidgetPrompt.h"
 #include "app/main/MainWindow.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/MultiChoice.h"
+#include "core/services/OrderPrompts.h"
 #include "core/services/Subsystems.h"
 #include "core/services/TemplatePicker.h"
 #include "core/services/YesNo.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/text/Tr.h"
+#include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
 #include "exchange/upgrade/NewDatabase.h"
@@ -21,6 +25,7 @@
 #include "widgets/dialogs/DlgYesNo.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
+#include "widgets/prompts/PlainOrderPrompts.h"
 #include "widgets/page/PageRegistry.h"
 
 #include <QApplication>
@@ -28,7 +33,7 @@
 #include <QFile>
 #include <QMessageBox>
 
-namespace Kelta {
+namespace MainParts {
 
 namespace {
 // A new workstation gets its database on the first start, so that the log-on has one to open.
@@ -78,6 +83,15 @@ int Run(QApplication& app) {
     Inventory::InstallStockEngine();
     CounterDevices::InstallPartsMaker();
     Services::SetYesNo(&DlgYesNo::Service());
+    AppServices::OrderPostingService orderPosting;
+    Services::SetOrderPosting(&orderPosting);
+    AppServices::ClockInService clockIn;
+    Services::SetClockIn(&clockIn);
+    PlainOrderPrompts orderPrompts;
+    Services::SetOrderPrompts(&orderPrompts);
+    WidgetMultiChoice multiChoice;
+    Services::SetMultiChoice(&multiChoice);
+    MainParts::Parts().workerLogger = [] { return WorkerLog::MakeWorkerLogger(frmDM().co()); };
     Services::SetTemplatePicker(&ChooseTemplateForm::Picker());
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
@@ -113,9 +127,13 @@ int Run(QApplication& app) {
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
     Services::SetTemplatePicker(nullptr);
+    Services::SetMultiChoice(nullptr);
+    Services::SetOrderPrompts(nullptr);
+    Services::SetClockIn(nullptr);
+    Services::SetOrderPosting(nullptr);
     Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
     return rc;
 }
 
-} // namespace Kelta
+} // namespace MainParts

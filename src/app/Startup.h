@@ -14,7 +14,7 @@ class IDataModuleHotel;
 class IReportsData;
 }
 
-namespace Kelta {
+namespace MainParts {
 
 struct AppForms {
     std::unique_ptr<DataModule> dataModule;
@@ -32,4 +32,4 @@ void CreateAppForms(AppForms& forms);
 // The whole program entry; returns the exit code.
 int Run(QApplication& app);
 
-} // namespace Kelta
+} // namespace MainParts

@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return Kelta::Run(app);
+    return MainParts::Run(app);
 }

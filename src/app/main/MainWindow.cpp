@@ -170,12 +170,12 @@ std::function<void(TfrmLogin&)> g_loginHook;
 
 } // namespace
 
-namespace Kelta {
+namespace MainParts {
 StartupParts& Parts() {
     static StartupParts parts;
     return parts;
 }
-} // namespace Kelta
+} // namespace MainParts
 
 std::function<void(TfrmLogin&)>& TfrmMain::LoginHook() { return g_loginHook; }
 
@@ -581,8 +581,8 @@ bool TfrmMain::FormCreate() {
         m_commandServer = Services::Makers().commandServer();
         m_commandServer->Start(8001);
     }
-    if (Kelta::Parts().workerLogger) {
-        m_workerLogger = Kelta::Parts().workerLogger();
+    if (MainParts::Parts().workerLogger) {
+        m_workerLogger = MainParts::Parts().workerLogger();
         Services::SetWorkerLogger(m_workerLogger.get());
     }
     m_created = true;

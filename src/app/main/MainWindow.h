@@ -130,11 +130,11 @@ private:
     bool m_created = false;
 };
 
-namespace Kelta {
+namespace MainParts {
 // What the start-up makes of the other subsystems (hotel and reports data, worker logger): their makers,
 // which give null objects until those subsystems install theirs.
 struct StartupParts {
     std::function<std::unique_ptr<Services::IWorkerLogger>()> workerLogger;
 };
 StartupParts& Parts();
-} // namespace Kelta
+} // namespace MainParts
