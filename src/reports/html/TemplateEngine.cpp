@@ -23,6 +23,11 @@ void TTemplateEngine::Clear() { SetTemplate(QString()); }
 void TTemplateEngine::Reset() { m_text = m_template; }
 
 void TTemplateEngine::SetVar(const QString& name, const QString& value) {
+    if (value.constData() == m_text.constData() && !value.isEmpty()) {
+        // The value is the working text itself: fill from a copy, the text changes under it.
+        SetVar(name, QString(value.constData(), value.size()));
+        return;
+    }
     const qsizetype nameLen = name.size();
     const qsizetype searchLen = nameLen + 3;   // "{$" name "}"
     const qsizetype textLen = m_text.size();
@@ -59,18 +64,53 @@ void TTemplateEngine::SetVar(const QString& name, const QString& value) {
         return;
 
     const qsizetype valueLen = value.size();
-    QString out(textLen + hits.size() * (valueLen - searchLen), Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const qsizetype newLen = textLen + hits.size() * (valueLen - searchLen);
     const char16_t* v = reinterpret_cast<const char16_t*>(value.utf16());
-    qsizetype src = 0;
-    for (const qsizetype pos : hits) {
-        const qsizetype chunk = pos - src;
-        std::memcpy(o, t + src, size_t(chunk) * sizeof(char16_t));
-        o += chunk;
-        std::memcpy(o, v, size_t(valueLen) * sizeof(char16_t));
-        o += valueLen;
-        src = pos + searchLen;
+
+    if (!m_text.isDetached()) {
+        // The text still shares the template's buffer (first SetVar after Reset): build a new one,
+        // with room for the values of the calls that follow to grow into without a new allocation.
+        QString out;
+        out.reserve(newLen + newLen / 8 + 16);
+        out.resize(newLen);
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        qsizetype src = 0;
+        for (const qsizetype pos : hits) {
+            const qsizetype chunk = pos - src;
+            std::memcpy(o, t + src, size_t(chunk) * sizeof(char16_t));
+            o += chunk;
+            std::memcpy(o, v, size_t(valueLen) * sizeof(char16_t));
+            o += valueLen;
+            src = pos + searchLen;
+        }
+        std::memcpy(o, t + src, size_t(textLen - src) * sizeof(char16_t));
+        m_text = std::move(out);
+        return;
     }
-    std::memcpy(o, t + src, size_t(textLen - src) * sizeof(char16_t));
-    m_text = std::move(out);
+
+    // The text is ours alone: replace inside its own buffer.
+    if (valueLen <= searchLen) {
+        char16_t* d = reinterpret_cast<char16_t*>(m_text.data());
+        qsizetype w = hits[0];
+        for (qsizetype k = 0; k < hits.size(); ++k) {
+            std::memmove(d + w, v, size_t(valueLen) * sizeof(char16_t));
+            w += valueLen;
+            const qsizetype src = hits[k] + searchLen;
+            const qsizetype end = k + 1 < hits.size() ? hits[k + 1] : textLen;
+            std::memmove(d + w, d + src, size_t(end - src) * sizeof(char16_t));
+            w += end - src;
+        }
+        m_text.truncate(newLen);
+        return;
+    }
+    // Growing: make room at the end, then move the pieces back to front.
+    m_text.resize(newLen);
+    char16_t* d = reinterpret_cast<char16_t*>(m_text.data());
+    const qsizetype delta = valueLen - searchLen;
+    for (qsizetype k = hits.size() - 1; k >= 0; --k) {
+        const qsizetype src = hits[k] + searchLen;
+        const qsizetype end = k + 1 < hits.size() ? hits[k + 1] : textLen;
+        std::memmove(d + src + (k + 1) * delta, d + src, size_t(end - src) * sizeof(char16_t));
+        std::memcpy(d + hits[k] + k * delta, v, size_t(valueLen) * sizeof(char16_t));
+    }
 }

@@ -31,6 +31,12 @@ private slots:
         row("empty value removes", "a{$gone}b", {"gone", ""}, "ab");
         row("long value", "<{$v}>", {"v", QString(1000, QLatin1Char('z'))}, "<" + QString(1000, QLatin1Char('z')) + ">");
         row("markup in value as given", "<td>{$v}</td>", {"v", "<b>&</b>"}, "<td><b>&</b></td>");
+        // Later calls work inside the text's own buffer: growing and shrinking, several hits each.
+        row("grow, then shrink", "{$a}.{$b}.{$a}.{$b}.{$c}", {"a", "AAAAAAAAAA", "b", "", "c", "Z"},
+            "AAAAAAAAAA..AAAAAAAAAA..Z");
+        row("shrink, then grow", "<{$a}|{$b}|{$a}|{$b}>", {"a", "1", "b", "BBBBBBBBBBBB", "x", "y"},
+            "<1|BBBBBBBBBBBB|1|BBBBBBBBBBBB>");
+        row("same length", "{$ab}{$ab}", {"ab", "12345", "zz", "q"}, "1234512345");
         row("empty template", "", {"a", "1"}, "");
         row("text shorter than placeholder", "{$", {"a", "1"}, "{$");
         row("title then childbody order", "<h1>{$title}</h1>{$childbody}", {"title", "T {$childbody}", "childbody", "B"},
@@ -62,6 +68,16 @@ private slots:
         engine.Clear();
         QVERIFY(engine.GetResult().isEmpty());
         QVERIFY(engine.Template().isEmpty());
+    }
+
+    // The working text given back as a value.
+    void valueIsTheWorkingText() {
+        TTemplateEngine engine(QStringLiteral("[{$a}] {$b} {$c}"));
+        engine.SetVar(QStringLiteral("a"), QStringLiteral("x"));
+        engine.SetVar(QStringLiteral("b"), engine.GetResult());
+        QCOMPARE(engine.GetResult(), QStringLiteral("[x] [x] {$b} {$c} {$c}"));
+        engine.SetVar(QStringLiteral("c"), engine.GetResult());
+        QCOMPARE(engine.GetResult(), QStringLiteral("[x] [x] {$b} [x] [x] {$b} {$c} {$c} [x] [x] {$b} {$c} {$c}"));
     }
 
     // A row engine filled many times leaves the template alone.

@@ -1,4 +1,5 @@
 #include "reports/html/Report.h"
+#include "reports/html/SampleReport.h"
 #include "reports/html/ViewReport.h"
 #include "reports/mail/SendMail.h"
 #include "support/RecordingPrompt.h"
@@ -224,12 +225,12 @@ private slots:
         const QString shot = qEnvironmentVariable("VELMOR_SHOT");
         if (shot.isEmpty())
             QSKIP("VELMOR_SHOT not set");
-        TReport r;
-        r.Title = QStringLiteral("Sales by Item");
-        r.Body = QString();
-        r.SetPageTemplate(kHtml);
-        QVERIFY(ViewReport::WriteReportFile(SendMail::ReportAttachmentPath(), kHtml, nullptr));
-        TfrmViewReport form(kHtml, false);
+        TSampleReport r;
+        r.ForDate = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+        const QString page = r.Render();
+        QVERIFY(ViewReport::WriteReportFile(SendMail::ReportAttachmentPath(), page, nullptr));
+        output.pdfPath = shot + QStringLiteral(".pdf");
+        TfrmViewReport form(page, false);
         form.LoadFile(SendMail::ReportAttachmentPath());
         form.setWindowState(Qt::WindowNoState);
         form.resize(900, 500);
@@ -237,6 +238,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(200);
         QVERIFY(form.grab().save(shot));
+        form.btnPrintClick();
+        output.pdfPath = dir.filePath(QStringLiteral("page.pdf"));
     }
 };
 
