@@ -240,6 +240,18 @@ private slots:
         QVERIFY(form.grab().save(shot));
         form.btnPrintClick();
         output.pdfPath = dir.filePath(QStringLiteral("page.pdf"));
+
+        // The real preview dialog, pictured and closed.
+        bool previewShown = false;
+        QTimer::singleShot(500, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                previewShown = true;
+                w->grab().save(shot + QStringLiteral(".preview.png"));
+                w->close();
+            }
+        });
+        ViewReport::DialogReportOutput().Preview(*form.Browser()->document(), &form);
+        QVERIFY(previewShown);
     }
 };
 
