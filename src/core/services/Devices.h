@@ -8,6 +8,7 @@
 // Scanner and card reader deliver their data on the user-interface thread to the one active handler;
 // windows attach their handlers through core/devices/HandlerStack, never by replacing them directly.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -32,6 +33,12 @@ class IPOSPrinter {
 public:
     virtual ~IPOSPrinter() = default;
     virtual bool available() const = 0;
+    // Puts a finished text (bill, ticket, report) on the bill printer; false when no output succeeded.
+    virtual bool Print(const QString& text) = 0;
+    // Sends bytes unchanged (drawer kick); false when they did not reach the printer.
+    virtual bool SendRaw(const QByteArray& bytes) = 0;
+    // Whether the configured fiscal driver is the e-invoice kind.
+    virtual bool IsEInvoiceDriver() const { return false; }
 };
 
 // The cash drawer; the main window links it to the receipt printer.
@@ -98,6 +105,8 @@ public:
 class NullPOSPrinter : public IPOSPrinter {
 public:
     bool available() const override { return false; }
+    bool Print(const QString&) override { return false; }
+    bool SendRaw(const QByteArray&) override { return false; }
 };
 
 class NullPOSCashDrawer : public IPOSCashDrawer {

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 
+#include <termios.h>
+
 QString ResolveSerialPort(const QString& name) {
     QString text = name.trimmed();
     if (text.startsWith(QLatin1String("\\\\.\\")))
@@ -105,6 +107,18 @@ bool SerialLink::Write(const QByteArray& bytes) {
 
 bool SerialLink::WriteText(const QString& text) {
     return Write(Codec8::Encode(text));
+}
+
+void SerialLink::Drain() {
+    if (m_port->isOpen() && m_port->handle() >= 0)
+        ::tcdrain(m_port->handle());
+}
+
+void SerialLink::DiscardInput() {
+    if (m_port->isOpen()) {
+        m_port->clear(QSerialPort::Input);
+        m_port->clearError();
+    }
 }
 
 void SerialLink::Purge() {

@@ -47,6 +47,11 @@ public:
     bool WriteText(const QString& text);
     // Discards what the input and output queues still hold.
     void Purge();
+    // Waits until the bytes written so far have left the port.
+    void Drain();
+    // Discards what the input queue holds. (Purge also drops written bytes that a pseudo-terminal's
+    // peer has not read yet, even after Drain.)
+    void DiscardInput();
     // Up to maxBytes bytes; ends when they have come or after 200 ms without a new byte (at once on a
     // closed link). Bytes read here are not signalled by Received.
     QByteArray Read(int maxBytes);
