@@ -10,6 +10,7 @@
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/text/Tr.h"
+#include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
@@ -71,6 +72,7 @@ int Run(QApplication& app) {
     Services::SetPrompt(&prompt);
     agTranslator::InstallFormTranslation();
     Inventory::InstallStockEngine();
+    CounterDevices::InstallPartsMaker();
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     TfrmTip tip;

@@ -1,0 +1,169 @@
+#include "core/accounts/ClientAccounts.h"
+
+#include "core/accounts/DepositServices.h"
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/prefs/Prefs.h"
+#include "core/shifts/YesNoQuestion.h"
+#include "core/state/LogOnState.h"
+#include "core/state/ReportMail.h"
+#include "core/text/Tr.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <utility>
+#include <vector>
+
+namespace DBLogic {
+
+namespace {
+bool accountsClientsChanged = false;
+
+constexpr int kDepositPaidFor = 2;      // OrderPmnt.paidforid of a deposit payment
+constexpr int kPaymentClosed = 1;       // OrderPmnt.status
+constexpr int kDepositTemplateType = 6;
+const QString kPrintOnBillPrinterTag = QStringLiteral("<printonbillprinter>");
+} // namespace
+
+bool& ClientsChanged() { return accountsClientsChanged; }
+
+bool AddClientAccountMove(Db::Database& db, int clientId, int moveType, int moveOrderId, int stayId, double amount) {
+    Db::Transaction tx(db);
+    Db::Sql::exec(db, QStringLiteral("insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid, stayid) "
+                                     "values (CURRENT_TIMESTAMP, ?, ?, ?, ?, ?)"),
+                  {clientId, amount, moveType, moveOrderId, stayId});
+    AddClientBalance(db, clientId, amount);
+    return tx.commit();
+}
+
+void AddClientBalance(Db::Database& db, int clientId, double amount) {
+    Db::Sql::exec(db, QStringLiteral("update Client set accountbalance=coalesce(accountbalance, 0)+? where clientid=?"),
+                  {amount, clientId});
+    ClientsChanged() = true;
+}
+
+bool GetClientBalance(Db::Database& db, int clientId, double& balance, double& limit) {
+    balance = 0;
+    limit = 0;
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select accountbalance, accountlimit from client where clientid=?"),
+                                  {clientId});
+    if (!q.next())
+        return false;
+    balance = Db::DecimalValue(q.value(0));
+    limit = Db::DecimalValue(q.value(1));
+    return true;
+}
+
+bool DeleteClientAccountMoves(Db::Database& db, int moveOrderId, int moveType) {
+    Db::Transaction tx(db);
+    std::vector<std::pair<int, double>> groups;
+    {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select clientid, sum(amount) from ClientAccount "
+                                                         "where moveorderid=? and movetypeid=? group by clientid"),
+                                      {moveOrderId, moveType});
+        while (q.next())
+            groups.emplace_back(q.value(0).toInt(), Db::DecimalValue(q.value(1)));
+    }
+    for (const auto& [client, sum] : groups)
+        AddClientBalance(db, client, -sum);
+    Db::Sql::exec(db, QStringLiteral("delete from ClientAccount where moveorderid=? and movetypeid=?"),
+                  {moveOrderId, moveType});
+    return tx.commit();
+}
+
+int GetLoyaltyPoints(Db::Database& db, int clientId) {
+    return Db::Sql::value(db, QStringLiteral("select coalesce(sum(points), 0) from loyaltypoint where clientid=?"),
+                          {clientId})
+        .toInt();
+}
+
+void AddLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
+    const QDateTime now = QDateTime::currentDateTime();
+    Db::Sql::exec(db, QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate) "
+                                     "values (?, ?, ?, ?, ?)"),
+                  {clientId, orderId, points, now, now});
+}
+
+void DeleteLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
+    Db::Sql::exec(db, QStringLiteral("delete from loyaltypoint where clientid=? and orderid=? and points=? "
+                                     "order by loyaltypointid+0 desc rows 1"),
+                  {clientId, orderId, points});
+}
+
+void ApplyTurnoverDiscount(Db::Database& db, int clientId) {
+    double turnover = 0;
+    double stored = 0;
+    {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select sum(SOrder.total), Client.disc_perc from SOrder "
+                                                         "inner join Client on SOrder.clientid=Client.clientid "
+                                                         "where SOrder.clientid=? and SOrder.ordertype=1 "
+                                                         "group by Client.disc_perc"),
+                                      {clientId});
+        if (q.next()) {
+            turnover = Db::DecimalValue(q.value(0));
+            stored = q.value(1).toDouble();
+        }
+    }
+    const double percentage = Preferences::Prefs()->TurnoverDiscount.GetDiscount(turnover);
+    if (percentage > 0 && percentage != stored) {
+        Db::Sql::exec(db, QStringLiteral("update client set disc_perc=? where clientid=?"), {percentage, clientId});
+        ClientsChanged() = true;
+    }
+}
+
+bool MakeDeposit(Db::Database& db, int clientId) {
+    const int depositId = Db::Sql::insertReturning(db,
+                                                   QStringLiteral("insert into CADeposit (sdate, clientid, workerid) "
+                                                                  "values (CURRENT_TIMESTAMP, ?, ?) returning cadepositid"),
+                                                   {clientId, POSUtils::CurrentWorkerId()}, QStringLiteral("CADEPOSITID"))
+                              .toInt();
+    double netTotal = 0;
+    bool paid = false;
+    try {
+        paid = DepositPaymentWindow().TakeDepositPayment(depositId, clientId, netTotal);
+    } catch (...) {
+        // A deposit the window could not finish leaves nothing of it behind.
+        DeleteDeposit(db, depositId);
+        throw;
+    }
+    if (!paid) {
+        DeleteDeposit(db, depositId);
+        return false;
+    }
+    {
+        Db::Transaction tx(db);
+        Db::Sql::exec(db, QStringLiteral("update CADeposit set amount=? where cadepositid=?"), {netTotal, depositId});
+        Db::Sql::exec(db, QStringLiteral("update OrderPmnt set status=? where orderid=? and paidforid=?"),
+                      {kPaymentClosed, depositId, kDepositPaidFor});
+        if (!tx.commit())
+            return false;
+    }
+
+    int templateId = 0;
+    QString body;
+    if (!TemplateChooser().SelectTemplate(kDepositTemplateType, Tr(5902, "Choose Deposit Template"), templateId, false,
+                                          body))
+        return true;
+    if (!YesNoQuestion().AskYesNo(Tr(871, "Confirmation"), Tr(5903, "Do you want to print deposit?")))
+        return true;
+    IDepositDocument& document = DepositDocument();
+    SendMail::SetReportMailSubject(QStringLiteral("Deposit"));
+    QString page = document.RenderDeposit(clientId, depositId, body);
+    if (page.contains(kPrintOnBillPrinterTag)) {
+        page.remove(kPrintOnBillPrinterTag);
+        document.PrintOnBillPrinter(page);
+    } else {
+        document.ShowHtmlReport(page, false);
+    }
+    return true;
+}
+
+bool DeleteDeposit(Db::Database& db, int depositId) {
+    Db::Transaction tx(db);
+    Db::Sql::exec(db, QStringLiteral("delete from CADeposit where cadepositid=?"), {depositId});
+    Db::Sql::exec(db, QStringLiteral("delete from OrderPmnt where orderid=? and paidforid=?"), {depositId, kDepositPaidFor});
+    DeleteClientAccountMoves(db, depositId, AccountMoveType::Deposit);
+    return tx.commit();
+}
+
+} // namespace DBLogic

@@ -1,0 +1,34 @@
+#include "core/accounts/DepositServices.h"
+
+namespace DBLogic {
+
+namespace {
+NullDepositPaymentWindow depositNullWindow;
+NullTemplateChooser depositNullChooser;
+NullDepositDocument depositNullDocument;
+IDepositPaymentWindow* depositWindow = &depositNullWindow;
+ITemplateChooser* depositChooser = &depositNullChooser;
+IDepositDocument* depositDocument = &depositNullDocument;
+
+template <typename T>
+T* depositSwap(T*& current, T* replacement, T* null) {
+    T* previous = current == null ? nullptr : current;
+    current = replacement ? replacement : null;
+    return previous;
+}
+} // namespace
+
+IDepositPaymentWindow& DepositPaymentWindow() { return *depositWindow; }
+IDepositPaymentWindow* SetDepositPaymentWindow(IDepositPaymentWindow* window) {
+    return depositSwap<IDepositPaymentWindow>(depositWindow, window, &depositNullWindow);
+}
+ITemplateChooser& TemplateChooser() { return *depositChooser; }
+ITemplateChooser* SetTemplateChooser(ITemplateChooser* chooser) {
+    return depositSwap<ITemplateChooser>(depositChooser, chooser, &depositNullChooser);
+}
+IDepositDocument& DepositDocument() { return *depositDocument; }
+IDepositDocument* SetDepositDocument(IDepositDocument* document) {
+    return depositSwap<IDepositDocument>(depositDocument, document, &depositNullDocument);
+}
+
+} // namespace DBLogic

@@ -1,0 +1,386 @@
+#include "core/posting/OrderPosting.h"
+
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/Prompt.h"
+#include "core/services/StockEngine.h"
+#include "core/state/LogOnState.h"
+#include "core/text/Tr.h"
+
+#include <QDebug>
+#include <QList>
+#include <QMap>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace DBLogic {
+
+namespace {
+
+using Services::IStockEngine;
+
+// What one posting call found worth telling once: the recipe items met again on their own path.
+struct PostingRun {
+    QList<int> cycleItems;
+};
+
+bool postingInventoryOn() { return Preferences::Prefs()->UseInventoryModule; }
+
+bool isReturnType(int type) {
+    return type == PostingType::ReturnedByClient || type == PostingType::ModifierReturned;
+}
+
+void reportCycles(const PostingRun& run) {
+    if (run.cycleItems.isEmpty())
+        return;
+    QStringList ids;
+    for (int id : run.cycleItems)
+        ids << QString::number(id);
+    const QString text = Tr(5900, "A recipe contains itself through its components (item %1). "
+                                  "It was posted once and costed 0 where it repeats; please correct the recipe.")
+                             .arg(ids.join(QStringLiteral(", ")));
+    qWarning().noquote() << text;
+    Services::Prompt().error(Tr(5901, "Stock posting"), text);
+}
+
+struct ItemFlags {
+    bool found = false;
+    bool stockItem = false;
+    bool returnToStock = false;
+};
+
+ItemFlags itemFlags(Db::Database& db, int itemId) {
+    ItemFlags f;
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select isstockitem, returntostock from item where itemid=?"),
+                                  {itemId});
+    if (q.next()) {
+        f.found = true;
+        f.stockItem = DM::GetFlag(q.value(0));
+        f.returnToStock = DM::GetFlag(q.value(1));
+    }
+    return f;
+}
+
+struct Component {
+    int itemId = 0;
+    double qty = 0;
+    bool stockItem = false;
+    bool returnToStock = false;
+};
+
+std::vector<Component> componentsOf(Db::Database& db, int itemId) {
+    std::vector<Component> list;
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select ic.compitemid, ic.qty, i.isstockitem, i.returntostock "
+                                                     "from itemcomp ic inner join item i on i.itemid=ic.compitemid "
+                                                     "where ic.itemid=? order by ic.itemcompid+0"),
+                                  {itemId});
+    while (q.next())
+        list.push_back({q.value(0).toInt(), q.value(1).toDouble(), DM::GetFlag(q.value(2)), DM::GetFlag(q.value(3))});
+    return list;
+}
+
+// Orderings here sort on "key+0": ordering on the bare primary key makes the server walk that whole
+// index (every line of every order) instead of sorting the order's few rows.
+
+// The item ids from the posted line's item down to the component being posted.
+using ItemPath = std::vector<int>;
+
+// known: the item's flags when the caller read them with its line (saves a statement a line).
+double postItem(Db::Database& db, IStockEngine& engine, int itemId, int lineId, int type, double qty,
+                const QString& serialNo, const QDateTime& expiryDate, ItemPath& path, PostingRun& run,
+                const ItemFlags* known = nullptr) {
+    if (std::find(path.begin(), path.end(), itemId) != path.end()) {
+        if (!run.cycleItems.contains(itemId))
+            run.cycleItems << itemId;
+        return 0.0;
+    }
+    const int sign = IStockEngine::ChangeSign(type);
+    const bool isReturn = isReturnType(type);
+    const ItemFlags item = known ? *known : itemFlags(db, itemId);
+    if (item.stockItem) {
+        if (isReturn && !item.returnToStock)
+            return 0.0;
+        return engine.AddInvChange(itemId, type, sign * qty, lineId, 0.0, serialNo, expiryDate);
+    }
+    if (!item.found)
+        return 0.0;
+
+    const bool unlimited = Preferences::Prefs()->UnlimitedPropagation;
+    double cost = 0.0;
+    path.push_back(itemId);
+    for (const Component& c : componentsOf(db, itemId)) {
+        if (isReturn && !c.returnToStock)
+            continue;
+        double compCost = 0.0;
+        if (unlimited)
+            compCost = postItem(db, engine, c.itemId, lineId, type, c.qty * qty, QString(), QDateTime(), path, run);
+        else if (c.stockItem)
+            compCost = engine.AddInvChange(c.itemId, type, c.qty * sign * qty, lineId, 0.0, QString(), QDateTime());
+        cost += c.qty * compCost;
+    }
+    path.pop_back();
+    return cost;
+}
+
+void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& run) {
+    const double parts = GetOrderPartsCount(db, orderId);
+
+    struct Line {
+        int id = 0;
+        int itemId = 0;
+        double qty = 0;
+        double price = 0;
+        QString serialNo;
+        QDateTime expiryDate;
+        ItemFlags item;
+    };
+    std::vector<Line> lines;
+    {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mi.menuitemid, mi.itemid, mi.qty, mi.price, mi.serialn, "
+                                                         "mi.expdate, i.itemid, i.isstockitem, i.returntostock "
+                                                         "from menuitem mi left join item i on i.itemid=mi.itemid "
+                                                         "where mi.orderid=? order by mi.menuitemid+0"),
+                                      {orderId});
+        while (q.next())
+            lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(),
+                             Db::DecimalValue(q.value(3)), q.value(4).toString(), q.value(5).toDateTime(),
+                             {!q.value(6).isNull(), DM::GetFlag(q.value(7)), DM::GetFlag(q.value(8))}});
+    }
+    struct ModLine {
+        int id = 0;
+        int lineId = 0;
+        double qty = 0;
+        int itemId = 0;
+        double modQty = 0;
+        ItemFlags item;
+    };
+    QMap<int, std::vector<ModLine>> modsByLine;
+    {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid, mm.qty, m.itemid, m.qty, "
+                                                         "i.itemid, i.isstockitem, i.returntostock "
+                                                         "from menumod mm "
+                                                         "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
+                                                         "inner join modifier m on m.modifierid=mm.modifierid "
+                                                         "left join item i on i.itemid=m.itemid "
+                                                         "where mi.orderid=? and m.itemid is not null "
+                                                         "order by mm.menumodid+0"),
+                                      {orderId});
+        while (q.next())
+            modsByLine[q.value(1).toInt()].push_back(
+                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toInt(), q.value(4).toDouble(),
+                 {!q.value(5).isNull(), DM::GetFlag(q.value(6)), DM::GetFlag(q.value(7))}});
+    }
+
+    for (const Line& line : lines) {
+        const bool refund = line.price < 0;
+        const int modType = refund ? PostingType::ModifierReturned : PostingType::ModifierSold;
+        for (const ModLine& mod : modsByLine.value(line.id)) {
+            const double qty = mod.qty * mod.modQty * line.qty / parts;
+            ItemPath path;
+            const double cost =
+                postItem(db, engine, mod.itemId, mod.id, modType, qty, QString(), QDateTime(), path, run, &mod.item);
+            Db::Sql::exec(db, QStringLiteral("update menumod set cost=? where menumodid=?"), {mod.modQty * cost, mod.id});
+        }
+        const int lineType = refund ? PostingType::ReturnedByClient : PostingType::Sold;
+        ItemPath path;
+        const double cost = postItem(db, engine, line.itemId, line.id, lineType, line.qty / parts, line.serialNo,
+                                     line.expiryDate, path, run, &line.item);
+        Db::Sql::exec(db, QStringLiteral("update menuitem set cost=? where menuitemid=?"), {cost, line.id});
+    }
+}
+
+int reverseTypeOf(int type) {
+    switch (type) {
+    case PostingType::Sold: return PostingType::SaleReversed;
+    case PostingType::ReturnedByClient: return PostingType::ClientReturnReversed;
+    case PostingType::ModifierSold: return PostingType::ModifierSaleReversed;
+    case PostingType::ModifierReturned: return PostingType::ModifierReturnReversed;
+    default: return -1;
+    }
+}
+
+// Reverses the movements a line (lineTypes: 8 and 4) or a modifier line (9 and 5) caused that are not
+// reversed yet. A movement counts as reversed when a reversal of its kind for the same item at the same
+// location stands against it; reversals are matched to movements in the order both were made.
+void reverseMovementsOf(Db::Database& db, IStockEngine& engine, int documentLineId, bool modifierLine) {
+    struct Move {
+        int itemId;
+        int type;
+        double qty;
+        double cost;
+        QString serialNo;
+        QDateTime expiryDate;
+        int stockLocId;
+    };
+    const QString types = modifierLine ? QStringLiteral("2,5,9,12") : QStringLiteral("1,4,8,11");
+    std::vector<Move> sales;
+    QMap<QString, int> reversed;   // "item/kind/location" -> reversals not yet matched
+    auto key = [](int item, int saleType, int loc) {
+        return QStringLiteral("%1/%2/%3").arg(item).arg(saleType).arg(loc);
+    };
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select itemid, changetypeid, qty, cost, serialn, expdate, stocklocid "
+                                                     "from invchange where orderitemid=? and changetypeid in (") +
+                                          types + QStringLiteral(") order by invchangeid+0"),
+                                  {documentLineId});
+    while (q.next()) {
+        const Move m{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), Db::DecimalValue(q.value(3)),
+                     q.value(4).toString(), q.value(5).toDateTime(), q.value(6).isNull() ? 1 : q.value(6).toInt()};
+        if (reverseTypeOf(m.type) >= 0) {
+            sales.push_back(m);
+        } else {
+            // The sale kind this reversal undoes.
+            int saleType = PostingType::Sold;
+            switch (m.type) {
+            case PostingType::ClientReturnReversed: saleType = PostingType::ReturnedByClient; break;
+            case PostingType::ModifierSaleReversed: saleType = PostingType::ModifierSold; break;
+            case PostingType::ModifierReturnReversed: saleType = PostingType::ModifierReturned; break;
+            default: break;
+            }
+            ++reversed[key(m.itemId, saleType, m.stockLocId)];
+        }
+    }
+    q = QSqlQuery();
+    for (const Move& m : sales) {
+        int& pending = reversed[key(m.itemId, m.type, m.stockLocId)];
+        if (pending > 0) {
+            --pending;
+            continue;
+        }
+        const int type = reverseTypeOf(m.type);
+        POSUtils::StockLocationScope atOrigin(m.stockLocId);
+        if (modifierLine)
+            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId, m.cost,
+                                QString(), QDateTime());
+        else
+            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId, m.cost,
+                                m.serialNo, m.expiryDate);
+    }
+}
+
+void reverseOrder(Db::Database& db, int orderId, IStockEngine& engine) {
+    std::vector<int> lines;
+    {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select menuitemid from menuitem where orderid=? "
+                                                         "order by menuitemid+0"),
+                                      {orderId});
+        while (q.next())
+            lines.push_back(q.value(0).toInt());
+    }
+    QMap<int, std::vector<int>> modsByLine;
+    {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid from menumod mm "
+                                                         "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
+                                                         "where mi.orderid=? order by mm.menumodid+0"),
+                                      {orderId});
+        while (q.next())
+            modsByLine[q.value(1).toInt()].push_back(q.value(0).toInt());
+    }
+    for (int line : lines) {
+        for (int mod : modsByLine.value(line))
+            reverseMovementsOf(db, engine, mod, true);
+        reverseMovementsOf(db, engine, line, false);
+    }
+}
+
+double itemCost(Db::Database& db, int itemId, double qty, ItemPath& path) {
+    if (std::find(path.begin(), path.end(), itemId) != path.end())
+        return 0.0;
+    const ItemFlags item = itemFlags(db, itemId);
+    if (!item.found)
+        return 0.0;
+    double cost = 0.0;
+    if (item.stockItem) {
+        const int location = POSUtils::StockLocationId();
+        QSqlQuery q = location == 0
+                          ? Db::Sql::select(db, QStringLiteral("select sum(qty), sum(cost*qty) from invchange "
+                                                               "where itemid=?"),
+                                            {itemId})
+                          : Db::Sql::select(db, QStringLiteral("select sum(qty), sum(cost*qty) from invchange "
+                                                               "where itemid=? and stocklocid=?"),
+                                            {itemId, location});
+        if (q.next()) {
+            const double onHand = q.value(0).toDouble();
+            const double value = Db::DecimalValue(q.value(1));
+            if (onHand != 0)
+                cost = qty * (value / onHand);
+        }
+        return cost;
+    }
+    path.push_back(itemId);
+    for (const Component& c : componentsOf(db, itemId)) {
+        if (c.itemId == itemId)
+            continue;
+        cost += itemCost(db, c.itemId, c.qty * qty, path);
+    }
+    path.pop_back();
+    return cost;
+}
+
+std::unique_ptr<IStockEngine> makeEngine(Db::Database& db) { return Services::StockEngineMaker()(db); }
+
+} // namespace
+
+bool PostOrderInventory(Db::Database& db, int orderId) {
+    if (!postingInventoryOn())
+        return true;
+    std::unique_ptr<IStockEngine> engine = makeEngine(db);
+    return PostOrderInventory(db, orderId, *engine);
+}
+
+bool PostOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
+    if (!postingInventoryOn())
+        return true;
+    PostingRun run;
+    Db::Transaction tx(db);
+    postOrder(db, orderId, engine, run);
+    const bool ok = tx.commit();
+    reportCycles(run);
+    return ok;
+}
+
+bool ReverseOrderInventory(Db::Database& db, int orderId) {
+    if (!postingInventoryOn())
+        return true;
+    std::unique_ptr<IStockEngine> engine = makeEngine(db);
+    return ReverseOrderInventory(db, orderId, *engine);
+}
+
+bool ReverseOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
+    if (!postingInventoryOn())
+        return true;
+    Db::Transaction tx(db);
+    reverseOrder(db, orderId, engine);
+    return tx.commit();
+}
+
+bool PostItemStock(Db::Database& db, IStockEngine& engine, int itemId, int lineId, int changeType, double qty,
+                   double& unitCost, const QString& serialNo, const QDateTime& expiryDate) {
+    PostingRun run;
+    ItemPath path;
+    {
+        Db::Transaction tx(db);
+        unitCost = postItem(db, engine, itemId, lineId, changeType, qty, serialNo, expiryDate, path, run);
+        tx.commit();
+    }
+    reportCycles(run);
+    return true;
+}
+
+bool CalcItemCost(Db::Database& db, int itemId, double& cost, double qty) {
+    ItemPath path;
+    cost = itemCost(db, itemId, qty, path);
+    return true;
+}
+
+int GetOrderPartsCount(Db::Database& db, int orderId) {
+    const QVariant v = Db::Sql::value(db, QStringLiteral("select partscount from sorder where orderid=?"), {orderId});
+    const int parts = v.isNull() ? 0 : v.toInt();
+    return parts < 1 ? 1 : parts;
+}
+
+} // namespace DBLogic

@@ -1,0 +1,16 @@
+#pragma once
+// The real counter devices of the workstation, as the device holder is filled at start-up: the
+// barcode scanner and the card reader over the OPOS-style device layer. Classes without a device
+// object yet keep the holder's null devices.
+
+#include "devices/DeviceHolder.h"
+
+namespace CounterDevices {
+
+// The parts of the main window's holder; device names are set later from the preferences.
+DeviceHolder::Parts MakeParts();
+
+// Makes DeviceHolder::MakeDefault() use MakeParts().
+void InstallPartsMaker();
+
+} // namespace CounterDevices

@@ -1,0 +1,426 @@
+#include "core/posting/OrderPosting.h"
+
+#include "backoffice/inventory/InvChange.h"
+#include "core/prefs/Prefs.h"
+#include "core/state/LogOnState.h"
+#include "support/ShopFixture.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace DBLogic;
+using Inventory::TInvChange;
+
+namespace {
+
+QString num(double v) { return QString::number(v, 'g', 6); }
+
+std::shared_ptr<const TPrefs> postingPrefs(bool inventory = true, bool unlimited = false) {
+    auto p = std::make_shared<TPrefs>();
+    p->UseInventoryModule = inventory;
+    p->UnlimitedPropagation = unlimited;
+    return p;
+}
+
+// Records what the posting asks of the engine and answers with a fixed cost per item.
+class RecordingEngine : public Services::IStockEngine {
+public:
+    QStringList calls;
+    QMap<int, double> costs;
+    bool available() const override { return true; }
+    double AddInvChange(int itemId, int type, double qty, int lineId, double cost, const QString& serialNo,
+                        const QDateTime& expiry) override {
+        calls << QStringLiteral("%1 t%2 %3 l%4 c%5%6%7").arg(itemId).arg(type).arg(num(qty)).arg(lineId).arg(num(cost))
+                     .arg(serialNo.isEmpty() ? QString() : QStringLiteral(" s") + serialNo)
+                     .arg(expiry.isValid() ? QStringLiteral(" e") + expiry.toString(Qt::ISODate) : QString());
+        return costs.value(itemId);
+    }
+};
+
+} // namespace
+
+class TestOrderPosting : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
+    std::unique_ptr<TInvChange> m_engine;
+    std::unique_ptr<TestSupport::Shop> m_shop;
+
+    Db::Database& db() { return m_copy->db(); }
+    TestSupport::Shop& shop() { return *m_shop; }
+
+    // A stock item with stock received at the current location: qty units at unit cost.
+    int stocked(double qty, double cost, bool returnToStock = true) {
+        const int id = shop().item(true, returnToStock);
+        if (qty != 0)
+            m_engine->AddInvChange(id, 3, qty, 0, cost, QString(), QDateTime());
+        return id;
+    }
+
+    // The order's movements (not the receipts) as "item type qty@cost", in the order they were made,
+    // with item ids replaced by the names given.
+    QString moves(const QMap<int, QString>& names, int sinceId) {
+        QStringList out;
+        QSqlQuery q = Db::Sql::select(db(), QStringLiteral("select itemid, changetypeid, qty, cost, stocklocid from invchange "
+                                                           "where invchangeid>? and changetypeid<>3 order by invchangeid"),
+                                      {sinceId});
+        while (q.next()) {
+            QString s = QStringLiteral("%1 %2 %3@%4").arg(names.value(q.value(0).toInt(), q.value(0).toString()))
+                            .arg(q.value(1).toInt()).arg(num(q.value(2).toDouble()))
+                            .arg(num(Db::DecimalValue(q.value(3))));
+            if (q.value(4).toInt() != 1)
+                s += QStringLiteral(" L") + q.value(4).toString();
+            out << s;
+        }
+        return out.join(QStringLiteral(", "));
+    }
+    int lastMoveId() { return Db::Sql::value(db(), QStringLiteral("select coalesce(max(invchangeid), 0) from invchange")).toInt(); }
+    double lineCost(int lineId) {
+        return shop().money(QStringLiteral("select cost from menuitem where menuitemid=?"), {lineId});
+    }
+    double modCost(int modId) { return shop().money(QStringLiteral("select cost from menumod where menumodid=?"), {modId}); }
+
+private slots:
+    void initTestCase() {
+        m_copy = std::make_unique<TestSupport::TemplateCopy>();
+        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
+        m_engine = std::make_unique<TInvChange>(db());
+        m_shop = std::make_unique<TestSupport::Shop>(db());
+        Inventory::InstallStockEngine();
+    }
+    void cleanupTestCase() {
+        m_engine.reset();
+        m_copy.reset();
+    }
+    void init() { POSUtils::LogOn().StockLocationId = 1; }
+
+    // Closing orders: each case builds an order, posts it with the real engine and compares the
+    // movements made and the costs written back.
+    void postingOrders() {
+        struct Case {
+            const char* name;
+            bool unlimited;
+            // Builds the order; returns its id; names the items; fills the lines whose cost is checked.
+            std::function<int(QMap<int, QString>&, QList<int>& lines, QList<int>& mods)> build;
+            const char* moves;
+            const char* lineCosts;
+            const char* modCosts;
+        };
+        TestSupport::Shop& s = shop();
+        const QList<Case> cases = {
+            {"three units in three parts", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int o = s.order(3);
+                 lines << s.line(o, a, 3, 2.50);
+                 return o;
+             },
+             "A 8 -1@2", "2", ""},
+            {"refund of an item going back to stock", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int o = s.order();
+                 lines << s.line(o, a, 2, -2.50);
+                 return o;
+             },
+             "A 4 2@2", "2", ""},
+            {"refund of an item not going back to stock", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0, false); n[a] = "A";
+                 const int o = s.order();
+                 lines << s.line(o, a, 2, -2.50);
+                 return o;
+             },
+             "", "0", ""},
+            {"recipe of 2 A and 1 B", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int b = stocked(10, 3.0); n[b] = "B";
+                 const int r = s.item(false); n[r] = "R";
+                 s.component(r, a, 2);
+                 s.component(r, b, 1);
+                 const int o = s.order();
+                 lines << s.line(o, r, 1, 9.00);
+                 return o;
+             },
+             "A 8 -2@2, B 8 -1@3", "7", ""},
+            {"refund of a recipe: only components going back to stock", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int b = stocked(10, 3.0, false); n[b] = "B";
+                 const int r = s.item(false); n[r] = "R";
+                 s.component(r, a, 2);
+                 s.component(r, b, 1);
+                 const int o = s.order();
+                 lines << s.line(o, r, 1, -9.00);
+                 return o;
+             },
+             "A 4 2@2", "4", ""},
+            {"extra cheese twice on a line of 3", false,
+             [&](auto& n, auto& lines, auto& mods) {
+                 const int c = stocked(10, 4.0); n[c] = "C";
+                 const int dish = s.item(false); n[dish] = "D";
+                 const int cheese = s.modifier(c, 0.05);
+                 const int free = s.modifier(0, 1);
+                 const int o = s.order();
+                 const int l = s.line(o, dish, 3, 5.00);
+                 lines << l;
+                 mods << s.lineMod(l, cheese, 2) << s.lineMod(l, free, 1);
+                 return o;
+             },
+             "C 9 -0.3@4", "0", "0.2,0"},
+            {"modifier on a refund line", false,
+             [&](auto& n, auto&, auto& mods) {
+                 const int c = stocked(10, 4.0); n[c] = "C";
+                 const int dish = s.item(false);
+                 const int o = s.order();
+                 const int l = s.line(o, dish, 1, -5.00);
+                 mods << s.lineMod(l, s.modifier(c, 0.5), 1);
+                 return o;
+             },
+             "C 5 0.5@4", "", "2"},
+            {"parts count 0 counts as 1", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int o = s.order(0);
+                 lines << s.line(o, a, 2, 1.00);
+                 return o;
+             },
+             "A 8 -2@2", "2", ""},
+            {"parts count NULL counts as 1", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int o = s.order(QVariant(QMetaType::fromType<int>()));
+                 lines << s.line(o, a, 2, 1.00);
+                 return o;
+             },
+             "A 8 -2@2", "2", ""},
+            {"sub-recipe not followed without unlimited propagation", false,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int b = stocked(10, 3.0); n[b] = "B";
+                 const int inner = s.item(false);
+                 s.component(inner, b, 1);
+                 const int r = s.item(false);
+                 s.component(r, a, 1);
+                 s.component(r, inner, 2);
+                 const int o = s.order();
+                 lines << s.line(o, r, 1, 9.00);
+                 return o;
+             },
+             "A 8 -1@2", "2", ""},
+            {"sub-recipe followed with unlimited propagation", true,
+             [&](auto& n, auto& lines, auto&) {
+                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int b = stocked(10, 3.0); n[b] = "B";
+                 const int inner = s.item(false);
+                 s.component(inner, b, 1);
+                 const int r = s.item(false);
+                 s.component(r, a, 1);
+                 s.component(r, inner, 2);
+                 const int o = s.order();
+                 lines << s.line(o, r, 2, 9.00);
+                 return o;
+             },
+             "A 8 -2@2, B 8 -4@3", "8", ""},
+        };
+        for (const Case& c : cases) {
+            Preferences::ScopedPrefs prefs(postingPrefs(true, c.unlimited));
+            QMap<int, QString> names;
+            QList<int> lines, mods;
+            const int since = lastMoveId();
+            const int order = c.build(names, lines, mods);
+            QVERIFY2(PostOrderInventory(db(), order), c.name);
+            QCOMPARE(moves(names, since), QString::fromLatin1(c.moves));
+            QStringList costs;
+            for (int l : lines)
+                costs << num(lineCost(l));
+            QVERIFY2(costs.join(QLatin1Char(',')) == QLatin1String(c.lineCosts),
+                     qPrintable(QStringLiteral("%1: line costs %2").arg(c.name, costs.join(QLatin1Char(',')))));
+            costs.clear();
+            for (int m : mods)
+                costs << num(modCost(m));
+            QVERIFY2(costs.join(QLatin1Char(',')) == QLatin1String(c.modCosts),
+                     qPrintable(QStringLiteral("%1: modifier costs %2").arg(c.name, costs.join(QLatin1Char(',')))));
+        }
+    }
+
+    void nothingWithoutInventoryModule() {
+        Preferences::ScopedPrefs prefs(postingPrefs(false));
+        const int a = stocked(10, 2.0);
+        const int o = shop().order();
+        const int l = shop().line(o, a, 1, 1.0);
+        const int since = lastMoveId();
+        QVERIFY(PostOrderInventory(db(), o));
+        QVERIFY(ReverseOrderInventory(db(), o));
+        QCOMPARE(lastMoveId(), since);
+        QVERIFY(Db::Sql::value(db(), QStringLiteral("select cost from menuitem where menuitemid=?"), {l}).isNull());
+    }
+
+    // The engine is handed signed quantities, the line ids, no cost, and the line's serial number and
+    // expiry date (a line's own item only).
+    void engineArguments() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true, true));
+        RecordingEngine engine;
+        TestSupport::Shop& s = shop();
+        const int a = s.item(true);
+        const int b = s.item(true);
+        const int r = s.item(false);
+        s.component(r, b, 0.5);
+        engine.costs[a] = 1.25;
+        engine.costs[b] = 4;
+        const int o = s.order(2);
+        const int la = s.line(o, a, 4, 1.0, QStringLiteral("SN1"));
+        Db::Sql::exec(db(), QStringLiteral("update menuitem set expdate=? where menuitemid=?"),
+                      {QDateTime(QDate(2027, 5, 1), QTime(0, 0)), la});
+        const int lr = s.line(o, r, 2, 3.0);
+        QVERIFY(PostOrderInventory(db(), o, engine));
+        QCOMPARE(engine.calls, QStringList({QStringLiteral("%1 t8 -2 l%2 c0 sSN1 e2027-05-01T00:00:00").arg(a).arg(la),
+                                            QStringLiteral("%1 t8 -0.5 l%2 c0").arg(b).arg(lr)}));
+        QCOMPARE(lineCost(la), 1.25);
+        QCOMPARE(lineCost(lr), 2.0);
+    }
+
+    // A recipe reaching itself through another recipe (and one listing itself) posts each item once
+    // on its path, costs the repeat 0 and says so once.
+    void recipeCycles() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true, true));
+        TestSupport::RecordingPrompt prompt;
+        RecordingEngine engine;
+        TestSupport::Shop& s = shop();
+        const int a = s.item(true);
+        engine.costs[a] = 2;
+        const int r1 = s.item(false);
+        const int r2 = s.item(false);
+        s.component(r1, a, 1);
+        s.component(r1, r2, 1);
+        s.component(r2, r1, 3);
+        s.component(r2, r2, 1);
+        s.component(r2, a, 2);
+        const int o = s.order();
+        const int l = s.line(o, r1, 1, 1.0);
+        QVERIFY(PostOrderInventory(db(), o, engine));
+        QCOMPARE(engine.calls, QStringList({QStringLiteral("%1 t8 -1 l%2 c0").arg(a).arg(l),
+                                            QStringLiteral("%1 t8 -2 l%2 c0").arg(a).arg(l)}));
+        QCOMPARE(lineCost(l), 2.0 + 1 * (2 * 2.0));
+        QCOMPARE(prompt.errors.size(), 1);
+        QVERIFY(prompt.errors[0].contains(QString::number(r1)));
+
+        double cost = -1;
+        QVERIFY(CalcItemCost(db(), r1, cost, 1));   // finishes; the repeats add nothing
+        QCOMPARE(cost, 0.0);
+    }
+
+    // Deleting an order reverses each movement it made, once, at the location it was made at.
+    void reversingOrders() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true, false));
+        TestSupport::Shop& s = shop();
+        QMap<int, QString> n;
+        const int a = stocked(10, 2.0); n[a] = "A";
+        const int b = stocked(10, 3.0); n[b] = "B";
+        const int c = stocked(10, 4.0); n[c] = "C";
+        const int r = s.item(false); n[r] = "R";
+        s.component(r, a, 2);
+        s.component(r, b, 1);
+        const int o = s.order();
+        const int l1 = s.line(o, a, 3, 2.50);
+        s.lineMod(l1, s.modifier(c, 0.05), 2);
+        s.line(o, r, 1, 9.00);
+        s.line(o, b, 1, -3.00);
+
+        QVERIFY(PostOrderInventory(db(), o));
+        int since = lastMoveId();
+        QVERIFY(ReverseOrderInventory(db(), o));
+        QCOMPARE(moves(n, since), QStringLiteral("C 2 0.3@4, A 1 3@2, A 1 2@2, B 1 1@3, B 11 -1@3"));
+
+        // Reversed already: nothing more.
+        since = lastMoveId();
+        QVERIFY(ReverseOrderInventory(db(), o));
+        QCOMPARE(moves(n, since), QString());
+
+        // Closed, reopened and closed again at another location: both postings are taken back, each
+        // where it was made.
+        QVERIFY(PostOrderInventory(db(), o));
+        {
+            POSUtils::StockLocationScope elsewhere(2);
+            QVERIFY(PostOrderInventory(db(), o));
+        }
+        since = lastMoveId();
+        QVERIFY(ReverseOrderInventory(db(), o));
+        const QString got = moves(n, since);
+        QCOMPARE(got.count(QStringLiteral(" L2")), 5);
+        QCOMPARE(got.split(QStringLiteral(", ")).size(), 10);
+        QCOMPARE(m_engine->OnHandQtyAt(1, a), 10.0);
+        QCOMPARE(m_engine->OnHandQtyAt(1, b), 10.0);
+        QCOMPARE(m_engine->OnHandQtyAt(1, c), 10.0);
+    }
+
+    void itemCost() {
+        TestSupport::Shop& s = shop();
+        const int a = stocked(10, 2.0);
+        const int b = stocked(4, 3.0);
+        {
+            POSUtils::StockLocationScope two(2);
+            m_engine->AddInvChange(a, 3, 10, 0, 4.0, QString(), QDateTime());
+        }
+        const int empty = s.item(true);
+        const int r = s.item(false);
+        s.component(r, a, 2);
+        s.component(r, b, 1);
+        s.component(r, r, 5);   // itself: skipped
+        struct Case { const char* name; int location; int item; double qty; double cost; };
+        const Case cases[] = {
+            {"stock item here", 1, a, 3, 6},
+            {"stock item at the other location", 2, a, 1, 4},
+            {"all locations: the mean over both", 0, a, 1, 3},
+            {"no movements", 1, empty, 5, 0},
+            {"no movements at this location", 2, b, 1, 0},
+            {"recipe", 1, r, 2, 2 * (2 * 2.0) + 2 * 3.0},
+            {"unknown item", 1, 999999, 1, 0},
+        };
+        for (const Case& c : cases) {
+            POSUtils::StockLocationScope at(c.location);
+            double cost = -1;
+            QVERIFY(CalcItemCost(db(), c.item, cost, c.qty));
+            QVERIFY2(qFuzzyCompare(1 + cost, 1 + c.cost), qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(cost)));
+        }
+    }
+
+    // A failing engine leaves nothing of the order's posting behind.
+    void failureRollsBack() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true));
+        class FailingEngine : public RecordingEngine {
+        public:
+            Db::Database* db = nullptr;
+            double AddInvChange(int itemId, int type, double qty, int lineId, double cost, const QString& s,
+                                const QDateTime& e) override {
+                if (calls.size() == 1)
+                    throw Db::SqlError(QStringLiteral("engine failed"));
+                Db::Sql::exec(*db, QStringLiteral("insert into invchange (itemid, qty, changetypeid, orderitemid, stocklocid) "
+                                                  "values (?, ?, ?, ?, 1)"), {itemId, qty, type, lineId});
+                return RecordingEngine::AddInvChange(itemId, type, qty, lineId, cost, s, e);
+            }
+        } engine;
+        engine.db = &db();
+        const int a = shop().item(true);
+        engine.costs[a] = 1;
+        const int o = shop().order();
+        const int l1 = shop().line(o, a, 1, 1.0);
+        shop().line(o, a, 1, 1.0);
+        const int since = lastMoveId();
+        QVERIFY_THROWS_EXCEPTION(Db::SqlError, PostOrderInventory(db(), o, engine));
+        QCOMPARE(lastMoveId(), since);
+        QVERIFY(Db::Sql::value(db(), QStringLiteral("select cost from menuitem where menuitemid=?"), {l1}).isNull());
+    }
+
+    void partsCount() {
+        QCOMPARE(GetOrderPartsCount(db(), shop().order(4)), 4);
+        QCOMPARE(GetOrderPartsCount(db(), shop().order(0)), 1);
+        QCOMPARE(GetOrderPartsCount(db(), 987654), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderPosting)
+#include "tst_orderposting.moc"
