@@ -17,6 +17,7 @@
 #include "core/text/Tr.h"
 #include "devices/DeviceHolder.h"
 #include "platform/shell/Shell.h"
+#include "reports/html/ViewReport.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
@@ -251,6 +252,7 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
 
     buildActions();
     buildMenus();
+    addSampleDocumentCommand();
     buildToolbar();
 
     POSUtils::SetPageHost(this);
@@ -304,6 +306,18 @@ void TfrmMain::buildActions() {
     checkable("actToolbarStandard", QStringLiteral("Standard"), 271);
     checkable("actToolbarHeader", QStringLiteral("Header"), 272);
     checkable("actToolbarStatus", QStringLiteral("Status"), 0);
+}
+
+// Debug command under Help: a sample page in the HTML viewer, until the first real document lands.
+void TfrmMain::addSampleDocumentCommand() {
+    QMenu* help = m_menus.value(QStringLiteral("mnuHelp"));
+    if (!help)
+        return;
+    auto* a = new QAction(Tr(6005, QStringLiteral("Sample HTML Document...")), this);
+    a->setObjectName(QStringLiteral("actSampleDocument"));
+    agTranslator::SetTextTag(a, 6005);
+    help->insertAction(m_actions.value(QStringLiteral("actAbout")), a);
+    connect(a, &QAction::triggered, this, [this] { ViewReport::ShowSampleReport(this); });
 }
 
 void TfrmMain::buildMenus() {

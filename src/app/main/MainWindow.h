@@ -105,6 +105,7 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void addSampleDocumentCommand();
     void buildToolbar();
     void buildLanguageMenu();
     void layoutToolbar();

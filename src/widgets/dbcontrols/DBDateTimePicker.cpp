@@ -1,23 +1,11 @@
 #include "widgets/dbcontrols/DBDateTimePicker.h"
 
-#include <QLocale>
-
-namespace {
-
-// The locale's short date with a four-digit year.
-QString shortDateFormat() {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
-} // namespace
+#include "core/text/ShortDate.h"
 
 TDBDateTimePicker::TDBDateTimePicker(QWidget* parent)
     : QDateTimeEdit(QDateTime::currentDateTime(), parent), link_(new TDataControlLink(this)) {
     setCalendarPopup(true);
-    setDisplayFormat(shortDateFormat());
+    setDisplayFormat(DateText::ShortDateFormat());
     connect(link_, &TDataControlLink::DataChange, this, &TDBDateTimePicker::dataChange);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &TDBDateTimePicker::userChange);
 }

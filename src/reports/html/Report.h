@@ -1,0 +1,79 @@
+#pragma once
+// The base of every HTML document (statements, folios, deposit receipts, transfer slips, the sales
+// pages of the report web server, the balance sheet, the physical-inventory list...). A document
+// gathers its data, appends HTML to Body in BuildBody and Render puts title, style and body into the
+// page template.
+//
+// Use: construct, set the fields the document needs (ForDate, ids, template), call Render once,
+// take the page, destroy the object. Render does not reset the page engine: a second call finds no
+// placeholders left and returns the first page again. That is kept on purpose (documents are
+// rendered once); make a new object for a new page.
+//
+// Render fills the page template in the order title, style, childbody. So a title holding
+// "{$childbody}" gets the body inside it as well (the body then stands in the h1 and after it),
+// while a body holding "{$title}" keeps that text as it is.
+//
+// Values from the database or from users go through HtmlEscape before they are appended; the
+// document's own markup does not.
+//
+// Also here: the business-day helpers, which count sales made after midnight but before the end of
+// the business day (the "MidnightMinutes" preference) for the previous day.
+
+#include "reports/html/TemplateEngine.h"
+
+#include <QDateTime>
+#include <QString>
+
+class TReport {
+public:
+    // Page template and standard CSS, as every document starts with them.
+    static const QString& DefaultPageTemplate();
+    static const QString& StandardStyle();
+
+    TReport();
+    virtual ~TReport();
+    TReport(const TReport&) = delete;
+    TReport& operator=(const TReport&) = delete;
+
+    // Where := the condition for the calendar day of ForDate on DateField (" where extract(MONTH
+    // FROM <field>)=m And extract(YEAR FROM <field>)=y And extract(DAY FROM <field>)=d ").
+    // DateField is a column chosen by code, never user text.
+    virtual void BuildDateWhere();
+    // Empties Body; every document overrides it.
+    virtual void BuildBody();
+
+    // BuildBody, then the page filled with Title, Style and Body (see above). Database errors of
+    // BuildBody propagate.
+    QString Render();
+
+    void AppendBody(const QString& html);
+    // The date form that posts "ForDate" back to the page's own address (only when ShowDateForm).
+    void AppendDateForm();
+    // "<p>" + the period description + "</p>"; documents started from the report centre pass the
+    // centre's period text.
+    void AppendPeriodLine(const QString& periodText);
+    // "<p>For " + ForDate in the short date format + "</p>".
+    void AppendForDateLine();
+    // Replaces the page template (template-driven documents put their finished document there).
+    void SetPageTemplate(const QString& templateText);
+
+    QString Title;
+    QString Style;
+    QString Body;
+    TTemplateEngine PageEngine;
+    QString Where;
+    QString DateField = QStringLiteral("SOrder.edate");
+    // The report date; day 0 of the date-time scale (30 December 1899) until the creator sets it.
+    QDateTime ForDate;
+    bool ShowDateForm = true;
+};
+
+namespace Reports {
+
+// The column shifted back by MidnightMinutes (read from the preferences on each call):
+// "dateadd(-N MINUTE to <column>)"; the column unchanged when N is 0. A negative N shifts forward.
+QString DayShiftSql(const QString& column);
+// The moment minus MidnightMinutes minutes; unchanged when it is 0.
+QDateTime DayShiftDate(const QDateTime& moment);
+
+} // namespace Reports
