@@ -1,18 +1,23 @@
 #pragma once
 // Program-wide state of the sale in progress that the payment window, the card gateways and the bill
-// tags share. User-interface thread only; a test installs its own with ScopedSalesState.
+// tags share: the current order's totals and the card transaction. User-interface thread only; a test
+// installs its own with ScopedSalesState.
 
 #include "core/state/CardTransData.h"
+#include "core/state/OrderTotals.h"
 
 namespace POSUtils {
 
 struct SalesState {
     TCardTransData CardTransData;
+    // Replaced as a whole by a complete totals calculation, never field by field.
+    OrderTotals Totals;
 };
 
 SalesState& Sales();
 
 inline TCardTransData& CardTransData() { return Sales().CardTransData; }
+inline const OrderTotals& CurrentOrderTotals() { return Sales().Totals; }
 
 // A fresh state for a scope (tests), the previous one back at scope end.
 class ScopedSalesState {
