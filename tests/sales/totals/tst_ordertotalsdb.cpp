@@ -144,7 +144,7 @@ private slots:
         const int type = Insert(db(), "insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, "
                                       "chargetips) values ('Take away', '1', '0', '1', '1', '1', '1', '0') returning ordertypeid",
                                 {}, "ORDERTYPEID");
-        const int clientType = Insert(db(), "insert into ClientType (name) values ('Regular') returning clienttypeid", {},
+        const int clientType = Insert(db(), "insert into ClientType (name, calccom) values ('Regular', '0') returning clienttypeid", {},
                                       "CLIENTTYPEID");
         const int order = NewOrder(0, type, clientType);
         AddLine(order, m_coffee, 10, 1);
