@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "core/db/FbStatus.h"
 #include "core/db/driver/FbDriver.h"
+#include "core/text/Tr.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -86,12 +87,12 @@ bool Database::open(const Location& location, const Credentials& credentials, QS
     m_credentials = credentials;
     if (location.isLocal() && !QFile::exists(location.path)) {
         if (error)
-            *error = QStringLiteral("The database file \"%1\" does not exist.").arg(location.path);
+            *error = Tr(5800, QStringLiteral("The database file \"%1\" does not exist.")).arg(location.path);
         return false;
     }
     if (location.isLocal() && !LooksLikeFirebirdFile(location.path)) {
         if (error)
-            *error = QStringLiteral("The file \"%1\" is not a Firebird database.").arg(location.path);
+            *error = Tr(5801, QStringLiteral("The file \"%1\" is not a Firebird database.")).arg(location.path);
         return false;
     }
     const QString driverName = QString::fromLatin1(kFirebirdDriverName);
