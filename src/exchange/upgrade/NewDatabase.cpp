@@ -35,7 +35,10 @@ bool CreateBaseDatabase(const Db::Location& location, QString* error) {
     return true;
 }
 
-bool CreateNewDatabase(const Db::Location& location, QString* error) {
+namespace {
+
+// Base schema, rows, upgrade and speed indexes into one location; on failure a local file is removed.
+bool buildNewDatabase(const Db::Location& location, QString* error) {
     auto cleanUp = [&] {
         if (location.isLocal())
             QFile::remove(location.path);
@@ -73,6 +76,33 @@ bool CreateNewDatabase(const Db::Location& location, QString* error) {
             cleanUp();
             return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreateNewDatabase(const Db::Location& location, QString* error) {
+    if (!location.isLocal())
+        return buildNewDatabase(location, error);
+    // A local file is built under a side name and renamed into place when complete, so that a start
+    // cut short (crash, power loss, killed) never leaves a half-built database under the real name,
+    // which the next start would take for an existing one.
+    if (QFile::exists(location.path)) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" exists already.").arg(location.path);
+        return false;
+    }
+    Db::Location work = location;
+    work.path = location.path + QStringLiteral(".partial");
+    QFile::remove(work.path);   // a side file left by an earlier start cut short
+    if (!buildNewDatabase(work, error))
+        return false;
+    if (!QFile::rename(work.path, location.path)) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\".").arg(location.path);
+        QFile::remove(work.path);
+        return false;
     }
     return true;
 }
