@@ -390,6 +390,8 @@ private slots:
             Db::Database db;
             QVERIFY2(db.open(Db::ParseLocation(path), {}, &error), qPrintable(error));
             QCOMPARE(TDbUpgrader(db).ReadDbVersion(), kSchemaVersion);
+            // made without forced writes, the finished file has them on
+            QCOMPARE(value(db, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
         }
         const QByteArray before = [&] {
             QFile f(path);
