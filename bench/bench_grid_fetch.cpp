@@ -7,20 +7,17 @@
 //   BM_GridFirstScreen_Desc  vs BM_RawFirst50_Desc   the order list's newest-first order: the engine sorts
 //   BM_GridScrollToEnd       vs BM_RawFetchAll       (counter "pages": fetches the grid needed)
 //
-// The database: a copy of the template database (VELMOR_TEMPLATE_DB) with 200,000 orders, made once and
-// kept in "bench-data" beside this program; each run works on its own copy of it.
+// The database: a copy of the generated benchmark shop (bench/gen, 1,000,000 orders); the list shows
+// 200,000 of them, a range of order keys bound as parameters.
 
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "BenchData.h"
 #include "support/RatioMain.h"
 #include "widgets/grid/VelmorDBGrid.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,9 +32,9 @@ namespace {
 
 constexpr int kOrders = 200000;
 constexpr int kFirstScreen = 50;
-const QString kCacheName = QStringLiteral("grid_orders_200k_v1.fdb");
 const QString kSelect = QStringLiteral(
-    "select orderid, orderno, sdate, status, clientid, workerid, persons, subtotal, tax, total from SOrder ");
+    "select orderid, orderno, sdate, status, clientid, workerid, persons, subtotal, tax, total from SOrder "
+    "where orderid between :first and :last ");
 
 struct GridBench {
     QTemporaryDir dir;
@@ -46,70 +43,28 @@ struct GridBench {
     std::unique_ptr<Db::DataSet> orders;
     std::unique_ptr<QWidget> window;
     TVelmorDBGrid* grid = nullptr;
+    qint64 firstOrder = 0;
+    qint64 lastOrder = 0;
 };
 GridBench* g_bench = nullptr;
 
-bool fill(const QString& path, QString* error) {
-    Db::Database db;
-    if (!db.open(Db::ParseLocation(path), {}, error))
-        return false;
-    const QString sql = QStringLiteral(
-        "insert into SOrder (orderno, clientid, sdate, edate, status, subtotal, tax, total, workerid, persons) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QDateTime start(QDate(2023, 1, 2), QTime(8, 0));
-    for (int done = 0; done < kOrders;) {
-        // Prepared once per transaction: a statement lives in the transaction it was prepared in.
-        Db::Transaction tx(db);
-        Db::Statement insert(db, sql);
-        for (int i = 0; i < 20000; ++i, ++done) {
-            const QDateTime when = start.addSecs(done * 137LL);
-            const double subtotal = 5 + (done * 7919 % 20000) / 100.0;
-            insert.exec({done + 1, done % 500 + 1, when, when.addSecs(900), done % 4, subtotal, subtotal * 0.1,
-                         subtotal * 1.1, done % 12 + 1, done % 6 + 1});
-        }
-        if (!tx.commit(error))
-            return false;
-    }
-    return Db::Sql::value(db, QStringLiteral("select count(*) from SOrder")).toInt() == kOrders;
-}
-
-// The cached database: built from the template once (written under another name, then renamed).
-QString cachedDatabase(QString* error) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data");
-    const QString path = folder + QLatin1Char('/') + kCacheName;
-    if (QFile::exists(path))
-        return path;
-    const QString source = qEnvironmentVariable("VELMOR_TEMPLATE_DB");
-    const QString part = path + QStringLiteral(".part");
-    QDir().mkpath(folder);
-    QFile::remove(part);
-    if (source.isEmpty() || !QFile::copy(source, part)) {
-        *error = QStringLiteral("set VELMOR_TEMPLATE_DB to the template database");
-        return {};
-    }
-    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
-    std::fprintf(stderr, "bench_grid_fetch: writing %d orders to %s\n", kOrders, qPrintable(path));
-    if (!fill(part, error) || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        if (error->isEmpty())
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return {};
-    }
-    return path;
-}
-
 bool prepare(GridBench& b, QString* error) {
-    const QString cached = cachedDatabase(error);
-    if (cached.isEmpty())
-        return false;
-    const QString path = QDir(b.dir.path()).filePath(QStringLiteral("orders.fdb"));
-    if (!QFile::copy(cached, path)) {
-        *error = QStringLiteral("cannot copy %1").arg(cached);
+    const QString path = Bench::CopyGeneratedDatabase(b.dir);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("no copy of the generated benchmark shop");
         return false;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     if (!b.db.open(Db::ParseLocation(path), {}, error) || !b.raw.open(Db::ParseLocation(path), {}, error))
         return false;
+    // The first 200,000 orders of the shop.
+    b.firstOrder = Db::Sql::value(b.db, QStringLiteral("select min(orderid) from SOrder")).toLongLong();
+    b.lastOrder = b.firstOrder + kOrders - 1;
+    if (Db::Sql::value(b.db, QStringLiteral("select count(*) from SOrder where orderid between ? and ?"),
+                       {b.firstOrder, b.lastOrder})
+            .toInt() != kOrders) {
+        *error = QStringLiteral("the generated shop has no %1 orders in one key range").arg(kOrders);
+        return false;
+    }
     b.orders = std::make_unique<Db::DataSet>(b.db);
     b.window = std::make_unique<QWidget>();
     b.window->resize(1024, 768);
@@ -128,12 +83,26 @@ QString orderedSelect(VelmorDBGrid::TSortFieldOrder order) {
     return kSelect + g_bench->grid->GetOrderByClause();
 }
 
+// The same select through the plain driver, its key range bound as the driver takes it.
+QSqlQuery rawQuery(QString sql) {
+    sql.replace(QStringLiteral(":first"), QStringLiteral("?")).replace(QStringLiteral(":last"), QStringLiteral("?"));
+    QSqlQuery q(g_bench->raw.handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.addBindValue(g_bench->firstOrder);
+    q.addBindValue(g_bench->lastOrder);
+    q.exec();
+    return q;
+}
+
 // As the order list does: rebuild the select, open it, and let the grid lay out, fetch and paint what
 // the screen shows.
 void showFirstScreen(const QString& sql) {
     Db::DataSet& ds = *g_bench->orders;
     ds.close();
     ds.setSql(sql);
+    ds.setParam(QStringLiteral("first"), g_bench->firstOrder);
+    ds.setParam(QStringLiteral("last"), g_bench->lastOrder);
     ds.open();
     QAbstractItemModel* m = g_bench->grid->model();
     for (int spins = 0; spins < 100 && m->rowCount() < kFirstScreen && m->canFetchMore({}); ++spins)
@@ -152,9 +121,7 @@ void gridFirstScreen(benchmark::State& state, VelmorDBGrid::TSortFieldOrder orde
 void rawFirst50(benchmark::State& state, VelmorDBGrid::TSortFieldOrder order) {
     const QString sql = orderedSelect(order);
     for (auto _ : state) {
-        QSqlQuery q(g_bench->raw.handle());
-        q.setForwardOnly(true);
-        q.exec(sql);
+        QSqlQuery q = rawQuery(sql);
         const int columns = q.record().count();
         for (int rows = 0; rows < kFirstScreen && q.next(); ++rows)
             for (int c = 0; c < columns; ++c)
@@ -192,9 +159,7 @@ void BM_GridScrollToEnd(benchmark::State& state) {
 void BM_RawFetchAll(benchmark::State& state) {
     const QString sql = orderedSelect(VelmorDBGrid::sfoAsc);
     for (auto _ : state) {
-        QSqlQuery q(g_bench->raw.handle());
-        q.setForwardOnly(true);
-        q.exec(sql);
+        QSqlQuery q = rawQuery(sql);
         const int columns = q.record().count();
         while (q.next())
             for (int c = 0; c < columns; ++c)

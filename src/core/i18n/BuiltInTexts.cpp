@@ -85,7 +85,7 @@ const BuiltIn kTexts[] = {
     {591, "Physical Inventory..."},
     {592, "Inventory Categories..."},
     {622, "Email Sender..."},
-    {630, " Email"},
+    {630, "Please define email parameters in menu Configuration – Preferences – Email"},
     {650, "Purchase Orders"},
     {659, "Item with this serial number not found."},
     {690, "Error message occurred while upgrading your DB"},

@@ -20,6 +20,8 @@ struct LogOnState {
     QString LoginUserName;
     std::array<bool, kRightsCount> WorkerRights{};
 
+    QString WorkstationName;    // this computer's network name, as registered
+    QString WorkstationCode;
     int WorkstationId = 0;
     int SalesLocationId = 0;    // 0: all
     int StockLocationId = 1;    // 0: all; "Main" until the workstation is registered

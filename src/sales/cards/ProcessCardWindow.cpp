@@ -1,13 +1,13 @@
 #include "sales/cards/ProcessCardWindow.h"
 
 #include "core/text/Tr.h"
+#include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,11 +34,15 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent) : QDialog(parent), m_logic(*th
     memStatus->setReadOnly(true);
     memStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    btnCancel = new QPushButton(Tr(380, QStringLiteral("Cancel")), this);
+    // The program's own button: its modal result closes the window as cancelled.
+    btnCancel = new TVelmorButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->SetCaption(Tr(380, QStringLiteral("Cancel")));
     agTranslator::SetTextTag(btnCancel, 380);
+    btnCancel->SetModalResult(mrCancel);
+    btnCancel->SetCancel(true);
+    btnCancel->setMinimumSize(100, 30);
     btnCancel->setVisible(false);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

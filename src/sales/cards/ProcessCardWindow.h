@@ -9,13 +9,16 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class QTimer;
+class TVelmorButton;
 
 class TfrmProcessCard : public QDialog, private IProcessCardView {
     Q_OBJECT
     Q_CLASSINFO("velmorClass", "TfrmProcessCard")
 public:
+    // The modal result of Cancel: anything but QDialog::Accepted reads as not approved.
+    static constexpr int mrCancel = 2;
+
     explicit TfrmProcessCard(QWidget* parent = nullptr);
 
 private slots:
@@ -29,6 +32,6 @@ private:
     QLabel* lblHeader;
     QLabel* lblInfo;
     QPlainTextEdit* memStatus;
-    QPushButton* btnCancel;
+    TVelmorButton* btnCancel;
     QTimer* tmrProcess;
 };

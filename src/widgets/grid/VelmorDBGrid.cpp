@@ -221,9 +221,10 @@ bool TVelmorDBGrid::IsSortField(const QString& name) const {
         return false;
     if (FieldsKnown()) {
         const Db::DataSet* ds = DataSet();
+        // Only columns of the select can follow ORDER BY: a calculated or lookup field's own name cannot.
         for (int i = 0; i < ds->fieldCount(); ++i) {
             const Db::FieldDef& f = ds->fieldDef(i);
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            if (f.kind == Db::FieldKind::Data && f.name.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
             if (f.kind == Db::FieldKind::Lookup && f.keyField.compare(name, Qt::CaseInsensitive) == 0)
                 return true;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <cmath>
@@ -41,6 +42,32 @@ QImage IconPicture(int width, int height, ColorRef face, const QString& caption,
 
 } // namespace VelmorDBListView
 
+namespace {
+
+// The icons carry their caption inside the picture; an item without text must not get the empty text
+// box below its icon, which the style would paint (selected or focused) as a stray speck. The current
+// item still shows by the selection tint of its picture.
+class ListViewIconOnlyDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        if (index.data(Qt::DisplayRole).toString().isEmpty())
+            opt.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.isEmpty())
+            option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
+};
+
+} // namespace
+
 TVelmorDBListView::TVelmorDBListView(QWidget* parent)
     : QWidget(parent), iconView_(new QListView(this)), reportView_(new QTreeView(this)), stack_(new QStackedLayout(this)) {
     stack_->setContentsMargins(0, 0, 0, 0);
@@ -48,6 +75,7 @@ TVelmorDBListView::TVelmorDBListView(QWidget* parent)
     stack_->addWidget(reportView_);
 
     iconView_->setModel(&items_);
+    iconView_->setItemDelegate(new ListViewIconOnlyDelegate(iconView_));
     reportView_->setModel(&items_);
     reportView_->setSelectionModel(iconView_->selectionModel());
     reportView_->setRootIsDecorated(false);

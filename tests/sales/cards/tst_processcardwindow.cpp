@@ -3,12 +3,12 @@
 #include "core/util/NetUtils.h"
 #include "sales/cards/ProcessCard.h"
 #include "support/HttpsPeer.h"
+#include "widgets/button/VelmorButton.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QtTest>
 
 #include <functional>
@@ -38,7 +38,7 @@ private:
         auto poll = std::make_shared<std::function<void()>>();
         *poll = [this, &seen, how, deadline, poll]() {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* cancel = dialog ? dialog->findChild<QPushButton*>("btnCancel") : nullptr;
+            auto* cancel = dialog ? dialog->findChild<TVelmorButton*>("btnCancel") : nullptr;
             if (cancel && cancel->isVisible()) {
                 seen.found = true;
                 seen.title = dialog->windowTitle();
@@ -131,7 +131,7 @@ private slots:
             if (closeBox)
                 d->close();
             else
-                d->findChild<QPushButton*>("btnCancel")->click();
+                d->findChild<TVelmorButton*>("btnCancel")->Click();
         });
         QVERIFY(!ProcessCard::ProcessCardPayment());
         QVERIFY(seen.found);

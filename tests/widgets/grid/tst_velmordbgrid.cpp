@@ -207,6 +207,7 @@ void TestVelmorDBGrid::storedSortField_data() {
     QTest::newRow("other case") << "OrderNo" << "OrderNo";
     QTest::newRow("blanks around") << "  orderno " << "orderno";
     QTest::newRow("lookup key") << "clientid" << "clientid";
+    QTest::newRow("lookup field itself") << "clientname" << "";   // no column of the select
     QTest::newRow("empty") << "" << "";
     QTest::newRow("unknown name") << "rdb$relation_id" << "";
     QTest::newRow("statement after") << "orderno; delete from SOrder" << "";

@@ -78,6 +78,7 @@ private slots:
     void selectedValue();
     void faceColours();
     void iconSpacing();
+    void selectedIconHasNoTextBox();
     void reportAndOtherViews();
     void layoutRoundTrip();
     void tapKeysAndEnter();
@@ -242,6 +243,26 @@ void TestVelmorDBListView::iconSpacing() {
     QCOMPARE(b.top(), a.top());
     QCOMPARE(c.left(), a.left());
     QCOMPARE(c.top() - a.top(), 70);
+}
+
+// The caption is inside the picture: below a selected icon nothing of the selection colour shows.
+void TestVelmorDBListView::selectedIconHasNoTextBox() {
+    Fixture f;
+    QVERIFY2(f.t.ok(), qPrintable(f.t.error()));
+    f.lst->SetIconWidth(90);
+    f.lst->SetIconHeight(60);
+    f.ds.open();
+    f.lst->LoadFromDataSet();
+    f.show();
+    QCOMPARE(f.lst->SelectedValue(), 3);
+    QListView* v = f.lst->IconView();
+    const QRect cell = v->visualRect(v->model()->index(0, 0));
+    const QImage shot = v->viewport()->grab().toImage();
+    const QColor base = v->palette().color(QPalette::Base);
+    // Between the icon's bottom and the next row: the text box would sit here.
+    for (int y = cell.top() + 61; y < cell.top() + 70; ++y)
+        for (int x = cell.left(); x < cell.left() + 90; ++x)
+            QVERIFY2(shot.pixelColor(x, y).rgb() == base.rgb(), qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
 }
 
 void TestVelmorDBListView::reportAndOtherViews() {

@@ -1,0 +1,111 @@
+#include "app/Startup.h"
+
+#include "app/WidgetPrompt.h"
+#include "app/main/MainWindow.h"
+#include "app/security/SecRolesPage.h"
+#include "backoffice/inventory/InvChange.h"
+#include "core/data/DataModule.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/Subsystems.h"
+#include "core/state/Flavour.h"
+#include "core/state/LogOnState.h"
+#include "core/text/Tr.h"
+#include "devices/DeviceHolder.h"
+#include "exchange/upgrade/NewDatabase.h"
+#include "platform/instance/SingleInstance.h"
+#include "widgets/choose/Tip.h"
+#include "widgets/i18n/FormTranslator.h"
+#include "widgets/page/PageModel.h"
+#include "widgets/page/PageRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+
+namespace Kelta {
+
+namespace {
+// A new workstation gets its database on the first start, so that the log-on has one to open.
+void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
+    const QString path = dm.DataFolder() + QStringLiteral("vantor.fdb");
+    if (QFile::exists(path) || QFile::exists(dm.ConfigFilePath()))
+        return;
+    dm.EnsureDataFolder();
+    QString error;
+    prompt.setBusy(true);
+    const bool created = Upgrade::CreateNewDatabase(Db::ParseLocation(path), &error);
+    prompt.setBusy(false);
+    if (!created)
+        prompt.error(QString(), Tr(180, QStringLiteral("Error when trying to connect to DB:")) + QLatin1Char(' ') +
+                                    error);
+}
+} // namespace
+
+void CreateAppForms(AppForms& forms) {
+    forms.dataModule = std::make_unique<DataModule>();
+    SetDataModule(forms.dataModule.get());
+    ensureFirstDatabase(*forms.dataModule, Services::Prompt());
+    forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
+    forms.loggedIn = forms.mainWindow->FormCreate();
+    if (forms.mainWindow->ConfigCorrupt())
+        return;
+    forms.hotelData = Services::Makers().hotelData();
+    if (!forms.loggedIn)
+        return;
+    // The order screen exists only after a successful log-on; it is shown by the first show.
+    POSUtils::CreateOrderPage();
+    forms.reportsData = Services::Makers().reportsData();
+}
+
+int Run(QApplication& app) {
+    POSUtils::SetAppFolder(QCoreApplication::applicationDirPath());
+    CheckPrevious::SingleInstance guard(CheckPrevious::InstanceName(QCoreApplication::applicationFilePath()));
+    if (CheckPrevious::RestoreIfRunning(guard, POSUtils::AppFolder()))
+        return 0;   // the running instance was asked to come to the front; nothing is created or saved
+    QApplication::setApplicationName(QStringLiteral("Velmor Counterline"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmor Counterline"));
+    POSUtils::SetProductFlavour(1);
+
+    WidgetPrompt prompt;
+    Services::SetPrompt(&prompt);
+    agTranslator::InstallFormTranslation();
+    Inventory::InstallStockEngine();
+    Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
+    PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
+    TfrmTip tip;
+    tip.InstallAsAsker();
+
+    AppForms forms;
+    // A second start brings this one to the front: the log-on dialog while it is open, else the main
+    // window, restored to the state it had before it was minimised.
+    QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, &app, [&forms] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            window = forms.mainWindow.get();
+        if (!window || !window->isVisible())
+            return;
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    CreateAppForms(forms);
+    int rc = 0;
+    if (forms.loggedIn) {
+        TfrmMain* main = forms.mainWindow.get();
+        main->showMaximized();
+        rc = app.exec();
+    }
+    forms.reportsData.reset();
+    forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
+    forms.hotelData.reset();
+    SetDataModule(nullptr);
+    forms.dataModule.reset();
+    agTranslator::RemoveFormTranslation();
+    Services::SetPrompt(nullptr);
+    return rc;
+}
+
+} // namespace Kelta

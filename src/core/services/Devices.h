@@ -1,0 +1,171 @@
+#pragma once
+// The counter devices as the core, the log-on and the sales screens see them: receipt printer, cash
+// drawer, barcode scanner, magnetic-stripe (card) reader, caller-ID device and customer line display.
+// Each interface is deliberately small; the device layer implements them and plugs its objects into
+// the device holder (devices/DeviceHolder). Until then the null devices stand in: they open nothing,
+// print nothing and report "not available".
+//
+// Scanner and card reader deliver their data on the user-interface thread to the one active handler;
+// windows attach their handlers through core/devices/HandlerStack, never by replacing them directly.
+
+#include <QString>
+#include <functional>
+
+class TVelmorMemIniFile;
+
+namespace Services {
+
+// One card swipe.
+struct TMSRData {
+    QString Track1, Track2, Track3;
+    QString AccountNumber, ExpirationDate, Title, FirstName, MiddleInitial, Surname, ServiceCode, Suffix;
+};
+
+// One incoming call.
+struct TCallerIDData {
+    QString Phone;
+    QString Name;
+};
+
+// The receipt printer (and its fiscal driver, added by the device layer).
+class IPOSPrinter {
+public:
+    virtual ~IPOSPrinter() = default;
+    virtual bool available() const = 0;
+};
+
+// The cash drawer; the main window links it to the receipt printer.
+class IPOSCashDrawer {
+public:
+    virtual ~IPOSCashDrawer() = default;
+    virtual bool available() const = 0;
+    virtual void SetPrinter(IPOSPrinter* printer) = 0;
+    // Section "CashDrawer" of the configuration.
+    virtual void LoadSettings(const TVelmorMemIniFile& ini) = 0;
+    virtual void SaveSettings(TVelmorMemIniFile& ini) const = 0;
+};
+
+// What scanner and card reader share: a logical device name and switching data events on and off.
+class IDataDevice {
+public:
+    virtual ~IDataDevice() = default;
+    virtual bool available() const = 0;
+    // A changed name closes an open device, stores the name and opens it again.
+    virtual void SetDeviceName(const QString& name) = 0;
+    virtual QString DeviceName() const = 0;
+    // With a name set: opens the device if needed and switches its data events on. Without: nothing.
+    virtual void Enable() = 0;
+    virtual void Disable() = 0;
+    virtual bool IsEnabled() const = 0;
+};
+
+class IPOSScanner : public IDataDevice {
+public:
+    using ScanHandler = std::function<void(const QString& label)>;
+    // The routine that receives each scanned label (empty: none).
+    virtual void SetOnScan(ScanHandler handler) = 0;
+    virtual ScanHandler OnScan() const = 0;
+};
+
+class IPOSMSR : public IDataDevice {
+public:
+    using DataHandler = std::function<void(const TMSRData& card)>;
+    using ErrorHandler = std::function<void(int resultCode, int extendedCode, int locus)>;
+    virtual void SetOnData(DataHandler handler) = 0;
+    virtual void SetOnError(ErrorHandler handler) = 0;
+    virtual DataHandler OnData() const = 0;
+    virtual ErrorHandler OnError() const = 0;
+};
+
+class IPOSCallerID {
+public:
+    virtual ~IPOSCallerID() = default;
+    virtual bool available() const = 0;
+    virtual void Configure(const QString& port, int speed, bool modem, const QString& initCommand) = 0;
+    virtual void SetOnCallerID(std::function<void(const TCallerIDData&)> handler) = 0;
+    // Opens the port and sends the initialisation; its own messages on failure.
+    virtual bool Open() = 0;
+};
+
+class IPOSLineDisplay {
+public:
+    virtual ~IPOSLineDisplay() = default;
+    virtual bool available() const = 0;
+};
+
+// ---- Null devices
+
+class NullPOSPrinter : public IPOSPrinter {
+public:
+    bool available() const override { return false; }
+};
+
+class NullPOSCashDrawer : public IPOSCashDrawer {
+public:
+    bool available() const override { return false; }
+    void SetPrinter(IPOSPrinter* printer) override { m_printer = printer; }
+    IPOSPrinter* Printer() const { return m_printer; }
+    void LoadSettings(const TVelmorMemIniFile&) override {}
+    void SaveSettings(TVelmorMemIniFile&) const override {}
+private:
+    IPOSPrinter* m_printer = nullptr;
+};
+
+// Keeps the name, the handler and the enabled state as a real device would, reads nothing.
+class NullPOSScanner : public IPOSScanner {
+public:
+    bool available() const override { return false; }
+    void SetDeviceName(const QString& name) override { m_name = name; }
+    QString DeviceName() const override { return m_name; }
+    void Enable() override { m_enabled = !m_name.isEmpty(); }
+    void Disable() override { m_enabled = false; }
+    bool IsEnabled() const override { return m_enabled; }
+    void SetOnScan(ScanHandler handler) override { m_handler = std::move(handler); }
+    ScanHandler OnScan() const override { return m_handler; }
+protected:
+    QString m_name;
+    bool m_enabled = false;
+    ScanHandler m_handler;
+};
+
+class NullPOSMSR : public IPOSMSR {
+public:
+    bool available() const override { return false; }
+    void SetDeviceName(const QString& name) override { m_name = name; }
+    QString DeviceName() const override { return m_name; }
+    void Enable() override { m_enabled = !m_name.isEmpty(); }
+    void Disable() override { m_enabled = false; }
+    bool IsEnabled() const override { return m_enabled; }
+    void SetOnData(DataHandler handler) override { m_data = std::move(handler); }
+    void SetOnError(ErrorHandler handler) override { m_error = std::move(handler); }
+    DataHandler OnData() const override { return m_data; }
+    ErrorHandler OnError() const override { return m_error; }
+protected:
+    QString m_name;
+    bool m_enabled = false;
+    DataHandler m_data;
+    ErrorHandler m_error;
+};
+
+class NullPOSCallerID : public IPOSCallerID {
+public:
+    bool available() const override { return false; }
+    void Configure(const QString& port, int speed, bool modem, const QString& initCommand) override {
+        Port = port; Speed = speed; Modem = modem; InitCommand = initCommand;
+    }
+    void SetOnCallerID(std::function<void(const TCallerIDData&)> handler) override { m_handler = std::move(handler); }
+    bool Open() override { return false; }
+    QString Port = QStringLiteral("COM1");
+    int Speed = 9600;
+    bool Modem = false;
+    QString InitCommand = QStringLiteral("AT#CID=1");
+private:
+    std::function<void(const TCallerIDData&)> m_handler;
+};
+
+class NullPOSLineDisplay : public IPOSLineDisplay {
+public:
+    bool available() const override { return false; }
+};
+
+} // namespace Services

@@ -1,0 +1,49 @@
+#pragma once
+// A fiscal driver for tests: records every operation with its arguments in order, and fails the
+// operations a test names (as a driver whose port cannot be opened would), which clears the
+// receipt state.
+
+#include "devices/fiscal/POSFiscPrinter.h"
+
+#include <QList>
+#include <QSet>
+
+class RecordingFiscPrinter final : public TPOSFiscPrinter {
+public:
+    struct Call {
+        QString op;          // "BeginReceipt", "SellItem", ...
+        QString name;        // line or payment name
+        TItemRec rec;        // SellItem and RefundItem
+        double quantity = 0;
+        double amount = 0;   // unit price or paid amount
+        double discount = 0; // Discount when the operation ran
+        bool operator==(const Call&) const = default;
+    };
+
+    QList<Call> calls;
+    // Operation names ("SellItem", ...) that fail from now on.
+    QSet<QString> failing;
+
+    // The operation names in order.
+    QStringList Ops() const;
+
+protected:
+    void DoBeginReceipt() override { add(QStringLiteral("BeginReceipt")); }
+    void DoEndReceipt() override { add(QStringLiteral("EndReceipt")); }
+    void DoSellItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
+        add(QStringLiteral("SellItem"), name, rec, quantity, price);
+    }
+    void DoRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
+        add(QStringLiteral("RefundItem"), name, rec, quantity, price);
+    }
+    void DoSubtotal() override { add(QStringLiteral("Subtotal")); }
+    void DoPayment(const QString& name, double amount) override {
+        add(QStringLiteral("Payment"), name, TItemRec{}, 0, amount);
+    }
+    void DoXReport() override { add(QStringLiteral("XReport")); }
+    void DoZReport() override { add(QStringLiteral("ZReport")); }
+
+private:
+    void add(const QString& op, const QString& name = {}, const TItemRec& rec = {}, double quantity = 0,
+             double amount = 0);
+};

@@ -1,0 +1,111 @@
+#include "app/logon/LoginForm.h"
+
+#include "core/config/ConfigFile.h"
+#include "core/db/Sql.h"
+#include "core/prefs/Prefs.h"
+#include "core/state/LogOnState.h"
+#include "devices/DeviceHolder.h"
+#include "devices/fakes/FakeDevices.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestDb.h"
+#include "widgets/button/VelmorButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestLoginForm : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path;
+private slots:
+    void initTestCase() {
+        path = TestSupport::CopyTemplate(dir);
+        QVERIFY(!path.isEmpty());
+    }
+
+    void moreButtonFollowsTheUserName() {
+        ScopedConfigIni ini;
+        POSUtils::ConfigIni()->WriteBool(QStringLiteral("Main"), QStringLiteral("ShowMoreForNonAdmins"), false);
+        POSUtils::ConfigIni()->WriteBool(QStringLiteral("frmLogin"), QStringLiteral("ShowMore"), false);
+        POSUtils::ConfigIni()->WriteString(QStringLiteral("frmLogin"), QStringLiteral("LastUserName"),
+                                           QStringLiteral("bob"));
+        DataModule dm;
+        TfrmLogin form(dm, nullptr);
+        form.LoadLoginSettings();
+        // A user who may not see More always gets the collapsed dialog.
+        QVERIFY(form.btnMore->isHidden());
+        QVERIFY(form.Collapsed());
+        QVERIFY(form.pnlDatabase->isHidden());
+        form.edtUserName->setText(QStringLiteral("admin"));
+        QVERIFY(!form.btnMore->isHidden());
+        form.btnMoreClick();
+        QVERIFY(!form.pnlDatabase->isHidden());
+        if (const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS"); !folder.isEmpty()) {
+            form.show();
+            form.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/login-more.png"));
+        }
+        QCOMPARE(form.btnMore->Caption(), QStringLiteral("More <<"));
+        form.edtUserName->setText(QStringLiteral("Admin"));
+        QVERIFY(form.btnMore->isHidden());
+        // Server name only for a remote server; the path defaults to the data folder's database.
+        QVERIFY(form.edtServerName->isHidden());
+        QCOMPARE(form.edtPath->text(), dm.DataFolder() + QStringLiteral("vantor.fdb"));
+        TestSupport::RecordingPrompt prompt;
+        form.cbxServerType->setCurrentIndex(1);
+        form.cbxServerTypeChange();
+        QVERIFY(!form.edtServerName->isHidden());
+        QCOMPARE(prompt.informations.size(), 1);
+        form.SaveLoginSettings();
+        QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("frmLogin"), QStringLiteral("ShowMore"), true), false);
+        QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("frmLogin"), QStringLiteral("LastUserName"), {}),
+                 QStringLiteral("Admin"));
+    }
+
+    void scannedBadgeLogsOnAndTheScannerGetsItsHandlerBack() {
+        ScopedConfigIni ini;
+        POSUtils::ConfigIni()->WriteString(QStringLiteral("Database"), QStringLiteral("Alt_db"), path);
+        auto prefs = std::make_shared<TPrefs>();
+        prefs->UseBarcodeReader = true;
+        prefs->LoginEmplBarcodeCard = true;
+        Preferences::ScopedPrefs scopedPrefs(prefs);
+        POSUtils::ScopedLogOn logOn;
+        TestSupport::RecordingPrompt prompt;
+        {
+            Db::Database db;
+            QVERIFY(db.open(Db::ParseLocation(path)));
+            Db::Sql::exec(db, QStringLiteral("update worker set barcode = 'BADGE-1' where login = 'admin'"));
+        }
+        DeviceHolder::Parts parts;
+        parts.scanner = std::make_unique<Devices::FakeScanner>();
+        DeviceHolder devices(std::move(parts));
+        auto& scanner = static_cast<Devices::FakeScanner&>(devices.POSScanner());
+        scanner.SetDeviceName(QStringLiteral("Scanner"));
+        int older = 0;
+        scanner.SetOnScan([&](const QString&) { ++older; });
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        {
+            TfrmLogin form(dm, &devices);
+            form.LoadLoginSettings();
+            QVERIFY(scanner.IsEnabled());
+            QVERIFY(scanner.Scan(QStringLiteral("UNKNOWN")));
+            QCOMPARE(form.result(), 0);
+            QVERIFY(prompt.errors.isEmpty());
+            QVERIFY(scanner.Scan(QStringLiteral("BADGE-1")));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QCOMPARE(form.edtUserName->text(), QStringLiteral("admin"));
+            QCOMPARE(POSUtils::LogOn().CurrentWorkerLogin, QStringLiteral("admin"));
+        }
+        QVERIFY(!scanner.IsEnabled());   // it was off before the dialog
+        scanner.Enable();
+        scanner.Scan(QStringLiteral("x"));
+        QCOMPARE(older, 1);
+        dm.SetDbReconnect(false);
+        dm.Disconnect();
+    }
+};
+
+QTEST_MAIN(TestLoginForm)
+#include "tst_loginform.moc"

@@ -1,0 +1,233 @@
+#include "app/logon/LoginForm.h"
+#include "app/main/MainWindow.h"
+#include "app/security/SecRolesPage.h"
+
+#include "core/config/ConfigFile.h"
+#include "core/db/Sql.h"
+#include "core/state/Flavour.h"
+#include "core/state/LogOnState.h"
+#include "core/state/Settings.h"
+#include "devices/DeviceHolder.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestDb.h"
+#include "widgets/button/VelmorButton.h"
+#include "widgets/page/PageModel.h"
+#include "widgets/page/PageRegistry.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include "widgets/panel/VelmorPanel.h"
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+// Shots for people to look at, when asked for.
+void shot(QWidget* w, const char* name) {
+    const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    w->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+// Answers the log-on dialog: OK with these boxes, or Cancel for an empty user name.
+void answer(const QString& user, const QString& password, const char* shotName = nullptr) {
+    TfrmMain::LoginHook() = [=](TfrmLogin& form) {
+        QTimer::singleShot(0, &form, [&form, user, password, shotName] {
+            if (shotName) {
+                form.edtUserPsw->setText(QStringLiteral("******"));
+                shot(&form, shotName);
+            }
+            if (user.isEmpty()) {
+                form.reject();
+                return;
+            }
+            form.edtUserName->setText(user);
+            form.edtUserPsw->setText(password);
+            form.btnOK->click();
+            if (form.isVisible())
+                form.reject();   // a failed attempt: give up so that the test goes on
+        });
+    };
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    QString dataFolder;
+    TestSupport::RecordingPrompt prompt;
+
+    std::unique_ptr<TfrmMain> makeMain(DataModule& dm, bool* created) {
+        auto main = std::make_unique<TfrmMain>(dm, std::make_unique<DeviceHolder>());
+        *created = main->FormCreate();
+        return main;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+        DataModule probe;
+        dataFolder = probe.DataFolder();
+        QVERIFY(dataFolder.startsWith(home.path()));
+        QVERIFY(QDir().mkpath(dataFolder));
+        QVERIFY(QFile::copy(TestSupport::TemplateDbPath(), dataFolder + QStringLiteral("vantor.fdb")));
+        QFile::setPermissions(dataFolder + QStringLiteral("vantor.fdb"), QFile::ReadOwner | QFile::WriteOwner);
+        Db::Database db;
+        QVERIFY(db.open(Db::ParseLocation(dataFolder + QStringLiteral("vantor.fdb"))));
+        const int role = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name, paramvalues) values "
+                                                                     "('orders', '12') returning secroleid"), {},
+                                                  QStringLiteral("SECROLEID")).toInt();
+        Db::Sql::exec(db, QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, isinvclerk, ispurchman, "
+                                         "secroleid) values ('olga', '5', '0', '0', '0', '0', ?)"), {role});
+        POSUtils::SetProductFlavour(1);
+        PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
+    }
+
+    void administratorSeesEveryMenu() {
+        POSUtils::ScopedLogOn logOn;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        answer(QStringLiteral("admin"), QStringLiteral("740382"), "login");
+        bool created = false;
+        auto main = makeMain(dm, &created);
+        QVERIFY(created);
+        QVERIFY(POSUtils::LogOn().LoggedIn);
+        main->resize(1280, 780);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        for (const char* m : {"mnuAction", "mnuView", "mnuConfiguration", "mnuHelp", "mnuAccounting"})
+            QVERIFY2(main->Menu(QString::fromLatin1(m))->menuAction()->isVisible(), m);
+        QVERIFY(!main->Menu(QStringLiteral("mnuHotel"))->menuAction()->isVisible());
+        QVERIFY(main->Action(QStringLiteral("actSecRoles"))->isVisible());
+        QVERIFY(main->ToolButton(QStringLiteral("btnNewOrder"))->isVisible());
+        QVERIFY(!main->ToolButton(QStringLiteral("btnStays"))->isVisible());
+        QVERIFY(main->barStatusWorker->text().startsWith(QLatin1String("admin")));
+        QVERIFY(POSUtils::LogOn().WorkstationId > 0);
+        shot(main.get(), "main-admin");
+
+        // Ins opens the (still empty) order page; the roles page is reached from its command.
+        QTest::keyClick(main.get(), Qt::Key_Insert);
+        QCOMPARE(POSUtils::HeaderText(), QStringLiteral("New Order"));
+        main->Action(QStringLiteral("actSecRoles"))->trigger();
+        QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
+        auto* roles = qobject_cast<TfrmSecRoles*>(POSUtils::CurrentPage());
+        QVERIFY(roles);
+        QVERIFY(roles->isVisible());
+        shot(main.get(), "main-secroles");
+
+        // Narrowing the window drops the yielding toolbar buttons from the end.
+        main->resize(700, 600);
+        QVERIFY(!main->ToolButton(QStringLiteral("btnEmailSender"))->isVisible());
+        main->resize(1600, 780);
+        QVERIFY(main->ToolButton(QStringLiteral("btnEmailSender"))->isVisible());
+
+        // A toolbar toggle refreshes the frame and the rights still hold.
+        main->Action(QStringLiteral("actToolbarHeader"))->trigger();
+        QVERIFY(!main->pnlHeader->isVisible());
+        main->Action(QStringLiteral("actToolbarHeader"))->trigger();
+        QVERIFY(main->pnlHeader->isVisible());
+
+        // Log Off then Cancel ends the program.
+        answer(QString(), QString());
+        QTest::keyClick(main.get(), Qt::Key_F10);
+        QTRY_VERIFY(!main->isVisible());
+        QVERIFY(!POSUtils::LogOn().LoggedIn);
+    }
+
+    void workerWithOrdersOnlyCannotStartOrders() {
+        POSUtils::ScopedLogOn logOn;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        answer(QStringLiteral("olga"), QStringLiteral("5"));
+        bool created = false;
+        auto main = makeMain(dm, &created);
+        QVERIFY(created);
+        main->resize(1280, 780);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QVERIFY(main->ToolButton(QStringLiteral("btnOrders"))->isVisible());
+        QVERIFY(!main->ToolButton(QStringLiteral("btnNewOrder"))->isVisible());
+        QVERIFY(!main->Action(QStringLiteral("actNewOrder"))->isEnabled());
+        QVERIFY(!main->Menu(QStringLiteral("mnuConfiguration"))->menuAction()->isVisible());
+        QVERIFY(!main->Menu(QStringLiteral("mnuInventory"))->menuAction()->isVisible());
+        QVERIFY(!main->Menu(QStringLiteral("mnuPurchasing"))->menuAction()->isVisible());
+        shot(main.get(), "main-worker12");
+        POSUtils::ResetCurrentPage();
+        QTest::keyClick(main.get(), Qt::Key_Insert);
+        QTest::keyClick(main.get(), Qt::Key_F5);
+        QVERIFY(POSUtils::CurrentPage() == nullptr);   // neither Ins nor F5 did anything
+        main->Action(QStringLiteral("actOrders"))->trigger();
+        QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Orders"));
+        // A toolbar toggle refreshes the frame; what the rights hide stays hidden.
+        main->Action(QStringLiteral("actToolbarStatus"))->trigger();
+        main->Action(QStringLiteral("actToolbarStatus"))->trigger();
+        for (const char* a : {"actClients", "actShifts", "actNewQuote", "actQuotes"})
+            QVERIFY2(!main->Action(QString::fromLatin1(a))->isVisible(), a);
+        QVERIFY(!main->ToolButton(QStringLiteral("btnClients"))->isVisible());
+    }
+
+    void cancelledLogOnEndsAndStillWritesTheConfiguration() {
+        POSUtils::ScopedLogOn logOn;
+        const QString cfg = dataFolder + QStringLiteral("default.cfg");
+        QFile::remove(cfg);
+        {
+            DataModule dm;
+            ScopedDataModule installed(dm);
+            answer(QString(), QString());
+            bool created = true;
+            auto main = makeMain(dm, &created);
+            QVERIFY(!created);
+            QVERIFY(!POSUtils::LogOn().LoggedIn);
+        }
+        QVERIFY(QFile::exists(cfg));
+        // The next start reads what the last one wrote.
+        QVERIFY(POSUtils::LoadSettingsFile(cfg));
+        QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("frmLogin"), QStringLiteral("ShowMore"), false), true);
+    }
+
+    void corruptConfigurationEndsWithoutWriting() {
+        POSUtils::ScopedLogOn logOn;
+        const QString cfg = dataFolder + QStringLiteral("default.cfg");
+        QFile::remove(cfg);
+        QFile f(cfg);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("QUJDREVG;AAAA\r\n");
+        f.close();
+        prompt.errors.clear();
+        {
+            DataModule dm;
+            ScopedDataModule installed(dm);
+            bool created = true;
+            auto main = makeMain(dm, &created);
+            QVERIFY(!created);
+            QVERIFY(main->ConfigCorrupt());
+            QCOMPARE(prompt.errors, QStringList{QStringLiteral("Configuration file is corrupted.")});
+        }
+        QFile again(cfg);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("QUJDREVG;AAAA\r\n"));
+        QFile::remove(cfg);
+    }
+
+    void storedMinimisedStateIsNeverRestored() {
+        ScopedConfigIni ini;
+        QWidget w;
+        w.setObjectName(QStringLiteral("frmSome"));
+        POSUtils::ConfigIni()->WriteInteger(QStringLiteral("frmSome"), QStringLiteral("WindState"), 1);
+        POSUtils::ConfigIni()->WriteInteger(QStringLiteral("frmSome"), QStringLiteral("Left"), -30000);
+        POSUtils::ConfigIni()->WriteInteger(QStringLiteral("frmSome"), QStringLiteral("Top"), -30000);
+        POSUtils::RestorePlacement(&w);
+        QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(w.geometry().center()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
