@@ -3,8 +3,8 @@
 //     its totals, against inserting the same line and reading the lines and modifiers with two raw
 //     statements, on the generated shop (1,000,000 orders);
 // (b) the same road on a nearly empty database: the large-history figure against it;
-// (c) the plain calculation on 1,000 lines with 2 modifiers each, against a bare loop over the same
-//     lines (report only; the aim is under 1 ms).
+// (c) the plain calculation on 1,000 lines with 2 modifiers each (repeating prices as orders do, and
+//     every price different), against a bare loop over the same lines (report only; aim under 1 ms).
 // Both sides of (a) and (b) run inside a transaction rolled back at the end of each round, so the order
 // keeps its 50 lines.
 
@@ -162,7 +162,7 @@ void RunAddAndRaw(benchmark::State& state, TotalsShop& s) {
                     "Item.applytax4, Item.applytax5, Item.applytax6 from MenuItem "
                     "inner join Item on Item.itemid = MenuItem.itemid "
                     "inner join ItemCat on ItemCat.itemcatid = Item.itemcatid "
-                    "where MenuItem.orderid = ? order by MenuItem.menuitemid"));
+                    "where MenuItem.orderid = ? order by MenuItem.menuitemid + 0"));
     mods.prepare(S("select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name, MenuMod.price, MenuMod.qty from MenuMod "
                    "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
                    "inner join Modifier on Modifier.modifierid = MenuMod.modifierid "
@@ -202,7 +202,8 @@ BENCHMARK(BM_AddAndCalcLarge)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_AddAndRawLarge)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_AddAndCalcSmall)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
-Totals::TotalsInput ThousandLines() {
+// distinct: every line and modifier with a price of its own (no text repeats).
+Totals::TotalsInput ThousandLines(bool distinct = false) {
     Totals::TotalsInput in;
     in.settings = BenchSettings();
     in.discount = {0, 0.1, 0};
@@ -210,12 +211,13 @@ Totals::TotalsInput ThousandLines() {
         Totals::LineInput l;
         l.menuItemId = i + 1;
         l.name = S("Item %1").arg(i);
-        l.price = 0.99 + (i % 37) * 0.25;
+        l.price = distinct ? 0.99 + i * 0.01 : 0.99 + (i % 37) * 0.25;
         l.qty = 1 + i % 3;
         l.status = i % 3;
         l.nonDisc = i % 11 == 0;
         l.applyTax = {true, i % 2 == 0, true, i % 5 == 0, true, i % 3 == 0};
-        l.modifiers = {{2 * i + 1, S("Milk"), 0.5, 1}, {2 * i + 2, S("Sugar"), 0.25, 2}};
+        l.modifiers = {{2 * i + 1, S("Milk"), distinct ? 0.5 + i * 0.001 : 0.5, 1},
+                       {2 * i + 2, S("Sugar"), distinct ? 0.25 + i * 0.001 : 0.25, 2}};
         in.lines.push_back(std::move(l));
     }
     return in;
@@ -230,6 +232,16 @@ void BM_CalcTotals1000Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CalcTotals1000Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_CalcTotals1000DistinctPrices(benchmark::State& state) {
+    POSUtils::ScopedMoneySettings money(BenchMoney());
+    const Totals::TotalsInput in = ThousandLines(true);
+    for (auto _ : state) {
+        const Totals::TotalsResult r = Totals::CalcTotals(in);
+        benchmark::DoNotOptimize(r.totals.OrderTotal);
+    }
+}
+BENCHMARK(BM_CalcTotals1000DistinctPrices)->Unit(benchmark::kMicrosecond);
 
 // The bare sum of the same lines and modifiers: the floor of any calculation over them.
 void BM_SumOnly1000Lines(benchmark::State& state) {
@@ -252,5 +264,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return Bench::RunWithRatios(argc, argv, {{S("BM_AddAndCalcLarge"), S("BM_AddAndRawLarge"), 2.0},
                                              {S("BM_AddAndCalcLarge"), S("BM_AddAndCalcSmall"), 1.2},
-                                             {S("BM_CalcTotals1000Lines"), S("BM_SumOnly1000Lines"), 0}});
+                                             {S("BM_CalcTotals1000Lines"), S("BM_SumOnly1000Lines"), 0},
+                                             {S("BM_CalcTotals1000DistinctPrices"), S("BM_SumOnly1000Lines"), 0}});
 }

@@ -7,7 +7,10 @@
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace Totals {
 
@@ -85,6 +88,24 @@ double TotalsRoundToStep(double total, double step, int method) {
     return POSUtils::RoundMoney(n * step);
 }
 
+// Texts of the list within one calculation: orders repeat the same prices, quantities and modifiers,
+// and the pattern formatting costs far more than the arithmetic. Keyed by the value's bits, so a text
+// is exactly what the helper gives for that very value.
+class TotalsTextCache {
+public:
+    const QString& amount(double v) { return lookup(m_amount, v, &POSUtils::FormatAmount); }
+    const QString& qty(double v) { return lookup(m_qty, v, &POSUtils::FormatQty); }
+private:
+    using Map = std::unordered_map<std::uint64_t, QString>;
+    static const QString& lookup(Map& map, double v, QString (*format)(double)) {
+        const auto [it, added] = map.try_emplace(std::bit_cast<std::uint64_t>(v));
+        if (added)
+            it->second = format(v);
+        return it->second;
+    }
+    Map m_amount, m_qty;
+};
+
 } // namespace
 
 TotalsResult CalcTotals(const TotalsInput& in) {
@@ -106,6 +127,7 @@ TotalsResult CalcTotals(const TotalsInput& in) {
     const int p = in.lines.empty() ? 1 : TotalsPartsCount(in.order.partsCount);
     const bool taxFree = in.order.isTaxFree;
     TotalsSums sums;
+    TotalsTextCache texts;
     r.rows.reserve(in.lines.size() * 3);
 
     for (const LineInput& line : in.lines) {
@@ -125,13 +147,13 @@ TotalsResult CalcTotals(const TotalsInput& in) {
         };
 
         const double a = line.price * line.qty;
-        r.rows.push_back({TotalsLineCaption(line, s), POSUtils::FormatAmount(line.price), POSUtils::FormatQty(line.qty),
-                          POSUtils::FormatAmount(a), POSUtils::LineStatusImageIndex(line.status), line.menuItemId, false});
+        r.rows.push_back({TotalsLineCaption(line, s), texts.amount(line.price), texts.qty(line.qty), texts.amount(a),
+                          POSUtils::LineStatusImageIndex(line.status), line.menuItemId, false});
 
         for (const ModifierInput& mod : line.modifiers) {
             const double m = mod.price * mod.qty;
-            r.rows.push_back({QString(kModifierIndent, QLatin1Char(' ')) + mod.name, POSUtils::FormatAmount(mod.price),
-                              POSUtils::FormatQty(mod.qty), POSUtils::FormatAmount(m), -1, mod.menuModId, true});
+            r.rows.push_back({QString(kModifierIndent, QLatin1Char(' ')) + mod.name, texts.amount(mod.price),
+                              texts.qty(mod.qty), texts.amount(m), -1, mod.menuModId, true});
             sums.lineSum += m;
             if (!line.nonDisc)
                 sums.discountable += m;

@@ -25,6 +25,8 @@ const char* const kTotalsOrderSql =
     "from SOrder where orderid = :orderid";
 
 // The lines as the order screen lists them (inner joins: a line without its item or category is not shown).
+// "+ 0" makes the server sort the few lines of the order instead of walking the whole primary-key
+// index in line order (tens of milliseconds on a large history).
 const char* const kTotalsLinesSql =
     "select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, MenuItem.status,\n"
     "  Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, Item.applytax4, Item.applytax5,\n"
@@ -33,7 +35,7 @@ const char* const kTotalsLinesSql =
     "  inner join Item on Item.itemid = MenuItem.itemid\n"
     "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
     "where MenuItem.orderid = :orderid\n"
-    "order by MenuItem.menuitemid";
+    "order by MenuItem.menuitemid + 0";
 
 // Every modifier of the order at once, in line then modifier order, instead of one query per line.
 const char* const kTotalsModsSql =
