@@ -95,4 +95,13 @@ QVariant insertReturning(Db::Database& db, const QString& sql, const Db::Params&
     return key;
 }
 
+void forEachRow(Db::Database& db, const QString& sql, const Db::Params& params,
+                const std::function<void(const QSqlQuery&)>& read) {
+    psRun(db, sql, params, [&](QSqlQuery& q) {
+        while (q.next())
+            read(q);
+        return 0;
+    });
+}
+
 } // namespace OrderSql

@@ -6,6 +6,8 @@
 
 #include "core/db/Sql.h"
 
+#include <functional>
+
 namespace OrderSql {
 
 int exec(Db::Database& db, const QString& sql, const Db::Params& params = {});
@@ -16,5 +18,8 @@ QVariantList row(Db::Database& db, const QString& sql, const Db::Params& params 
 // Every row's first column.
 QVariantList column(Db::Database& db, const QString& sql, const Db::Params& params = {});
 QVariant insertReturning(Db::Database& db, const QString& sql, const Db::Params& params, const QString& keyColumn);
+// Hands every row, positioned, to read in the statement's order (the cursor closes afterwards).
+void forEachRow(Db::Database& db, const QString& sql, const Db::Params& params,
+                const std::function<void(const QSqlQuery&)>& read);
 
 } // namespace OrderSql

@@ -1,6 +1,7 @@
 #include "sales/totals/OrderTotalsLoad.h"
 
 #include "core/db/Sql.h"
+#include "core/orders/PreparedSql.h"
 #include "core/state/LogOnState.h"
 #include "core/state/SalesState.h"
 
@@ -52,34 +53,31 @@ TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings&
     TotalsInput in;
     in.settings = settings;
     OrderRowInput& o = in.order;
-
-    QSqlQuery row = Db::Sql::select(db, TotalsSqlText(kTotalsOrderSql), {{QStringLiteral(":orderid"), orderId}});
-    int clientTypeId = 0;
-    if (row.next()) {
-        o.opened = row.value(0).toInt() == 0;
-        o.isTaxFree = TotalsFlag(row.value(1));
-        o.partsCount = row.value(2).toInt();
-        o.hasClient = !row.value(3).isNull();
-        o.orderTypeId = row.value(4).toInt();
-        clientTypeId = row.value(5).toInt();
-        o.waitressId = row.value(6).toInt();
-        o.subtotal = TotalsDecimal(row.value(7));
-        o.discount = TotalsDecimal(row.value(8));
-        o.discPerc = row.value(9).toDouble();
-        o.discTypeId = row.value(10).toInt();
-        for (int i = 0; i < 6; ++i)
-            o.tax[i] = TotalsDecimal(row.value(11 + i));
-        o.tips = TotalsDecimal(row.value(17));
-        o.tipsPerc = row.value(18).toDouble();
-        o.total = TotalsDecimal(row.value(19));
-        o.points = row.value(20).toInt();
-        in.discount = {o.discTypeId, o.discPerc / 100, o.discount};
-    } else {
+    // Statements prepared once per connection: they run after every change of the order.
+    const QVariantList row = OrderSql::row(db, TotalsSqlText(kTotalsOrderSql), {{QStringLiteral(":orderid"), orderId}});
+    if (row.isEmpty())
         return in;
-    }
+    o.opened = row.value(0).toInt() == 0;
+    o.isTaxFree = TotalsFlag(row.value(1));
+    o.partsCount = row.value(2).toInt();
+    o.hasClient = !row.value(3).isNull();
+    o.orderTypeId = row.value(4).toInt();
+    const int clientTypeId = row.value(5).toInt();
+    o.waitressId = row.value(6).toInt();
+    o.subtotal = TotalsDecimal(row.value(7));
+    o.discount = TotalsDecimal(row.value(8));
+    o.discPerc = row.value(9).toDouble();
+    o.discTypeId = row.value(10).toInt();
+    for (int i = 0; i < 6; ++i)
+        o.tax[i] = TotalsDecimal(row.value(11 + i));
+    o.tips = TotalsDecimal(row.value(17));
+    o.tipsPerc = row.value(18).toDouble();
+    o.total = TotalsDecimal(row.value(19));
+    o.points = row.value(20).toInt();
+    in.discount = {o.discTypeId, o.discPerc / 100, o.discount};
 
-    QSqlQuery lines = Db::Sql::select(db, TotalsSqlText(kTotalsLinesSql), {{QStringLiteral(":orderid"), orderId}});
-    while (lines.next()) {
+    OrderSql::forEachRow(db, TotalsSqlText(kTotalsLinesSql), {{QStringLiteral(":orderid"), orderId}},
+                         [&](const QSqlQuery& lines) {
         LineInput line;
         line.menuItemId = lines.value(0).toInt();
         line.name = lines.value(1).toString();
@@ -94,31 +92,29 @@ TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings&
         for (int i = 0; i < 6; ++i)
             line.applyTax[i] = TotalsFlag(lines.value(9 + i));
         in.lines.push_back(std::move(line));
-    }
+    });
 
     if (!in.lines.empty()) {
         // Both lists are in menuitemid order: one forward walk attaches the modifiers.
-        QSqlQuery mods = Db::Sql::select(db, TotalsSqlText(kTotalsModsSql), {{QStringLiteral(":orderid"), orderId}});
         std::size_t at = 0;
-        while (mods.next()) {
+        OrderSql::forEachRow(db, TotalsSqlText(kTotalsModsSql), {{QStringLiteral(":orderid"), orderId}},
+                             [&](const QSqlQuery& mods) {
             const int lineId = mods.value(0).toInt();
             while (at < in.lines.size() && in.lines[at].menuItemId < lineId)
                 ++at;
-            if (at == in.lines.size())
-                break;
-            if (in.lines[at].menuItemId != lineId)
-                continue;   // a line the list does not show
+            if (at == in.lines.size() || in.lines[at].menuItemId != lineId)
+                return;   // a line the list does not show
             in.lines[at].modifiers.push_back({mods.value(1).toInt(), mods.value(2).toString(), TotalsDecimal(mods.value(3)),
                                               mods.value(4).toDouble()});
-        }
+        });
     }
 
     if (o.orderTypeId != 0) {
-        QSqlQuery type = Db::Sql::select(
+        const QVariantList type = OrderSql::row(
             db, TotalsSqlText("select calctax, calctax2, calctax3, calctax4, calctax5, calctax6, chargetips from OrderType "
                               "where ordertypeid = :id"),
             {{QStringLiteral(":id"), o.orderTypeId}});
-        if (type.next()) {
+        if (!type.isEmpty()) {
             OrderTypeInput t;
             for (int i = 0; i < 6; ++i)
                 t.calcTax[i] = TotalsFlag(type.value(i));
@@ -126,22 +122,22 @@ TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings&
             in.orderType = t;
         }
         if (!settings.autoSelectTable && clientTypeId != 0)
-            in.clientTypeExists = Db::Sql::value(db, TotalsSqlText("select 1 from ClientType where clienttypeid = :id"),
+            in.clientTypeExists = OrderSql::value(db, TotalsSqlText("select 1 from ClientType where clienttypeid = :id"),
                                                  {{QStringLiteral(":id"), clientTypeId}}).isValid();
     }
 
     if (o.opened && settings.tipsCalcMethod == 0 && settings.useIndividualTips) {
         const QString rateSql = TotalsSqlText("select tipsrate from Worker where workerid = :id");
         if (settings.applyWaitressTipsRate && o.waitressId != 0) {
-            const QVariant rate = Db::Sql::value(db, rateSql, {{QStringLiteral(":id"), o.waitressId}});
+            const QVariant rate = OrderSql::value(db, rateSql, {{QStringLiteral(":id"), o.waitressId}});
             if (rate.isValid())
                 in.waitressTipsRate = rate.toDouble();
         }
-        in.workerTipsRate = Db::Sql::value(db, rateSql, {{QStringLiteral(":id"), POSUtils::CurrentWorkerId()}}).toDouble();
+        in.workerTipsRate = OrderSql::value(db, rateSql, {{QStringLiteral(":id"), POSUtils::CurrentWorkerId()}}).toDouble();
     }
 
     if (o.opened && settings.tipsCalcMethod != 0)
-        in.tipsPaymentsSum = TotalsDecimal(Db::Sql::value(
+        in.tipsPaymentsSum = TotalsDecimal(OrderSql::value(
             db, TotalsSqlText("select sum(net) as NetTotal from OrderPmnt where orderid = :orderid and paidforid = :paidfor"),
             {{QStringLiteral(":orderid"), orderId}, {QStringLiteral(":paidfor"), kTotalsPaidForTips}}));
     return in;
