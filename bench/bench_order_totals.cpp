@@ -202,6 +202,21 @@ BENCHMARK(BM_AddAndCalcLarge)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_AddAndRawLarge)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_AddAndCalcSmall)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+// The load and calculation alone (no line added), to tell its share of the large-history figure from
+// that of adding the line.
+void RunLoadAndCalc(benchmark::State& state, TotalsShop& s) {
+    POSUtils::ScopedMoneySettings money(BenchMoney());
+    const Totals::TotalsSettings settings = BenchSettings();
+    for (auto _ : state) {
+        const Totals::TotalsResult result = Totals::CalcOrderTotals(s.db, s.orderId, settings);
+        benchmark::DoNotOptimize(result.lineSum);
+    }
+}
+void BM_LoadAndCalcLarge(benchmark::State& state) { RunLoadAndCalc(state, largeShop()); }
+void BM_LoadAndCalcSmall(benchmark::State& state) { RunLoadAndCalc(state, smallShop()); }
+BENCHMARK(BM_LoadAndCalcLarge)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LoadAndCalcSmall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 // distinct: every line and modifier with a price of its own (no text repeats).
 Totals::TotalsInput ThousandLines(bool distinct = false) {
     Totals::TotalsInput in;
@@ -264,6 +279,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return Bench::RunWithRatios(argc, argv, {{S("BM_AddAndCalcLarge"), S("BM_AddAndRawLarge"), 2.0},
                                              {S("BM_AddAndCalcLarge"), S("BM_AddAndCalcSmall"), 1.2},
+                                             {S("BM_LoadAndCalcLarge"), S("BM_LoadAndCalcSmall"), 0},
                                              {S("BM_CalcTotals1000Lines"), S("BM_SumOnly1000Lines"), 0},
                                              {S("BM_CalcTotals1000DistinctPrices"), S("BM_SumOnly1000Lines"), 0}});
 }
