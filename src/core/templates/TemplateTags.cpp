@@ -10,6 +10,7 @@
 #include "core/state/BillValues.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
+#include "core/text/Codec8.h"
 #include "core/text/FastStrings.h"
 #include "core/text/ShortDate.h"
 
@@ -152,10 +153,10 @@ QString FormatIsoDateTime(bool withMilliseconds, const QDateTime& moment) {
 QString BoolToFlag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString LoadResourceText(const QString& name) {
-    for (const QString& path : {QStringLiteral(":/data/") + name, QStringLiteral(":/") + name}) {
+    for (const QString& path : {QStringLiteral(":/sql/") + name, QStringLiteral(":/data/") + name, QStringLiteral(":/") + name}) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(file.readAll());
+            return Codec8::Decode(file.readAll());
     }
     return QString();
 }

@@ -45,8 +45,8 @@ QString CenterText(const QString& text, int width);
 // "yyyy-MM-ddThh:mm:ss[.zzz]Z" of the moment in UTC (QR codes, the e-invoice driver).
 QString FormatIsoDateTime(bool withMilliseconds, const QDateTime& moment);
 QString BoolToFlag(bool value);
-// The whole content of the program's data resource of that name (":/data/<name>" or ":/<name>"), as
-// UTF-8; empty when there is none.
+// The whole content of the program's data resource of that name (":/sql/<name>", ":/data/<name>" or
+// ":/<name>", the first found) in the system code page; empty when there is none.
 QString LoadResourceText(const QString& name);
 // Word wrap of a plain-text bill: breaks after blanks, hyphens and tabs so that no line is longer
 // than width where a break is possible; lines joined by CR LF.

@@ -78,6 +78,7 @@ void TestTemplateTags::textTools() {
     QCOMPARE(TrimLeadingLineBreaks(QStringLiteral("\n\r\nA")), QStringLiteral("\n\r\nA"));
     QCOMPARE(BoolToFlag(true), QStringLiteral("1"));
     QCOMPARE(BoolToFlag(false), QStringLiteral("0"));
+    QCOMPARE(LoadResourceText(QStringLiteral("NoSuchResource")), QString());
     QCOMPARE(EscapeScriptText(QStringLiteral(R"(a\"b)")), QStringLiteral(R"(a\\\"b)"));
 }
 
