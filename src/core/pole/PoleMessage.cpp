@@ -95,8 +95,7 @@ QString FillPoleText(const QString& ptext, const Services::PoleTags& tags, const
     QString text = ptext;
     pd::Put(text, QStringLiteral("<date>"), DateText::ShortDate(now.date()));
     pd::Put(text, QStringLiteral("<time>"), QLocale().toString(now.time(), QLocale::LongFormat));
-    // "<totalpaid>" and its kin before "<total>", which would otherwise not match them anyway: tags
-    // end in ">", so no tag is the start of another.
+    // Tags end in ">", so "<total>" never matches inside "<totalpaid>" and the order below is safe.
     pd::Put(text, QStringLiteral("<total>"), FormatMoney(s.OrderTotal));
     pd::Put(text, QStringLiteral("<totalpaid>"), FormatMoney(s.PaidTotal));
     pd::Put(text, QStringLiteral("<totalchange>"), FormatMoney(s.ChangeTotal));
