@@ -88,11 +88,18 @@ TfrmGiftCards::TfrmGiftCards(Db::DataSet& cards, QWidget* parent) : QWidget(pare
     ds.setDisplayLabel(QStringLiteral("BALANCE"), Tr(6212, QStringLiteral("Balance")));
     ds.setDisplayLabel(QStringLiteral("CDATE"), Tr(6213, QStringLiteral("Creation Date")));
     ds.setDisplayLabel(QStringLiteral("SDATE"), Tr(6203, QStringLiteral("Sales Date")));
+    Db::DisplayRule money;
+    money.text = [](const QVariant& v) { return v.isNull() ? QString() : POSUtils::FormatAmount(v.toDouble()); };
+    ds.setDisplay(QStringLiteral("AMOUNT"), money);
+    ds.setDisplay(QStringLiteral("BALANCE"), money);
     grdGiftCards = new TVelmorDBGrid(this);
     grdGiftCards->setObjectName(QStringLiteral("grdGiftCards"));
     grdGiftCards->SetColumnFields({QStringLiteral("CODE"), QStringLiteral("AMOUNT"), QStringLiteral("BALANCE"),
                                    QStringLiteral("CDATE"), QStringLiteral("SDATE")});
     grdGiftCards->SetDataSet(&ds);
+    grdGiftCards->SetColumnWidth(0, 180);
+    grdGiftCards->SetColumnWidth(3, 160);
+    grdGiftCards->SetColumnWidth(4, 160);
     // Cards are edited in the General tab, where the initial amount follows the card's state.
     grdGiftCards->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdGiftCards->setSelectionBehavior(QAbstractItemView::SelectRows);
