@@ -19,13 +19,15 @@
 
 namespace ChooseGiftCard {
 
-bool PayWithGiftCard(double& amount) { return PayWithGiftCard(frmDM().co(), amount); }
+bool PayWithGiftCard(double& amount, int* giftCardId) { return PayWithGiftCard(frmDM().co(), amount, giftCardId); }
 
-bool PayWithGiftCard(Db::Database& db, double& amount) {
+bool PayWithGiftCard(Db::Database& db, double& amount, int* giftCardId) {
     TfrmChooseGiftCard window(db, amount);
     if (window.exec() != QDialog::Accepted)
         return false;
     amount = window.Logic().AmountPaid;
+    if (giftCardId)
+        *giftCardId = window.Logic().GiftCardId;
     return true;
 }
 

@@ -13,9 +13,11 @@ class TVelmorButton;
 
 namespace ChooseGiftCard {
 // Shows the chooser for amount on the data module's connection. OK: amount becomes what was taken from
-// the card and the result is true; Cancel leaves amount and gives false.
-bool PayWithGiftCard(double& amount);
-bool PayWithGiftCard(Db::Database& db, double& amount);
+// the card (already written: the redemption joins a Transaction scope the caller holds open, so the
+// payment row and the card change commit or roll back together), *giftCardId the card; true.
+// Cancel leaves amount and gives false.
+bool PayWithGiftCard(double& amount, int* giftCardId = nullptr);
+bool PayWithGiftCard(Db::Database& db, double& amount, int* giftCardId = nullptr);
 } // namespace ChooseGiftCard
 
 class TfrmChooseGiftCard : public QDialog {

@@ -184,8 +184,10 @@ private slots:
             step = 1;
             button(w, "btnOK")->click();
         });
-        QVERIFY(ChooseGiftCard::PayWithGiftCard(db(), amount));
+        int cardId = 0;
+        QVERIFY(ChooseGiftCard::PayWithGiftCard(db(), amount, &cardId));
         QCOMPARE(step, 1);
+        QCOMPARE(cardId, id);
         QCOMPARE(amount, 20.05);
         QCOMPARE(Db::DecimalValue(Db::Sql::value(db(), "select balance from giftcard where giftcardid = ?", {id})),
                  29.95);
