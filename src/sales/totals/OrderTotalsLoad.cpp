@@ -147,6 +147,10 @@ TotalsResult CalcOrderTotals(Db::Database& db, int orderId, const TotalsSettings
     return CalcTotals(LoadTotalsInput(db, orderId, settings));
 }
 
-void PublishTotals(const POSUtils::OrderTotals& totals) { POSUtils::Sales().Totals = totals; }
+void PublishTotals(const POSUtils::OrderTotals& totals) {
+    POSUtils::SalesState& sales = POSUtils::Sales();
+    sales.Totals = totals;
+    sales.OrderTotal = totals.OrderTotal;
+}
 
 } // namespace Totals

@@ -191,6 +191,7 @@ private slots:
         AddLine(order, m_coffee, 4, 1);
         PublishTotals(CalcOrderTotals(db(), order, m_settings).totals);
         QCOMPARE(POSUtils::CurrentOrderTotals().OrderTotal, 4.6);
+        QCOMPARE(POSUtils::Sales().OrderTotal, 4.6);   // the display reads this copy
         const POSUtils::OrderTotals before = POSUtils::CurrentOrderTotals();
 
         Db::Database notOpen;
