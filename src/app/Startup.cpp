@@ -20,6 +20,7 @@
 #include "devices/DeviceHolder.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "sales/order/OrderScreen.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -64,6 +65,8 @@ void CreateAppForms(AppForms& forms) {
     if (!forms.loggedIn)
         return;
     // The order screen exists only after a successful log-on; it is shown by the first show.
+    OrderScreen::RegisterOrderPage([dm = forms.dataModule.get()]() -> Db::Database& { return dm->co(); },
+                                   [mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
 }
