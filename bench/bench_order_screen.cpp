@@ -209,5 +209,6 @@ int main(int argc, char** argv) {
                                          {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderRawSql"), 3.0}});
     g_big.reset();
     g_small.reset();
+    g_prefs.reset();   // before the program-wide record it stands in for goes at exit
     return rc;
 }

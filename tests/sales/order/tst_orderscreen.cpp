@@ -96,8 +96,10 @@ private slots:
         QVERIFY(label->text().startsWith(Db::Sql::value(db(), S("select orderno from SOrder where orderid=?"), {id})
                                              .toString()));
         const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
+            QCoreApplication::processEvents();   // the layout follows the texts just set
             page.grab().save(shots + S("/order-screen.png"));
+        }
     }
 
     void quoteCaptionsOnPage() {
