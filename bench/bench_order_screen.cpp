@@ -139,6 +139,14 @@ void BM_GetOrderRawSql(benchmark::State& state) {
     }
 }
 
+// A till's table holds one or two open orders, not thousands: each new one is closed again outside
+// the timing.
+void closeUntimed(benchmark::State& state, Shop& s, int orderId) {
+    state.PauseTiming();
+    Db::Sql::exec(s.db, S("update SOrder set status = 1 where orderid = ?"), {orderId});
+    state.ResumeTiming();
+}
+
 void runMakeNewOrder(benchmark::State& state, Shop& s) {
     logOn(s);
     for (auto _ : state) {
@@ -146,6 +154,7 @@ void runMakeNewOrder(benchmark::State& state, Shop& s) {
         if (!ok)
             state.SkipWithError("MakeNewOrder failed");
         benchmark::DoNotOptimize(s.screen->OrderId);
+        closeUntimed(state, s, s.screen->OrderId);
     }
 }
 void BM_MakeNewOrderBig(benchmark::State& state) { runMakeNewOrder(state, big()); }
@@ -187,6 +196,7 @@ void BM_MakeNewOrderRawSql(benchmark::State& state) {
             while (tags.next()) {}
         }
         benchmark::DoNotOptimize(id);
+        closeUntimed(state, s, id);
     }
 }
 
