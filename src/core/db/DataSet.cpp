@@ -1184,8 +1184,11 @@ bool DataSet::writeRow() {
                     values << row[i];
                 }
             }
-            if (sets.isEmpty())
-                return true;   // nothing changed: nothing to write
+            if (sets.isEmpty()) {
+                // Nothing changed: nothing to write, and an enclosing transaction must not be doomed.
+                tx.commit();
+                return true;
+            }
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                       .arg(dsQuoted(m_table), sets.join(QStringLiteral(", ")), dsQuoted(m_keyField));
             values << m_original[keyIndex];

@@ -527,6 +527,18 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from InvCat")), before);
         QVERIFY(ds.refresh());
         QVERIFY(ds.recordCount() > 100);
+        // Posting a row with nothing changed inside a scope leaves the scope able to commit.
+        cats.open();
+        {
+            Transaction tx(t.db());
+            QVERIFY(cats.append());
+            cats.setValue(QStringLiteral("name"), QStringLiteral("kept"));
+            QVERIFY(cats.post());
+            QVERIFY(cats.edit());
+            QVERIFY(cats.post());
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(count(t.db(), QStringLiteral("select count(*) from InvCat")), before + 1);
     }
 
     void removeDeletesTheRow() {
