@@ -2,8 +2,11 @@
 // reading its first rows, moving to a key, and posting a new row. Each pair runs in the same process on
 // the same database; the figures that count are the ratios printed at the end.
 //
-// The database: VELMOR_BENCH_DB (a generated shop, copied first) or, without it, a copy of the
+// The database: a copy of VELMOR_BENCH_DB when set, else of the generated benchmark shop (100,000 items,
+// built once and cached by the bench data generator); only when neither can be had, a copy of the
 // template database (VELMOR_TEMPLATE_DB) filled with 20,000 items.
+
+#include "BenchData.h"
 
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
@@ -28,18 +31,22 @@ namespace {
 
 const QString kItemsSql = QStringLiteral("SELECT * FROM Item ORDER BY  itemcatid, name");
 
-struct Bench {
+struct BenchState {
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<DataModule> dm;
     std::unique_ptr<Db::Database> raw;   // the baseline's own connection
     QList<int> keys;
 };
-Bench* g_bench = nullptr;
+BenchState* g_bench = nullptr;
 
-bool prepare(Bench& b, QString* error) {
-    const QString source = qEnvironmentVariableIsSet("VELMOR_BENCH_DB") ? qEnvironmentVariable("VELMOR_BENCH_DB")
-                                                                        : qEnvironmentVariable("VELMOR_TEMPLATE_DB");
+bool prepare(BenchState& b, QString* error) {
+    QString source = qEnvironmentVariable("VELMOR_BENCH_DB");
+    if (source.isEmpty())
+        source = Bench::GeneratedDatabase();
+    if (source.isEmpty())
+        source = qEnvironmentVariable("VELMOR_TEMPLATE_DB");
+    std::fprintf(stderr, "bench_dataset: working on a copy of %s\n", qPrintable(source));
     b.path = QDir(b.dir.path()).filePath(QStringLiteral("bench.fdb"));
     if (source.isEmpty() || !QFile::copy(source, b.path)) {
         *error = QStringLiteral("set VELMOR_BENCH_DB or VELMOR_TEMPLATE_DB to a database to copy");
@@ -186,7 +193,7 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Bench bench;
+    BenchState bench;
     QString error;
     if (!prepare(bench, &error)) {
         std::fprintf(stderr, "bench_dataset: %s\n", qPrintable(error));

@@ -20,6 +20,9 @@
 #include "devices/DeviceHolder.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "sales/cards/ReadCardLogic.h"
+#include "sales/giftcards/GiftCardPrompts.h"
+#include "sales/giftcards/GiftCardsPage.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -57,6 +60,7 @@ void CreateAppForms(AppForms& forms) {
     SetDataModule(forms.dataModule.get());
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
+    ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -88,13 +92,15 @@ int Run(QApplication& app) {
     AppServices::ClockInService clockIn;
     Services::SetClockIn(&clockIn);
     PlainOrderPrompts orderPrompts;
-    Services::SetOrderPrompts(&orderPrompts);
+    GiftCards::GiftCardOrderPrompts giftCardPrompts(orderPrompts);
+    Services::SetOrderPrompts(&giftCardPrompts);
     WidgetMultiChoice multiChoice;
     Services::SetMultiChoice(&multiChoice);
     MainParts::Parts().workerLogger = [] { return WorkerLog::MakeWorkerLogger(frmDM().co()); };
     Services::SetTemplatePicker(&ChooseTemplateForm::Picker());
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
+    GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
 
@@ -121,6 +127,7 @@ int Run(QApplication& app) {
         rc = app.exec();
     }
     forms.reportsData.reset();
+    ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
     SetDataModule(nullptr);

@@ -1,5 +1,6 @@
 #include "devices/CounterDevices.h"
 
+#include "devices/display/POSLineDisplay.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
@@ -11,6 +12,7 @@ DeviceHolder::Parts MakeParts() {
     parts.printer = std::make_unique<TPOSPrinter>();
     parts.scanner = std::make_unique<TPOSScanner>();
     parts.msr = std::make_unique<TPOSMSR>();
+    parts.makeLineDisplay = [] { return std::make_unique<TPOSLineDisplay>(); };
     return parts;
 }
 

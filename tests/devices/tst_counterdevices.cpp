@@ -1,5 +1,6 @@
 #include "core/devices/HandlerStack.h"
 #include "devices/CounterDevices.h"
+#include "devices/display/POSLineDisplay.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
@@ -60,7 +61,8 @@ private slots:
         QVERIFY(dynamic_cast<TPOSPrinter*>(&holder->POSPrinter()));
         QVERIFY(dynamic_cast<Services::NullPOSCashDrawer*>(&holder->POSCashDrawer()));
         QVERIFY(dynamic_cast<Services::NullPOSCallerID*>(&holder->POSCallerID()));
-        QVERIFY(dynamic_cast<Services::NullPOSLineDisplay*>(&holder->POSLineDisplay()));
+        // The customer display over the device layer, made on first use.
+        QVERIFY(dynamic_cast<TPOSLineDisplay*>(&holder->POSLineDisplay()));
     }
 
     void scanGoesToTheInnermostHandlerAndBackAfterItsScope() {

@@ -371,6 +371,39 @@ private slots:
         QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM STOCKLOC")).toInt(), 1);
         QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM POLEEVENT")).toInt(), 6);
     }
+
+    // A new file is built under a side name and appears under its own name only when complete: a side
+    // file left by a start cut short is replaced, an existing database is never touched.
+    void newDatabaseAppearsOnlyWhenComplete() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vantor.fdb"));
+        const QString partial = path + QStringLiteral(".partial");
+        {
+            QFile stale(partial);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(QByteArray(8192, 'x'));
+        }
+        QString error;
+        QVERIFY2(CreateNewDatabase(Db::ParseLocation(path), &error), qPrintable(error));
+        QVERIFY(!QFile::exists(partial));
+        {
+            Db::Database db;
+            QVERIFY2(db.open(Db::ParseLocation(path), {}, &error), qPrintable(error));
+            QCOMPARE(TDbUpgrader(db).ReadDbVersion(), kSchemaVersion);
+            // made without forced writes, the finished file has them on
+            QCOMPARE(value(db, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
+        }
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!CreateNewDatabase(Db::ParseLocation(path), &error));
+        QVERIFY(error.contains(QLatin1String("exists already")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);
+        QVERIFY(!QFile::exists(partial));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUpgrader)

@@ -4,7 +4,9 @@
 #include "backoffice/inventory/InvChange.h"
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
+#include "core/devices/BillPrinterSetup.h"
 #include "core/i18n/Translator.h"
+#include "core/pole/PoleMessage.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/AskOnce.h"
 #include "core/services/Prompt.h"
@@ -191,6 +193,8 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
     setFont(f);
     if (!m_devices)
         m_devices = std::make_unique<DeviceHolder>();
+    // The customer display's events reach the holder's line display, made on first use.
+    POSUtils::SetLineDisplaySource([this] { return &m_devices->POSLineDisplay(); });
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlClient"));
@@ -263,6 +267,7 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
 }
 
 TfrmMain::~TfrmMain() {
+    POSUtils::SetLineDisplaySource(nullptr);
     shutDown();
     POSUtils::ResetCurrentPage();
     PageRegistry::ForgetPages();
@@ -685,7 +690,9 @@ void TfrmMain::activateTheme(const QString&) {}
 
 void TfrmMain::loadCashDrawerSettings(const TVelmorMemIniFile& ini) { m_devices->POSCashDrawer().LoadSettings(ini); }
 
-void TfrmMain::loadBillPrinterSettings(const TVelmorMemIniFile&) {}
+void TfrmMain::loadBillPrinterSettings(const TVelmorMemIniFile& ini) {
+    POSUtils::LoadBillPrinterSettings(ini, &m_devices->POSPrinter());
+}
 
 std::optional<Services::ToolbarChecks> TfrmMain::toolbarChecks() const {
     return Services::ToolbarChecks{m_actions.value(QStringLiteral("actToolbarStandard"))->isChecked(),

@@ -405,6 +405,14 @@ void DataSet::setDisplay(const QString& field, const DisplayRule& rule) {
         m_fields[i].display = rule;
 }
 
+void DataSet::setDisplayFormat(const QString& field, const QString& format) {
+    DisplayRule rule = m_displayRules.value(dsKey(field));
+    rule.format = format;
+    setDisplay(field, rule);
+}
+
+QString DataSet::displayFormat(const QString& field) const { return m_displayRules.value(dsKey(field)).format; }
+
 void DataSet::setDisplayLabel(const QString& field, const QString& label) {
     m_labels.insert(dsKey(field), label);
     const int i = fieldIndex(field);

@@ -133,6 +133,9 @@ public:
                         const QString& lookupKeyField, const QString& resultField);
     // Display text and format of one field for this data set only (the table's declared rule otherwise).
     void setDisplay(const QString& field, const DisplayRule& rule);
+    // Sets only the display format of one field, keeping the rest of its rule for this data set.
+    void setDisplayFormat(const QString& field, const QString& format);
+    QString displayFormat(const QString& field) const;
     void setDisplayLabel(const QString& field, const QString& label);
 
     // The master whose current row gives this data set's parameters (columns of the same name); the data

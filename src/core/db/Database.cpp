@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "core/db/FbStatus.h"
 #include "core/db/driver/FbDriver.h"
+#include "core/text/Tr.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -86,12 +87,12 @@ bool Database::open(const Location& location, const Credentials& credentials, QS
     m_credentials = credentials;
     if (location.isLocal() && !QFile::exists(location.path)) {
         if (error)
-            *error = QStringLiteral("The database file \"%1\" does not exist.").arg(location.path);
+            *error = Tr(5800, QStringLiteral("The database file \"%1\" does not exist.")).arg(location.path);
         return false;
     }
     if (location.isLocal() && !LooksLikeFirebirdFile(location.path)) {
         if (error)
-            *error = QStringLiteral("The file \"%1\" is not a Firebird database.").arg(location.path);
+            *error = Tr(5801, QStringLiteral("The file \"%1\" is not a Firebird database.")).arg(location.path);
         return false;
     }
     const QString driverName = QString::fromLatin1(kFirebirdDriverName);
@@ -176,7 +177,7 @@ bool Database::isOpen() const {
 
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_name, false); }
 
-bool CreateDatabase(const Location& location, const Credentials& credentials, QString* error) {
+bool CreateDatabase(const Location& location, const Credentials& credentials, QString* error, bool forcedWrites) {
     const QByteArray name = location.firebirdName().toUtf8();
     std::string dpb;
     dpb.push_back(isc_dpb_version1);
@@ -194,11 +195,35 @@ bool CreateDatabase(const Location& location, const Credentials& credentials, QS
     const int dialect = 3;
     for (int i = 0; i < 4; ++i)
         dpb.push_back(static_cast<char>((dialect >> (8 * i)) & 0xFF));
+    dpb.push_back(isc_dpb_force_write);
+    dpb.push_back(1);
+    dpb.push_back(forcedWrites ? 1 : 0);
 
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     if (isc_create_database(status, static_cast<short>(name.size()), name.constData(), &db,
                             static_cast<short>(dpb.size()), dpb.data(), 0)) {
+        if (error)
+            *error = StatusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
+bool SetForcedWrites(const Location& location, bool on, const Credentials& credentials, QString* error) {
+    const QByteArray name = location.firebirdName().toUtf8();
+    std::string dpb;
+    dpb.push_back(isc_dpb_version1);
+    appendItem(dpb, isc_dpb_user_name, credentials.user.toUtf8());
+    appendItem(dpb, isc_dpb_password, credentials.effectivePassword().toUtf8());
+    dpb.push_back(isc_dpb_force_write);
+    dpb.push_back(1);
+    dpb.push_back(on ? 1 : 0);
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db,
+                            static_cast<short>(dpb.size()), dpb.data())) {
         if (error)
             *error = StatusText(status);
         return false;

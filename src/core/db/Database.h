@@ -102,8 +102,14 @@ private:
 bool IsConnectionLostError(const QString& message);
 
 // Makes a new, empty database: dialect 3, UTF8, page size 16384 (512-character varchar indexes need it).
-// Fails when the file exists already.
-bool CreateDatabase(const Location& location, const Credentials& credentials = {}, QString* error = nullptr);
+// Fails when the file exists already. Without forced writes the engine leaves flushing to the system:
+// only for a file that is thrown away when its making is cut short (SetForcedWrites turns them on).
+bool CreateDatabase(const Location& location, const Credentials& credentials = {}, QString* error = nullptr,
+                    bool forcedWrites = true);
+
+// Switches the database's forced (synchronous) writes on or off; recorded in the database itself.
+bool SetForcedWrites(const Location& location, bool on, const Credentials& credentials = {},
+                     QString* error = nullptr);
 
 // Copies a database through the server's backup service into backupFile (a path on the server).
 bool ServiceBackup(const Location& location, const QString& backupFile, const Credentials& credentials = {},

@@ -1,6 +1,8 @@
 #include "core/script/TemplateScript.h"
 
 #include "core/script/Script.h"
+#include "core/services/StatusBar.h"
+#include "core/templates/TemplateTags.h"
 
 namespace {
 namespace templatescript_detail {
@@ -75,15 +77,23 @@ QString BuildTemplateScript(const QString& text) {
 }
 
 bool RunTemplateScript(QString& text, QString* error) {
-    if (!HasTemplateScript(text))
+    // Values the tags inserted carry their "%" as a marker, so their delimiters are never code; the
+    // marker turns back into "%" whatever the step does.
+    if (!HasTemplateScript(text)) {
+        RestoreInsertedText(text);
         return true;
+    }
     Script::Result r = Script::Run(BuildTemplateScript(text));
     if (!r.ok) {
+        // The bill keeps its text rather than coming out empty; the fault goes to the status bar.
+        RestoreInsertedText(text);
+        SetStatusText(r.error);
         if (error)
             *error = r.error;
         return false;
     }
     text = std::move(r.output);
+    RestoreInsertedText(text);
     return true;
 }
 

@@ -20,7 +20,9 @@ bool HasTemplateScript(const QString& text);
 
 // Runs the step on text: without delimiters nothing happens (true). Otherwise the text is replaced by
 // the script's output and true is returned; on a script error the text stays as it was, false is
-// returned and error (when given) names the fault and its position in the built script.
+// returned, the fault goes to the status bar and error (when given) names it with its position in the
+// built script. Either way the "%" of values inserted by the tag routines are put back (see
+// core/templates/TemplateTags.h): an inserted value never runs as script.
 bool RunTemplateScript(QString& text, QString* error = nullptr);
 
 } // namespace POSUtils

@@ -28,6 +28,22 @@ struct TCallerIDData {
     QString Name;
 };
 
+// What the bill-printer set-up hands to the receipt printer when it is a fiscal printer: the driver's
+// selector name, its training mode, and what the drivers take of the rest (device name for the OPOS
+// driver; port for the serial ones; administrator and operator passwords for the automation server;
+// certificate password, service address and access code for the e-invoice driver).
+struct FiscalSetup {
+    QString Interface = QStringLiteral("OPOS");
+    bool TrainingMode = true;
+    QString DeviceName;
+    QString Port = QStringLiteral("COM1");
+    QString AdminPassword;
+    QString OperatorPassword;
+    QString ServerURL;
+    QString AccessCode;
+    bool operator==(const FiscalSetup&) const = default;
+};
+
 // The receipt printer (and its fiscal driver, added by the device layer).
 class IPOSPrinter {
 public:
@@ -39,6 +55,9 @@ public:
     virtual bool SendRaw(const QByteArray& bytes) = 0;
     // Whether the configured fiscal driver is the e-invoice kind.
     virtual bool IsEInvoiceDriver() const { return false; }
+    // The bill-printer set-up's fiscal values (see FiscalSetup); a printer without fiscal drivers
+    // ignores them.
+    virtual void ApplyFiscalSetup(const FiscalSetup& setup) { (void)setup; }
 };
 
 // The cash drawer; the main window links it to the receipt printer.
@@ -94,10 +113,25 @@ public:
     virtual bool Open() = 0;
 };
 
+// The customer pole display. Set up, then opened and claimed around every event, released after it.
 class IPOSLineDisplay {
 public:
     virtual ~IPOSLineDisplay() = default;
     virtual bool available() const = 0;
+    // Connection method ("opos", ...), logical device name, serial port and command set.
+    virtual void Configure(const QString& method, const QString& deviceName, const QString& port,
+                           const QString& commandGroup) {
+        (void)method; (void)deviceName; (void)port; (void)commandGroup;
+    }
+    virtual bool Open() { return false; }
+    virtual bool Claim() { return false; }
+    virtual void ClearText() {}
+    // At the cursor.
+    virtual void DisplayText(const QString& text, bool blink) { (void)text; (void)blink; }
+    virtual void DisplayTextAt(int row, int column, const QString& text, bool blink) {
+        (void)row; (void)column; (void)text; (void)blink;
+    }
+    virtual void Release() {}
 };
 
 // ---- Null devices

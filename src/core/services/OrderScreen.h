@@ -41,6 +41,9 @@ public:
     // is refused then: the key belongs to the box).
     virtual bool IsShown() const { return false; }
     virtual bool TablesBoxHasFocus() const { return false; }
+
+    // The flagged panel mirrors the customer display's text when PoleOnFlagged is on.
+    virtual void SetFlaggedPanelText(const QString& text) { (void)text; }
 };
 
 class NullOrderScreen : public IOrderScreen {

@@ -1,6 +1,7 @@
 #pragma once
-// The customer display's events ("OnNewOrder", "OnAddItemToOrder", ...) with their tags. The display
-// code replaces the null implementation, which shows nothing.
+// The customer display's events ("OnNewOrder", "OnAddItemToOrder", ...) with their tags. The program's
+// display (core/pole/PoleMessage) is installed from the start; tests may install another, and
+// SetPoleDisplay(nullptr) puts the program's back.
 
 #include <QList>
 #include <QString>

@@ -8,6 +8,16 @@ namespace POSUtils {
 
 struct SalesState {
     TCardTransData CardTransData;
+    // The amount due for the order on screen, recomputed after every change.
+    double OrderTotal = 0;
+    // Payment figures written by the payment window, shown by the customer display.
+    double PaidTotal = 0;
+    double ChangeTotal = 0;
+    double NetTotal = 0;
+    double LastPaid = 0;
+    double LastChange = 0;
+    double LastNet = 0;
+    double RemainingDue = 0;
 };
 
 SalesState& Sales();

@@ -1,6 +1,7 @@
 #include "core/state/Settings.h"
 
 #include "core/config/ConfigFile.h"
+#include "core/data/DataModule.h"
 #include "core/money/Money.h"
 #include "core/services/SettingsHost.h"
 
@@ -162,6 +163,19 @@ MoneySettings MoneySettingsFrom(const ProgramSettings& s, const TPrefs& prefs, M
     return base;
 }
 
+void ApplyPriceDisplayFormat(DataModule& dataModule, const QString& format) {
+    const QList<Db::DataSet*> all = dataModule.dataSets();
+    for (const char* entry : PriceDisplayFields) {
+        const QString text = QString::fromLatin1(entry);
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        const QString name = text.left(dot);
+        for (Db::DataSet* ds : all) {
+            if (ds->objectName() == name)
+                ds->setDisplayFormat(text.mid(dot + 1), format);
+        }
+    }
+}
+
 void LoadSettings() {
     if (TVelmorMemIniFile* ini = ConfigIni()) {
         LoadSettings(*ini);
@@ -250,6 +264,8 @@ void LoadSettings(TVelmorMemIniFile& ini) {
     // 11-13
     s.SecondCurrencyRate = ini.ReadFloat(kPropSettings, QStringLiteral("SecondCurrencyRate"), 1);
     s.PriceDisplayFormat = s.CurrencyFormat;
+    if (HasDataModule())
+        ApplyPriceDisplayFormat(frmDM(), s.PriceDisplayFormat);
     s.Takepayment = ini.ReadBool(kPropSettings, QStringLiteral("Takepayment"), true);
 
     // 14: section "Main".

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TVelmorMemIniFile;
+class DataModule;
 
 namespace POSUtils {
 
@@ -158,6 +159,9 @@ ProgramSettings SetSettings(ProgramSettings settings);
 // The money record from the settings and the preferences (InvQtyFormat); what neither holds
 // (TaxRateFormat) comes from base.
 MoneySettings MoneySettingsFrom(const ProgramSettings& settings, const TPrefs& prefs, MoneySettings base);
+
+// Sets the display format of the PriceDisplayFields of the data module's shared data sets.
+void ApplyPriceDisplayFormat(DataModule& dataModule, const QString& format);
 
 // Reads every value from the configuration object (ConfigIni(); an empty one when there is none),
 // recreates the preferences, fills the money record, then lets the installed settings host load the

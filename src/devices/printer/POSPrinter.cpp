@@ -82,6 +82,13 @@ void TPOSPrinter::SetFiscalInterface(const QString& name) {
     m_fiscalPrinter = FiscalDrivers::CreateFiscalDriver(name);
 }
 
+void TPOSPrinter::ApplyFiscalSetup(const Services::FiscalSetup& setup) {
+    SetFiscalInterface(setup.Interface);
+    FiscalSetup = setup;
+    if (m_fiscalPrinter)
+        m_fiscalPrinter->TrainingMode = setup.TrainingMode;
+}
+
 bool TPOSPrinter::IsEInvoiceDriver() const {
     return m_fiscalInterface == kPosEInvoiceSelector && m_fiscalPrinter && !m_fiscalPrinter->IsNullDriver();
 }

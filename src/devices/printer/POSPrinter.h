@@ -85,6 +85,10 @@ public:
     // The fiscal-driver factory: a new driver only when the name differs from the current one.
     void SetFiscalInterface(const QString& name);
     TPOSFiscPrinter* FiscalPrinter() const { return m_fiscalPrinter.get(); }
+    // The bill-printer set-up of a fiscal printer: the driver for setup.Interface (made when the name
+    // changed), its training mode, and the values its driver reads (FiscalSetup).
+    void ApplyFiscalSetup(const Services::FiscalSetup& setup) override;
+    Services::FiscalSetup FiscalSetup;
     // True when the held driver is the e-invoice signing driver.
     bool IsEInvoiceDriver() const override;
     bool available() const override { return true; }

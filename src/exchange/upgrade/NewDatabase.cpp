@@ -13,15 +13,14 @@ QString resourceText(const QString& name) {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-} // namespace
 
-bool CreateBaseDatabase(const Db::Location& location, QString* error) {
+bool createBase(const Db::Location& location, QString* error, bool forcedWrites) {
     if (location.isLocal() && QFile::exists(location.path)) {
         if (error)
             *error = QStringLiteral("The file \"%1\" exists already.").arg(location.path);
         return false;
     }
-    if (!Db::CreateDatabase(location, {}, error))
+    if (!Db::CreateDatabase(location, {}, error, forcedWrites))
         return false;
     Db::Database db;
     if (!db.open(location, {}, error))
@@ -34,13 +33,23 @@ bool CreateBaseDatabase(const Db::Location& location, QString* error) {
     }
     return true;
 }
+} // namespace
 
-bool CreateNewDatabase(const Db::Location& location, QString* error) {
+bool CreateBaseDatabase(const Db::Location& location, QString* error) {
+    return createBase(location, error, true);
+}
+
+namespace {
+
+// Base schema, rows, upgrade and speed indexes into one location; on failure a local file is removed.
+bool buildNewDatabase(const Db::Location& location, QString* error, bool sideFile) {
     auto cleanUp = [&] {
         if (location.isLocal())
             QFile::remove(location.path);
     };
-    if (!CreateBaseDatabase(location, error)) {
+    // A side file is thrown away when its making is cut short, so it is made without waiting for each
+    // of its hundreds of commits to reach the disk; the finished file gets forced writes back.
+    if (!createBase(location, error, !sideFile)) {
         if (!(location.isLocal() && error && error->contains(QLatin1String("exists already"))))
             cleanUp();
         return false;
@@ -73,6 +82,37 @@ bool CreateNewDatabase(const Db::Location& location, QString* error) {
             cleanUp();
             return false;
         }
+    }
+    if (sideFile && !Db::SetForcedWrites(location, true, {}, error)) {
+        cleanUp();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreateNewDatabase(const Db::Location& location, QString* error) {
+    if (!location.isLocal())
+        return buildNewDatabase(location, error, false);
+    // A local file is built under a side name and renamed into place when complete, so that a start
+    // cut short (crash, power loss, killed) never leaves a half-built database under the real name,
+    // which the next start would take for an existing one.
+    if (QFile::exists(location.path)) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" exists already.").arg(location.path);
+        return false;
+    }
+    Db::Location work = location;
+    work.path = location.path + QStringLiteral(".partial");
+    QFile::remove(work.path);   // a side file left by an earlier start cut short
+    if (!buildNewDatabase(work, error, true))
+        return false;
+    if (!QFile::rename(work.path, location.path)) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\".").arg(location.path);
+        QFile::remove(work.path);
+        return false;
     }
     return true;
 }

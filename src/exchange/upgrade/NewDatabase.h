@@ -16,7 +16,8 @@ bool CreateBaseDatabase(const Db::Location& location, QString* error = nullptr);
 // security roles, countries and states, the first administrator. One transaction.
 bool InsertNewInstallRows(Db::Database& db, QString* error = nullptr);
 
-// Base schema, rows, upgrade to the current version, speed indexes. A failure removes a local file again.
+// Base schema, rows, upgrade to the current version, speed indexes. A local file is built under
+// path + ".partial" and renamed into place only when complete; a failure leaves no file behind.
 bool CreateNewDatabase(const Db::Location& location, QString* error = nullptr);
 
 // The first log-on of a new database.

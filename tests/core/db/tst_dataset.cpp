@@ -474,6 +474,9 @@ private slots:
         ds.setValue(QStringLiteral("tipsrate"), 1.5);
         QCOMPARE(ds.value(QStringLiteral("fullname")).toString(), QStringLiteral("Ann Lee"));
         QCOMPARE(ds.text(QStringLiteral("tipsrate")), QLocale().toString(1.5, 'f', 2));
+        ds.setDisplayFormat(QStringLiteral("TIPSRATE"), QStringLiteral("0.000"));   // an open data set shows it at once
+        QCOMPARE(ds.text(QStringLiteral("tipsrate")), QLocale().toString(1.5, 'f', 3));
+        QCOMPARE(ds.displayFormat(QStringLiteral("tipsrate")), QStringLiteral("0.000"));
         ds.setValue(QStringLiteral("secroleid"),
                     Sql::value(t.db(), QStringLiteral("select secroleid from SecRole where name = 'worker'")));
         QCOMPARE(ds.value(QStringLiteral("rolename")).toString(), QStringLiteral("worker"));

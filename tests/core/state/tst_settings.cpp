@@ -1,4 +1,5 @@
 #include "core/config/ConfigFile.h"
+#include "core/data/DataModule.h"
 #include "core/money/Money.h"
 #include "core/prefs/PrefKeys.h"
 #include "core/services/SettingsHost.h"
@@ -214,6 +215,27 @@ private slots:
         QCOMPARE(Settings().PriceDisplayFormat, QStringLiteral("0.000"));
         QCOMPARE(PriceDisplayFields.size(), size_t(12));
         QCOMPARE(CurrentMoneySettings().invQtyFormat, QStringLiteral("0.00"));
+    }
+
+    // The price fields of the shared data sets take the money format at every load, and only they.
+    void priceFieldsOfTheDataModuleShowTheMoneyFormat() {
+        DataModule dm;
+        ScopedDataModule scope(dm);
+        for (const char* format : {"0.000", "#,##0.00"}) {
+            TVelmorMemIniFile ini = IniOf({"[PropSettings]", QStringLiteral("CurrencyFormat=%1").arg(QLatin1String(format))});
+            LoadSettings(ini);
+            for (const char* entry : PriceDisplayFields) {
+                const QStringList parts = QString::fromLatin1(entry).split(QLatin1Char('.'));
+                Db::DataSet* ds = nullptr;
+                for (Db::DataSet* d : dm.dataSets())
+                    if (d->objectName() == parts[0])
+                        ds = d;
+                QVERIFY2(ds, entry);
+                QCOMPARE(ds->displayFormat(parts[1]), QString::fromLatin1(format));
+            }
+            QCOMPARE(dm.qryItems.displayFormat(QStringLiteral("name")), QString());
+            QCOMPARE(dm.qryOrders.displayFormat(QStringLiteral("total")), QString());
+        }
     }
 
     // The stored sign and the shown one are kept apart: a dialog writing the sign back, run after run,

@@ -181,6 +181,26 @@ private slots:
         QVERIFY(p.FiscalPrinter() && p.FiscalPrinter()->IsNullDriver());
     }
 
+    // The bill-printer set-up hands its fiscal values over: the driver of that name, its training mode,
+    // and the values kept for the driver.
+    void fiscalSetupMakesTheDriverAndSetsTrainingMode() {
+        TPOSPrinter p;
+        FiscalDrivers::ScopedDriver driver(QStringLiteral("KubeFP"), [] { return std::make_unique<RecordingFiscPrinter>(); });
+        Services::FiscalSetup setup;
+        setup.Interface = QStringLiteral("KubeFP");
+        setup.TrainingMode = false;
+        setup.Port = QStringLiteral("COM3");
+        p.ApplyFiscalSetup(setup);
+        QVERIFY(dynamic_cast<RecordingFiscPrinter*>(p.FiscalPrinter()));
+        QVERIFY(!p.FiscalPrinter()->TrainingMode);
+        QCOMPARE(p.FiscalSetup.Port, QStringLiteral("COM3"));
+        setup.TrainingMode = true;
+        TPOSFiscPrinter* same = p.FiscalPrinter();
+        p.ApplyFiscalSetup(setup);
+        QCOMPARE(p.FiscalPrinter(), same);
+        QVERIFY(p.FiscalPrinter()->TrainingMode);
+    }
+
     // The block is measured by capital letters as wide as the longest line, whatever the characters.
     void canvasCentresByTheLongestLine() {
         Rig r;
