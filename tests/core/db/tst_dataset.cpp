@@ -167,6 +167,16 @@ private slots:
         QVERIFY(ds.refresh());
         QCOMPARE(ds.value(QStringLiteral("countryid")).toInt(), key);
         QCOMPARE(ds.recordCount(), 5);
+        // Reopening (with rows left unread, or after every row was read) runs the select with the
+        // values bound now.
+        ds.close();
+        ds.setParam(QStringLiteral("high"), 2);
+        ds.open();
+        QCOMPARE(ds.value(QStringLiteral("countryid")).toInt(), 1);
+        ds.setParam(QStringLiteral("low"), 2);
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.value(QStringLiteral("countryid")).toInt(), 2);
     }
 
     void decimalsAndTextBlobsReadAsValues() {
@@ -476,6 +486,8 @@ private slots:
                      .toString(),
                  QStringLiteral("new1"));
         DeclareDisplay(QStringLiteral("WORKER"), QStringLiteral("isadmin"), {});
+        // A rule removed (or declared) while the list is shown applies to the next text at once.
+        QCOMPARE(ds.text(QStringLiteral("isadmin")), QStringLiteral("1"));
     }
 
     void detailFollowsItsMaster() {
