@@ -23,6 +23,7 @@
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
+#include "sales/order/OrderScreen.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -68,6 +69,8 @@ void CreateAppForms(AppForms& forms) {
     if (!forms.loggedIn)
         return;
     // The order screen exists only after a successful log-on; it is shown by the first show.
+    OrderScreen::RegisterOrderPage([dm = forms.dataModule.get()]() -> Db::Database& { return dm->co(); },
+                                   [mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
 }

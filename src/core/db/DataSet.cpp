@@ -196,6 +196,9 @@ QHash<QString, DisplayRule>& dsDisplayRegistry() {
     return rules;
 }
 
+// Counts the registry's changes (from 1): a data set's looked-up rules are good while it stays put.
+quint64 g_dsDisplayGeneration = 1;
+
 QString dsPlainNumber(double d, const QString& format) {
     // "0.00" keeps two decimals, "0.##" up to two, "," asks for digit grouping.
     const int dot = static_cast<int>(format.indexOf(QLatin1Char('.')));
@@ -274,6 +277,7 @@ void DeclareDisplay(const QString& table, const QString& column, const DisplayRu
         dsDisplayRegistry().remove(k);
     else
         dsDisplayRegistry().insert(k, rule);
+    ++g_dsDisplayGeneration;
 }
 
 const DisplayRule* FindDisplay(const QString& table, const QString& column) {
@@ -325,6 +329,7 @@ DataSet::DataSet(Database& db, const QString& name, QObject* parent) : QObject(p
 DataSet::~DataSet() {
     m_masterLink.reset();
     m_cursor.reset();
+    m_spareSelect.reset();
 }
 
 void DataSet::setError(const QString& message) { m_lastError = message; }
@@ -336,6 +341,8 @@ void DataSet::setSql(const QString& sql) {
     m_paramNames = parsed.names;
     m_paramOrder = parsed.order;
     m_positionalSql = parsed.positional;
+    if (m_spareSql != m_positionalSql)
+        m_spareSelect.reset();
 }
 
 void DataSet::setParam(const QString& name, const QVariant& value) { m_params.insert(dsKey(name), value); }
@@ -490,6 +497,7 @@ void DataSet::buildFields(const QSqlQuery& query) {
     }
     m_fields = fields;
     m_fieldsSql = m_sql;
+    m_tableRulesGeneration = 0;
 }
 
 QVariant DataSet::convertRead(const FieldDef& f, const QVariant& raw) const {
@@ -615,7 +623,7 @@ QString DataSet::displayText(int row, int column) const {
     if (f.display.text || !f.display.format.isEmpty())
         rule = &f.display;
     else if (!f.table.isEmpty())
-        rule = FindDisplay(f.table, f.name);
+        rule = tableRule(column);
     if (rule && rule->text)
         return rule->text(v);
     if (dsIsNull(v))
@@ -623,6 +631,18 @@ QString DataSet::displayText(int row, int column) const {
     if (rule && !rule->format.isEmpty())
         return FormatForDisplay(v, rule->format);
     return dsPlainText(v);
+}
+
+const DisplayRule* DataSet::tableRule(int column) const {
+    if (m_tableRulesGeneration != g_dsDisplayGeneration || m_tableRules.size() != m_fields.size()) {
+        m_tableRules.resize(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const FieldDef& f = m_fields[i];
+            m_tableRules[i] = f.table.isEmpty() ? nullptr : FindDisplay(f.table, f.name);
+        }
+        m_tableRulesGeneration = g_dsDisplayGeneration;
+    }
+    return m_tableRules[column];
 }
 
 void DataSet::setFieldReadOnly(const QString& field, bool readOnly) {
@@ -637,10 +657,11 @@ bool DataSet::isFieldReadOnly(const QString& field) const {
     return i >= 0 ? m_fields[i].readOnly : m_readOnlyFields.value(dsKey(field), false);
 }
 
-bool DataSet::canModify(const QString& field) const {
-    const int i = fieldIndex(field);
-    return i >= 0 && isOpen() && !isReadOnly() && m_fields[i].kind == FieldKind::Data && m_fields[i].writable &&
-           !m_fields[i].readOnly;
+bool DataSet::canModify(const QString& field) const { return canModifyField(fieldIndex(field)); }
+
+bool DataSet::canModifyField(int i) const {
+    return i >= 0 && i < m_fields.size() && isOpen() && !isReadOnly() && m_fields[i].kind == FieldKind::Data &&
+           m_fields[i].writable && !m_fields[i].readOnly;
 }
 
 bool DataSet::setValue(const QString& field, const QVariant& value) {
@@ -722,7 +743,19 @@ bool DataSet::setText(const QString& field, const QString& text) {
 
 // ---- Opening and fetching
 
-void DataSet::releaseCursor() { m_cursor.reset(); }
+void DataSet::releaseCursor() {
+    if (!m_cursor)
+        return;
+    // A prepared select of the current text on the current connection is kept for the next run; its
+    // result set and transaction end here as before.
+    if (m_cursorSerial == m_db.connectionSerial() && m_db.isOpen()) {
+        m_cursor->finish();
+        m_spareSelect = std::move(m_cursor);
+        m_spareSql = m_positionalSql;
+        m_spareSerial = m_cursorSerial;
+    }
+    m_cursor.reset();
+}
 
 void DataSet::runSelect() {
     if (m_sql.trimmed().isEmpty())
@@ -734,18 +767,21 @@ void DataSet::runSelect() {
     releaseCursor();
     QString message;
     {
-        auto q = std::make_unique<QSqlQuery>(m_db.handle());
-        q->setForwardOnly(true);
-        bool ok;
-        if (m_paramOrder.isEmpty()) {
-            ok = q->exec(m_sql);
-        } else {
-            ok = q->prepare(m_positionalSql);
-            if (ok) {
-                for (const QString& name : m_paramOrder)
-                    q->addBindValue(m_params.value(dsKey(name)));
-                ok = q->exec();
-            }
+        std::unique_ptr<QSqlQuery> q;
+        if (m_spareSelect && m_spareSql == m_positionalSql && m_spareSerial == m_db.connectionSerial())
+            q = std::move(m_spareSelect);
+        m_spareSelect.reset();
+        const bool prepared = q != nullptr;
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(m_db.handle());
+            q->setForwardOnly(true);
+        }
+        // Without placeholders the positional text is the select itself.
+        bool ok = prepared || q->prepare(m_positionalSql);
+        if (ok) {
+            for (const QString& name : m_paramOrder)
+                q->addBindValue(m_params.value(dsKey(name)));
+            ok = q->exec();
         }
         if (ok) {
             if (m_fieldsSql != m_sql || m_fields.isEmpty())
@@ -771,6 +807,7 @@ int DataSet::fetchRows(int count) {
                        m_sql);
     }
     QList<Row> batch;
+    batch.reserve(std::min(count, 1024));
     QString failure;
     const int fieldTotal = static_cast<int>(m_fields.size());
     while (batch.size() < count) {
@@ -782,19 +819,19 @@ int DataSet::fetchRows(int count) {
             releaseCursor();
             break;
         }
-        Row r(fieldTotal);
+        Row& r = batch.emplaceBack(fieldTotal);
         for (int i = 0; i < m_dataFieldCount; ++i)
             r[i] = convertRead(m_fields[i], m_cursor->value(i));
         for (int i = m_dataFieldCount; i < fieldTotal; ++i)
             r[i] = QVariant(m_fields[i].type);
-        batch << r;
     }
-    if (!batch.isEmpty()) {
+    const int fetched = static_cast<int>(batch.size());
+    if (fetched > 0) {
         const int first = static_cast<int>(m_rows.size());
-        const int last = first + static_cast<int>(batch.size()) - 1;
+        const int last = first + fetched - 1;
         if (!m_resetting)
             emit rowsAboutToBeInserted(first, last);
-        m_rows.append(batch);
+        m_rows.append(std::move(batch));
         invalidateIndexes();
         for (int r = first; r <= last; ++r)
             computeRow(r);
@@ -805,7 +842,7 @@ int DataSet::fetchRows(int count) {
         m_db.noteStatementError(failure);
         throw SqlError(failure, m_sql);
     }
-    return static_cast<int>(batch.size());
+    return fetched;
 }
 
 int DataSet::fetchMore(int count) { return fetchRows(count); }
@@ -1158,15 +1195,16 @@ bool DataSet::writeRow() {
         QString sql;
         QVariantList values;
         if (inserting) {
-            if (dsIsNull(row[keyIndex]) && !m_generator.isEmpty()) {
-                QVariant k = Sql::value(m_db, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(m_generator));
-                if (!k.convert(m_fields[keyIndex].type))
-                    throw SqlError(QStringLiteral("The generator %1 gave no key.").arg(m_generator));
-                row[keyIndex] = k;
-            }
+            // A new key from the generator is taken inside the INSERT itself (one statement, not two)
+            // and comes back with the RETURNING values.
+            const bool generated = dsIsNull(row[keyIndex]) && !m_generator.isEmpty();
             QStringList columns, marks;
+            if (generated) {
+                columns << dsQuoted(m_keyField);
+                marks << QStringLiteral("gen_id(%1, 1)").arg(m_generator);
+            }
             for (int i = 0; i < m_dataFieldCount; ++i) {
-                if (m_fields[i].writable && !dsIsNull(row[i])) {
+                if (m_fields[i].writable && !dsIsNull(row[i]) && !(generated && i == keyIndex)) {
                     columns << dsQuoted(m_fields[i].name);
                     marks << QStringLiteral("?");
                     values << row[i];
@@ -1184,8 +1222,11 @@ bool DataSet::writeRow() {
                     values << row[i];
                 }
             }
-            if (sets.isEmpty())
-                return true;   // nothing changed: nothing to write
+            if (sets.isEmpty()) {
+                // Nothing changed: nothing to write, and an enclosing transaction must not be doomed.
+                tx.commit();
+                return true;
+            }
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                       .arg(dsQuoted(m_table), sets.join(QStringLiteral(", ")), dsQuoted(m_keyField));
             values << m_original[keyIndex];

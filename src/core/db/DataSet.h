@@ -200,6 +200,8 @@ public:
     void setFieldReadOnly(const QString& field, bool readOnly);
     bool isFieldReadOnly(const QString& field) const;
     bool canModify(const QString& field) const;
+    // The same for the field at index (the first field of that name, as canModify(name) finds it).
+    bool canModifyField(int index) const;
 
     // ---- Editing
     bool edit();
@@ -236,6 +238,7 @@ private:
     bool checkBrowseMode();
     void runSelect();
     void releaseCursor();
+    const DisplayRule* tableRule(int column) const;
     void buildFields(const QSqlQuery& query);
     QVariant convertRead(const FieldDef& f, const QVariant& raw) const;
     bool convertWrite(const FieldDef& f, const QVariant& in, QVariant* out) const;
@@ -287,6 +290,16 @@ private:
 
     QHash<QString, QHash<QString, int>> m_indexes;   // lookup indexes by field: value key -> first row
     std::unique_ptr<MasterDetail> m_masterLink;
+
+    // The last select's statement, kept prepared once its rows are read: reopening and refreshing
+    // the same text (a window's reopen, a detail following its master) binds and runs it again.
+    std::unique_ptr<QSqlQuery> m_spareSelect;
+    QString m_spareSql;
+    quint64 m_spareSerial = 0;
+    // The declared display rule of each field's table column, looked up once per field list and
+    // registry change rather than for every cell shown.
+    mutable QList<const DisplayRule*> m_tableRules;
+    mutable quint64 m_tableRulesGeneration = 0;
 };
 
 // Keeps a detail data set on its master's current row: the detail's parameters take the master's

@@ -41,13 +41,16 @@ void DataSetModel::rebuildColumns() {
     if (m_wanted.isEmpty()) {
         for (int i = 0; i < m_ds.fieldCount(); ++i)
             m_columns << i;
-        return;
+    } else {
+        for (const QString& name : m_wanted) {
+            const int i = m_ds.fieldIndex(name);
+            if (i >= 0)
+                m_columns << i;
+        }
     }
-    for (const QString& name : m_wanted) {
-        const int i = m_ds.fieldIndex(name);
-        if (i >= 0)
-            m_columns << i;
-    }
+    m_editFields.clear();
+    for (const int i : std::as_const(m_columns))
+        m_editFields << m_ds.fieldIndex(m_ds.fieldDef(i).name);
 }
 
 QString DataSetModel::columnField(int column) const {
@@ -98,7 +101,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || index.column() >= m_columns.size())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (m_ds.canModify(m_ds.fieldDef(m_columns[index.column()]).name))
+    if (m_ds.canModifyField(m_editFields[index.column()]))
         f |= Qt::ItemIsEditable;
     return f;
 }

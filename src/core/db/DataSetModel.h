@@ -44,6 +44,7 @@ private:
     DataSet& m_ds;
     QStringList m_wanted;
     QList<int> m_columns;   // field index in the data set per model column
+    QList<int> m_editFields;   // per model column: the field its name finds (editing goes by name)
     bool m_resetting = false;
 };
 

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include <charconv>
+
 namespace Db {
 
 namespace {
@@ -117,8 +119,25 @@ double DecimalValue(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return 0.0;
     if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // The driver's decimal text ("-123.4500") parsed in place: every grid row reads several, and
+        // from_chars rounds exactly as toDouble does. Anything else takes the general parser.
+        char buffer[48];
+        const qsizetype n = s.size();
+        bool plain = n > 0 && n < qsizetype(sizeof buffer);
+        for (qsizetype i = 0; plain && i < n; ++i) {
+            const char16_t c = s.at(i).unicode();
+            plain = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+            buffer[i] = static_cast<char>(c);
+        }
+        if (plain) {
+            double d = 0;
+            const auto [end, ec] = std::from_chars(buffer, buffer + n, d);
+            if (ec == std::errc() && end == buffer + n)
+                return d;
+        }
         bool ok = false;
-        const double d = v.toString().toDouble(&ok);   // the driver's text always uses "."
+        const double d = s.toDouble(&ok);   // the driver's text always uses "."
         return ok ? d : 0.0;
     }
     return v.toDouble();

@@ -167,6 +167,16 @@ private slots:
         QVERIFY(ds.refresh());
         QCOMPARE(ds.value(QStringLiteral("countryid")).toInt(), key);
         QCOMPARE(ds.recordCount(), 5);
+        // Reopening (with rows left unread, or after every row was read) runs the select with the
+        // values bound now.
+        ds.close();
+        ds.setParam(QStringLiteral("high"), 2);
+        ds.open();
+        QCOMPARE(ds.value(QStringLiteral("countryid")).toInt(), 1);
+        ds.setParam(QStringLiteral("low"), 2);
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.value(QStringLiteral("countryid")).toInt(), 2);
     }
 
     void decimalsAndTextBlobsReadAsValues() {
@@ -476,6 +486,8 @@ private slots:
                      .toString(),
                  QStringLiteral("new1"));
         DeclareDisplay(QStringLiteral("WORKER"), QStringLiteral("isadmin"), {});
+        // A rule removed (or declared) while the list is shown applies to the next text at once.
+        QCOMPARE(ds.text(QStringLiteral("isadmin")), QStringLiteral("1"));
     }
 
     void detailFollowsItsMaster() {
@@ -527,6 +539,18 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from InvCat")), before);
         QVERIFY(ds.refresh());
         QVERIFY(ds.recordCount() > 100);
+        // Posting a row with nothing changed inside a scope leaves the scope able to commit.
+        cats.open();
+        {
+            Transaction tx(t.db());
+            QVERIFY(cats.append());
+            cats.setValue(QStringLiteral("name"), QStringLiteral("kept"));
+            QVERIFY(cats.post());
+            QVERIFY(cats.edit());
+            QVERIFY(cats.post());
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(count(t.db(), QStringLiteral("select count(*) from InvCat")), before + 1);
     }
 
     void removeDeletesTheRow() {

@@ -1,0 +1,224 @@
+// The order screen's two database operations on the generated shop (1,000,000 orders) against the
+// same calls on a nearly empty database, and against the bare statements they issue:
+// - GetOrder of a table's open order (the current-order select and its detail data sets);
+// - MakeNewOrder (number, insert returning the key, commit, the data sets reopened on the new row).
+
+#include "support/RatioMain.h"
+
+#include "gen/BenchData.h"
+
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/orders/OrderNumbers.h"
+#include "core/prefs/Prefs.h"
+#include "core/state/LogOnState.h"
+#include "exchange/upgrade/VersionCheck.h"
+#include "sales/order/OrderScreenLogic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString S(const char* t) { return QString::fromLatin1(t); }
+
+struct Shop {
+    QTemporaryDir dir;
+    Db::Database db;
+    int table = 0, worker = 0;
+    std::unique_ptr<TOrderScreenLogic> screen;
+
+    explicit Shop(bool big) {
+        QString path;
+        if (big) {
+            path = Bench::CopyGeneratedDatabase(dir);
+        } else {
+            path = dir.filePath(S("small.fdb"));
+            if (!QFile::copy(qEnvironmentVariable("VELMOR_TEMPLATE_DB"), path))
+                path.clear();
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        if (path.isEmpty())
+            qFatal("cannot copy the bench database");
+        // Both databases write without waiting for the disk at each commit, alike.
+        QProcess gfix;
+        gfix.start(S("gfix"), {S("-user"), S("SYSDBA"), S("-write"), S("async"), path});
+        if (!gfix.waitForFinished(120000) || gfix.exitCode() != 0)
+            std::fprintf(stderr, "gfix -write async failed; figures include the disk flushes\n");
+        QString error;
+        if (!db.open(Db::ParseLocation(path), {}, &error))
+            qFatal("cannot open the bench database: %s", qPrintable(error));
+        if (!Upgrade::ApplyExtraIndexes(db, &error))
+            qFatal("extra indexes: %s", qPrintable(error));
+        if (!big) {
+            table = Db::Sql::insertReturning(db, S("insert into RTable (code) values ('1') returning tableid"), {},
+                                             S("TABLEID")).toInt();
+            worker = Db::Sql::value(db, S("select first 1 workerid from Worker")).toInt();
+            Db::Sql::exec(db, S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
+                                "partscount, istaxfree) values (1, 1, 0, ?, ?, current_timestamp, 1, 1, '0')"),
+                          {table, worker});
+        } else {
+            QSqlQuery q = Db::Sql::select(db, S("select first 1 tableid, workerid from SOrder where status = 0 and "
+                                                "ordertype = 1 and tableid > 0 order by orderid desc"));
+            if (!q.next())
+                qFatal("the bench data has no open order on a table");
+            table = q.value(0).toInt();
+            worker = q.value(1).toInt();
+            for (const char* warm : {"select count(*) from SOrder", "select count(*) from SOrder where tableid > 0"})
+                Db::Sql::value(db, S(warm));
+        }
+        screen = std::make_unique<TOrderScreenLogic>(db);
+        screen->aTableId = table;
+    }
+};
+
+std::unique_ptr<Shop> g_big, g_small;
+std::unique_ptr<Preferences::ScopedPrefs> g_prefs;
+
+Shop& big() {
+    if (!g_big)
+        g_big = std::make_unique<Shop>(true);
+    return *g_big;
+}
+Shop& small() {
+    if (!g_small)
+        g_small = std::make_unique<Shop>(false);
+    return *g_small;
+}
+
+void logOn(const Shop& s) {
+    POSUtils::LogOn().CurrentWorkerId = s.worker;
+    POSUtils::LogOn().WorkstationId = 1;
+}
+
+void runGetOrder(benchmark::State& state, Shop& s) {
+    logOn(s);
+    for (auto _ : state) {
+        s.screen->OrderId = 0;
+        s.screen->GetOrder();
+        benchmark::DoNotOptimize(s.screen->OrderId);
+    }
+    if (s.screen->OrderId == 0)
+        state.SkipWithError("no open order loaded");
+}
+void BM_GetOrderBig(benchmark::State& state) { runGetOrder(state, big()); }
+void BM_GetOrderSmall(benchmark::State& state) { runGetOrder(state, small()); }
+
+// The statements GetOrder issues, through the database layer.
+void BM_GetOrderRawSql(benchmark::State& state) {
+    Shop& s = big();
+    const QString select = TOrderScreenLogic::CurrOrdersSelect() +
+                           S("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid "
+                             "ORDER BY SOrder.sdate desc");
+    for (auto _ : state) {
+        QSqlQuery q = Db::Sql::select(s.db, select, {{S("ordertype"), 1}, {S("tableid"), s.table}});
+        q.next();
+        const QVariant client = q.value(S("clientid")), waitress = q.value(S("waitressid")),
+                       type = q.value(S("ordertypeid")), clientType = q.value(S("clienttypeid"));
+        const int id = q.value(0).toInt();
+        for (int round = 0; round < 2; ++round) {   // the data sets open on loading and again after
+            for (auto [sql, v] : {std::pair{"select * from Client where clientid=:p", client},
+                                  std::pair{"select * from worker where workerid=:p", waitress},
+                                  std::pair{"select * from OrderType where ordertypeid=:p", type},
+                                  std::pair{"select * from ClientType where clienttypeid=:p", clientType}}) {
+                QSqlQuery d = Db::Sql::select(s.db, S(sql), {{S("p"), v}});
+                while (d.next()) {}
+            }
+            QSqlQuery tags = Db::Sql::select(s.db, S("select * from OrderTag order by ordertagid"));
+            while (tags.next()) {}
+        }
+        benchmark::DoNotOptimize(id);
+    }
+}
+
+// A till's table holds one or two open orders, not thousands: each new one is closed again outside
+// the timing.
+void closeUntimed(benchmark::State& state, Shop& s, int orderId) {
+    state.PauseTiming();
+    Db::Sql::exec(s.db, S("update SOrder set status = 1 where orderid = ?"), {orderId});
+    state.ResumeTiming();
+}
+
+void runMakeNewOrder(benchmark::State& state, Shop& s) {
+    logOn(s);
+    for (auto _ : state) {
+        const bool ok = s.screen->MakeNewOrder(0);
+        if (!ok)
+            state.SkipWithError("MakeNewOrder failed");
+        benchmark::DoNotOptimize(s.screen->OrderId);
+        closeUntimed(state, s, s.screen->OrderId);
+    }
+}
+void BM_MakeNewOrderBig(benchmark::State& state) { runMakeNewOrder(state, big()); }
+void BM_MakeNewOrderSmall(benchmark::State& state) { runMakeNewOrder(state, small()); }
+
+// The statements MakeNewOrder issues, through the database layer: number and insert in one
+// transaction, then the current row and its detail data sets.
+void BM_MakeNewOrderRawSql(benchmark::State& state) {
+    Shop& s = big();
+    logOn(s);
+    const QString select = TOrderScreenLogic::CurrOrdersSelect() +
+                           S("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid "
+                             "ORDER BY SOrder.sdate desc");
+    for (auto _ : state) {
+        int id = 0;
+        {
+            Db::Transaction tx(s.db);
+            const int number = DBLogic::NextOrderNo(s.db, 1);
+            id = Db::Sql::insertReturning(
+                     s.db,
+                     S("INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
+                       "pricelevelid, status, workerid, workstationid, partscount, istaxfree) VALUES (?, 0, 1, ?, 1, "
+                       "?, NULL, ?, 0, 0, ?, 1, 1, '0') RETURNING orderid"),
+                     {number, s.table, QDateTime::currentDateTime(), QDateTime::currentDateTime(), s.worker},
+                     S("ORDERID"))
+                     .toInt();
+            tx.commit();
+        }
+        for (int round = 0; round < 2; ++round) {   // refresh, then the cleared screen
+            QSqlQuery q = Db::Sql::select(s.db, select, {{S("ordertype"), 1}, {S("tableid"), s.table}});
+            while (q.next()) {}
+            for (const char* sql : {"select * from Client where clientid=:p", "select * from worker where workerid=:p",
+                                    "select * from OrderType where ordertypeid=:p",
+                                    "select * from ClientType where clienttypeid=:p"}) {
+                QSqlQuery d = Db::Sql::select(s.db, S(sql), {{S("p"), QVariant(QMetaType(QMetaType::Int))}});
+                while (d.next()) {}
+            }
+            QSqlQuery tags = Db::Sql::select(s.db, S("select * from OrderTag order by ordertagid"));
+            while (tags.next()) {}
+        }
+        benchmark::DoNotOptimize(id);
+        closeUntimed(state, s, id);
+    }
+}
+
+BENCHMARK(BM_GetOrderSmall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GetOrderBig)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GetOrderRawSql)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MakeNewOrderSmall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MakeNewOrderBig)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MakeNewOrderRawSql)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    g_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>());
+    const int rc = Bench::RunWithRatios(argc, argv,
+                                        {{S("BM_GetOrderBig"), S("BM_GetOrderSmall"), 1.5},
+                                         {S("BM_GetOrderBig"), S("BM_GetOrderRawSql"), 3.0},
+                                         {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderSmall"), 1.5},
+                                         {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderRawSql"), 3.0}});
+    g_big.reset();
+    g_small.reset();
+    g_prefs.reset();   // before the program-wide record it stands in for goes at exit
+    return rc;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The order screen: the cashier's main page, one instance for the run (frmOrder), holding the current
+// order or quote. The window shows and collects; the life cycle is TOrderScreenLogic's.
+
+#include "core/services/OrderScreen.h"
+#include "sales/order/OrderModel.h"
+#include "sales/order/OrderScreenLogic.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class TVelmorButton;
+class TVelmorDBGrid;
+class TVelmorPanel;
+namespace Db { class Database; }
+namespace Devices { class ScopedScanHandler; }
+namespace Services { class IPOSScanner; }
+
+// The captions that follow OrderKind (order or quote), with their text ids.
+struct TOrderCaptions {
+    QString newOrder, printInvoice, addToOrder, orderLabel, sheet, deleteOrder;
+};
+TOrderCaptions OrderCaptions(int orderKind);
+
+class TfrmOrder : public QWidget, public Services::IOrderScreen {
+    Q_OBJECT
+public:
+    TfrmOrder(Db::Database& db, Services::IPOSScanner* scanner, QWidget* parent = nullptr);
+    ~TfrmOrder() override;
+
+    TOrderScreenLogic& Logic() { return m_logic; }
+    TOrderModel& OrderModel() { return m_orderModel; }
+    bool SkipNextShow = true;
+    bool AddByDigits = true;
+    bool LastScanFound = false;
+    int PrintMode = 0;
+    int ItemsViewsType = 0, ItemCatsViewsType = 0;
+
+    // ---- Services::IOrderScreen
+    int OrderId() const override { return m_logic.OrderId; }
+    void SetOrderId(int orderId) override { m_logic.OrderId = orderId; }
+    int OrderKind() const override { return m_logic.OrderKind; }
+    void SetOrderKind(int kind) override;
+    int OrderTypeId() const override { return m_logic.OrderTypeId; }
+    void SetOrderType(int orderTypeId) override { m_logic.OrderTypeId = orderTypeId; }
+    int TableId() const override { return m_logic.aTableId; }
+    void SetTableId(int tableId) override { m_logic.aTableId = tableId; }
+    bool AddToOrderEnabled() const override { return true; }
+    bool RemoveItemVisible() const override { return true; }
+    bool CanChangeItems() const override;
+    bool OrderIsClosed() const override;
+    void MakeNewOrder(int clientId) override;
+    void GetOrder() override;
+    void UpdateButtons() override;
+    void CalcTotal() override;
+    void ShowFlaggedOrders() override {}
+    void FocusTablesBox() override;
+    void ScrollToLastLine() override {}
+    bool IsShown() const override { return isVisible(); }
+    bool TablesBoxHasFocus() const override;
+
+    bool UpdateAll();
+    void ClearOrderScreen();
+    void cbxTablesChange();
+    void btnChooseTableClick();
+    void OnTableChosen(const QString& code);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormShow();
+    void FormHide();
+    void buildLayout();
+    void showFields();      // logic -> controls
+    void collectFields();   // controls -> logic
+    void syncLines();
+    void tmrServTimeTimer();
+
+    mutable TOrderScreenLogic m_logic;
+    TOrderModel m_orderModel;
+    Services::IPOSScanner* m_scanner = nullptr;
+    std::unique_ptr<Devices::ScopedScanHandler> m_scan;
+    bool m_showing = false;
+
+    TVelmorPanel* pnlOrderHead = nullptr;
+    QLabel* lblOrder = nullptr;
+    QLabel* lblOrderNo = nullptr;
+    QLabel* lblShortNo = nullptr;
+    TVelmorPanel* pnlTables = nullptr;
+    QLabel* lblTable = nullptr;
+    QComboBox* cbxTables = nullptr;
+    TVelmorButton* btnChooseTable = nullptr;
+    QLabel* lblPersons = nullptr;
+    QLineEdit* edtPersons = nullptr;
+    TVelmorPanel* pnlChit = nullptr;
+    QLineEdit* edtChit = nullptr;
+    TVelmorPanel* pnlDueDate = nullptr;
+    QDateEdit* dtpDueDate = nullptr;
+    TVelmorPanel* pnlPriceLevel = nullptr;
+    QComboBox* cbxPriceLevel = nullptr;
+    QLabel* lblStartTime = nullptr;
+    QLabel* lblServTime = nullptr;
+    QLabel* lblWaitress = nullptr;
+    QTabWidget* pgcOrder = nullptr;
+    QWidget* shtOrder = nullptr;
+    QWidget* shtDetails = nullptr;
+    TVelmorDBGrid* grdOrder = nullptr;
+    QPlainTextEdit* mmoAddress = nullptr;
+    QComboBox* cbxOrderTag = nullptr;
+    TVelmorButton* btnNewOrder = nullptr;
+    QTimer* tmrServTime = nullptr;
+};
+
+// The one order screen of the run (nullptr before it is made).
+extern TfrmOrder* frmOrder;
+
+namespace OrderScreen {
+// Registers how the main window makes the order page (at start-up, before the first show).
+void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services::IPOSScanner*()> scanner);
+} // namespace OrderScreen

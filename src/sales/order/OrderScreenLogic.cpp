@@ -1,0 +1,495 @@
+#include "sales/order/OrderScreenLogic.h"
+
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/orders/OrderLines.h"
+#include "core/orders/OrderNumbers.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/PoleDisplay.h"
+#include "core/services/Prompt.h"
+#include "core/services/WorkerLogger.h"
+#include "core/state/Flavour.h"
+#include "core/state/LogOnState.h"
+#include "core/state/Settings.h"
+#include "core/text/Tr.h"
+
+namespace {
+
+QString osl(const char* t) { return QString::fromLatin1(t); }
+
+bool oslRestaurant() {
+    const int f = POSUtils::ProductFlavour();
+    return f == 0 || f == 2;
+}
+
+} // namespace
+
+namespace Order {
+
+int PersonsFromText(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 1;
+}
+
+bool PersonsCharAccepted(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace Order
+
+TOrderScreenLogic::TOrderScreenLogic(Db::Database& db)
+    : qryCurrOrders(db, osl("qryCurrOrders")),
+      qryClient(db, osl("qryClient")),
+      qryWaitress(db, osl("qryWaitress")),
+      qryOrderType(db, osl("qryOrderType")),
+      qryClientType(db, osl("qryClientType")),
+      qryOrderTag(db, osl("qryOrderTag")),
+      m_db(db) {
+    // Address and tag of the Details sheet write through this data set; only changed columns are written.
+    qryCurrOrders.setTable(osl("SOrder"), osl("orderid"));
+    qryCurrOrders.setSql(CurrOrdersSelect() + osl("ORDER BY SOrder.sdate desc"));
+    qryCurrOrders.addCalculatedField(osl("disc_name"), QMetaType(QMetaType::QString), 64);
+    qryClient.setSql(osl("select * from Client where clientid=:clientid"));
+    qryWaitress.setSql(osl("select * from worker where workerid=:waitressid"));
+    qryWaitress.addCalculatedField(osl("fullname"), QMetaType(QMetaType::QString), 128);
+    qryOrderType.setSql(osl("select * from OrderType where ordertypeid=:ordertypeid"));
+    qryClientType.setSql(osl("select * from ClientType where clienttypeid=:clienttypeid"));
+    qryOrderTag.setSql(osl("select * from OrderTag order by ordertagid"));
+    for (Db::DataSet* ds : {&qryClient, &qryWaitress, &qryOrderType, &qryClientType, &qryOrderTag})
+        ds->setReadOnly(true);
+
+    Db::DataSetHooks curr;
+    curr.calcFields = [this](Db::RowRef row) {
+        const QVariant discId = row.value(osl("orderdiscid"));
+        QString name;
+        if (!discId.isNull() && discId.toInt() != 0)
+            name = Db::Sql::value(m_db, osl("select name from OrderDisc where orderdiscid=:id"),
+                                  {{osl("id"), discId.toInt()}}).toString();
+        row.setValue(osl("disc_name"), name);
+    };
+    qryCurrOrders.hooks = curr;
+    Db::DataSetHooks waitress;
+    waitress.calcFields = [](Db::RowRef row) {
+        row.setValue(osl("fullname"), (row.value(osl("fname")).toString().trimmed() + osl(" ") +
+                                       row.value(osl("lname")).toString()));
+    };
+    qryWaitress.hooks = waitress;
+}
+
+QString TOrderScreenLogic::CurrOrdersSelect() {
+    return osl("SELECT SOrder.orderid, SOrder.orderno, SOrder.shortno, RTable.code, SOrder.persons, SOrder.sdate, "
+               "SOrder.edate, SOrder.duedate, SOrder.pricelevelid, SOrder.status, SOrder.tableid, SOrder.subtotal, "
+               "SOrder.total, SOrder.discount, SOrder.tax, SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.tax5, "
+               "SOrder.tax6, SOrder.points, SOrder.tips, SOrder.tips_perc, SOrder.orderdiscid, SOrder.disctypeid, "
+               "SOrder.disc_perc, SOrder.address, SOrder.clientid, SOrder.workerid, SOrder.waitressid, "
+               "SOrder.ordertypeid, SOrder.ticketstatus, SOrder.ordertagid, SOrder.clienttypeid, "
+               "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno, SOrder.partscount\n"
+               "FROM (SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid) ");
+}
+
+void TOrderScreenLogic::setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params) {
+    m_currWhere = where;
+    m_currParams = params;
+    qryCurrOrders.close();
+    qryCurrOrders.setSql(CurrOrdersSelect() + where +
+                         (where.contains(osl("ORDER BY")) ? QString() : osl(" ORDER BY SOrder.sdate desc")));
+    for (const auto& [name, value] : params)
+        qryCurrOrders.setParam(name, value);
+}
+
+void TOrderScreenLogic::reopenDetails() {
+    const bool row = qryCurrOrders.isOpen() && !qryCurrOrders.isEmpty();
+    auto param = [&](const char* field) { return row ? qryCurrOrders.value(osl(field)) : QVariant(); };
+    qryClient.close();
+    qryClient.setParam(osl("clientid"), param("clientid"));
+    qryClient.open();
+    qryWaitress.close();
+    qryWaitress.setParam(osl("waitressid"), param("waitressid"));
+    qryWaitress.open();
+    qryOrderType.close();
+    qryOrderType.setParam(osl("ordertypeid"), param("ordertypeid"));
+    qryOrderType.open();
+    qryClientType.close();
+    qryClientType.setParam(osl("clienttypeid"), param("clienttypeid"));
+    qryClientType.open();
+    qryOrderTag.close();
+    qryOrderTag.open();
+}
+
+void TOrderScreenLogic::showStartTime() {
+    // The window formats StartTime itself ("hh:mm", hint with the long date).
+}
+
+bool TOrderScreenLogic::MakeNewOrder(int clientId) {
+    POSUtils::ShowPoleMessage(osl("OnNewOrder"), {});
+    const auto prefs = Preferences::Prefs();
+    auto& logOn = POSUtils::LogOn();
+    int newId = 0;
+    int number = 0;
+    try {
+        Db::Transaction tx(m_db);
+        // Numbers are drawn under the transaction's lock so that two tills never share one.
+        if (logOn.PresetOrderNo > 0)
+            number = logOn.PresetOrderNo;
+        else
+            number = DBLogic::NextOrderNo(m_db, OrderKind);
+        const int shortNo = prefs->UseShortNumbers ? DBLogic::NextShortNo(m_db) : 0;
+        double clientDisc = 0;
+        if (clientId != 0)
+            clientDisc = Db::Sql::value(m_db, osl("select disc_perc from client where clientid=:clientid"),
+                                        {{osl("clientid"), clientId}}).toDouble();
+        QString cols = osl("orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, pricelevelid, "
+                           "status, workerid, workstationid, partscount, istaxfree");
+        QString vals = osl(":orderno, :shortno, :ordertype, :tableid, :persons, :sdate, :edate, :duedate, "
+                           ":pricelevelid, :status, :workerid, :workstationid, 1, '0'");
+        QList<std::pair<QString, QVariant>> p{
+            {osl("orderno"), number},
+            {osl("shortno"), shortNo},
+            {osl("ordertype"), OrderKind},
+            {osl("tableid"), aTableId},
+            {osl("persons"), 1},
+            {osl("sdate"), QDateTime::currentDateTime()},
+            {osl("edate"), QVariant(QMetaType(QMetaType::QDateTime))},
+            {osl("duedate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+            {osl("pricelevelid"), prefs->DefaultPriceLevel},
+            {osl("status"), 0},
+            {osl("workerid"), logOn.CurrentWorkerId},
+            {osl("workstationid"), logOn.WorkstationId}};
+        if (clientId != 0) {
+            cols += osl(", clientid");
+            vals += osl(", :clientid");
+            p.append({osl("clientid"), clientId});
+            if (clientDisc != 0) {
+                cols += osl(", disc_perc");
+                vals += osl(", :disc_perc");
+                p.append({osl("disc_perc"), clientDisc});
+            }
+        }
+        Db::Params params;
+        {
+            // Named parameters in the order they appear.
+            QVariantList list;
+            for (const auto& kv : p)
+                list << kv.second;
+            params = Db::Params::fromList(list);
+        }
+        // The key comes back from the same statement: another till's order can never be taken for ours.
+        newId = Db::Sql::insertReturning(m_db,
+                                         osl("INSERT INTO SOrder (") + cols + osl(") VALUES (") + vals +
+                                             osl(") RETURNING orderid"),
+                                         params, osl("ORDERID"))
+                    .toInt();
+        if (prefs->AutoSelectTag) {
+            const QVariant tag = Db::Sql::value(m_db, osl("select first 1 ordertagid from OrderTag order by ordertagid"));
+            if (tag.isValid() && !tag.isNull())
+                Db::Sql::exec(m_db, osl("update SOrder set ordertagid=:ordertagid where orderid=:orderid"),
+                              {{osl("ordertagid"), tag}, {osl("orderid"), newId}});
+        }
+        if (OrderKind == 1)
+            Services::WorkerLogger().LogEvent(1, osl("Created order # ") + QString::number(number));
+        else
+            Services::WorkerLogger().LogEvent(6, osl("Created quote # ") + QString::number(number));
+        QString error;
+        if (!tx.commit(&error))
+            throw Db::SqlError(error);
+    } catch (const Db::SqlError& e) {
+        Services::Prompt().error(QString(),
+                                 Tr(6101, osl("The new order could not be created.")) + osl("\n") + e.message());
+        return false;
+    }
+    if (logOn.PresetOrderNo > 0)
+        logOn.PresetOrderNo = 0;
+    OrderId = newId;
+    RefreshMajorTables();
+    ClearOrderScreen();
+    return true;
+}
+
+void TOrderScreenLogic::ClearOrderScreen() {
+    const auto prefs = Preferences::Prefs();
+    if (oslRestaurant() && prefs->UseTables && !prefs->AutoSelectTable) {
+        TableText.clear();
+        aTableId = 0;
+    }
+    StartTime = QDateTime::currentDateTime();
+    showStartTime();
+    PersonsText = osl("1");
+    DiscountText = osl("0");
+    DiscountRate = 0;
+    DiscountAmount = 0;
+    DiscountType = 0;
+    OrderDiscId = 0;
+    ChitText.clear();
+    // Keeps the last condition; with a document current the data set stays on its row.
+    qryCurrOrders.close();
+    qryCurrOrders.open();
+    if (OrderId != 0)
+        qryCurrOrders.locate(osl("orderid"), OrderId);
+    reopenDetails();
+    if (!qryCurrOrders.isEmpty())
+        qryCurrOrders.edit();
+    blOrderOpened = true;
+    WaitressId = 0;
+    OrderTypeId = 0;
+    TicketStatus = 0;
+    ClientTypeId = 0;
+    ClientTypeNo = 0;
+    CalcTotal();
+    if (oslRestaurant() && prefs->UseTables && onFocusTables)
+        onFocusTables();
+    OrderLabel = Tr(226, osl("new"));
+    ShortNoLabel.clear();
+    if (prefs->UsePriceLevels)
+        PriceLevelId = prefs->DefaultPriceLevel;
+    DueDate = QDate::currentDate();
+    ServiceTimerRunning = true;
+    if (onUpdateButtons)
+        onUpdateButtons();
+}
+
+void TOrderScreenLogic::GetOrder() {
+    const auto prefs = Preferences::Prefs();
+    const auto& settings = POSUtils::Settings();
+    const auto& logOn = POSUtils::LogOn();
+    qryCurrOrders.postIfEditing();
+    if (OrderId != 0) {
+        setCurrCondition(osl("WHERE SOrder.orderid=:orderid"), {{osl("orderid"), OrderId}});
+    } else {
+        QString where = osl("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid");
+        QList<std::pair<QString, QVariant>> p{{osl("ordertype"), OrderKind}, {osl("tableid"), aTableId}};
+        const bool seesAll = (logOn.IsAdmin && settings.AdminsCanSeeAllOrders) ||
+                             (logOn.IsCashier && settings.CashiersCanSeeAllOrders);
+        if (settings.WorkerCanSeeOwnOrders && !seesAll) {
+            where += osl(" and SOrder.workerid=:workerid");
+            p.append({osl("workerid"), logOn.CurrentWorkerId});
+        }
+        setCurrCondition(where, p);
+    }
+    qryCurrOrders.open();
+    if (qryCurrOrders.isEmpty()) {
+        ClearOrderScreen();
+        return;
+    }
+    qryCurrOrders.first();
+    auto v = [this](const char* f) { return qryCurrOrders.value(osl(f)); };
+    StartTime = v("sdate").toDateTime();
+    PersonsText = v("persons").isNull() ? osl("1") : QString::number(v("persons").toInt());
+    ChitText = v("chit").toString();
+    if (prefs->UseDueDates)
+        DueDate = v("duedate").isNull() ? QDate::currentDate() : v("duedate").toDateTime().date();
+    if (prefs->UsePriceLevels)
+        PriceLevelId = v("pricelevelid").toInt();
+    DiscountType = v("disctypeid").toInt();
+    DiscountRate = Db::DecimalValue(v("disc_perc")) / 100.0;
+    DiscountAmount = Db::DecimalValue(v("discount"));
+    OrderDiscId = v("orderdiscid").toInt();
+    if (onShowDiscount)
+        onShowDiscount();
+    OrderTypeId = v("ordertypeid").toInt();
+    TicketStatus = v("ticketstatus").toInt();
+    ClientTypeId = v("clienttypeid").toInt();
+    ClientTypeNo = v("clienttypeno").toInt();
+    WaitressId = v("waitressid").toInt();
+    TableText = v("code").toString();
+    aTableId = TableText.isEmpty() ? 0 : v("tableid").toInt();
+    OrderId = v("orderid").toInt();
+    const int status = v("status").toInt();
+    blOrderOpened = status == 0;
+    reopenDetails();
+    showStartTime();
+    Figures.OrderSubtotal = CalcTotal();
+    ServiceTimerRunning = blOrderOpened;
+    OrderLabel = QString::number(v("orderno").toInt()) + osl(" ") + POSUtils::OrderStatusName(status);
+    const QString shortNo = v("shortno").toString().trimmed();
+    ShortNoVisible = prefs->UseShortNumbers && !shortNo.isEmpty() && shortNo != osl("0");
+    ShortNoLabel = ShortNoVisible ? shortNo : QString();
+    if (onUpdateButtons)
+        onUpdateButtons();
+}
+
+bool TOrderScreenLogic::UpdateAll() {
+    if (!blOrderOpened)
+        return true;
+    QString error;
+    if (!UpdateOrder(&error)) {
+        Services::Prompt().error(QString(),
+                                 Tr(6102, osl("The order could not be saved.")) + osl("\n") + error);
+        return false;
+    }
+    if (OrderId != 0)
+        POSUtils::LogOn().LastOrderId = OrderId;
+    return true;
+}
+
+bool TOrderScreenLogic::UpdateOrder(QString* error) {
+    if (OrderId == 0)
+        return true;   // an empty screen has no row to write
+    const auto prefs = Preferences::Prefs();
+    const auto& settings = POSUtils::Settings();
+    QString chitPart = osl("chit = :chit,");
+    if (prefs->UseDueDates)
+        chitPart += osl(" duedate=:duedate,");
+    if (prefs->UsePriceLevels)
+        chitPart += osl(" pricelevelid=:pricelevelid,");
+    const QString sql =
+        osl("UPDATE SOrder SET tableid = :tableid, persons = :persons, ") + chitPart +
+        osl(" subtotal = :subtotal, tax = :tax, tips = :tips, total = :total, tax_perc = :tax_perc, "
+            "tips_perc = :tips_perc, waitressid=:waitressid, ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
+            "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, "
+            "disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc, tax2=:tax2, tax_perc2=:tax_perc2, "
+            "tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4, tax5=:tax5, tax_perc5=:tax_perc5, "
+            "tax6=:tax6, tax_perc6=:tax_perc6, taxabletotal = :taxabletotal, taxabletotal2 = :taxabletotal2, "
+            "taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4, taxabletotal5 = :taxabletotal5, "
+            "taxabletotal6 = :taxabletotal6, points = :points WHERE orderid = :orderid");
+    const auto nullInt = [](int id) { return id == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(id); };
+    Db::Params params{
+        {osl("tableid"), aTableId},
+        {osl("persons"), Order::PersonsFromText(PersonsText)},
+        {osl("chit"), ChitText.trimmed()},
+        {osl("duedate"), QDateTime(DueDate.isValid() ? DueDate : QDate::currentDate(), QTime(0, 0))},
+        {osl("pricelevelid"), PriceLevelId},
+        {osl("subtotal"), Figures.OrderSubtotal},
+        {osl("tax"), Figures.OrderTax[0]},
+        {osl("tips"), Figures.OrderTips},
+        {osl("total"), Figures.OrderTotal},
+        {osl("tax_perc"), settings.TaxRate[0]},
+        {osl("tips_perc"), Figures.OrderTipsPercent},
+        {osl("waitressid"), nullInt(WaitressId)},
+        {osl("ordertypeid"), nullInt(OrderTypeId)},
+        {osl("ticketstatus"), TicketStatus},
+        {osl("clienttypeid"), nullInt(ClientTypeId)},
+        {osl("clienttypeno"), ClientTypeNo},
+        {osl("orderdiscid"), nullInt(OrderDiscId)},
+        {osl("disctypeid"), DiscountType},
+        {osl("discount"), DiscountAmount},
+        {osl("disc_perc"), DiscountRate * 100.0},
+        {osl("tax2"), Figures.OrderTax[1]},
+        {osl("tax_perc2"), settings.TaxRate[1]},
+        {osl("tax3"), Figures.OrderTax[2]},
+        {osl("tax_perc3"), settings.TaxRate[2]},
+        {osl("tax4"), Figures.OrderTax[3]},
+        {osl("tax_perc4"), settings.TaxRate[3]},
+        {osl("tax5"), Figures.OrderTax[4]},
+        {osl("tax_perc5"), settings.TaxRate[4]},
+        {osl("tax6"), Figures.OrderTax[5]},
+        {osl("tax_perc6"), settings.TaxRate[5]},
+        {osl("taxabletotal"), Figures.OrderTaxable[0]},
+        {osl("taxabletotal2"), Figures.OrderTaxable[1]},
+        {osl("taxabletotal3"), Figures.OrderTaxable[2]},
+        {osl("taxabletotal4"), Figures.OrderTaxable[3]},
+        {osl("taxabletotal5"), Figures.OrderTaxable[4]},
+        {osl("taxabletotal6"), Figures.OrderTaxable[5]},
+        {osl("points"), Figures.OrderPoints},
+        {osl("orderid"), OrderId}};
+    try {
+        Db::Transaction tx(m_db);
+        // The address and tag being edited are part of the same header save.
+        // (An unchanged row is not posted: a post with nothing to write would end its own scope
+        // uncommitted and doom this one.)
+        if (qryCurrOrders.isEditing() && qryCurrOrders.isModified() && !qryCurrOrders.post())
+            throw Db::SqlError(qryCurrOrders.lastError());
+        Db::Sql::exec(m_db, sql, params);
+        QString commitError;
+        if (!tx.commit(&commitError))
+            throw Db::SqlError(commitError);
+    } catch (const Db::SqlError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    RefreshMajorTables();
+    return true;
+}
+
+void TOrderScreenLogic::RefreshMajorTables() {
+    qryClient.close();
+    qryWaitress.close();
+    qryOrderType.close();
+    qryClientType.close();
+    qryCurrOrders.close();
+    qryOrderTag.close();
+    qryCurrOrders.open();
+    if (OrderId != 0 && !qryCurrOrders.locate(osl("orderid"), OrderId)) {
+        // The last condition no longer finds the current row (a new order after a deleted one, a moved
+        // table): look it up by its key so that the address and tag never edit another order.
+        setCurrCondition(osl("WHERE SOrder.orderid=:orderid"), {{osl("orderid"), OrderId}});
+        qryCurrOrders.open();
+        qryCurrOrders.first();
+    }
+    reopenDetails();
+}
+
+bool TOrderScreenLogic::OrderIsClosed() {
+    if (OrderId == 0)
+        return true;
+    QSqlQuery q = Db::Sql::select(m_db, osl("select status from SOrder where orderid=:orderid"),
+                                  {{osl("orderid"), OrderId}});
+    if (!q.next() || q.value(0).toInt() == 0)
+        return false;
+    if (!personsEnabled || personsEnabled())
+        Services::Prompt().information(QString(),
+                                       Tr(639, osl("This order has already been closed on another workstation.")));
+    OrderId = 0;
+    blOrderOpened = true;   // the message is shown once: the next check finds no document
+    TablesChanged();
+    return true;
+}
+
+double TOrderScreenLogic::CalcTotal() {
+    // Minimal until the totals calculation is wired in: the figures of an empty order.
+    Figures = TOrderFigures{};
+    if (onCalcTotal)
+        onCalcTotal();
+    return 0;
+}
+
+bool TOrderScreenLogic::CanChangeItems() {
+    if (OrderId == 0)
+        return true;
+    const int lines = Db::Sql::value(m_db, osl("select count(*) from MenuItem where orderid=:orderid"),
+                                     {{osl("orderid"), OrderId}}).toInt();
+    if (lines == 0)
+        return true;
+    const int parts = Db::Sql::value(m_db, osl("select partscount from SOrder where orderid=:orderid"),
+                                     {{osl("orderid"), OrderId}}).toInt();
+    return parts <= 1;
+}
+
+int TOrderScreenLogic::TableIdByCode(const QString& code) {
+    return Db::Sql::value(m_db, osl("select first 1 tableid from RTable where code=:code"), {{osl("code"), code}})
+        .toInt();
+}
+
+void TOrderScreenLogic::GetTableId() {
+    const auto prefs = Preferences::Prefs();
+    const QString text = TableText.trimmed();
+    if (text.isEmpty()) {
+        if (!prefs->AutoSelectTable)
+            aTableId = 0;
+    } else {
+        aTableId = TableIdByCode(text);
+        if (prefs->AutoSelectTable)
+            OrderId = 0;
+    }
+}
+
+bool TOrderScreenLogic::TablesChanged() {
+    const auto prefs = Preferences::Prefs();
+    bool ok = true;
+    if (prefs->AutoSelectTable) {
+        // The current document is saved before the screen moves to the other table's one.
+        if (OrderId != 0 && !UpdateAll())
+            return false;
+        GetTableId();
+        if (aTableId == 0)
+            CalcTotal();
+        GetOrder();
+    } else {
+        GetTableId();
+        if (OrderId != 0)
+            ok = UpdateAll();
+    }
+    if (onShowFlagged)
+        onShowFlagged();
+    return ok;
+}

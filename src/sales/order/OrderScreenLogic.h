@@ -1,0 +1,113 @@
+#pragma once
+// The order screen's state and the life of its one current document (order or quote): made, loaded,
+// saved, reset. No widgets: the window shows these fields and hands back what the cashier typed, so
+// the whole life cycle runs headless against a database.
+//
+// States: empty new screen (OrderId 0, open), open document (id, open), closed document shown (id,
+// not open), no document (OrderId 0 after the page was left or a foreign close).
+
+#include "core/db/DataSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace Db { class Database; }
+
+namespace Order {
+// The trimmed text as an integer; 1 when it is not one.
+int PersonsFromText(const QString& text);
+// Whether a typed character may go into the persons field: digits only.
+bool PersonsCharAccepted(QChar c);
+} // namespace Order
+
+// The current order's figures written with the header. The totals calculation fills them; until it
+// is wired in they stay zero.
+struct TOrderFigures {
+    double OrderSubtotal = 0, OrderTips = 0, OrderTipsPercent = 0, OrderTotal = 0, OrderPoints = 0;
+    std::array<double, 6> OrderTax{};       // OrderTax1..OrderTax6
+    std::array<double, 6> OrderTaxable{};   // OrderTaxable1..OrderTaxable6
+};
+
+class TOrderScreenLogic {
+public:
+    explicit TOrderScreenLogic(Db::Database& db);
+    Db::Database& database() const { return m_db; }
+
+    // ---- The screen's fields
+    int OrderId = 0;
+    int aTableId = 0;
+    bool blOrderOpened = true;
+    int OrderKind = 1;              // 1 order, 0 quote
+    int OrderTypeId = 0;
+    int TicketStatus = 0;
+    int WaitressId = 0;
+    int ClientTypeId = 0, ClientTypeNo = 0;
+    int OrderDiscId = 0;
+    int DiscountType = 0;
+    double DiscountRate = 0;        // a fraction (0.05 is 5 %)
+    double DiscountAmount = 0;
+    QDateTime StartTime;
+    TOrderFigures Figures;
+
+    // ---- What the window shows and collects
+    QString PersonsText = QStringLiteral("1");
+    QString DiscountText = QStringLiteral("0");
+    QString ChitText;
+    QString TableText;              // the table combo's text
+    QDate DueDate;                  // the due-date picker
+    int PriceLevelId = 0;           // id of the selected price level
+    QString OrderLabel;             // "new", or number and status
+    QString ShortNoLabel;
+    bool ShortNoVisible = false;
+    bool ServiceTimerRunning = false;
+
+    // ---- Data sets of the screen, on the given connection
+    Db::DataSet qryCurrOrders, qryClient, qryWaitress, qryOrderType, qryClientType, qryOrderTag;
+
+    // ---- Hooks the window (or a test) sets
+    std::function<void()> onCalcTotal;       // after the figures were recomputed
+    std::function<void()> onUpdateButtons;
+    std::function<void()> onShowDiscount;
+    std::function<void()> onShowFlagged;
+    std::function<bool()> personsEnabled;   // the screen still shows the document as open
+    std::function<void()> onFocusTables;
+
+    // ---- Operations
+    // Inserts a new open document for the current table (client 0 = none), number drawn in the same
+    // transaction, and makes it current. False (nothing written, a message shown) when it failed.
+    bool MakeNewOrder(int clientId);
+    void ClearOrderScreen();
+    // Loads OrderId, or the table's newest open document of this kind; an empty screen when none.
+    void GetOrder();
+    // Saves an open document's header; false (after one message, screen values kept) when it failed.
+    bool UpdateAll();
+    // The header save alone; false with the database's text in error.
+    bool UpdateOrder(QString* error = nullptr);
+    void RefreshMajorTables();
+    // True when there is no document, or it was closed on another workstation meanwhile (message 639
+    // once, then the screen moves on to the table's open document).
+    bool OrderIsClosed();
+    // Totals of the current document: zero until the totals calculation is wired in.
+    double CalcTotal();
+    bool CanChangeItems();
+
+    int TableIdByCode(const QString& code);
+    // Table combo text changed; false when the save that had to come first failed (nothing moved).
+    bool TablesChanged();
+    void GetTableId();
+
+    // The select of qryCurrOrders without a condition.
+    static QString CurrOrdersSelect();
+
+private:
+    void setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params);
+    void reopenDetails();
+    void showStartTime();
+
+    Db::Database& m_db;
+    QString m_currWhere;                                     // the last condition of qryCurrOrders
+    QList<std::pair<QString, QVariant>> m_currParams;
+};
