@@ -9,10 +9,12 @@
 #include "core/services/PoleDisplay.h"
 #include "core/services/Prompt.h"
 #include "core/services/WorkerLogger.h"
+#include "core/state/BillValues.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
+#include "sales/totals/OrderTotalsLoad.h"
 
 namespace {
 
@@ -436,11 +438,31 @@ bool TOrderScreenLogic::OrderIsClosed() {
 }
 
 double TOrderScreenLogic::CalcTotal() {
-    // Minimal until the totals calculation is wired in: the figures of an empty order.
-    Figures = TOrderFigures{};
+    Totals::TotalsInput in = Totals::LoadTotalsInput(
+        m_db, OrderId, Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, Printer));
+    // The screen's state wins over the stored row.
+    in.order.opened = blOrderOpened;
+    in.order.orderTypeId = OrderTypeId;
+    in.order.waitressId = WaitressId;
+    in.discount = {DiscountType, DiscountRate, DiscountAmount};
+    // A failed read throws before anything is published: the previous figures stay.
+    Totals::TotalsResult r = Totals::CalcTotals(in);
+    Totals::PublishTotals(r.totals);
+    DiscountType = r.totals.DiscountType;
+    DiscountRate = r.totals.DiscountRate;
+    DiscountAmount = r.totals.DiscountAmount;
+    Figures.OrderSubtotal = r.totals.OrderSubtotal;
+    Figures.OrderTax = r.totals.OrderTax;
+    Figures.OrderTaxable = r.totals.OrderTaxable;
+    Figures.OrderTips = r.totals.OrderTips;
+    Figures.OrderTipsPercent = r.totals.OrderTipsPercent;
+    Figures.OrderTotal = r.totals.OrderTotal;
+    Figures.OrderPoints = r.totals.OrderPoints;
+    const double lineSum = r.lineSum;
+    LastTotals = std::move(r);
     if (onCalcTotal)
         onCalcTotal();
-    return 0;
+    return lineSum;
 }
 
 bool TOrderScreenLogic::CanChangeItems() {

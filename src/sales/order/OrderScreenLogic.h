@@ -6,6 +6,7 @@
 // States: empty new screen (OrderId 0, open), open document (id, open), closed document shown (id,
 // not open), no document (OrderId 0 after the page was left or a foreign close).
 
+#include "sales/totals/OrderTotalsCalc.h"
 #include "core/db/DataSet.h"
 
 #include <QDate>
@@ -23,8 +24,7 @@ int PersonsFromText(const QString& text);
 bool PersonsCharAccepted(QChar c);
 } // namespace Order
 
-// The current order's figures written with the header. The totals calculation fills them; until it
-// is wired in they stay zero.
+// The current order's figures written with the header, filled by the totals calculation.
 struct TOrderFigures {
     double OrderSubtotal = 0, OrderTips = 0, OrderTipsPercent = 0, OrderTotal = 0, OrderPoints = 0;
     std::array<double, 6> OrderTax{};       // OrderTax1..OrderTax6
@@ -51,6 +51,10 @@ public:
     double DiscountAmount = 0;
     QDateTime StartTime;
     TOrderFigures Figures;
+    // The last calculation's list rows, total block and order model, for the window to show.
+    Totals::TotalsResult LastTotals;
+    // The receipt printer, asked whether its fiscal driver is the e-invoice kind (none: it is not).
+    const Services::IPOSPrinter* Printer = nullptr;
 
     // ---- What the window shows and collects
     QString PersonsText = QStringLiteral("1");
