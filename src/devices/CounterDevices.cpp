@@ -1,6 +1,8 @@
 #include "devices/CounterDevices.h"
 
 #include "devices/display/POSLineDisplay.h"
+#include "devices/drawer/POSCashDrawer.h"
+#include "devices/fiscal/PrinterSplFp.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
@@ -10,12 +12,16 @@ namespace CounterDevices {
 DeviceHolder::Parts MakeParts() {
     DeviceHolder::Parts parts;
     parts.printer = std::make_unique<TPOSPrinter>();
+    parts.cashDrawer = std::make_unique<TPOSCashDrawer>();
     parts.scanner = std::make_unique<TPOSScanner>();
     parts.msr = std::make_unique<TPOSMSR>();
     parts.makeLineDisplay = [] { return std::make_unique<TPOSLineDisplay>(); };
     return parts;
 }
 
-void InstallPartsMaker() { DeviceHolder::PartsMaker() = &MakeParts; }
+void InstallPartsMaker() {
+    DeviceHolder::PartsMaker() = &MakeParts;
+    TPrinterSplFp::Register();
+}
 
 } // namespace CounterDevices

@@ -1,6 +1,7 @@
 #include "core/devices/HandlerStack.h"
 #include "devices/CounterDevices.h"
 #include "devices/display/POSLineDisplay.h"
+#include "devices/drawer/POSCashDrawer.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
@@ -59,7 +60,9 @@ private slots:
         QVERIFY(dynamic_cast<TPOSScanner*>(&holder->POSScanner()));
         QVERIFY(dynamic_cast<TPOSMSR*>(&holder->POSMSR()));
         QVERIFY(dynamic_cast<TPOSPrinter*>(&holder->POSPrinter()));
-        QVERIFY(dynamic_cast<Services::NullPOSCashDrawer*>(&holder->POSCashDrawer()));
+        auto* drawer = dynamic_cast<TPOSCashDrawer*>(&holder->POSCashDrawer());
+        QVERIFY(drawer);
+        QCOMPARE(drawer->Printer(), &holder->POSPrinter());
         QVERIFY(dynamic_cast<Services::NullPOSCallerID*>(&holder->POSCallerID()));
         // The customer display over the device layer, made on first use.
         QVERIFY(dynamic_cast<TPOSLineDisplay*>(&holder->POSLineDisplay()));

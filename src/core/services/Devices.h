@@ -69,6 +69,12 @@ public:
     // Section "CashDrawer" of the configuration.
     virtual void LoadSettings(const TVelmorMemIniFile& ini) = 0;
     virtual void SaveSettings(TVelmorMemIniFile& ini) const = 0;
+    // The OPOS logical device name; the drawer command sets it from the bill printer set-up.
+    virtual void SetLDN(const QString& ldn) { (void)ldn; }
+    // Whether a kick can be tried with the settings (shows the drawer's own message when not).
+    virtual bool SettingsValid() const { return false; }
+    // Opens the drawer; false when it could not be opened (the reason has been shown).
+    virtual bool Kick() { return false; }
 };
 
 // What scanner and card reader share: a logical device name and switching data events on and off.

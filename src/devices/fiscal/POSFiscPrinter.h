@@ -27,6 +27,10 @@ struct TItemRec {
     bool operator==(const TItemRec&) const = default;
 };
 
+namespace Services {
+struct FiscalSetup;
+}
+
 namespace POSFiscPrinter {
 // VatId 0, the six apply flags on, NonTaxable off, CField1 empty: the lines that come from no item.
 void InitItemRec(TItemRec& rec);
@@ -64,6 +68,9 @@ public:
     bool ReceiptOk() const { return m_receiptOk; }
     // The stand-in for a selector name that has no driver: does nothing; its bills are not fiscal.
     virtual bool IsNullDriver() const { return false; }
+    // Takes what the driver needs of the bill-printer set-up (port, passwords, ...); called by the
+    // receipt printer whenever the set-up is applied.
+    virtual void ApplySetup(const Services::FiscalSetup& setup) { (void)setup; }
 
     // Nearest whole number, halves to the even neighbour, also for negatives; out-of-range values
     // are held at the 64-bit limits, not-a-number gives 0.

@@ -85,8 +85,10 @@ void TPOSPrinter::SetFiscalInterface(const QString& name) {
 void TPOSPrinter::ApplyFiscalSetup(const Services::FiscalSetup& setup) {
     SetFiscalInterface(setup.Interface);
     FiscalSetup = setup;
-    if (m_fiscalPrinter)
+    if (m_fiscalPrinter) {
         m_fiscalPrinter->TrainingMode = setup.TrainingMode;
+        m_fiscalPrinter->ApplySetup(setup);
+    }
 }
 
 bool TPOSPrinter::IsEInvoiceDriver() const {

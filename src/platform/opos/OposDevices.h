@@ -95,7 +95,8 @@ public:
     static constexpr DeviceClass kClass = DeviceClass::CashDrawer;
     DeviceClass Class() const override { return kClass; }
     virtual int OpenDrawer() = 0;
-    // Returns only once the drawer is closed again; beeps after beepTimeout ms open.
+    // Returns only once the drawer is closed again; beeps after beepTimeout ms open. A device that
+    // cannot report the drawer's state (and every fake) returns at once, so nothing waits forever.
     virtual int WaitForDrawerClose(int beepTimeout, int beepFrequency, int beepDuration, int beepDelay) = 0;
 };
 

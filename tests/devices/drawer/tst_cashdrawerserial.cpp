@@ -1,0 +1,119 @@
+// The cash drawer on a serial port: a socat pseudo-terminal pair plays the drawer.
+
+#include "../../support/RecordingPrompt.h"
+#include "devices/drawer/POSCashDrawer.h"
+#include "devices/serial/SerialLink.h"
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+using TestSupport::RecordingPrompt;
+
+namespace {
+
+class DrawerPty {
+public:
+    bool start(const QString& folder) {
+        linkEnd = folder + "/drawer";
+        peerEnd = folder + "/device";
+        socat.start("socat", {"pty,raw,echo=0,link=" + linkEnd, "pty,raw,echo=0,link=" + peerEnd});
+        if (!socat.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!(QFile::exists(linkEnd) && QFile::exists(peerEnd))) {
+            if (t.elapsed() > 5000)
+                return false;
+            QThread::msleep(10);
+        }
+        fd = ::open(QFile::encodeName(peerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        return fd >= 0;
+    }
+    ~DrawerPty() {
+        if (fd >= 0)
+            ::close(fd);
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            if (!socat.waitForFinished(3000)) {
+                socat.kill();
+                socat.waitForFinished(3000);
+            }
+        }
+    }
+    QByteArray receive(int n, int timeoutMs = 2000) const {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < n && t.elapsed() < timeoutMs) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+                char buf[256];
+                const ssize_t r = ::read(fd, buf, sizeof buf);
+                if (r > 0)
+                    got.append(buf, int(r));
+            }
+        }
+        return got;
+    }
+    QProcess socat;
+    QString linkEnd, peerEnd;
+    int fd = -1;
+};
+
+} // namespace
+
+class TestCashDrawerSerial : public QObject {
+    Q_OBJECT
+private slots:
+    void kicksAndStaysConnected();
+    void connectFailureIsShown();
+};
+
+void TestCashDrawerSerial::kicksAndStaysConnected() {
+    QTemporaryDir dir;
+    DrawerPty pty;
+    QVERIFY(pty.start(dir.path()));
+    RecordingPrompt prompt;
+    TPOSCashDrawer drawer;
+    drawer.ConMethod = TPOSCashDrawer::ConSerial;
+    drawer.ComPort = pty.linkEnd;
+    QVERIFY(drawer.Kick());
+    QCOMPARE(pty.receive(5), QByteArray("\x1b\x70\x00\x19\xfa", 5));
+    QVERIFY(drawer.Serial());
+    QVERIFY(drawer.Serial()->IsOpen());
+    SerialLink* link = drawer.Serial();
+
+    // The second kick uses the same connection; hexadecimal with commas, NUL and 0xFF pass untouched.
+    drawer.CommandFormat = TPOSCashDrawer::FormatHex;
+    drawer.CommandText = QStringLiteral("1b,70,00,ff");
+    QVERIFY(drawer.Kick());
+    QCOMPARE(pty.receive(4), QByteArray("\x1b\x70\x00\xff", 4));
+    QCOMPARE(drawer.Serial(), link);
+    QVERIFY(link->IsOpen());
+    QVERIFY(prompt.errors.isEmpty());
+    // Nothing more came.
+    QCOMPARE(pty.receive(1, 200), QByteArray());
+}
+
+void TestCashDrawerSerial::connectFailureIsShown() {
+    RecordingPrompt prompt;
+    TPOSCashDrawer drawer;
+    drawer.ConMethod = TPOSCashDrawer::ConSerial;
+    drawer.ComPort = QStringLiteral("/nonexistent/ttyDrawer");
+    QVERIFY(!drawer.Kick());
+    QCOMPARE(prompt.errors, QStringList{TPOSCashDrawer::ConnectMessage()});
+    QCOMPARE(TPOSCashDrawer::ConnectMessage(),
+             QStringLiteral("Could not connect to Cash Drawer via serial port.\nPlease check settings and try again."));
+    QCOMPARE(drawer.LastError(), TPOSCashDrawer::ConnectMessage());
+    // The drawer stays usable: a name that names nothing fails the same way again.
+    drawer.ComPort = QStringLiteral("LPT1");
+    QVERIFY(!drawer.Kick());
+    QCOMPARE(prompt.errors.size(), 2);
+}
+
+QTEST_MAIN(TestCashDrawerSerial)
+#include "tst_cashdrawerserial.moc"
