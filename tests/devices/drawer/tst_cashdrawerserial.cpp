@@ -37,6 +37,7 @@ public:
         if (fd >= 0)
             ::close(fd);
         if (socat.state() != QProcess::NotRunning) {
+            resume();
             socat.terminate();
             if (!socat.waitForFinished(3000)) {
                 socat.kill();
@@ -59,6 +60,9 @@ public:
         }
         return got;
     }
+    void pause() { ::kill(pid_t(socat.processId()), SIGSTOP); }
+    void resume() { ::kill(pid_t(socat.processId()), SIGCONT); }
+
     QProcess socat;
     QString linkEnd, peerEnd;
     int fd = -1;
@@ -71,6 +75,7 @@ class TestCashDrawerSerial : public QObject {
 private slots:
     void kicksAndStaysConnected();
     void connectFailureIsShown();
+    void shortWriteIsShownAndPortStays();
 };
 
 void TestCashDrawerSerial::kicksAndStaysConnected() {
@@ -113,6 +118,29 @@ void TestCashDrawerSerial::connectFailureIsShown() {
     drawer.ComPort = QStringLiteral("LPT1");
     QVERIFY(!drawer.Kick());
     QCOMPARE(prompt.errors.size(), 2);
+}
+
+// A drawer that stops taking bytes: the write gives up, the message says so, the next kick goes out.
+void TestCashDrawerSerial::shortWriteIsShownAndPortStays() {
+    QTemporaryDir dir;
+    DrawerPty pty;
+    QVERIFY(pty.start(dir.path()));
+    RecordingPrompt prompt;
+    TPOSCashDrawer drawer;
+    drawer.ConMethod = TPOSCashDrawer::ConSerial;
+    drawer.ComPort = pty.linkEnd;
+    drawer.CommandFormat = TPOSCashDrawer::FormatAnsi;
+    drawer.CommandText = QString(4 * 1024 * 1024, QLatin1Char('x'));
+    pty.pause();
+    QVERIFY(!drawer.Kick());
+    pty.resume();
+    QCOMPARE(prompt.errors, QStringList{TPOSCashDrawer::WriteMessage()});
+    QCOMPARE(TPOSCashDrawer::WriteMessage(), QStringLiteral("Error during openning Cash Drawer"));
+    pty.receive(8 * 1024 * 1024, 500);
+    QVERIFY(drawer.Serial()->IsOpen());
+    drawer.CommandText = QStringLiteral("go");
+    QVERIFY(drawer.Kick());
+    QVERIFY(pty.receive(8 * 1024 * 1024, 1000).endsWith("go"));
 }
 
 QTEST_MAIN(TestCashDrawerSerial)
