@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "core/money/MoneySettings.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/Devices.h"
 #include "core/services/OrderScreen.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
@@ -205,6 +206,27 @@ private slots:
             QCoreApplication::processEvents();
             page.grab().save(shots + S("/order-screen-totals.png"));
         }
+    }
+
+    // The page factory hands the receipt printer to the screen's totals (none without a getter).
+    void registeredPageGetsPrinter() {
+        struct FakePrinter : Services::IPOSPrinter {
+            bool available() const override { return true; }
+            bool Print(const QString&) override { return true; }
+            bool SendRaw(const QByteArray&) override { return true; }
+        } printer;
+        for (const bool withPrinter : {true, false}) {
+            std::function<const Services::IPOSPrinter*()> getter;
+            if (withPrinter)
+                getter = [&printer] { return &printer; };
+            OrderScreen::RegisterOrderPage([this]() -> Db::Database& { return db(); }, [] { return nullptr; }, getter);
+            std::unique_ptr<QWidget> page(POSUtils::CreateOrderPage());
+            POSUtils::ForgetOrderPage();
+            auto* order = qobject_cast<TfrmOrder*>(page.get());
+            QVERIFY(order);
+            QCOMPARE(order->Logic().Printer, withPrinter ? &printer : nullptr);
+        }
+        POSUtils::SetOrderPageFactory({});
     }
 
     void quoteCaptionsOnPage() {
