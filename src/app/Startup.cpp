@@ -70,7 +70,8 @@ void CreateAppForms(AppForms& forms) {
         return;
     // The order screen exists only after a successful log-on; it is shown by the first show.
     OrderScreen::RegisterOrderPage([dm = forms.dataModule.get()]() -> Db::Database& { return dm->co(); },
-                                   [mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); });
+                                   [mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
+                                   [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
 }

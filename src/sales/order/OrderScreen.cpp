@@ -4,9 +4,9 @@
 #include "core/devices/HandlerStack.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
+#include "core/text/TextFont.h"
 #include "core/text/Tr.h"
 #include "widgets/button/VelmorButton.h"
-#include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
@@ -14,6 +14,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 TfrmOrder* frmOrder = nullptr;
@@ -42,6 +46,42 @@ bool oswRestaurant() {
     return f == 0 || f == 2;
 }
 
+// The lines list's state images (new, sent, cooked, closed), drawn once: a coloured dot per state.
+QIcon oswItemStatusIcon(int index) {
+    static const QList<QIcon> icons = [] {
+        QList<QIcon> list;
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        list << QIcon(blank);
+        for (const QColor c : {QColor(0x2e, 0x9d, 0x3a), QColor(0xe0, 0x8a, 0x10), QColor(0x25, 0x6f, 0xd1),
+                               QColor(0x80, 0x80, 0x80)}) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(c.darker(140));
+            p.setBrush(c);
+            p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+            p.end();
+            list << QIcon(pm);
+        }
+        return list;
+    }();
+    return index >= 0 && index + 1 < icons.size() ? icons[index + 1] : icons[0];
+}
+
+// The total block's fixed-pitch face at a pixel size.
+QFont oswTotalFont(int pixels, bool bold) {
+    TextFont tf;
+    tf.face = QStringLiteral("Courier New");
+    tf.pitch = 2;
+    tf.bold = bold;
+    QFont f = tf.toQFont();
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(pixels);
+    return f;
+}
+
 } // namespace
 
 TOrderCaptions OrderCaptions(int orderKind) {
@@ -61,6 +101,7 @@ TfrmOrder::TfrmOrder(Db::Database& db, Services::IPOSScanner* scanner, QWidget* 
     // FormCreate
     m_logic.OrderKind = 1;
     m_logic.onUpdateButtons = [this] { UpdateButtons(); };
+    m_logic.onCalcTotal = [this] { showTotals(); };
     m_logic.personsEnabled = [this] { return edtPersons->isEnabled(); };
     m_logic.onFocusTables = [this] {
         if (isVisible() && pgcOrder->currentWidget() == shtOrder && edtPersons->isEnabled())
@@ -150,11 +191,34 @@ void TfrmOrder::buildLayout() {
 
     pgcOrder = oswNamed(new QTabWidget(this), "pgcOrder");
     shtOrder = oswNamed(new QWidget, "shtOrder", 64);
-    auto* orderSheet = new QVBoxLayout(shtOrder);
-    grdOrder = oswNamed(new TVelmorDBGrid(shtOrder), "grdOrder");
-    if (HasDataModule())
-        grdOrder->SetDataSet(&frmDM().qryOrder);
-    orderSheet->addWidget(grdOrder);
+    // The lines list and the total block below it are placed by layoutTotalBlock, not by a layout.
+    grdOrder = oswNamed(new QTreeWidget(shtOrder), "grdOrder");
+    grdOrder->setRootIsDecorated(false);
+    grdOrder->setUniformRowHeights(true);
+    grdOrder->setAllColumnsShowFocus(true);
+    grdOrder->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdOrder->setIconSize(QSize(16, 16));
+    grdOrder->setColumnCount(4);
+    grdOrder->setHeaderLabels({Tr(226, osw("Name")), Tr(97, osw("Price")), Tr(48, osw("Qty")), Tr(6300, osw("Total"))});
+    for (int c = 1; c < 4; ++c)
+        grdOrder->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    grdOrder->setColumnWidth(0, 226);
+    grdOrder->setColumnWidth(1, 97);
+    grdOrder->setColumnWidth(2, 48);
+    grdOrder->header()->setStretchLastSection(true);
+    bvlTotalInfo = oswNamed(new QFrame(shtOrder), "bvlTotalInfo");
+    bvlTotalInfo->setFrameShape(QFrame::Box);
+    bvlTotalInfo->setFrameShadow(QFrame::Sunken);
+    lblTotalInfo = oswNamed(new QLabel(shtOrder), "lblTotalInfo");
+    lblTotalInfo->setTextFormat(Qt::PlainText);
+    lblTotalInfo->setFont(oswTotalFont(15, false));
+    lblTotalName = oswNamed(new QLabel(Tr(6300, osw("Total")), shtOrder), "lblTotalName", 6300);
+    lblTotalName->setFont(oswTotalFont(18, true));
+    lblTotal = oswNamed(new QLabel(shtOrder), "lblTotal");
+    lblTotal->setTextFormat(Qt::PlainText);
+    lblTotal->setFont(oswTotalFont(18, true));
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shtOrder->installEventFilter(this);
     shtDetails = oswNamed(new QWidget, "shtDetails", 6109);
     auto* details = new QVBoxLayout(shtDetails);
     details->addWidget(oswNamed(new QLabel(Tr(6110, osw("Address:")), shtDetails), "lblAddress", 6110));
@@ -214,6 +278,8 @@ void TfrmOrder::buildLayout() {
 }
 
 bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == shtOrder && e->type() == QEvent::Resize)
+        layoutTotalBlock();
     if (watched == edtPersons && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString text = key->text();
@@ -439,6 +505,60 @@ void TfrmOrder::syncLines() {
     lines.open();
 }
 
+void TfrmOrder::showTotals() {
+    const Totals::TotalsResult& r = m_logic.LastTotals;
+    // The selected row stays selected when it is still there (lines and modifiers have separate ids).
+    QVariant keepId, keepMod;
+    if (const QTreeWidgetItem* cur = grdOrder->currentItem()) {
+        keepId = cur->data(0, Qt::UserRole);
+        keepMod = cur->data(0, Qt::UserRole + 1);
+    }
+    grdOrder->setUpdatesEnabled(false);
+    grdOrder->clear();
+    QTreeWidgetItem* current = nullptr;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<int>(r.rows.size()));
+    for (const Totals::ListRow& row : r.rows) {
+        auto* item = new QTreeWidgetItem({row.caption, row.price, row.qty, row.amount});
+        item->setData(0, Qt::UserRole, row.rowId);
+        item->setData(0, Qt::UserRole + 1, row.isModifier);
+        item->setData(0, Qt::UserRole + 2, row.imageIndex);
+        // Rows without a state image get a blank one, so the modifiers' blanks indent past the lines' text.
+        item->setIcon(0, oswItemStatusIcon(row.imageIndex));
+        for (int c = 1; c < 4; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        if (!current && keepId.isValid() && keepId.toInt() == row.rowId && keepMod.toBool() == row.isModifier)
+            current = item;
+        items << item;
+    }
+    grdOrder->addTopLevelItems(items);
+    if (current)
+        grdOrder->setCurrentItem(current);
+    grdOrder->setUpdatesEnabled(true);
+
+    lblTotalInfo->setText(r.totalInfoCaption);
+    lblTotal->setText(r.totalCaption);
+    // The unit fills the model only with ticket numbering on; otherwise it stays empty.
+    m_orderModel = r.model;
+    layoutTotalBlock();
+}
+
+void TfrmOrder::layoutTotalBlock() {
+    const int margin = 8;
+    const int w = shtOrder->width(), h = shtOrder->height();
+    lblTotalInfo->adjustSize();
+    lblTotalName->adjustSize();
+    lblTotal->adjustSize();
+    // The frame's bottom edge sits on the sheet's margin; the rest follows the block's fixed offsets.
+    lblTotalName->move(margin + 8, h - margin - 9 - lblTotalName->height());
+    lblTotalInfo->move(margin + 8, lblTotalName->y() - lblTotalInfo->height() - 3);
+    const int bvlTop = lblTotalInfo->y() - 8;
+    bvlTotalInfo->setGeometry(margin, bvlTop, w - 2 * margin,
+                              lblTotalName->y() + lblTotalName->height() - bvlTop + 9);
+    grdOrder->setGeometry(margin, margin, w - 2 * margin, qMax(0, bvlTotalInfo->y() - margin - 8));
+    lblTotal->move(lblTotalInfo->x() + lblTotalInfo->width() - lblTotal->width(), lblTotalName->y());
+}
+
 void TfrmOrder::tmrServTimeTimer() {
     const qint64 secs = qMax<qint64>(0, m_logic.StartTime.secsTo(QDateTime::currentDateTime()));
     lblServTime->setText(QTime(0, 0).addSecs(static_cast<int>(secs % 86400)).toString(osw("hh:mm:ss")));
@@ -446,8 +566,14 @@ void TfrmOrder::tmrServTimeTimer() {
 
 namespace OrderScreen {
 
-void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services::IPOSScanner*()> scanner) {
-    POSUtils::SetOrderPageFactory([db, scanner]() -> QWidget* { return new TfrmOrder(db(), scanner(), nullptr); });
+void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services::IPOSScanner*()> scanner,
+                       std::function<const Services::IPOSPrinter*()> printer) {
+    POSUtils::SetOrderPageFactory([db, scanner, printer]() -> QWidget* {
+        auto* page = new TfrmOrder(db(), scanner(), nullptr);
+        if (printer)
+            page->Logic().Printer = printer();
+        return page;
+    });
 }
 
 } // namespace OrderScreen

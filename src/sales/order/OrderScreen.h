@@ -12,17 +12,18 @@
 
 class QComboBox;
 class QDateEdit;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
+class QTreeWidget;
 class TVelmorButton;
-class TVelmorDBGrid;
 class TVelmorPanel;
 namespace Db { class Database; }
 namespace Devices { class ScopedScanHandler; }
-namespace Services { class IPOSScanner; }
+namespace Services { class IPOSScanner; class IPOSPrinter; }
 
 // The captions that follow OrderKind (order or quote), with their text ids.
 struct TOrderCaptions {
@@ -85,6 +86,9 @@ private:
     void showFields();      // logic -> controls
     void collectFields();   // controls -> logic
     void syncLines();
+    // After each totals calculation: the lines list, the total block and (with tickets) the order model.
+    void showTotals();
+    void layoutTotalBlock();
     void tmrServTimeTimer();
 
     mutable TOrderScreenLogic m_logic;
@@ -115,7 +119,11 @@ private:
     QTabWidget* pgcOrder = nullptr;
     QWidget* shtOrder = nullptr;
     QWidget* shtDetails = nullptr;
-    TVelmorDBGrid* grdOrder = nullptr;
+    QTreeWidget* grdOrder = nullptr;
+    QFrame* bvlTotalInfo = nullptr;
+    QLabel* lblTotalInfo = nullptr;
+    QLabel* lblTotalName = nullptr;
+    QLabel* lblTotal = nullptr;
     QPlainTextEdit* mmoAddress = nullptr;
     QComboBox* cbxOrderTag = nullptr;
     TVelmorButton* btnNewOrder = nullptr;
@@ -126,6 +134,8 @@ private:
 extern TfrmOrder* frmOrder;
 
 namespace OrderScreen {
-// Registers how the main window makes the order page (at start-up, before the first show).
-void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services::IPOSScanner*()> scanner);
+// Registers how the main window makes the order page (at start-up, before the first show). The
+// printer getter, when given, hands the screen the receipt printer the totals ask about its driver.
+void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services::IPOSScanner*()> scanner,
+                       std::function<const Services::IPOSPrinter*()> printer = {});
 } // namespace OrderScreen

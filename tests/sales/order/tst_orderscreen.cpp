@@ -1,10 +1,13 @@
 #include "sales/order/OrderScreen.h"
 
 #include "core/db/Sql.h"
+#include "core/money/MoneySettings.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/Devices.h"
 #include "core/services/OrderScreen.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
+#include "core/state/SalesState.h"
 #include "core/state/Settings.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
@@ -12,8 +15,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
@@ -100,6 +105,128 @@ private slots:
             QCoreApplication::processEvents();   // the layout follows the texts just set
             page.grab().save(shots + S("/order-screen.png"));
         }
+    }
+
+    // Two items, one with a modifier: after CalcTotal the lines list shows every row with its id, the
+    // total block shows the figures, the ticket model holds the lines, and saving writes the same
+    // figures to the order row. Tax 1 at 10 % on the coffee and its modifier only:
+    // 3.00 x 2 + 0.50 = 6.50 taxed, 2.00 untaxed; subtotal 8.50, tax 0.65, total 9.15.
+    void totalsFillListAndBlock() {
+        QLocale::setDefault(QLocale::c());
+        POSUtils::MoneySettings money;
+        money.taxRate = {10, 0, 0, 0, 0, 0};
+        POSUtils::ScopedMoneySettings moneyScope(money);
+        POSUtils::ProgramSettings ps;
+        ps.CalcTax = {true, false, false, false, false, false};
+        ps.TaxName[0] = S("VAT");
+        POSUtils::ScopedSettings settingsScope(ps);
+        auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
+        prefs->UseTickets = true;
+        Preferences::ScopedPrefs prefsScope(prefs);
+        POSUtils::ScopedSalesState sales;
+
+        const auto ins = [this](const char* sql, const Db::Params& params, const char* key) {
+            return Db::Sql::insertReturning(db(), S(sql), params, QString::fromLatin1(key)).toInt();
+        };
+        const int cat = ins("insert into ItemCat (name) values ('Drinks') returning itemcatid", {}, "ITEMCATID");
+        const int modCat = ins("insert into ModCat (name) values ('Extras') returning modcatid", {}, "MODCATID");
+        const int milk = ins("insert into Modifier (name, modcatid, price) values ('Milk', ?, 0.5) returning modifierid",
+                             {modCat}, "MODIFIERID");
+        const char* item = "insert into Item (name, code, itemcatid, status, issaleitem, price, nondisc, nontaxable, "
+                           "applytax, applytax2, applytax3, applytax4, applytax5, applytax6) "
+                           "values (?, ?, ?, 0, '1', ?, '0', '0', ?, '0', '0', '0', '0', '0') returning itemid";
+        const int coffee = ins(item, {S("Coffee"), S("C1"), cat, 3.0, S("1")}, "ITEMID");
+        const int water = ins(item, {S("Water"), S("W1"), cat, 2.0, S("0")}, "ITEMID");
+
+        TfrmOrder page(db(), nullptr);
+        page.resize(700, 560);
+        page.SetTableId(m_table);
+        page.show();
+        page.MakeNewOrder(0);
+        const int order = page.OrderId();
+        QVERIFY(order != 0);
+        const int l1 = ins("insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, 3, 2, 0) "
+                           "returning menuitemid", {order, coffee}, "MENUITEMID");
+        const int m1 = ins("insert into MenuMod (menuitemid, modifierid, price, qty) values (?, ?, 0.5, 1) "
+                           "returning menumodid", {l1, milk}, "MENUMODID");
+        const int l2 = ins("insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, 2, 1, 1) "
+                           "returning menuitemid", {order, water}, "MENUITEMID");
+        page.CalcTotal();
+
+        auto* grid = page.findChild<QTreeWidget*>(S("grdOrder"));
+        QVERIFY(grid);
+        struct Row { QString caption, price, amount; int id; bool modifier; int image; };
+        const QList<Row> expected = {{S("Coffee"), S("3.00"), S("6.00"), l1, false, 0},
+                                     {S("   Milk"), S("0.50"), S("0.50"), m1, true, -1},
+                                     {S("Water"), S("2.00"), S("2.00"), l2, false, 1}};
+        QCOMPARE(grid->topLevelItemCount(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const QTreeWidgetItem* it = grid->topLevelItem(i);
+            QCOMPARE(it->text(0), expected[i].caption);
+            QCOMPARE(it->text(1), expected[i].price);
+            QCOMPARE(it->text(3), expected[i].amount);
+            QCOMPARE(it->data(0, Qt::UserRole).toInt(), expected[i].id);
+            QCOMPARE(it->data(0, Qt::UserRole + 1).toBool(), expected[i].modifier);
+            QCOMPARE(it->data(0, Qt::UserRole + 2).toInt(), expected[i].image);
+        }
+        // The selected line stays selected across a recalculation.
+        grid->setCurrentItem(grid->topLevelItem(2));
+        page.CalcTotal();
+        QCOMPARE(grid->currentItem()->data(0, Qt::UserRole).toInt(), l2);
+
+        const QString info = S("SubTotal") + QString(42 - 8 - 6, QLatin1Char(' ')) + S("$ 8.50") + S("\n") + S("VAT") +
+                             QString(42 - 3 - 6, QLatin1Char(' ')) + S("$ 0.65");
+        QCOMPARE(page.findChild<QLabel*>(S("lblTotalInfo"))->text(), info);
+        auto* total = page.findChild<QLabel*>(S("lblTotal"));
+        auto* totalInfo = page.findChild<QLabel*>(S("lblTotalInfo"));
+        auto* totalName = page.findChild<QLabel*>(S("lblTotalName"));
+        QCOMPARE(total->text(), S("$ 9.15"));
+        // The block's layout: amount right-aligned with the info lines, info just above the total line,
+        // the list ending above the frame.
+        QCOMPARE(total->x() + total->width(), totalInfo->x() + totalInfo->width());
+        QCOMPARE(totalInfo->y() + totalInfo->height() + 3, totalName->y());
+        auto* frame = page.findChild<QFrame*>(S("bvlTotalInfo"));
+        QCOMPARE(frame->y(), totalInfo->y() - 8);
+        QCOMPARE(grid->y() + grid->height() + 8, frame->y());
+
+        QCOMPARE(page.OrderModel().Count(), 2);
+        QCOMPARE(page.OrderModel().Items()[0].LineId, l1);
+        QCOMPARE(page.OrderModel().Items()[1].LineId, l2);
+
+        QVERIFY(page.UpdateAll());
+        const auto stored = [&](const char* column) {
+            return Db::DecimalValue(Db::Sql::value(db(), S("select ") + S(column) + S(" from SOrder where orderid = ?"), {order}));
+        };
+        QCOMPARE(stored("subtotal"), 8.50);
+        QCOMPARE(stored("tax"), 0.65);
+        QCOMPARE(stored("total"), 9.15);
+
+        const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QCoreApplication::processEvents();
+            page.grab().save(shots + S("/order-screen-totals.png"));
+        }
+    }
+
+    // The page factory hands the receipt printer to the screen's totals (none without a getter).
+    void registeredPageGetsPrinter() {
+        struct FakePrinter : Services::IPOSPrinter {
+            bool available() const override { return true; }
+            bool Print(const QString&) override { return true; }
+            bool SendRaw(const QByteArray&) override { return true; }
+        } printer;
+        for (const bool withPrinter : {true, false}) {
+            std::function<const Services::IPOSPrinter*()> getter;
+            if (withPrinter)
+                getter = [&printer] { return &printer; };
+            OrderScreen::RegisterOrderPage([this]() -> Db::Database& { return db(); }, [] { return nullptr; }, getter);
+            std::unique_ptr<QWidget> page(POSUtils::CreateOrderPage());
+            POSUtils::ForgetOrderPage();
+            auto* order = qobject_cast<TfrmOrder*>(page.get());
+            QVERIFY(order);
+            QCOMPARE(order->Logic().Printer, withPrinter ? &printer : nullptr);
+        }
+        POSUtils::SetOrderPageFactory({});
     }
 
     void quoteCaptionsOnPage() {
