@@ -4,6 +4,8 @@
 #include "devices/drawer/POSCashDrawer.h"
 #include "devices/serial/SerialLink.h"
 
+#include "support/PtyPair.h"
+
 #include <QtTest>
 
 #include <fcntl.h>
@@ -15,58 +17,6 @@ using TestSupport::RecordingPrompt;
 
 namespace {
 
-class DrawerPty {
-public:
-    bool start(const QString& folder) {
-        linkEnd = folder + "/drawer";
-        peerEnd = folder + "/device";
-        socat.start("socat", {"pty,raw,echo=0,link=" + linkEnd, "pty,raw,echo=0,link=" + peerEnd});
-        if (!socat.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!(QFile::exists(linkEnd) && QFile::exists(peerEnd))) {
-            if (t.elapsed() > 5000)
-                return false;
-            QThread::msleep(10);
-        }
-        fd = ::open(QFile::encodeName(peerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        return fd >= 0;
-    }
-    ~DrawerPty() {
-        if (fd >= 0)
-            ::close(fd);
-        if (socat.state() != QProcess::NotRunning) {
-            resume();
-            socat.terminate();
-            if (!socat.waitForFinished(3000)) {
-                socat.kill();
-                socat.waitForFinished(3000);
-            }
-        }
-    }
-    QByteArray receive(int n, int timeoutMs = 2000) const {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < n && t.elapsed() < timeoutMs) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-                char buf[256];
-                const ssize_t r = ::read(fd, buf, sizeof buf);
-                if (r > 0)
-                    got.append(buf, int(r));
-            }
-        }
-        return got;
-    }
-    void pause() { ::kill(pid_t(socat.processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(socat.processId()), SIGCONT); }
-
-    QProcess socat;
-    QString linkEnd, peerEnd;
-    int fd = -1;
-};
 
 } // namespace
 
@@ -80,7 +30,7 @@ private slots:
 
 void TestCashDrawerSerial::kicksAndStaysConnected() {
     QTemporaryDir dir;
-    DrawerPty pty;
+    TestSupport::PtyPair pty;
     QVERIFY(pty.start(dir.path()));
     RecordingPrompt prompt;
     TPOSCashDrawer drawer;
@@ -123,7 +73,7 @@ void TestCashDrawerSerial::connectFailureIsShown() {
 // A drawer that stops taking bytes: the write gives up, the message says so, the next kick goes out.
 void TestCashDrawerSerial::shortWriteIsShownAndPortStays() {
     QTemporaryDir dir;
-    DrawerPty pty;
+    TestSupport::PtyPair pty;
     QVERIFY(pty.start(dir.path()));
     RecordingPrompt prompt;
     TPOSCashDrawer drawer;

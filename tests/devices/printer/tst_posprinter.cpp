@@ -9,6 +9,8 @@
 #include "platform/shell/FakeShell.h"
 #include "support/RecordingPrompt.h"
 
+#include "support/PtyPair.h"
+
 #include <QtTest>
 
 #include <fcntl.h>
@@ -75,54 +77,6 @@ QString SaveImage(const QString& folder, const QString& name, int w, int h) {
     return path;
 }
 
-class PtyPair {
-public:
-    bool start(const QString& folder) {
-        linkEnd = folder + "/link";
-        peerEnd = folder + "/peer";
-        socat.start("socat", {"pty,raw,echo=0,link=" + linkEnd, "pty,raw,echo=0,link=" + peerEnd});
-        if (!socat.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!(QFile::exists(linkEnd) && QFile::exists(peerEnd))) {
-            if (t.elapsed() > 5000)
-                return false;
-            QThread::msleep(10);
-        }
-        fd = ::open(QFile::encodeName(peerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        return fd >= 0;
-    }
-    ~PtyPair() {
-        if (fd >= 0)
-            ::close(fd);
-        if (socat.state() != QProcess::NotRunning) {
-            socat.terminate();
-            if (!socat.waitForFinished(3000)) {
-                socat.kill();
-                socat.waitForFinished(3000);
-            }
-        }
-    }
-    QByteArray receive(int n, int timeoutMs = 3000) const {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < n && t.elapsed() < timeoutMs) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-                char buf[4096];
-                const ssize_t r = ::read(fd, buf, sizeof buf);
-                if (r > 0)
-                    got.append(buf, int(r));
-            }
-        }
-        return got;
-    }
-    QProcess socat;
-    QString linkEnd, peerEnd;
-    int fd = -1;
-};
 
 } // namespace
 
@@ -508,7 +462,7 @@ private slots:
 
     void serialPrinter() {
         QTemporaryDir dir;
-        PtyPair pty;
+        TestSupport::PtyPair pty;
         if (!pty.start(dir.path()))
             QSKIP("socat is not available");
         RecordingPrompt prompt;

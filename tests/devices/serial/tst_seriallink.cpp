@@ -2,6 +2,8 @@
 #include "core/text/Codec8.h"
 #include "devices/serial/SerialLink.h"
 
+#include "support/PtyPair.h"
+
 #include <QtTest>
 
 #include <fcntl.h>
@@ -14,65 +16,6 @@
 
 namespace {
 
-// A pseudo-terminal pair joined by socat: the link opens one end, the test plays the device on the
-// other end.
-class PtyPair {
-public:
-    bool start(const QString& folder) {
-        linkEnd = folder + "/link";
-        peerEnd = folder + "/peer";
-        socat.start("socat", {"pty,raw,echo=0,link=" + linkEnd, "pty,raw,echo=0,link=" + peerEnd});
-        if (!socat.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!(QFile::exists(linkEnd) && QFile::exists(peerEnd))) {
-            if (t.elapsed() > 5000)
-                return false;
-            QThread::msleep(10);
-        }
-        fd = ::open(QFile::encodeName(peerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        return fd >= 0;
-    }
-    ~PtyPair() {
-        if (fd >= 0)
-            ::close(fd);
-        if (socat.state() != QProcess::NotRunning) {
-            ::kill(pid_t(socat.processId()), SIGCONT);
-            socat.terminate();
-            if (!socat.waitForFinished(3000)) {
-                socat.kill();
-                socat.waitForFinished(3000);
-            }
-        }
-    }
-    // Safe from another thread (no test macros here).
-    bool send(const QByteArray& bytes) const {
-        return ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    }
-    // Whatever the device end receives until n bytes have come or timeoutMs pass.
-    QByteArray receive(int n, int timeoutMs = 2000) const {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < n && t.elapsed() < timeoutMs) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-                char buf[4096];
-                const ssize_t r = ::read(fd, buf, sizeof buf);
-                if (r > 0)
-                    got.append(buf, int(r));
-            }
-        }
-        return got;
-    }
-    void pause() { ::kill(pid_t(socat.processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(socat.processId()), SIGCONT); }
-
-    QProcess socat;
-    QString linkEnd, peerEnd;
-    int fd = -1;
-};
 
 // Every byte value matters: NUL, XON/XOFF, CR and LF must pass untouched both ways.
 QByteArray AllBytes() {
@@ -87,11 +30,11 @@ QByteArray AllBytes() {
 class TestSerialLink : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<TestSupport::PtyPair> m_pty;
 
 private slots:
     void init() {
-        m_pty = std::make_unique<PtyPair>();
+        m_pty = std::make_unique<TestSupport::PtyPair>();
         QVERIFY2(m_pty->start(m_dir.path()), "socat could not make the pseudo-terminal pair");
     }
     void cleanup() { m_pty.reset(); }
