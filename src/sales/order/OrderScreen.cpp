@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "core/devices/HandlerStack.h"
+#include "core/state/LogOnState.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
 #include "core/text/TextFont.h"
