@@ -32,3 +32,37 @@ ItemCodeEntry ParseItemCode(const QString& text) {
 }
 
 } // namespace Order
+
+#include "core/db/LikePattern.h"
+#include "core/db/Sql.h"
+
+#include <QSqlQuery>
+
+namespace Order {
+
+QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName, const QString& locationFilter) {
+    QString sql = QStringLiteral("select itemid from item where (code=? or barcode=?");
+    Db::Params params = Db::Params::fromList({code, code});
+    if (searchName) {
+        // lower() follows the column's character set, so accented letters fold too; the text is
+        // lower-cased on this side the same way before it is bound.
+        sql += QStringLiteral(" or lower(name) like ? escape '\\'");
+        params = Db::Params::fromList({code, code, QStringLiteral("%") + Db::EscapeLike(code.toLower()) + QStringLiteral("%")});
+    }
+    sql += QStringLiteral(") and status=0 and issaleitem='1'") + locationFilter;
+    QList<int> ids;
+    QSqlQuery q = Db::Sql::select(db, sql, params);
+    while (q.next())
+        ids.append(q.value(0).toInt());
+    return ids;
+}
+
+int FindOrderLineByCode(Db::Database& db, const QString& code, int orderId) {
+    return Db::Sql::value(db,
+                          QStringLiteral("select menuitem.menuitemid from item, menuitem where item.itemid=menuitem.itemid "
+                                         "and (code=? or barcode=?) and orderid=?"),
+                          Db::Params::fromList({code, code, orderId}))
+        .toInt();
+}
+
+} // namespace Order

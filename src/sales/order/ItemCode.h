@@ -18,3 +18,18 @@ struct ItemCodeEntry {
 ItemCodeEntry ParseItemCode(const QString& text);
 
 } // namespace Order
+
+#include <QList>
+namespace Db { class Database; }
+
+namespace Order {
+
+// Sale items whose code or bar code is the typed code, and with searchName also those whose
+// lower-cased name contains the lower-cased code ("%" and "_" typed match themselves).
+// locationFilter is the sales-location condition (POSUtils::SalesLocationItemFilter()).
+QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName, const QString& locationFilter);
+
+// The line of the order whose item has the typed code or bar code; 0 when there is none.
+int FindOrderLineByCode(Db::Database& db, const QString& code, int orderId);
+
+} // namespace Order
