@@ -66,3 +66,41 @@ int FindOrderLineByCode(Db::Database& db, const QString& code, int orderId) {
 }
 
 } // namespace Order
+
+namespace Order {
+
+ItemEntryResult EnterItemCode(Db::Database& db, const QString& text, int orderId, bool searchName,
+                              const QString& locationFilter, const ItemEntryCalls& calls) {
+    ItemEntryResult r;
+    const ItemCodeEntry e = ParseItemCode(text);
+    if (!e.ok) {
+        r.error = e.error;
+        return r;
+    }
+    if (e.code.isEmpty())
+        return r;
+    if (e.remove) {
+        const int line = FindOrderLineByCode(db, e.code, orderId);
+        if (line == 0)
+            return r;
+        calls.remove(line, e.count);
+        r.clearField = true;
+        return r;
+    }
+    const QList<int> ids = FindTypedItems(db, e.code, searchName, locationFilter);
+    if (ids.isEmpty())
+        return r;
+    int item = ids.first();
+    bool chosen = true;
+    if (searchName && ids.size() > 1)
+        chosen = calls.chooseItem && calls.chooseItem(e.code, item);
+    if (chosen) {
+        // An asked quantity goes on as answered (a weighed 0.5 stays 0.5); only a typed count is whole.
+        const double qty = e.countTyped ? double(e.count) : (calls.askQty ? calls.askQty() : 1.0);
+        calls.add(item, qty);
+    }
+    r.clearField = true;
+    return r;
+}
+
+} // namespace Order

@@ -33,3 +33,26 @@ QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName
 int FindOrderLineByCode(Db::Database& db, const QString& code, int orderId);
 
 } // namespace Order
+
+#include <functional>
+
+namespace Order {
+
+// What Enter in the item-code field does, apart from the window: the calls out are injected so
+// the screen passes the core's add/remove and the quantity prompt and item chooser.
+struct ItemEntryCalls {
+    std::function<double()> askQty;                              // the quantity prompt; 1 when off
+    std::function<bool(const QString& search, int& itemId)> chooseItem; // false = cancelled
+    std::function<void(int itemId, double qty)> add;
+    std::function<void(int lineId, double qty)> remove;
+};
+
+struct ItemEntryResult {
+    bool clearField = false;
+    QString error; // the conversion message; nothing was done
+};
+
+ItemEntryResult EnterItemCode(Db::Database& db, const QString& text, int orderId, bool searchName,
+                              const QString& locationFilter, const ItemEntryCalls& calls);
+
+} // namespace Order

@@ -54,6 +54,58 @@ private slots:
         // Quotes are bound, not pasted.
         QVERIFY(Order::FindTypedItems(db(), QStringLiteral("x' or '1'='1"), true, {}).isEmpty());
     }
+
+    // Enter in the field: what reaches add/remove, what the prompt answers, and when the text stays.
+    void enterItemCode() {
+        const int item = addItem(QStringLiteral("Flour"), QStringLiteral("E2001"), QStringLiteral("4000000000024"));
+        const int other = addItem(QStringLiteral("Flour fine"), QStringLiteral("E2002"), QVariant());
+        const int order = Db::Sql::insertReturning(db(),
+            QStringLiteral("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values (9001, 1, 0, 1, '0') "
+                           "returning orderid"), {}, QStringLiteral("ORDERID")).toInt();
+        const int line = Db::Sql::insertReturning(db(),
+            QStringLiteral("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 3, 1) returning menuitemid"),
+            {order, item}, QStringLiteral("MENUITEMID")).toInt();
+
+        QList<std::pair<int, double>> added, removed;
+        double asked = 0.5;
+        int chooserCalls = 0;
+        int chooserAnswer = 0;
+        Order::ItemEntryCalls calls;
+        calls.askQty = [&] { return asked; };
+        calls.chooseItem = [&](const QString&, int& id) { ++chooserCalls; id = chooserAnswer; return chooserAnswer != 0; };
+        calls.add = [&](int id, double q) { added.append({id, q}); };
+        calls.remove = [&](int id, double q) { removed.append({id, q}); };
+        auto enter = [&](const char* text, bool searchName = false) {
+            return Order::EnterItemCode(db(), QString::fromLatin1(text), order, searchName, {}, calls);
+        };
+
+        auto r = enter("3*E2001");
+        QVERIFY(r.clearField && r.error.isEmpty());
+        QCOMPARE(added.takeFirst(), (std::pair<int, double>{item, 3.0}));
+        r = enter("+E2001"); // no count: the asked quantity, not rounded
+        QVERIFY(r.clearField);
+        QCOMPARE(added.takeFirst(), (std::pair<int, double>{item, 0.5}));
+        asked = 1.25;
+        enter("4000000000024");
+        QCOMPARE(added.takeFirst(), (std::pair<int, double>{item, 1.25}));
+        r = enter("-2*E2001");
+        QVERIFY(r.clearField);
+        QCOMPARE(removed.takeFirst(), (std::pair<int, double>{line, 2.0}));
+        QVERIFY(!enter("-E2002").clearField); // not on the order
+        r = enter("*E2001");
+        QVERIFY(!r.clearField && !r.error.isEmpty());
+        r = enter("NOPE");
+        QVERIFY(!r.clearField && r.error.isEmpty());
+        QVERIFY(added.isEmpty() && removed.isEmpty());
+
+        // Several name hits go to the chooser; cancelling adds nothing but clears the field.
+        r = enter("flour", true);
+        QCOMPARE(chooserCalls, 1);
+        QVERIFY(r.clearField && added.isEmpty());
+        chooserAnswer = other;
+        enter("2*flour", true);
+        QCOMPARE(added.takeFirst(), (std::pair<int, double>{other, 2.0}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestItemSearch)
