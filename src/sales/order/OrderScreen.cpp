@@ -3,6 +3,14 @@
 #include "core/data/DataModule.h"
 #include "core/devices/HandlerStack.h"
 #include "core/state/LogOnState.h"
+#include "core/barcode/BarcodeLookup.h"
+#include "core/orders/AddItem.h"
+#include "core/orders/OrderLines.h"
+#include "core/services/OrderPrompts.h"
+#include "core/services/Prompt.h"
+#include "sales/order/ItemCode.h"
+#include <QKeyEvent>
+#include <QTimer>
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
 #include "core/text/TextFont.h"
@@ -187,6 +195,16 @@ void TfrmOrder::buildLayout() {
     cbxPriceLevel = oswNamed(new QComboBox(pnlPriceLevel), "cbxPriceLevel");
     level->addWidget(cbxPriceLevel);
     fields->addWidget(pnlPriceLevel);
+    edtItemCode = oswNamed(new QLineEdit(this), "edtItemCode");
+    edtItemCode->setToolTip(Tr(6351, osw("Enter item code or count*item code")));
+    edtItemCode->installEventFilter(this);
+    fields->addWidget(edtItemCode);
+    m_scanMissTimer = new QTimer(this);
+    m_scanMissTimer->setSingleShot(true);
+    m_scanMissTimer->setInterval(2000);
+    connect(m_scanMissTimer, &QTimer::timeout, this, [this] {
+        edtItemCode->setStyleSheet(QString());
+    });
     fields->addStretch(1);
     root->addLayout(fields);
 
@@ -281,6 +299,13 @@ void TfrmOrder::buildLayout() {
 bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
     if (watched == shtOrder && e->type() == QEvent::Resize)
         layoutTotalBlock();
+    if (watched == edtItemCode && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            edtItemCodeKeyDown(key);
+            return true;
+        }
+    }
     if (watched == edtPersons && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString text = key->text();
@@ -427,9 +452,7 @@ void TfrmOrder::FormShow() {
     SetOrderKind(m_logic.OrderKind);
     GetOrder();
     if (prefs->UseBarcodeReader && m_scanner)
-        m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString&) {
-            // Item entry by scan arrives with the item-entry work.
-        });
+        m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
 }
 
 void TfrmOrder::FormHide() {
@@ -578,3 +601,57 @@ void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services
 }
 
 } // namespace OrderScreen
+
+namespace {
+double OrderScreenAskedQty() {
+    const std::optional<double> q = Services::OrderPrompts().AskItemQty();
+    return q ? *q : 1.0;
+}
+} // namespace
+
+void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Backspace) {
+        edtItemCode->clear();
+        return;
+    }
+    if (edtItemCode->text().trimmed().isEmpty())
+        return;
+    Db::Database& db = m_logic.database();
+    Order::ItemEntryCalls calls;
+    calls.askQty = OrderScreenAskedQty;
+    // The item chooser comes later; until then several hits count as cancelled.
+    calls.chooseItem = [](const QString&, int&) { return false; };
+    calls.add = [&db](int item, double qty) { DBLogic::AddItemToOrder(db, item, qty, 0); };
+    calls.remove = [&db](int line, double qty) { POSUtils::RemoveItemFromCurrentOrder(db, line, qty); };
+    const Order::ItemEntryResult r =
+        Order::EnterItemCode(db, edtItemCode->text(), m_logic.OrderId, Preferences::Prefs()->SearchItemName,
+                             POSUtils::SalesLocationItemFilter(), calls);
+    if (!r.error.isEmpty()) {
+        Services::Prompt().error(windowTitle(), r.error);
+        return;
+    }
+    if (r.clearField) {
+        edtItemCode->clear();
+        CalcTotal();
+    }
+}
+
+void TfrmOrder::OnScannerData(const QString& code) {
+    Db::Database& db = m_logic.database();
+    int item = 0;
+    double qty = 0, price = 0;
+    if (DBLogic::FindItemByBarcode(db, code, item, qty, price)) {
+        if (qty < 0) {
+            price = 0;
+            qty = OrderScreenAskedQty();
+        }
+        DBLogic::AddItemToOrder(db, item, qty, price);
+        LastScanFound = true;
+        CalcTotal();
+        return;
+    }
+    // Red and bold for two seconds without a nested event loop; a new miss restarts the time.
+    edtItemCode->setStyleSheet(QStringLiteral("QLineEdit { color: #ff0000; font-weight: bold; }"));
+    m_scanMissTimer->start();
+    LastScanFound = false;
+}

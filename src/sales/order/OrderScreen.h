@@ -74,6 +74,11 @@ public:
     void btnChooseTableClick();
     void OnTableChosen(const QString& code);
 
+    // Item entry: the item-code field and scans.
+    void edtItemCodeKeyDown(QKeyEvent* key);
+    void OnScannerData(const QString& code);
+    QLineEdit* edtItemCode = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -96,6 +101,7 @@ private:
     Services::IPOSScanner* m_scanner = nullptr;
     std::unique_ptr<Devices::ScopedScanHandler> m_scan;
     bool m_showing = false;
+    QTimer* m_scanMissTimer = nullptr; // ends the red flash of a missed scan
 
     TVelmorPanel* pnlOrderHead = nullptr;
     QLabel* lblOrder = nullptr;

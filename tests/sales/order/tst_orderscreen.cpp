@@ -1,5 +1,8 @@
 #include "sales/order/OrderScreen.h"
 
+#include "devices/fakes/FakeDevices.h"
+#include <QTimer>
+
 #include "core/db/Sql.h"
 #include "core/money/MoneySettings.h"
 #include "core/prefs/Prefs.h"
@@ -111,6 +114,60 @@ private slots:
     // total block shows the figures, the ticket model holds the lines, and saving writes the same
     // figures to the order row. Tax 1 at 10 % on the coffee and its modifier only:
     // 3.00 x 2 + 0.50 = 6.50 taxed, 2.00 untaxed; subtotal 8.50, tax 0.65, total 9.15.
+    // Typed codes and scans reach the order; a missed scan flashes by timer, not by a nested loop.
+    void itemEntryByTextAndScanner() {
+        auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
+        prefs->UseBarcodeReader = true;
+        Preferences::ScopedPrefs prefsScope(prefs);
+        POSUtils::ScopedSalesState sales;
+        RecordingPrompt prompt;
+        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
+                                                 {}, S("ITEMCATID")).toInt();
+        const int tea = Db::Sql::insertReturning(db(),
+            S("insert into Item (name, code, barcode, itemcatid, status, issaleitem, price) "
+              "values ('Tea', 'TEA1', '4000000000031', ?, 0, '1', 2) returning itemid"), {cat}, S("ITEMID")).toInt();
+
+        Devices::FakeScanner scanner;
+        scanner.SetDeviceName(S("Scanner"));
+        TfrmOrder page(db(), &scanner);
+        page.SetTableId(m_table);
+        page.show();
+        page.MakeNewOrder(0);
+        const auto qtyOfTea = [&] {
+            return Db::Sql::value(db(), S("select coalesce(sum(qty), 0) from MenuItem where orderid=? and itemid=?"),
+                                  {page.Logic().OrderId, tea}).toDouble();
+        };
+        auto* edt = page.findChild<QLineEdit*>(S("edtItemCode"));
+        QVERIFY(edt);
+        edt->setFocus();
+        QTest::keyClicks(edt, S("3*TEA1"));
+        QTest::keyClick(edt, Qt::Key_Return);
+        QCOMPARE(qtyOfTea(), 3.0);
+        QVERIFY(edt->text().isEmpty());
+
+        QTest::keyClicks(edt, S("*TEA1"));
+        QTest::keyClick(edt, Qt::Key_Return);
+        QCOMPARE(prompt.errors.size(), 1);
+        QCOMPARE(edt->text(), S("*TEA1"));
+        QCOMPARE(qtyOfTea(), 3.0);
+        QTest::keyClick(edt, Qt::Key_Backspace);
+        QVERIFY(edt->text().isEmpty());
+
+        QTest::keyClicks(edt, S("-2*TEA1"));
+        QTest::keyClick(edt, Qt::Key_Return);
+        QCOMPARE(qtyOfTea(), 1.0);
+
+        QVERIFY(scanner.Scan(S("4000000000031")));
+        QCOMPARE(qtyOfTea(), 2.0);
+        QVERIFY(page.LastScanFound);
+
+        scanner.Scan(S("4000000009999"));
+        QVERIFY(!page.LastScanFound);
+        QVERIFY(edt->styleSheet().contains(S("bold")));
+        QCOMPARE(qtyOfTea(), 2.0);
+        QTRY_VERIFY_WITH_TIMEOUT(edt->styleSheet().isEmpty(), 4000);
+    }
+
     void totalsFillListAndBlock() {
         QLocale::setDefault(QLocale::c());
         POSUtils::MoneySettings money;
