@@ -11,6 +11,8 @@
 #include "sales/order/ItemCode.h"
 #include <QKeyEvent>
 #include <QTimer>
+#include "core/db/Sql.h"
+#include <QSqlQuery>
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
 #include "core/text/TextFont.h"
@@ -198,6 +200,7 @@ void TfrmOrder::buildLayout() {
     edtItemCode = oswNamed(new QLineEdit(this), "edtItemCode");
     edtItemCode->setToolTip(Tr(6351, osw("Enter item code or count*item code")));
     edtItemCode->installEventFilter(this);
+    connect(edtItemCode, &QLineEdit::textChanged, this, [this] { edtItemCodeChange(); });
     fields->addWidget(edtItemCode);
     m_scanMissTimer = new QTimer(this);
     m_scanMissTimer->setSingleShot(true);
@@ -654,4 +657,42 @@ void TfrmOrder::OnScannerData(const QString& code) {
     edtItemCode->setStyleSheet(QStringLiteral("QLineEdit { color: #ff0000; font-weight: bold; }"));
     m_scanMissTimer->start();
     LastScanFound = false;
+}
+
+namespace {
+bool OrderScreenAllDigits(const QString& t) {
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !t.isEmpty();
+}
+} // namespace
+
+// Keyboard-wedge readers type into the field: a full-length code is taken as a scan without Enter.
+void TfrmOrder::edtItemCodeChange() {
+    const QString t = edtItemCode->text().trimmed();
+    const auto prefs = Preferences::Prefs();
+    if (!OrderScreenAllDigits(t))
+        return;
+    if (t.size() == prefs->PriceBarcodeLength()) {
+        OnScannerData(t);
+        if (LastScanFound || !prefs->KeepNonFoundBarcode)
+            edtItemCode->clear();
+    } else if (t.size() > 5 && prefs->ProcVarLenBarcodes) {
+        if (AddByExactBarcode(t))
+            edtItemCode->clear();
+    }
+}
+
+bool TfrmOrder::AddByExactBarcode(const QString& code) {
+    Db::Database& db = m_logic.database();
+    QSqlQuery q = Db::Sql::select(db,
+                                  QStringLiteral("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
+                                      POSUtils::SalesLocationItemFilter(),
+                                  {code});
+    if (!q.next())
+        return false;
+    DBLogic::AddItemToOrder(db, q.value(0).toInt(), 1, Db::DecimalValue(q.value(1)));
+    CalcTotal();
+    return true;
 }

@@ -77,6 +77,8 @@ public:
     // Item entry: the item-code field and scans.
     void edtItemCodeKeyDown(QKeyEvent* key);
     void OnScannerData(const QString& code);
+    void edtItemCodeChange();
+    bool AddByExactBarcode(const QString& code);
     QLineEdit* edtItemCode = nullptr;
 
 protected:

@@ -166,6 +166,16 @@ private slots:
         QVERIFY(edt->styleSheet().contains(S("bold")));
         QCOMPARE(qtyOfTea(), 2.0);
         QTRY_VERIFY_WITH_TIMEOUT(edt->styleSheet().isEmpty(), 4000);
+
+        // A wedge reader types the code: the thirteenth digit adds it, no Enter.
+        QTest::keyClicks(edt, S("400000000003"));
+        QCOMPARE(qtyOfTea(), 2.0);
+        QTest::keyClick(edt, Qt::Key_1);
+        QCOMPARE(qtyOfTea(), 3.0);
+        QVERIFY(edt->text().isEmpty());
+        QTest::keyClicks(edt, S("4000000009999")); // unknown and not kept
+        QVERIFY(edt->text().isEmpty());
+        QCOMPARE(qtyOfTea(), 3.0);
     }
 
     void totalsFillListAndBlock() {
