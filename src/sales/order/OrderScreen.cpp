@@ -241,6 +241,7 @@ void TfrmOrder::buildLayout() {
     lblTotal->setFont(oswTotalFont(18, true));
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shtOrder->installEventFilter(this);
+    grdOrder->installEventFilter(this);
     shtDetails = oswNamed(new QWidget, "shtDetails", 6109);
     auto* details = new QVBoxLayout(shtDetails);
     details->addWidget(oswNamed(new QLabel(Tr(6110, osw("Address:")), shtDetails), "lblAddress", 6110));
@@ -302,6 +303,15 @@ void TfrmOrder::buildLayout() {
 bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
     if (watched == shtOrder && e->type() == QEvent::Resize)
         layoutTotalBlock();
+    if (watched == grdOrder && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QString t = key->text();
+        if (key->key() == Qt::Key_Delete || (t.size() == 1 && (t == QLatin1String("+") || t == QLatin1String("-") ||
+                                                              (t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9'))))) {
+            grdOrderKeyPress(key);
+            return true;
+        }
+    }
     if (watched == edtItemCode && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -695,4 +705,65 @@ bool TfrmOrder::AddByExactBarcode(const QString& code) {
     DBLogic::AddItemToOrder(db, q.value(0).toInt(), 1, Db::DecimalValue(q.value(1)));
     CalcTotal();
     return true;
+}
+
+// Line rows carry the line id; modifier rows carry the modifier id and the flag in UserRole+1.
+bool TfrmOrder::SelectedLineId(int& id) const {
+    const QTreeWidgetItem* row = grdOrder->currentItem();
+    if (!row || row->data(0, Qt::UserRole + 1).toBool())
+        return false;
+    id = row->data(0, Qt::UserRole).toInt();
+    return true;
+}
+
+bool TfrmOrder::SelectedModifierId(int& id) const {
+    const QTreeWidgetItem* row = grdOrder->currentItem();
+    if (!row || !row->data(0, Qt::UserRole + 1).toBool())
+        return false;
+    id = row->data(0, Qt::UserRole).toInt();
+    return true;
+}
+
+void TfrmOrder::actRemoveItemExecute() {
+    int line = 0;
+    if (!SelectedLineId(line))
+        return;
+    Db::Database& db = m_logic.database();
+    double qty = 1;
+    if (Preferences::Prefs()->RemoveAllItemsOnePress)
+        qty = Db::DecimalValue(Db::Sql::value(db, QStringLiteral("select qty from menuitem where menuitemid=? and orderid=?"),
+                                              {line, m_logic.OrderId}));
+    if (qty > 0 && POSUtils::RemoveItemFromCurrentOrder(db, line, qty))
+        CalcTotal();
+}
+
+void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Delete) {
+        actRemoveItemExecute();
+        return;
+    }
+    const QString t = key->text();
+    if (t == QLatin1String("+")) {
+        AddByDigits = true;
+        return;
+    }
+    if (t == QLatin1String("-")) {
+        AddByDigits = false;
+        return;
+    }
+    int line = 0;
+    if (!SelectedLineId(line))
+        return;
+    const int digit = t.toInt();
+    Db::Database& db = m_logic.database();
+    if (AddByDigits) {
+        const QVariant item = Db::Sql::value(db, QStringLiteral("select itemid from menuitem where menuitemid=? and orderid=?"),
+                                             {line, m_logic.OrderId});
+        if (!item.isNull())
+            DBLogic::AddItemToOrder(db, item.toInt(), digit, 0);
+    } else {
+        POSUtils::RemoveItemFromCurrentOrder(db, line, digit);
+    }
+    AddByDigits = true;
+    CalcTotal();
 }

@@ -79,6 +79,10 @@ public:
     void OnScannerData(const QString& code);
     void edtItemCodeChange();
     bool AddByExactBarcode(const QString& code);
+    bool SelectedLineId(int& id) const;
+    bool SelectedModifierId(int& id) const;
+    void actRemoveItemExecute();
+    void grdOrderKeyPress(QKeyEvent* key);
     QLineEdit* edtItemCode = nullptr;
 
 protected:

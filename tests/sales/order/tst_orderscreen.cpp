@@ -176,6 +176,21 @@ private slots:
         QTest::keyClicks(edt, S("4000000009999")); // unknown and not kept
         QVERIFY(edt->text().isEmpty());
         QCOMPARE(qtyOfTea(), 3.0);
+
+        // Line keys: digits add, "-" then a digit removes once, Delete takes one off.
+        auto* grd = page.findChild<QTreeWidget*>(S("grdOrder"));
+        QVERIFY(grd && grd->topLevelItemCount() > 0);
+        grd->setCurrentItem(grd->topLevelItem(0));
+        QTest::keyClick(grd, Qt::Key_2);
+        QCOMPARE(qtyOfTea(), 5.0);
+        grd->setCurrentItem(grd->topLevelItem(0));
+        QTest::keyClick(grd, Qt::Key_Minus);
+        QTest::keyClick(grd, Qt::Key_3);
+        QCOMPARE(qtyOfTea(), 2.0);
+        QVERIFY(page.AddByDigits);
+        grd->setCurrentItem(grd->topLevelItem(0));
+        QTest::keyClick(grd, Qt::Key_Delete);
+        QCOMPARE(qtyOfTea(), 1.0);
     }
 
     void totalsFillListAndBlock() {
