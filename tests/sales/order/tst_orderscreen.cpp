@@ -191,6 +191,16 @@ private slots:
         grd->setCurrentItem(grd->topLevelItem(0));
         QTest::keyClick(grd, Qt::Key_Delete);
         QCOMPARE(qtyOfTea(), 1.0);
+        // A modifier row (flag in UserRole+1) takes neither digits nor Delete.
+        auto* modRow = new QTreeWidgetItem(grd, QStringList{S("   Milk")});
+        modRow->setData(0, Qt::UserRole, grd->topLevelItem(0)->data(0, Qt::UserRole));
+        modRow->setData(0, Qt::UserRole + 1, true);
+        grd->setCurrentItem(modRow);
+        int id = 0;
+        QVERIFY(!page.SelectedLineId(id) && page.SelectedModifierId(id));
+        QTest::keyClick(grd, Qt::Key_4);
+        QTest::keyClick(grd, Qt::Key_Delete);
+        QCOMPARE(qtyOfTea(), 1.0);
     }
 
     void totalsFillListAndBlock() {
