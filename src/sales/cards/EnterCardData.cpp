@@ -5,6 +5,7 @@
 #include "sales/cards/ReadCardLogic.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/button/TextButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,18 +62,12 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     edtMonth->setMaximumWidth(60);
     edtYear->setMaximumWidth(80);
 
-    btnOK = new TVelmorButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->SetCaption(Tr(45, QStringLiteral("OK")));
-    agTranslator::SetTextTag(btnOK, 45);
+    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
     btnOK->SetDefault(true);
     btnOK->setMinimumSize(110, 40);
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmEnterCardData::btnOKClick);
 
-    btnCancel = new TVelmorButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(Tr(380, QStringLiteral("Cancel")));
-    agTranslator::SetTextTag(btnCancel, 380);
+    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
     btnCancel->setMinimumSize(110, 40);

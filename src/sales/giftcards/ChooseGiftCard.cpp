@@ -8,6 +8,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/RVComboBox.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/button/TextButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,17 +100,11 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     edtAmountPaid->installEventFilter(this);
     edtAmountToPay->setText(POSUtils::FormatAmount(amountToPay));
 
-    btnOK = new TVelmorButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->SetCaption(Tr(45, QStringLiteral("OK")));
-    agTranslator::SetTextTag(btnOK, 45);
+    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
     btnOK->SetDefault(true);
     btnOK->setMinimumSize(110, 40);
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmChooseGiftCard::btnOKClick);
-    btnCancel = new TVelmorButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->SetCaption(Tr(42, QStringLiteral("Cancel")));
-    agTranslator::SetTextTag(btnCancel, 42);
+    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 42, QStringLiteral("Cancel"));
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
     btnCancel->setMinimumSize(110, 40);

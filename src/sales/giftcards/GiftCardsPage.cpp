@@ -12,6 +12,7 @@
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
+#include "widgets/button/TextButton.h"
 
 #include <QFormLayout>
 #include <QItemSelectionModel>
@@ -54,11 +55,7 @@ void ShowGiftCards(int mode, int lineId) {
 
 namespace {
 TVelmorButton* gcButton(QWidget* parent, const QString& name, int id, const QString& text) {
-    auto* b = new TVelmorButton(parent);
-    b->setObjectName(name);
-    b->SetCaption(id > 0 ? Tr(id, text) : text);
-    if (id > 0)
-        agTranslator::SetTextTag(b, id);
+    auto* b = MakeTextButton(parent, name, id, text);
     b->setMinimumSize(110, 40);
     return b;
 }
