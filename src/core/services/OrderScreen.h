@@ -36,6 +36,18 @@ public:
     virtual void ShowFlaggedOrders() = 0;
     virtual void FocusTablesBox() = 0;
     virtual void ScrollToLastLine() = 0;
+    // The Close Order command: checks, payment, bill, closing; no result (the main window looks at
+    // the screen afterwards).
+    virtual void CloseOrderFlow() {}
+    // Bill state read and set by the bill renderer: TicketStatus 0 not printed, 1 printed, 2 copy;
+    // PrintMode 0 ticket, 1 bill, 2 HTML document.
+    virtual int TicketStatus() const { return 0; }
+    virtual void SetTicketStatus(int status) { (void)status; }
+    virtual int PrintMode() const { return 0; }
+    virtual void SetPrintMode(int mode) { (void)mode; }
+    // Writes the current order's header to SOrder.
+    virtual void UpdateOrder() {}
+    virtual bool OrderOpened() const { return false; }
 
     // Whether the screen is shown, and whether the tables box holds the focus (line removal by key
     // is refused then: the key belongs to the box).

@@ -42,7 +42,6 @@ public:
     bool SkipNextShow = true;
     bool AddByDigits = true;
     bool LastScanFound = false;
-    int PrintMode = 0;
     int ItemsViewsType = 0, ItemCatsViewsType = 0;
 
     // ---- Services::IOrderScreen
@@ -67,6 +66,12 @@ public:
     void ScrollToLastLine() override {}
     bool IsShown() const override { return isVisible(); }
     bool TablesBoxHasFocus() const override;
+    int TicketStatus() const override { return m_logic.TicketStatus; }
+    void SetTicketStatus(int status) override { m_logic.TicketStatus = status; }
+    int PrintMode() const override { return m_printMode; }
+    void SetPrintMode(int mode) override { m_printMode = mode; }
+    void UpdateOrder() override { m_logic.UpdateOrder(); }
+    bool OrderOpened() const override { return m_logic.blOrderOpened; }
 
     bool UpdateAll();
     void ClearOrderScreen();
@@ -107,6 +112,7 @@ private:
     Services::IPOSScanner* m_scanner = nullptr;
     std::unique_ptr<Devices::ScopedScanHandler> m_scan;
     bool m_showing = false;
+    int m_printMode = 0;   // 0 ticket, 1 bill, 2 HTML document
     QTimer* m_scanMissTimer = nullptr; // ends the red flash of a missed scan
 
     TVelmorPanel* pnlOrderHead = nullptr;
