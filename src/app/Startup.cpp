@@ -24,6 +24,7 @@
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace MainParts {
 
@@ -107,6 +109,7 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    TakePayment::InstallPaymentWindow();
 
     AppForms forms;
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
@@ -127,6 +130,9 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
+        // Developer command until Close Order takes the payment: Ctrl+Alt+P pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P")), main);
+        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
@@ -137,6 +143,7 @@ int Run(QApplication& app) {
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);
