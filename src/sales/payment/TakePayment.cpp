@@ -22,6 +22,7 @@
 #include "widgets/panel/VelmorPanel.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -73,7 +74,7 @@ TVelmorButton* tpButton(QWidget* parent, const char* name, int textId, const QSt
     TVelmorButton* b = MakeTextButton(parent, QLatin1String(name), textId, caption);
     b->setGeometry(r);
     QFont f = b->font();
-    f.setPixelSize(14);
+    f.setPixelSize(13);
     f.setBold(true);
     b->setFont(f);
     return b;
@@ -250,6 +251,7 @@ void TfrmTakePayment::BuildLayout() {
     grdOrderPmnt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdOrderPmnt->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdOrderPmnt->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdOrderPmnt->verticalHeader()->hide();
     const QList<std::pair<QString, QString>> columns{
         {QStringLiteral("paid"), QStringLiteral("Paid")},          {QStringLiteral("change"), QStringLiteral("Change")},
         {QStringLiteral("net"), QStringLiteral("Net")},            {QStringLiteral("pmntname"), QStringLiteral("Payment")},
@@ -268,14 +270,14 @@ void TfrmTakePayment::BuildLayout() {
 
     pnlButtons = tpPanel(this, "pnlButtons", "bottombuttons");
     pnlButtons->setGeometry(0, kClientHeight - kTpButtonsHeight, kClientWidth, kTpButtonsHeight);
-    btnOK = tpButton(pnlButtons, "btnOK", 45, QStringLiteral("OK"), QRect(6, 8, 84, 36));
+    btnOK = tpButton(pnlButtons, "btnOK", 45, QStringLiteral("OK"), QRect(6, 8, 76, 36));
     btnOK->SetDefault(true);
-    btnCancel = tpButton(pnlButtons, "btnCancel", 42, QStringLiteral("Cancel"), QRect(95, 8, 84, 36));
+    btnCancel = tpButton(pnlButtons, "btnCancel", 42, QStringLiteral("Cancel"), QRect(87, 8, 76, 36));
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(2);
     btnOpenCashDrawer =
-        tpButton(pnlButtons, "btnOpenCashDrawer", 291, QStringLiteral("Open Cash Drawer"), QRect(184, 8, 140, 36));
-    btnHelp = tpButton(pnlButtons, "btnHelp", 4, QStringLiteral("Help"), QRect(329, 8, 65, 36));
+        tpButton(pnlButtons, "btnOpenCashDrawer", 291, QStringLiteral("Open Cash Drawer"), QRect(168, 8, 162, 36));
+    btnHelp = tpButton(pnlButtons, "btnHelp", 4, QStringLiteral("Help"), QRect(335, 8, 59, 36));
 
     setTabOrder(edtPaid, lstPMeths);
     setTabOrder(lstPMeths, btnOK);

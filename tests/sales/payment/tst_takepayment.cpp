@@ -6,6 +6,7 @@
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/PaymentWindow.h"
+#include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
@@ -201,6 +202,28 @@ private slots:
         TfrmTakePayment admin(db(), m_parts, order, 0, 0, 10);
         admin.show();
         QVERIFY(child<TVelmorButton>(&admin, "btnOpenCashDrawer")->isVisible());
+    }
+
+    // A restaurant with manual tips and a client in the loyalty program: every pay option and the Tips box.
+    void restaurantClientWithTips() {
+        POSUtils::ScopedFlavour flavour(0);
+        POSUtils::EditSettings().CalcTips = true;
+        POSUtils::EditSettings().TipsCalcMethod = 1;
+        prefs([](TPrefs& p) { p.UseLoyaltyPointsProgram = true; });
+        const int client = m_shop->client(0);
+        const int order = m_shop->order(1, client, 18);
+        TfrmTakePayment window(db(), m_parts, order, client, 0, 18);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(child<TVelmorDBListView>(&window, "lstPMeths")->ItemCount(), 6);
+        child<TVelmorButton>(&window, "btnShowPMethods")->click();
+        auto* tips = child<QCheckBox>(&window, "chkTips");
+        QVERIFY(tips->isVisible());
+        QVERIFY(child<TVelmorButton>(&window, "btnAdd")->isVisible());
+        QVERIFY(!child<TVelmorButton>(&window, "btnDelete")->isVisible());
+        shot(&window, "takepayment-tips.png");
+        tips->click();
+        QVERIFY(!child<QWidget>(&window, "pnlChange")->isVisible());
     }
 
     void refundWindow() {
