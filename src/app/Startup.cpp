@@ -130,8 +130,8 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
-        // Developer command until Close Order takes the payment: Ctrl+Alt+P pays the order on screen.
-        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P")), main);
+        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
         QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();

@@ -368,7 +368,10 @@ void TfrmTakePayment::edtPaidChange(const QString& text) {
     SyncFromSession(false);
 }
 
-void TfrmTakePayment::btnShowPMethodsClick() { ShowMultiPayments(!pnlPMethods->isVisible()); }
+void TfrmTakePayment::btnShowPMethodsClick() {
+    ShowMultiPayments(!pnlPMethods->isVisible());
+    edtPaid->setFocus();
+}
 
 void TfrmTakePayment::btnAddClick() {
     const auto result = m_session.Add();
