@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class FakePaymentParts : public IPaymentParts {
 public:
     // Card reading and entry.
@@ -22,6 +24,7 @@ public:
     QString authCode = QStringLiteral("A1B2C3");
     QString transId = QStringLiteral("60123456789");
     QList<double> charged;
+    std::function<void()> onCharge;   // runs while the gateway "charges" (another till's work meanwhile)
     QStringList chargedAccounts;
     // The gift-card chooser: the card it redeems (0 = Cancel) and how much of the asked amount it takes.
     int giftCardId = 0;
@@ -59,6 +62,8 @@ public:
     bool ProcessCardPayment() override {
         POSUtils::TCardTransData& card = POSUtils::CardTransData();
         charged << card.Amount;
+        if (onCharge)
+            onCharge();
         chargedAccounts << (card.Track1.isEmpty() ? card.AccountNumber : card.Track1);
         const bool ok = approvals.isEmpty() ? false : (approvals.size() > 1 ? approvals.takeFirst() : approvals.first());
         if (ok) {

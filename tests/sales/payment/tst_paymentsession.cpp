@@ -401,6 +401,41 @@ private slots:
         QVERIFY(POSUtils::CardTransData().AccountNumber.isEmpty());
     }
 
+    // A stored card charged while its row was deleted elsewhere: the approval is reported, not lost.
+    void storedCardChargedButRowGone() {
+        m_prefs.CCAcceptOffline = true;
+        const int order = shop().order(1, 0, 10);
+        POSUtils::CardTransData().AccountNumber = "4111111111111111";
+        POSUtils::CardTransData().ExpDate = "01/29";
+        const QString record = ProcessCard::EncodeCardData();
+        ProcessCard::ClearCardData();
+        Db::Sql::exec(db(), "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, mediainfo) "
+                            "values (?, 10, 0, 10, ?, 0, 0, ?)",
+                      {order, option(Payment::kMediaCard), record});
+        auto s = open(order, 0, 0, 10);
+        m_parts.onCharge = [this, order] { Db::Sql::exec(db(), "delete from OrderPmnt where orderid=?", {order}); };
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("approval code A1B2C3, transaction id 60123456789"));
+        QVERIFY(!s->Ok());
+        QCOMPARE(m_parts.messageIds(), (QList<int>{6602, 6607}));
+        QVERIFY(m_parts.messages.first().text.contains("A1B2C3"));
+    }
+
+    // A row that is not there, and a gift card that cannot take its amount back: nothing changes.
+    void deleteRefusals() {
+        const int order = shop().order(1, 0, 30);
+        auto s = open(order, 0, 0, 30);
+        QVERIFY(!s->Delete(123456));
+        QVERIFY(m_parts.messages.isEmpty());
+        const int card = giftCard("GC-7", 20, 20);
+        Db::Sql::exec(db(), "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, medianumber) "
+                            "values (?, 5, 0, 5, ?, 0, 0, 'GC-7')",
+                      {order, option(Payment::kMediaGiftCard)});
+        QVERIFY(!s->Delete(s->LoadRows().first().id));   // the card already holds its whole amount
+        QCOMPARE(m_parts.messageIds(), QList<int>{6611});
+        QCOMPARE(rows(order), 1);
+        QCOMPARE(shop().money("select balance from giftcard where giftcardid=?", {card}), 20.0);
+    }
+
     // The gateway approved, the row failed: the approval is shown and logged, never dropped.
     void approvedChargeNotRecordedIsReported() {
         m_prefs.ProcessCreditCards = true;
