@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "core/orders/OrderLines.h"
 #include "core/prefs/Prefs.h"
+#include "core/security/Rights.h"
 #include "core/services/BillPrinting.h"
 #include "core/services/MainOrderActions.h"
 #include "core/services/OrderPrompts.h"
@@ -214,6 +215,67 @@ private slots:
             QVERIFY2(!shown(child(page, name)), name);
         QCOMPARE(child(page, "btnDeleteOrder")->Caption(), S("Delete Quote"));
         shot(page, "commands-quote");
+    }
+
+    // The three kinds of worker on an open order with lines and on a closed order, at the shipped
+    // preferences: an administrator cashier with every right, a cashier with the default rights, and a
+    // worker with no flag and no right.
+    void workerKindsSeeTheirCommands() {
+        struct Kind {
+            const char* name;
+            bool admin, cashier;
+            SecRoles::Rights rights;
+            QStringList openShown, openHidden, closedShown, closedHidden;
+        };
+        SecRoles::Rights all;
+        all.fill(true);
+        const auto L = [](std::initializer_list<const char*> names) {
+            QStringList list;
+            for (const char* n : names)
+                list << QString::fromLatin1(n);
+            return list;
+        };
+        const QList<Kind> kinds = {
+            {"admin", true, true, all,
+             L({"btnCloseOrder", "btnDeleteOrder", "btnChangePrice", "btnRemoveItem", "btnNoteItem", "btnRefundItem",
+                "btnChooseCommission", "btnChangeQty", "btnPrintBill"}),
+             L({"btnOpenOrder"}), L({"btnOpenOrder", "btnPrintBill"}), L({"btnCloseOrder", "btnDeleteOrder"})},
+            {"cashier", false, true, SecRoles::DefaultRights(1),
+             L({"btnCloseOrder", "btnChooseCommission", "btnChangeQty", "btnPrintBill", "btnMoreActions"}),
+             L({"btnDeleteOrder", "btnChangePrice", "btnRemoveItem", "btnNoteItem", "btnRefundItem",
+                "btnRemoveModifier"}),
+             L({"btnPrintBill"}), L({"btnOpenOrder", "btnCloseOrder"})},
+            {"no-rights", false, false, SecRoles::Rights{},
+             L({"btnAddToOrder", "btnPrintBill", "btnMoreActions", "btnTaxFree"}),
+             L({"btnCloseOrder", "btnDeleteOrder", "btnChangeQty", "btnChooseCommission", "btnRemoveItem"}),
+             L({}), L({"btnOpenOrder", "btnPrintBill", "btnCloseOrder"})},
+        };
+        for (const Kind& k : kinds) {
+            auto& logOn = POSUtils::LogOn();
+            logOn.IsAdmin = k.admin;
+            logOn.IsCashier = k.cashier;
+            logOn.WorkerRights = k.rights;
+            TfrmOrder page(db(), nullptr);
+            page.resize(1100, 640);
+            page.SetTableId(m_table);
+            page.show();
+            page.MakeNewOrder(0);
+            const int order = page.OrderId();
+            addLine(order, m_item, 1);
+            POSUtils::RefreshOrder();
+            for (const QString& b : k.openShown)
+                QVERIFY2(shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" open ") + b));
+            for (const QString& b : k.openHidden)
+                QVERIFY2(!shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" open ") + b));
+            shot(page, (QByteArray("commands-worker-") + k.name).constData());
+            Db::Sql::exec(db(), S("update SOrder set status=1, edate=current_timestamp where orderid=?"), {order});
+            page.SetOrderId(order);
+            page.GetOrder();
+            for (const QString& b : k.closedShown)
+                QVERIFY2(shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" closed ") + b));
+            for (const QString& b : k.closedHidden)
+                QVERIFY2(!shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" closed ") + b));
+        }
     }
 
     // A worker whom the admins-only settings exclude can run neither by key nor by action what he
