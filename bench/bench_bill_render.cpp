@@ -9,6 +9,7 @@
 #include "core/money/MoneySettings.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/Devices.h"
 #include "core/services/OrderScreen.h"
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"

@@ -487,7 +487,7 @@ void BillRenderer::SetUpPrinter(TPOSPrinter& p, const QString& printerName, int 
     p.MarginRight = settings.MarginRight;
     p.Port = settings.PrnCOMPort;
     p.PrnCommand = settings.PrnCommand;
-    p.IsFiscalPrinter = POSUtils::BillValues().IsFiscalPrinter;
+    p.IsFiscalPrinter = mode == 1 && POSUtils::BillValues().IsFiscalPrinter;
 }
 
 bool BillRenderer::PrintTemplate(int renderMode) {
@@ -533,7 +533,10 @@ bool BillRenderer::PrintTemplate(int renderMode) {
             tmpl = JoinTemplateLines(DefaultTicketTemplateLines());
     }
     BillValues().BillCharsCount = settings.CharsCount;
-    EditSettings().CashDrawerMode = settings.CashDrawerMode;
+    // Only the bill's own moment counts: a kitchen ticket printed right after a bill (notifications
+    // after Print Bill) must not stop the drawer from opening after that bill.
+    if (mode == 1)
+        EditSettings().CashDrawerMode = settings.CashDrawerMode;
 
     // 2. The receipt printer.
     if (pos)

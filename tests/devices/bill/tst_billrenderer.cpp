@@ -7,6 +7,7 @@
 #include "core/logon/Workstation.h"
 #include "core/money/Money.h"
 #include "core/services/YesNo.h"
+#include "core/state/Flavour.h"
 #include "core/state/ReportMail.h"
 #include "core/text/ShortDate.h"
 #include "devices/drawer/POSCashDrawer.h"
@@ -378,6 +379,21 @@ private slots:
         QCOMPARE(r.log, expected);
         QCOMPARE(closes, 1);
         QCOMPARE(r.screen.ticketStatus, 1);
+    }
+
+    // Notifications after Print Bill (restaurant flavour): the tickets print after the bill, and the
+    // drawer still opens after the bill although the tickets' own settings say "before".
+    void notificationsAfterPrintBill() {
+        POSUtils::ScopedFlavour flavour(0);
+        Rig r;
+        POSUtils::EditSettings().PrintNotifsAfterPrintBill = true;
+        r.bill(S("UseCashDrawer"), S("1"));
+        r.bill(S("CashDrawerMode"), S("1"));
+        r.renderer.PrintBillCommand();
+        QCOMPARE(r.log, (QStringList{S("print"), S("print"), S("print"), S("kick")}));
+        QCOMPARE(r.printer.printerNames, (QStringList{S("Receipt"), S("Kitchen"), S("Bar")}));
+        QCOMPARE(r.count(S("select count(*) from MenuItem where orderid = ? and status = 0"), {r.shop.order}), 0);
+        QCOMPARE(r.closeOrders, 1);
     }
 
     // Questions of Print Bill: No to the confirmation prints nothing; the header of an open order is
