@@ -1,6 +1,7 @@
 // Bill rendering: a bill of 100 lines with 2 modifiers each and every column on, rendered (not
-// printed) from the bill-line query and its modifier lines, against the same lines and modifiers read
-// by the same queries alone, in the same run. Aim: at most 2x the read time, and under 20 ms.
+// printed) from the bill-line query and the order's modifier lines, against the same lines and
+// modifiers read by the same queries alone, in the same run. Aim: at most 2x the read time, and
+// under 20 ms.
 
 #include "support/RatioMain.h"
 
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -102,20 +104,21 @@ struct BillShop {
 
 BillShop* g_shop = nullptr;
 
-// Reading alone: the bill-line query and each line's modifier lines, every value touched.
+// Reading alone: the bill-line query and the order's modifier lines, every value touched.
 void BM_read_lines(benchmark::State& state) {
     for (auto _ : state) {
         g_shop->open();
         Db::DataSet& q = g_shop->dm.qryBill;
-        Db::DataSet& m = g_shop->dm.tblOrderMod;
         qsizetype chars = 0;
-        for (bool more = q.first(); more; more = q.next()) {
+        const int rows = q.recordCount();
+        for (int r = 0; r < rows; ++r)
             for (int c = 0; c < q.fieldCount(); ++c)
-                chars += q.valueAt(q.currentRow(), c).toString().size();
-            const int n = m.recordCount();
-            for (int i = 0; i < n; ++i)
-                chars += m.valueAt(i, 0).toString().size();
-        }
+                chars += q.valueAt(r, c).toString().size();
+        QSqlQuery mods = Db::Sql::select(g_shop->dm.co(), Bill::BillRenderer::ModifiersSql(),
+                                         {{S("orderid"), g_shop->screen.orderId}});
+        while (mods.next())
+            for (int c = 0; c < 4; ++c)
+                chars += mods.value(c).toString().size();
         benchmark::DoNotOptimize(chars);
     }
 }

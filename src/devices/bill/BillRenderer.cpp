@@ -137,13 +137,20 @@ bool BillRenderer::ChooseBillTemplate(QString& body) {
                                           m_templateId, false, body);
 }
 
+QString BillRenderer::ModifiersSql() {
+    return QStringLiteral(
+        "select MenuMod.menuitemid, Modifier.name, MenuMod.qty, MenuMod.price from MenuMod "
+        "inner join Modifier on Modifier.modifierid = MenuMod.modifierid "
+        "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
+        "where MenuItem.orderid = :orderid order by MenuMod.menumodid");
+}
+
 QList<BillLine> BillRenderer::ReadOpenLines() {
     QList<BillLine> lines;
     if (!HasDataModule())
         return lines;
     DataModule& dm = frmDM();
     Db::DataSet& q = dm.qryBill;
-    Db::DataSet& m = dm.tblOrderMod;
     if (!q.isOpen())
         return lines;
     const int cName = q.fieldIndex(br::L("name")), cCode = q.fieldIndex(br::L("code")),
@@ -160,8 +167,10 @@ QList<BillLine> BillRenderer::ReadOpenLines() {
         cTax[n] = q.fieldIndex(n == 0 ? br::L("applytax") : br::L("applytax") + QString::number(n + 1));
     auto at = [&q](int row, int column) { return column < 0 ? QVariant() : q.valueAt(row, column); };
 
-    for (bool ok = q.first(); ok; ok = q.next()) {
-        const int r = q.currentRow();
+    // Rows are read in place: moving the bill-line query would re-open its modifier lines per line.
+    const int count = q.recordCount();
+    lines.reserve(count);
+    for (int r = 0; r < count; ++r) {
         BillLine l;
         l.menuItemId = at(r, cLine).toInt();
         l.categoryId = at(r, cCat).toInt();
@@ -183,16 +192,19 @@ QList<BillLine> BillRenderer::ReadOpenLines() {
         l.price = Db::DecimalValue(at(r, cPrice));
         l.addTime = at(r, cAdd).toDateTime();
         l.icon = at(r, cIcon).toByteArray();
-        if (m.isOpen()) {
-            const int mName = m.fieldIndex(br::L("name")), mQty = m.fieldIndex(br::L("qty")),
-                      mPrice = m.fieldIndex(br::L("price"));
-            const int count = m.recordCount();
-            for (int i = 0; i < count; ++i)
-                l.modifiers.append({br::Text(m.valueAt(i, mName)), m.valueAt(i, mQty).toInt(),
-                                    Db::DecimalValue(m.valueAt(i, mPrice))});
-        }
         lines.append(std::move(l));
     }
+    if (lines.isEmpty())
+        return lines;
+
+    // The modifier lines of every line of the order at once, in menumodid order.
+    QHash<int, QList<BillModifier>> modifiers;
+    QSqlQuery mods = Db::Sql::select(dm.co(), ModifiersSql(), {{br::L("orderid"), q.param(br::L("orderid"))}});
+    while (mods.next())
+        modifiers[mods.value(0).toInt()].append(
+            {br::Text(Db::FieldValue(mods, 1)), mods.value(2).toInt(), Db::DecimalValue(mods.value(3))});
+    for (BillLine& l : lines)
+        l.modifiers = modifiers.value(l.menuItemId);
     return lines;
 }
 
@@ -553,7 +565,6 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     const int orderId = screen.OrderId();
     DBLogic::OpenSOItems(mode == 1, orderId, settings.PrintOnlyNewItems, settings.PrintAllCatsItems,
                          settings.ShowCategories);
-    const int savedRow = dm.qryBill.currentRow();
     const QList<BillLine> lines = ReadOpenLines();
     if (mode == 0 && lines.isEmpty())
         return true;
@@ -596,9 +607,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
         receipt.Begin(fiscal);
     }
     QString text = RenderBody(tmpl, lines, fiscal);
-    // 14.
-    if (screen.IsShown() && savedRow >= 0 && dm.qryBill.currentRow() != savedRow)
-        dm.qryBill.moveTo(savedRow);
+    // 14. The bill-line query was read in place: it still stands on the row it stood on.
 
     // 19.
     if (tickets) {

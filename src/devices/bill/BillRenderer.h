@@ -10,7 +10,7 @@
 // the template script and hands the text to the receipt printer, the electronic journal and the mail
 // body. It also carries the main window's bill commands (Services::IBillPrinting).
 //
-// Lines come from the data module's bill-line query (DBLogic::OpenSOItems) and its modifier lines,
+// Lines come from the data module's bill-line query (DBLogic::OpenSOItems) and the order's modifier lines,
 // totals from the published current-order totals (SalesState), the order's own tag passes from
 // Services::OrderBillTags(), the order screen's bill state from Services::OrderScreen().
 // User-interface thread only.
@@ -96,8 +96,10 @@ public:
     const QString& LastText() const { return m_lastText; }
 
     // ---- Parts of the rendering, open for tests and the benchmark
-    // The lines of the bill-line query that is open on the data module, with their modifiers.
+    // The lines of the bill-line query that is open on the data module, with their modifiers (the
+    // modifier lines of the whole order in one statement, ModifiersSql).
     static QList<BillLine> ReadOpenLines();
+    static QString ModifiersSql();
     // Steps 8 to 18 on lines already read: the template with its body and totals filled. The fiscal
     // driver (null: not fiscal) gets its lines as they are rendered.
     QString RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal);
