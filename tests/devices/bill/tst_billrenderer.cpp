@@ -15,7 +15,9 @@
 #include "devices/fiscal/RecordingFiscPrinter.h"
 #include "devices/printer/RawPrintSink.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QUdpSocket>
 
 using namespace BillTest;
@@ -506,12 +508,52 @@ private slots:
         r.billTemplate(S("FILE\r\n"));
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("FILE")));
+        QVERIFY(!r.renderer.LastText().contains(S("Burger")));   // no "--", no blocks: no item lines
         Db::Sql::exec(r.t.db(), S("insert into Template (name, body, templatetype) values ('One', 'ROW\r\n', 9)"));
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("ROW")));
         Db::Sql::exec(r.t.db(), S("insert into Template (name, body, templatetype) values ('Two', 'ROW2\r\n', 9)"));
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("FILE")));
+    }
+
+    // The template file is 8-bit text in the configured code page.
+    void templateFileCodePage() {
+        Rig r;
+        r.dm.EnsureDataFolder();
+        QFile f(r.dm.DataFolder() + S("billtemp.cfg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Caf\xe9 \x80\r\n"));
+        f.close();
+        QVERIFY(r.renderer.PrintTemplate(1));
+        QVERIFY2(r.renderer.LastText().startsWith(QString::fromUtf8("Caf\u00e9 \u20ac\r\n")), qPrintable(r.renderer.LastText()));
+    }
+
+    // Retail flavours print a serialized item's serial number; a bill prints a refund reason; item
+    // icons go to the printer with the line they stand above.
+    void serialRefundAndIcons() {
+        POSUtils::ScopedFlavour flavour(1);
+        Rig r;
+        QImage icon(4, 4, QImage::Format_RGB32);
+        icon.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        Db::Sql::exec(r.t.db(), S("update Item set serialized = '1', largeicon = ? where itemid = ?"), {png, r.shop.fries});
+        Db::Sql::exec(r.t.db(), S("update MenuItem set serialn = 'SN-77', refundreason = 'Cold' where menuitemid = ?"),
+                      {r.shop.friesLine});
+        r.bill(S("ShowMenuItemIcons"), S("1"));
+        QVERIFY(r.renderer.PrintTemplate(1));
+        QVERIFY(r.renderer.LastText().contains(S("\r\nSerial #: SN-77")));
+        QVERIFY(r.renderer.LastText().contains(S("\r\nCold\r\n")));
+        QCOMPARE(r.printer.Icons.size(), 1);
+        QVERIFY(r.printer.IconNames.first().startsWith(S("Fries ")));
+        QVERIFY(r.renderer.LastText().contains(r.printer.IconNames.first() + S("\r\n")));
+        // A kitchen ticket has no refund reasons.
+        PositionPrinter(r, r.shop.kitchen);
+        QVERIFY(r.renderer.PrintTemplate(0));
+        QVERIFY(!r.renderer.LastText().contains(S("Cold")));
     }
 
     // Template script code runs; values from the database never run as code.
