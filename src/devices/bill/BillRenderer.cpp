@@ -237,7 +237,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
     const int cc = s.CharsCount;
     QString tmpl = templateText;
 
-    // 8. Column widths.
+    // Column widths, fixed before any line is rendered.
     QList<WidthInput> widthLines;
     widthLines.reserve(lines.size());
     for (const BillLine& l : lines)
@@ -245,7 +245,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
     const ColumnWidths w =
         ComputeWidths(widthLines, cc, withPrices, s.ShowQuantity, s.ShowPrice, s.ShowTaxName, s.MaxItemNameLen);
 
-    // 9. Blocks.
+    // The repeated blocks of the template.
     const bool catBlockOn = tmpl.contains(QLatin1String("</itemcats>"));
     const QString catBlock = catBlockOn ? br::Between(tmpl, br::L("<itemcats>"), br::L("</itemcats>")) : QString();
     const bool itemBlockOn = tmpl.contains(QLatin1String("</items>"));
@@ -316,7 +316,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
             f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.price), w.price, false), br::L("itemprice")));
         const QString totalCell =
             f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.qty * l.price), w.total, false), br::L("itemtotal")));
-        // 11.1 The line text.
+        // The line text: the item block filled, or the cells of a plain line.
         QString lineText;
         if (itemBlockOn) {
             lineText = itemBlock;
@@ -347,20 +347,18 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
             if (s.ShowTaxName)
                 lineText += f.HtmlCell(u' ' + f.PadCell(LineTaxNames(l.applyTax), w.tax, true));
         }
-        // 11.2
         const qsizetype lineStart = catText.size();
         catText += f.HtmlRow(lineText) + kCrLf;
-        // 11.3 to 11.5
+        // The rest of a cut name, the alternative name, the item's note.
         if (s.WrapItemNames && l.name.size() > nameW && nameW >= 0)
             catText += f.HtmlRow(f.HtmlCell(f.Value(l.name.mid(nameW)))) + kCrLf;
         if (s.ShowAltName && !l.altName.isEmpty())
             catText += f.HtmlRow(f.HtmlCell(f.ValueCell(l.altName, cc, true))) + kCrLf;
         if (s.ShowNote && !l.note.isEmpty())
             catText += f.HtmlRow(f.HtmlCell(f.WrapText(f.Value(l.note)))) + kCrLf;
-        // 11.6
         if (s.ShowMenuItemIcons && !l.icon.isEmpty())
             AddIcon(l.icon, lineText);
-        // 11.7
+        // The line on the fiscal receipt.
         TItemRec rec;
         if (fiscal) {
             rec.VatId = l.vatId;
@@ -374,7 +372,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
             rec.CField1 = l.cfield1;
             PrintFiscalLine(*fiscal, l.name, rec, l.qty, l.price);
         }
-        // 11.8 Modifiers.
+        // Modifiers.
         QString modText;
         for (const BillModifier& m : l.modifiers) {
             if (s.ShowFreeModifiers || m.price > 0) {
@@ -405,10 +403,10 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
                 PrintFiscalLine(*fiscal, QStringLiteral("   ") + m.name, modRec, l.qty * m.qty, m.price);
             }
         }
-        // 11.9
+        // This line's own modifier element takes the modifier text.
         if (modBlockOn)
             br::ReplaceElement(catText, br::L("<mods>"), br::L("</mods>"), modText, lineStart);
-        // 11.10 to 11.13
+        // Time added, serial number, refund reason, the line's notes.
         if (s.ShowTimeAdded && l.addTime.isValid())
             catText += f.WrapText(DateText::ShortDate(l.addTime.date()) + u' ' +
                                   l.addTime.time().toString(QStringLiteral("hh:mm:ss"))) +
@@ -421,7 +419,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
             catText += f.WrapText(f.Value(l.notes)) + kCrLf;
     }
 
-    // 12.
+    // The order's discount for the fiscal receipt (or the whole sale as one line without item lines).
     if (fiscal) {
         fiscal->Discount = s.ShowDiscountedPrices ? 0 : totals.DiscountAmount;
         if (!s.ShowMenuItems) {
@@ -431,13 +429,12 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
             fiscal->SellItem(QString(), rec, 1, totals.OrderSubtotalAfterDiscount);
         }
     }
-    // 13.
     if (inCategory)
         flush();
-    // 15.
+    // The dashes line closes a body that has neither blocks nor a table.
     if (!f.table && !itemBlockOn && !catBlockOn)
         body += QString(qMax(cc, 0), u'-');
-    // 16.
+    // Tips and the subtotal of the fiscal receipt.
     if (fiscal) {
         if (totals.OrderTips > 0) {
             TItemRec rec;
@@ -447,7 +444,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
         }
         fiscal->Subtotal();
     }
-    // 17.
+    // The body into the template.
     QString text;
     if (catBlockOn) {
         const qsizetype a = tmpl.indexOf(QLatin1String("<itemcats>"));
@@ -460,7 +457,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
     } else {
         text = FastStrings1::ReplaceAll(tmpl, br::L("--"), body, true);
     }
-    // 18.
+    // Totals.
     TotalsTagInput in;
     in.totals = totals;
     in.discName = discName;
@@ -511,7 +508,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     Services::IOrderBillTags& orderTags = Services::OrderBillTags();
     auto* pos = dynamic_cast<TPOSPrinter*>(&m_printer);
 
-    // 1. Template and settings.
+    // Template and settings.
     QString tmpl;
     QString printerName;
     int printerType = 1;
@@ -550,7 +547,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     if (mode == 1)
         EditSettings().CashDrawerMode = settings.CashDrawerMode;
 
-    // 2. The receipt printer.
+    // The receipt printer.
     if (pos)
         SetUpPrinter(*pos, printerName, printerType);
     const bool htmlModule = printerType == 1 && settings.PrnModule == TPOSPrinter::ModuleHtml;
@@ -558,10 +555,10 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     format.table = format.html && tmpl.contains(QLatin1String("<table"));
     format.charsCount = settings.CharsCount;
 
-    // 3. Property tags.
+    // Business, workstation and worker tags.
     ReplacePropertyTags(tmpl);
 
-    // 4. and 5. The lines; a ticket without lines has nothing to print.
+    // The lines; a ticket without lines has nothing to print.
     const int orderId = screen.OrderId();
     DBLogic::OpenSOItems(mode == 1, orderId, settings.PrintOnlyNewItems, settings.PrintAllCatsItems,
                          settings.ShowCategories);
@@ -569,7 +566,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     if (mode == 0 && lines.isEmpty())
         return true;
 
-    // 6. and 7.
+    // The order's tags; the icons of the last print go.
     orderTags.ReplaceOrderTags(tmpl);
     if (pos)
         pos->ClearIcons(Settings().ItemIconWidth, Settings().ItemIconHeight);
@@ -588,7 +585,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
         }
     }
 
-    // The ticket number (19) is drawn before a fiscal receipt begins, so that a refused number
+    // The ticket number is drawn before a fiscal receipt begins, so that a refused number
     // leaves no receipt open on the device.
     const bool tickets = mode == 1 && Preferences::Prefs()->UseTickets;
     int ticketNo = 0;
@@ -599,7 +596,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
             return false;
     }
 
-    // 10. to 18.
+    // Lines and totals, with the fiscal receipt when the bill printer is fiscal.
     TPOSFiscPrinter* fiscal = mode == 1 ? br::FiscalDriver(pos) : nullptr;
     br::ReceiptScope receipt;
     if (fiscal) {
@@ -607,9 +604,9 @@ bool BillRenderer::PrintTemplate(int renderMode) {
         receipt.Begin(fiscal);
     }
     QString text = RenderBody(tmpl, lines, fiscal);
-    // 14. The bill-line query was read in place: it still stands on the row it stood on.
+    // The bill-line query was read in place: it still stands on the row it stood on.
 
-    // 19.
+    // Ticket numbers.
     if (tickets) {
         br::Put(text, QStringLiteral("<ticketno>"), QString::number(ticketNo));
         ReplaceTagValue(text, QStringLiteral("<ticketseries>"), series);
@@ -617,19 +614,19 @@ bool BillRenderer::PrintTemplate(int renderMode) {
                                              {{QStringLiteral("ordertypeid"), screen.OrderTypeId()}});
         ReplaceTagValue(text, QStringLiteral("<ordertypecode>"), code);
     }
-    // 20.
+    // Payments (a fiscal bill also tenders them on the receipt).
     screen.SetPrintMode(mode);
     orderTags.ReplacePaymentTags(text);
-    // 21.
+    // Pole message; the drawer when it opens before the bill prints.
     if (mode == 1) {
         ShowPoleMessage(QStringLiteral("OnPrintBill"), {});
         if (settings.CashDrawerMode == 0)
             OpenCashDrawer();
     }
-    // 22.
+    // The template script.
     RunTemplateScript(text);
     text = TrimLeadingLineBreaks(text);
-    // 23.
+    // The QR element: kept for the HTML module, else its content becomes the printer's QR text.
     if (mode == 1 && !fiscal && text.contains(QLatin1String("<qrcode>"))) {
         orderTags.ReplaceQrCodeKsaTag(text);
         if (!htmlModule) {
@@ -643,10 +640,10 @@ bool BillRenderer::PrintTemplate(int renderMode) {
             }
         }
     }
-    // 24.
+    // The mail body of the last bill.
     if (mode == 1)
         SendMail::SetReportMailBody(text);
-    // 25.
+    // No printer chosen for the bill.
     if (mode == 1 && !fiscal && printerType != 3 && printerType != 4 && printerName.isEmpty()) {
         Services::Prompt().information(
             QString(),
@@ -667,7 +664,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
             return false;
         }
     }
-    // 26.
+    // Output.
     m_lastText = text;
     if (fiscal) {
         receipt.End();

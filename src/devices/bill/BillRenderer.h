@@ -95,7 +95,7 @@ public:
     // The text of the last rendering as it went to the output (tests).
     const QString& LastText() const { return m_lastText; }
 
-    // ---- Parts of the rendering, open for tests and the benchmark
+    // ---- Pieces of the rendering, open for tests and the benchmark
     // The lines of the bill-line query that is open on the data module, with their modifiers (the
     // modifier lines of the whole order in one statement, ModifiersSql).
     static QList<BillLine> ReadOpenLines();
