@@ -16,29 +16,29 @@ double xzisRound4(double x) {
     return r == 0 ? 0.0 : r;   // no "-0"
 }
 
-// One line's parts: p the order's part count, v the line's value with its modifiers, f the order's
-// total over its subtotal.
-const char* const kXzisParts = "cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end "
-                               "as double precision)";
-const char* const kXzisValue = "(MenuItem.qty*MenuItem.price + coalesce(MenuModTotal.ModTotal,0))";
-const char* const kXzisFactor = "(case when SOrder.subtotal = 0 or SOrder.subtotal is null then 1 "
-                                "else cast(SOrder.total as double precision) / SOrder.subtotal end)";
-
-QString xzisFrom(const ReportScope& scope) {
-    return QStringLiteral(" from SOrder inner join MenuItem on SOrder.orderid=MenuItem.orderid and ")
-        + scope.Condition(QStringLiteral("SOrder"))
-        + QStringLiteral(" inner join Item on Item.itemid=MenuItem.itemid"
-                         " left join MenuModTotal on MenuModTotal.menuitemid=MenuItem.menuitemid ");
+// One row per order line in scope: the item and its category, the price's sign, the quantity, the
+// order's part count p (below 1 counts as 1), the line's value with its modifiers v (summed through
+// the modifiers' order-line index rather than the grouped view of all modifiers) and the order's
+// factor f (total over subtotal, 1 for a zero subtotal).
+QString xzisLines(const ReportScope& scope) {
+    return QStringLiteral(
+               "select Item.code as code, Item.name as name, Item.itemcatid as itemcatid, SOrder.orderid as orderid, "
+               "sign(MenuItem.price) as s, MenuItem.qty as qty, "
+               "cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end as double precision) as p, "
+               "MenuItem.qty*MenuItem.price + coalesce((select sum(MenuMod.qty*MenuMod.price) from MenuMod "
+               "where MenuMod.menuitemid=MenuItem.menuitemid), 0) as v, "
+               "case when SOrder.subtotal = 0 or SOrder.subtotal is null then 1 "
+               "else cast(SOrder.total as double precision) / SOrder.subtotal end as f "
+               "from SOrder inner join MenuItem on SOrder.orderid=MenuItem.orderid and ") +
+        scope.Condition(QStringLiteral("SOrder")) + QStringLiteral(" inner join Item on Item.itemid=MenuItem.itemid");
 }
 
 } // namespace
 
 QList<ItemSalesRow> ItemSales(Db::Database& db, const ReportScope& scope) {
-    const QString p = QLatin1String(kXzisParts), v = QLatin1String(kXzisValue), f = QLatin1String(kXzisFactor);
-    const QString sql = QStringLiteral("select Item.code, Item.name, sum(sign(MenuItem.price)*MenuItem.qty/%1),"
-                                       " sum(%2/%1), count(SOrder.orderid), sum(%2*%3/%1)")
-                            .arg(p, v, f)
-        + xzisFrom(scope) + QStringLiteral(" group by Item.code, Item.name order by Item.code, Item.name");
+    const QString sql = QStringLiteral("select l.code, l.name, sum(l.s*l.qty/l.p), sum(l.v/l.p), count(l.orderid), "
+                                       "sum(l.v*l.f/l.p) from (") +
+        xzisLines(scope) + QStringLiteral(") l group by l.code, l.name order by l.code, l.name");
     Db::Params params;
     scope.Bind(params);
     QSqlQuery q = Db::Sql::select(db, sql, params);
@@ -59,13 +59,11 @@ QList<ItemSalesRow> ItemSales(Db::Database& db, const ReportScope& scope) {
 }
 
 QList<ItemCatSalesRow> ItemCatSales(Db::Database& db, const ReportScope& scope) {
-    const QString p = QLatin1String(kXzisParts), v = QLatin1String(kXzisValue), f = QLatin1String(kXzisFactor);
-    const QString sql = QStringLiteral("select ItemCat.name, ItemCat.code, sum(%2/%1),"
-                                       " sum(sign(MenuItem.price)*MenuItem.qty/%1), sum(1/%1), sum(%2*%3/%1)")
-                            .arg(p, v, f)
-        + xzisFrom(scope)
-        + QStringLiteral(" left join ItemCat on ItemCat.itemcatid=Item.itemcatid"
-                         " group by ItemCat.name, ItemCat.code order by ItemCat.name, ItemCat.code");
+    const QString sql = QStringLiteral("select ItemCat.name, ItemCat.code, sum(l.v/l.p), sum(l.s*l.qty/l.p), "
+                                       "sum(1/l.p), sum(l.v*l.f/l.p) from (") +
+        xzisLines(scope) +
+        QStringLiteral(") l left join ItemCat on ItemCat.itemcatid=l.itemcatid "
+                       "group by ItemCat.name, ItemCat.code order by ItemCat.name, ItemCat.code");
     Db::Params params;
     scope.Bind(params);
     QSqlQuery q = Db::Sql::select(db, sql, params);

@@ -114,6 +114,8 @@ int XZOutBuilder::TemplateType(int kind) {
 // One build
 
 struct XZOutBuilder::Impl {
+    Impl(Db::Database& database, const XZOutSettings& settings, const XZOutInput& input, XZOutResult& result)
+        : db(database), s(settings), in(input), r(result) {}
     Db::Database& db;
     const XZOutSettings& s;
     const XZOutInput& in;

@@ -6,6 +6,7 @@
 // User-interface thread.
 
 #include "core/shifts/ShiftQuestions.h"
+#include "reports/xzout/ReportScope.h"
 
 #include <QString>
 
