@@ -23,6 +23,8 @@
 #include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/DrawerCommands.h"
+#include "reports/xzout/XZOutReports.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -40,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 
@@ -63,6 +66,24 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 } // namespace
 
 AppForms::~AppForms() = default;
+namespace {
+// "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
+// for printing.
+void AddXOutStatusCommand(TfrmMain& main) {
+    QMenu* view = main.Menu(QStringLiteral("mnuView"));
+    QAction* reports = main.Action(QStringLiteral("actReports"));
+    if (!view || !reports)
+        return;
+    auto* a = new QAction(Tr(946, QStringLiteral("X-Out Status")), &main);
+    a->setObjectName(QStringLiteral("actXOutStatus"));
+    agTranslator::SetTextTag(a, 946);
+    const QList<QAction*> items = view->actions();
+    const qsizetype at = items.indexOf(reports);
+    view->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    QObject::connect(a, &QAction::triggered, &main,
+                     [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
+}
+} // namespace
 
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
@@ -81,6 +102,7 @@ void CreateAppForms(AppForms& forms) {
         forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
                                                                         mw->Devices().POSCashDrawer(), hooks);
     }
+    XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -93,6 +115,7 @@ void CreateAppForms(AppForms& forms) {
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
+    AddXOutStatusCommand(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -127,6 +150,8 @@ int Run(QApplication& app) {
     TfrmTip tip;
     tip.InstallAsAsker();
     TakePayment::InstallPaymentWindow();
+    Drawer::DrawerCommands drawerCommands;
+    DBLogic::SetShiftCommands(&drawerCommands);
 
     AppForms forms;
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
@@ -166,6 +191,8 @@ int Run(QApplication& app) {
     agTranslator::RemoveFormTranslation();
     TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
+    DBLogic::SetShiftCommands(nullptr);
+    XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);
     Services::SetClockIn(nullptr);
