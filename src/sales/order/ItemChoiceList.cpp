@@ -14,15 +14,28 @@
 namespace {
 
 // Button rows carry their caption inside the picture: without a text the style must not paint the
-// empty text box below it (a stray focus speck).
+// empty text box below it (a stray focus speck). In the icon views every row takes one cell of the
+// grid, so the list never asks a row for its picture just to measure it (pictures stay lazy).
 class ItemChoiceIconDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize cell;   // invalid: measure the row
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         if (index.data(Qt::DisplayRole).toString().isEmpty())
             opt.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, opt, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return cell.isValid() ? cell : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.isEmpty())
+            option->features &= ~QStyleOptionViewItem::HasDisplay;
     }
 };
 
@@ -155,7 +168,8 @@ TItemChoiceList::TItemChoiceList(int columns, QWidget* parent)
       tree_(new QTreeView(this)), stack_(new QStackedLayout(this)) {
     stack_->setContentsMargins(0, 0, 0, 0);
     list_->setModel(model_);
-    list_->setItemDelegate(new ItemChoiceIconDelegate(list_));
+    delegate_ = new ItemChoiceIconDelegate(list_);
+    list_->setItemDelegate(delegate_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setMovement(QListView::Static);
@@ -200,6 +214,7 @@ void TItemChoiceList::SetViewType(int viewType, QSize iconSize) {
         stack_->setCurrentWidget(tree_);
         return;
     }
+    auto* delegate = static_cast<ItemChoiceIconDelegate*>(delegate_);
     switch (viewType) {
     case 1:   // list: text rows in columns
         list_->setViewMode(QListView::ListMode);
@@ -208,18 +223,26 @@ void TItemChoiceList::SetViewType(int viewType, QSize iconSize) {
         list_->setIconSize(QSize(16, 16));
         list_->setGridSize(QSize());
         list_->setSpacing(2);
+        // One width for all rows (measuring 100,000 rows would cost more than the fill).
+        delegate->cell = QSize(240, fontMetrics().height() + 4);
         break;
     case 3:   // buttons: the face is the whole row, 10 pixels apart
         list_->setViewMode(QListView::IconMode);
+        list_->setFlow(QListView::LeftToRight);
+        list_->setWrapping(true);
         list_->setIconSize(iconSize);
         list_->setGridSize(iconSize + QSize(10, 10));
         list_->setSpacing(0);
+        delegate->cell = iconSize + QSize(4, 4);
         break;
-    default:  // icons: picture above the caption
+    default:  // icons: picture above the caption (two lines)
         list_->setViewMode(QListView::IconMode);
+        list_->setFlow(QListView::LeftToRight);
+        list_->setWrapping(true);
         list_->setIconSize(iconSize);
-        list_->setGridSize(QSize(std::max(iconSize.width() + 24, 90), iconSize.height() + 2 * fontMetrics().height() + 12));
+        list_->setGridSize(QSize(std::max(iconSize.width() + 24, 96), iconSize.height() + 2 * fontMetrics().height() + 12));
         list_->setSpacing(0);
+        delegate->cell = list_->gridSize() - QSize(4, 4);
         break;
     }
     list_->setMovement(QListView::Static);

@@ -19,6 +19,7 @@
 class QAbstractItemView;
 class QListView;
 class QStackedLayout;
+class QStyledItemDelegate;
 class QTreeView;
 class TVelmorMemIniFile;
 
@@ -110,6 +111,7 @@ signals:
 private:
     TItemChoiceModel* model_;
     QListView* list_;
+    QStyledItemDelegate* delegate_ = nullptr;
     QTreeView* tree_;
     QStackedLayout* stack_;
     int viewType_ = 0;

@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
+#include "core/text/ExSysUtils.h"
 #include "core/text/TextFont.h"
 #include "core/text/Tr.h"
 #include "widgets/button/VelmorButton.h"
@@ -171,14 +172,14 @@ void TfrmOrder::buildLayout() {
     pnlOrderList = oswNamed(new TVelmorPanel(splOrderList), "pnlOrderList");
     pnlOrderList->SetBevelOuter(TVelmorPanel::bvNone);
     auto* orderRow = new QHBoxLayout(pnlOrderList);
-    orderRow->setContentsMargins(4, 4, 0, 4);
-    orderRow->setSpacing(4);
+    orderRow->setContentsMargins(2, 4, 0, 4);
+    orderRow->setSpacing(2);
     pgcOrder = oswNamed(new QTabWidget(pnlOrderList), "ctlOrder");
     pnlItemTools = oswNamed(new TVelmorPanel(pnlOrderList), "pnlItemTools");
     pnlItemTools->SetRole(osw("vertbuttons"));
     pnlItemTools->SetBevelOuter(TVelmorPanel::bvNone);
     pnlItemTools->ControlsSizing()->SetLayout(TControlsSizing::cslTopToBottom);
-    pnlItemTools->setFixedWidth(104);
+    pnlItemTools->setFixedWidth(86);
     if (prefs->ShowItemBtnsLeft) {
         orderRow->addWidget(pnlItemTools);
         orderRow->addWidget(pgcOrder, 1);
@@ -189,7 +190,7 @@ void TfrmOrder::buildLayout() {
 
     shtOrder = oswNamed(new QWidget, "shtOrder", 64);
     auto* sheet = new QVBoxLayout(shtOrder);
-    sheet->setContentsMargins(4, 4, 4, 0);
+    sheet->setContentsMargins(2, 2, 2, 0);
     sheet->setSpacing(3);
     pnlOrderHead = oswNamed(new TVelmorPanel(shtOrder), "pnlOrderHead");
     pnlOrderHead->SetBevelOuter(TVelmorPanel::bvNone);
@@ -594,6 +595,22 @@ void TfrmOrder::FormShow() {
         m_logic.aTableId = m_logic.TableIdByCode(cbxTables->currentText().trimmed());
     SetOrderKind(m_logic.OrderKind);
     GetOrder();
+    // The preference fonts of the lines list and the total block, where set; a font text that cannot
+    // be read keeps the design font.
+    const auto applyFont = [](const QString& text, std::initializer_list<QWidget*> widgets) {
+        if (text.isEmpty())
+            return;
+        try {
+            const QFont f = ExSysUtils::StrToFont(text).toQFont();
+            for (QWidget* w : widgets)
+                w->setFont(f);
+        } catch (const POSUtils::EConvertError&) {
+        }
+    };
+    applyFont(prefs->OrderOrderedItemsFont, {grdOrder});
+    applyFont(prefs->OrderTotalSummaryFont, {lblTotalInfo});
+    applyFont(prefs->OrderGrandTotalFont, {lblTotalName, lblTotal});
+    layoutTotalBlock();
     if (prefs->UseBarcodeReader && m_scanner)
         m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
 }
@@ -1020,7 +1037,7 @@ void TfrmOrder::buildItemsChoice() {
     btnRemoveItem->SetAction(actRemoveItem);
     btnRemoveItem->SetWordWrap(true);
     for (TVelmorButton* b : {btnAddToOrder, btnRemoveItem})
-        b->resize(96, 48);
+        b->resize(80, 52);
     popOrder = new QMenu(this);
     popOrder->setObjectName(osw("popOrder"));
     popOrder->addAction(actRemoveItem);

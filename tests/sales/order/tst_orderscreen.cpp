@@ -346,6 +346,21 @@ private slots:
         chooser.answer = tea;
         page.actAddToOrder->trigger();
         QCOMPARE(grd->verticalScrollBar()->value(), grd->verticalScrollBar()->maximum());
+
+        // A typed name that several items hold opens the picker with the typed text.
+        prefs = std::make_shared<TPrefs>(*prefs);
+        prefs->SearchItemName = true;
+        Preferences::SetPrefs(prefs);
+        chooser.searches.clear();
+        chooser.answer = cake;
+        prompts.qty = 1;
+        const double cakeBefore = qtyOf(cake);
+        auto* edt = page.findChild<QLineEdit*>(S("edtItemCode"));
+        edt->setText(S("A"));
+        QTest::keyClick(edt, Qt::Key_Return);
+        QCOMPARE(chooser.searches, QStringList{S("A")});
+        QCOMPARE(qtyOf(cake), cakeBefore + 1);
+        QVERIFY(edt->text().isEmpty());
     }
 
     void totalsFillListAndBlock() {
