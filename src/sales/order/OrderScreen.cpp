@@ -302,7 +302,7 @@ void TfrmOrder::buildLayout() {
     grdOrder->setColumnWidth(0, 226);
     grdOrder->setColumnWidth(1, 97);
     grdOrder->setColumnWidth(2, 48);
-    grdOrder->header()->setStretchLastSection(true);
+    grdOrder->header()->setStretchLastSection(false);   // the amount column takes the rest (layoutTotalBlock)
     bvlTotalInfo = oswNamed(new QFrame(pnlLines), "bvlTotalInfo");
     bvlTotalInfo->setFrameShape(QFrame::Box);
     bvlTotalInfo->setFrameShadow(QFrame::Sunken);
@@ -390,6 +390,8 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
     }
     // Items dragged from the item list onto the lines while the order is open.
     if (grdOrder && watched == grdOrder->viewport()) {
+        if (e->type() == QEvent::Resize)
+            fitLineColumns();
         if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(e);
             if (grdOrderDragOver(drag->source()))
@@ -740,6 +742,21 @@ void TfrmOrder::layoutTotalBlock() {
     bvlTotalInfo->setGeometry(margin, bvlTop, w - 2 * margin,
                               lblTotalName->y() + lblTotalName->height() - bvlTop + 9);
     grdOrder->setGeometry(margin, margin, w - 2 * margin, qMax(0, bvlTotalInfo->y() - margin - 8));
+    fitLineColumns();
+}
+
+// The line amounts stay in sight on a narrow panel: the name column gives way (down to 100 px)
+// and takes its own width back when there is room; its own width is the one kept.
+void TfrmOrder::fitLineColumns() {
+    const int view = grdOrder->viewport()->width();
+    const int others = grdOrder->columnWidth(1) + grdOrder->columnWidth(2) + 70;
+    if (view > 0) {
+        m_fittingNameColumn = true;
+        grdOrder->setColumnWidth(0, qMax(qMin(m_nameColumnWidth, 100), qMin(m_nameColumnWidth, view - others)));
+        m_fittingNameColumn = false;
+        const int used = grdOrder->columnWidth(0) + grdOrder->columnWidth(1) + grdOrder->columnWidth(2);
+        grdOrder->setColumnWidth(3, qMax(64, view - used));
+    }
     lblTotal->move(lblTotalInfo->x() + lblTotalInfo->width() - lblTotal->width(), lblTotalName->y());
 }
 
@@ -1093,6 +1110,11 @@ void TfrmOrder::buildItemsChoice() {
         grdItems->LoadColumns(ini, section);
         catsHeight = ini->ReadInteger(section, osw("ItemCats_Height"), catsHeight);
     }
+    m_nameColumnWidth = grdOrder->columnWidth(0);
+    connect(grdOrder->header(), &QHeaderView::sectionResized, this, [this](int section, int, int width) {
+        if (section == 0 && !m_fittingNameColumn)
+            m_nameColumnWidth = width;
+    });
     catsHeight = std::max(catsHeight, 100);
     pnlItemCats->resize(pnlItemCats->width(), catsHeight);
     splItemCats->setSizes({catsHeight, 400});
@@ -1109,6 +1131,7 @@ void TfrmOrder::saveLayout() {
         return;
     const QString section = osw(kOrderSection);
     VCLUtils::SaveListViewColumns(grdOrder, ini, section);
+    ini->WriteInteger(section, grdOrder->objectName() + osw(".ColumnWidth.0"), m_nameColumnWidth);
     grdItemCats->SaveColumns(ini, section);
     grdItems->SaveColumns(ini, section);
     const QList<int> sizes = splItemCats->sizes();

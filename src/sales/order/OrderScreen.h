@@ -155,6 +155,7 @@ private:
     // After each totals calculation: the lines list, the total block and (with tickets) the order model.
     void showTotals();
     void layoutTotalBlock();
+    void fitLineColumns();
     void tmrServTimeTimer();
 
     mutable TOrderScreenLogic m_logic;
@@ -169,6 +170,8 @@ private:
     QList<Order::CategoryRow> m_cats;
     int m_catIndex = -1;
     bool m_orderListPlaced = false;
+    int m_nameColumnWidth = 226;        // the lines list's name column as set (it may be shown narrower)
+    bool m_fittingNameColumn = false;
     QList<Order::ItemRow> m_items;
 
     TVelmorPanel* pnlFlagged = nullptr;
