@@ -140,7 +140,7 @@ QPixmap TItemChoiceModel::decorationOf(int row) const {
     QPixmap pm;
     if (decoration_ == PictureDecoration) {
         QByteArray bytes = e.picture;
-        if (bytes.isEmpty() && pictureLoader)
+        if (bytes.isEmpty() && e.pictureToLoad && pictureLoader)
             bytes = pictureLoader(e.id);
         // An unreadable picture gives no image; the other rows are not affected.
         QImage img;

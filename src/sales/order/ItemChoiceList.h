@@ -27,7 +27,8 @@ struct TItemChoiceEntry {
     int id = 0;                // itemcatid or itemid
     QStringList texts;         // caption, then the sub-items (details columns)
     QString buttonCaption;     // drawn on the button face (buttons view)
-    QByteArray picture;        // LargeIcon bytes already read (icons view); see pictureLoader
+    QByteArray picture;        // LargeIcon bytes already read (icons view)
+    bool pictureToLoad = false; // a picture not read yet: pictureLoader reads it when the row is shown
     ColorRef face;             // button face colour (buttons view)
 };
 
@@ -52,7 +53,7 @@ public:
     // How many pictures or faces were made in this fill (a measure of the laziness).
     int DecorationsMade() const { return decorationsMade_; }
 
-    // Reads a row's picture when its entry holds none (items are listed without their pictures).
+    // Reads a row's picture when it is first shown (items are listed without their pictures).
     std::function<QByteArray(int id)> pictureLoader;
     // The info tip of a row; empty: none.
     std::function<QString(int row)> tipFor;

@@ -40,7 +40,8 @@ QList<CategoryRow> LoadCategoryRows(Db::Database& db, int parentId) {
 
 QList<ItemRow> LoadItemRows(Db::Database& db, std::optional<int> categoryId, bool sortByName,
                             const QString& locationFilter) {
-    QString sql = QStringLiteral("select itemid, name, altname, price, note, code, usepricesched from item where ");
+    QString sql = QStringLiteral("select itemid, name, altname, price, note, code, usepricesched, "
+                                 "iif(largeicon is null, 0, 1) from item where ");
     Db::Params params;
     if (categoryId) {
         sql += QStringLiteral("itemcatid = ? and ");
@@ -58,6 +59,7 @@ QList<ItemRow> LoadItemRows(Db::Database& db, std::optional<int> categoryId, boo
         r.nowPrice = Db::DecimalValue(q.value(3));
         r.note = q.value(4).toString();
         r.code = q.value(5).toString();
+        r.hasPicture = q.value(7).toInt() != 0;
         if (q.value(6).toString() == QLatin1String("1"))
             r.nowPrice = POSUtils::CurrentPrice(db, r.id, false, r.nowPrice);
         rows.append(r);

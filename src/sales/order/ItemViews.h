@@ -30,6 +30,7 @@ struct ItemRow {
     int id = 0;
     QString name, altName, code, note;
     double nowPrice = 0;       // the price now: the price schedule's when the item uses one
+    bool hasPicture = false;   // LargeIcon is set (read by LoadItemPicture when the row is shown)
 };
 
 // The sale items of a category, or of the whole catalogue without one (no categories at all), with

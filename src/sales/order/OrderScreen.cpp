@@ -1252,6 +1252,7 @@ void TfrmOrder::LoadItems() {
             break;
         default:
             e.texts = QStringList{ItemCaption(r), r.code, price, r.note};
+            e.pictureToLoad = ItemsViewsType == 0 && r.hasPicture;
             break;
         }
         entries.append(std::move(e));

@@ -93,6 +93,11 @@ private slots:
         QCOMPARE(rows[0].code, S("A1"));
         QCOMPARE(rows[0].nowPrice, 1.5);
         QCOMPARE(rows[0].note, S("n"));
+        QVERIFY(!rows[0].hasPicture && !rows[1].hasPicture);
+        Db::Sql::exec(db(), S("update Item set largeicon = ? where itemid = ?"), {QByteArray("pic"), cola});
+        const QList<Order::ItemRow> again = Order::LoadItemRows(db(), cat, false, {});
+        QVERIFY(!again[0].hasPicture && again[1].hasPicture);
+        QCOMPARE(Order::LoadItemPicture(db(), cola), QByteArray("pic"));
     }
 
     void captionsTipsAndInvoiceValue() {
@@ -132,6 +137,7 @@ private slots:
                 e.picture = pngOf(QSize(65, 65), Qt::red);
             if (i == 1)
                 e.picture = QByteArray("not a picture at all");
+            e.pictureToLoad = i == 2 || i == 3;
             entries << e;
         }
         int loaded = 0;
@@ -146,9 +152,10 @@ private slots:
         const QVariant blue = model.data(model.index(2, 0), Qt::DecorationRole);
         QCOMPARE(blue.value<QPixmap>().size(), QSize(65, 32));   // kept in proportion
         QVERIFY(!model.data(model.index(3, 0), Qt::DecorationRole).isValid());
-        QCOMPARE(loaded, 2);   // rows 2 and 3; the first two held their bytes
+        QVERIFY(!model.data(model.index(4, 0), Qt::DecorationRole).isValid());
+        QCOMPARE(loaded, 2);   // rows 2 and 3; the first two held their bytes, the others have none
         model.data(model.index(2, 0), Qt::DecorationRole);
-        QCOMPARE(model.DecorationsMade(), 4);
+        QCOMPARE(model.DecorationsMade(), 5);
         QCOMPARE(loaded, 2);
         QCOMPARE(model.IdAt(999), 1000);
         QCOMPARE(model.RowOfId(500), 499);
