@@ -1118,6 +1118,11 @@ void TfrmOrder::buildItemsChoice() {
     catsHeight = std::max(catsHeight, 100);
     pnlItemCats->resize(pnlItemCats->width(), catsHeight);
     splItemCats->setSizes({catsHeight, 400});
+    // The configuration file is written at shut-down, before the pages go: what the cashier changes
+    // goes into the configuration as it changes.
+    for (QHeaderView* h : {grdOrder->header(), grdItemCats->DetailsView()->header(), grdItems->DetailsView()->header()})
+        connect(h, &QHeaderView::sectionResized, this, [this] { saveLayout(); });
+    connect(splItemCats, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
 }
 
 bool TfrmOrder::itemChoiceShown() const {
@@ -1134,8 +1139,9 @@ void TfrmOrder::saveLayout() {
     ini->WriteInteger(section, grdOrder->objectName() + osw(".ColumnWidth.0"), m_nameColumnWidth);
     grdItemCats->SaveColumns(ini, section);
     grdItems->SaveColumns(ini, section);
-    const QList<int> sizes = splItemCats->sizes();
-    ini->WriteInteger(section, osw("ItemCats_Height"), sizes.value(0) > 0 ? sizes.value(0) : pnlItemCats->height());
+    // A hidden category panel (no categories) keeps the height it had.
+    if (!pnlItemCats->isHidden())
+        ini->WriteInteger(section, osw("ItemCats_Height"), pnlItemCats->height());
 }
 
 int TfrmOrder::CurrentCategoryId() const {

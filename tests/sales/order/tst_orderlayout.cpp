@@ -286,6 +286,8 @@ private slots:
             page.findChild<TItemChoiceList*>(S("grdItems"))->DetailsView()->setColumnWidth(1, 210);
             page.findChild<QTreeWidget*>(S("grdOrder"))->setColumnWidth(0, 180);
             page.findChild<QSplitter*>(S("splItemCats"))->setSizes({230, 300});
+            // In the configuration at once: the file is written before the page goes at shut-down.
+            QCOMPARE(POSUtils::ConfigIni()->ReadInteger(S("Order"), S("grdItems.ColumnWidth.1"), 0), 210);
         }
         TVelmorMemIniFile* ini = POSUtils::ConfigIni();
         QCOMPARE(ini->ReadInteger(S("Order"), S("grdItems.ColumnWidth.1"), 0), 210);
