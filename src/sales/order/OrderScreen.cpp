@@ -1200,6 +1200,7 @@ QString TfrmOrder::ItemCaption(const Order::ItemRow& row) const {
 
 void TfrmOrder::LoadCategories(int parentId) {
     btnGoToTopCats->setVisible(parentId != 0);
+    grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());   // the icon size may have changed
     m_cats = Order::LoadCategoryRows(m_logic.database(), parentId);
     m_catIndex = m_cats.isEmpty() ? -1 : 0;
     QList<TItemChoiceEntry> entries;
@@ -1235,6 +1236,7 @@ void TfrmOrder::LoadCategories(int parentId) {
 }
 
 void TfrmOrder::LoadItems() {
+    grdItems->SetViewType(ItemsViewsType, oswIconSize());
     const bool hasCats = !m_cats.isEmpty();
     pnlItemCats->setVisible(hasCats);
     const std::optional<int> category = hasCats ? std::optional<int>(CurrentCategoryId()) : std::nullopt;
