@@ -151,9 +151,12 @@ QPixmap TItemChoiceModel::decorationOf(int row) const {
     } else if (decoration_ == ButtonDecoration) {
         QImage& face = faces_[e.face.value()];
         if (face.isNull())
-            face = VelmorDBListView::IconFace(iconSize_.width(), iconSize_.height(), e.face);
+            face = makeFace ? makeFace(e.face) : VelmorDBListView::IconFace(iconSize_.width(), iconSize_.height(), e.face);
         QImage img = face.copy();
-        VelmorDBListView::DrawIconCaption(img, e.buttonCaption, buttonFont_);
+        if (drawCaption)
+            drawCaption(img, e.buttonCaption);
+        else
+            VelmorDBListView::DrawIconCaption(img, e.buttonCaption, buttonFont_);
         pm = QPixmap::fromImage(img);
     }
     ++decorationsMade_;

@@ -55,6 +55,10 @@ public:
 
     // Reads a row's picture when it is first shown (items are listed without their pictures).
     std::function<QByteArray(int id)> pictureLoader;
+    // The button face of a colour and the caption drawn on a copy of it (buttons view); unset: the
+    // icon list's own face and caption in the model's button font.
+    std::function<QImage(ColorRef face)> makeFace;
+    std::function<void(QImage& picture, const QString& caption)> drawCaption;
     // The info tip of a row; empty: none.
     std::function<QString(int row)> tipFor;
 

@@ -988,6 +988,8 @@ void TfrmOrder::buildItemsChoice() {
     grdItemCats->SetName(osw("grdItemCats"));
     grdItemCats->Model()->SetHeaders({Tr(119, osw("Name"))});
     grdItemCats->Model()->tipFor = [this](int row) { return grdItemCatsInfoTip(row); };
+    grdItemCats->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
+    grdItemCats->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t, true); };
     cats->addWidget(pnlItemCatsHeader);
     cats->addWidget(grdItemCats, 1);
 
@@ -1003,6 +1005,8 @@ void TfrmOrder::buildItemsChoice() {
     grdItems->Model()->SetHeaders({Tr(131, osw("Code")), Tr(6405, osw("Item")), Tr(391, osw("Price")),
                                    Tr(6406, osw("Note"))});
     grdItems->Model()->tipFor = [this](int row) { return grdItemsInfoTip(row); };
+    grdItems->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
+    grdItems->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t); };
     grdItems->Model()->pictureLoader = [this](int id) { return Order::LoadItemPicture(m_logic.database(), id); };
     items->addWidget(pnlItemsHeader);
     items->addWidget(grdItems, 1);
@@ -1182,10 +1186,9 @@ void TfrmOrder::btnItemsViewsClick() { oswPopupBelow(popItemsViews, btnItemsView
 
 void TfrmOrder::btnItemCatsViewsClick() { oswPopupBelow(popItemCats, btnItemCatsViews, ItemCatsViewsType); }
 
-QImage TfrmOrder::MakeButtonBitmap() const {
+QImage TfrmOrder::MakeButtonBitmap(ColorRef color) const {
     const QSize size = oswIconSize();
-    const ColorRef face = m_catIndex >= 0 && m_catIndex < m_cats.size() ? m_cats[m_catIndex].color : Colors::clBtnFace;
-    return VelmorDBListView::IconFace(size.width(), size.height(), face);
+    return VelmorDBListView::IconFace(size.width(), size.height(), color);
 }
 
 void TfrmOrder::DrawButtonCaption(QImage& bitmap, const QString& text, bool bold) const {

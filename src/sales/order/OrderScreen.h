@@ -113,8 +113,9 @@ public:
     // (0 icons, 1 list, 2 details, 3 buttons).
     void LoadCategories(int parentId);
     void LoadItems();
-    // A face of the icon size in the current category's colour, and a caption drawn on such a face.
-    QImage MakeButtonBitmap() const;
+    // A button face of the icon size in a colour (the items' buttons take the current category's),
+    // and a caption drawn word-wrapped and centred on it (bold on the categories' buttons).
+    QImage MakeButtonBitmap(ColorRef color) const;
     void DrawButtonCaption(QImage& bitmap, const QString& text, bool bold = false) const;
     QString ItemCaption(const Order::ItemRow& row) const;
     int GetItemsViewsType() const { return ItemsViewsType; }
