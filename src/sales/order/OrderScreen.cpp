@@ -466,6 +466,8 @@ void TfrmOrder::SetOrderKind(int kind) {
     lblOrder->setText(c.orderLabel);
     lblOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 888 : 69);
     pgcOrder->setTabText(pgcOrder->indexOf(shtOrder), c.sheet);
+    actAddToOrder->setText(c.addToOrder);
+    actAddToOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 887 : 78);
 }
 
 bool TfrmOrder::CanChangeItems() const { return m_logic.CanChangeItems(); }

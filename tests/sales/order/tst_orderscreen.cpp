@@ -488,6 +488,8 @@ private slots:
         auto* tabs = page.findChild<QTabWidget*>(S("ctlOrder"));
         QVERIFY(tabs);
         QCOMPARE(tabs->tabText(0), S("Quote"));
+        QCOMPARE(page.actAddToOrder->text(), S("Add to Quote"));
+        QCOMPARE(page.findChild<TVelmorButton*>(S("btnAddToOrder"))->Caption(), S("Add to Quote"));
     }
 };
 
