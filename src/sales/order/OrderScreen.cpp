@@ -6,6 +6,7 @@
 #include "core/barcode/BarcodeLookup.h"
 #include "core/orders/AddItem.h"
 #include "core/orders/OrderLines.h"
+#include "core/services/MainOrderActions.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/Prompt.h"
 #include "core/services/ItemChooser.h"
@@ -156,6 +157,7 @@ void TfrmOrder::buildLayout() {
 
     // The flagged-orders strip (its text comes with the commands of the screen).
     pnlFlagged = oswNamed(new TVelmorPanel(this), "pnlFlagged");
+    pnlFlagged->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont flaggedFont = pnlFlagged->font();
     flaggedFont.setPointSize(flaggedFont.pointSize() + 6);
     flaggedFont.setBold(true);
@@ -328,9 +330,7 @@ void TfrmOrder::buildLayout() {
     pgcOrder->addTab(shtOrder, Tr(64, osw("Order")));
     pgcOrder->addTab(shtDetails, Tr(6109, osw("Details")));
 
-    buildItemsChoice();
-
-    // ---- The bottom bar of order commands.
+    // ---- The bottom bar of order commands (the commands themselves: buildCommands).
     pnlItemButtons = oswNamed(new TVelmorPanel(this), "pnlItemButtons");
     pnlItemButtons->SetRole(osw("bottombuttons"));
     pnlItemButtons->ControlsSizing()->SetLayout(TControlsSizing::cslLeftToRight);
@@ -340,18 +340,17 @@ void TfrmOrder::buildLayout() {
     btnNewOrder->SetCaption(Tr(5, osw("New Order")));
     btnNewOrder->resize(120, 48);
 
+    buildItemsChoice();
+    // The flagged strip, the line commands beside the sheets and the order commands below.
+    buildCommands();
+    wireItemEntryCommands();
+
     tmrServTime = new QTimer(this);
     tmrServTime->setObjectName(osw("tmrServTime"));
     tmrServTime->setInterval(1000);
 
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
-    connect(btnNewOrder, &TVelmorButton::clicked, this, [this] {
-        collectFields();
-        if (m_logic.OrderId != 0 && !m_logic.UpdateAll())
-            return;
-        MakeNewOrder(0);
-        GetOrder();
-    });
+    connect(btnNewOrder, &TVelmorButton::clicked, this, [this] { btnNewOrderClick(); });
     connect(btnChooseTable, &TVelmorButton::clicked, this, [this] { btnChooseTableClick(); });
     // A table typed (Enter) or picked from the list.
     connect(cbxTables, &QComboBox::activated, this, [this] { cbxTablesChange(); });
@@ -466,8 +465,7 @@ void TfrmOrder::SetOrderKind(int kind) {
     lblOrder->setText(c.orderLabel);
     lblOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 888 : 69);
     pgcOrder->setTabText(pgcOrder->indexOf(shtOrder), c.sheet);
-    actAddToOrder->setText(c.addToOrder);
-    actAddToOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 887 : 78);
+    applyCommandCaptions();
 }
 
 bool TfrmOrder::CanChangeItems() const { return m_logic.CanChangeItems(); }
@@ -503,10 +501,6 @@ bool TfrmOrder::UpdateAll() {
 
 void TfrmOrder::CalcTotal() { m_logic.CalcTotal(); }
 
-void TfrmOrder::UpdateButtons() {
-    // Every command stays enabled until the command bar's rules are wired in.
-}
-
 void TfrmOrder::FocusTablesBox() { cbxTables->setFocus(); }
 
 bool TfrmOrder::TablesBoxHasFocus() const { return cbxTables->hasFocus(); }
@@ -520,6 +514,7 @@ void TfrmOrder::cbxTablesChange() {
     lblTable->setPalette(pal);
     syncLines();
     showFields();
+    ShowFlaggedOrders();
 }
 
 void TfrmOrder::btnChooseTableClick() {
@@ -617,12 +612,14 @@ void TfrmOrder::FormShow() {
     layoutTotalBlock();
     if (prefs->UseBarcodeReader && m_scanner)
         m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
+    showCommandPanels();
 }
 
 void TfrmOrder::FormHide() {
     m_scan.reset();
     if (m_logic.OrderId != 0 && !m_logic.OrderIsClosed())
         UpdateAll();
+    Services::MainOrderActions().SetOrderActionEnabled(osw("actPrintBill"), true);
     m_logic.OrderId = 0;
     tmrServTime->stop();
 }
@@ -659,7 +656,7 @@ void TfrmOrder::showFields() {
     auto& curr = m_logic.qryCurrOrders;
     const bool row = curr.isOpen() && m_logic.OrderId != 0 && curr.value(osw("orderid")).toInt() == m_logic.OrderId;
     mmoAddress->setPlainText(row ? curr.value(osw("address")).toString() : QString());
-    mmoAddress->setEnabled(row);
+    mmoAddress->setEnabled(row && m_logic.blOrderOpened);
     cbxOrderTag->setEnabled(row);
     const int tagIndex = row ? cbxOrderTag->findData(curr.value(osw("ordertagid")).toInt()) : 0;
     cbxOrderTag->setCurrentIndex(tagIndex < 0 ? 0 : tagIndex);
@@ -907,7 +904,7 @@ void TfrmOrder::actRemoveItemExecute() {
 
 void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     if (key->key() == Qt::Key_Delete) {
-        actRemoveItemExecute();
+        actRemoveItem->trigger();   // the action: refused while the command is not offered
         return;
     }
     const QString t = key->text();
@@ -1041,42 +1038,8 @@ void TfrmOrder::buildItemsChoice() {
     popItemsViews = viewsMenu("popItemsViews", "mniItemsViews", [this](int v) { mniItemsViewsClick(v); });
     popItemCats = viewsMenu("popItemCats", "mniItemCatsViews", [this](int v) { mniItemCatsViewsClick(v); });
 
-    // The commands of item entry: Add to Order and Remove Item, in the column of line commands and in
-    // the lists' pop-up menus.
-    actAddToOrder = new QAction(Tr(78, osw("Add to Order")), this);
-    actAddToOrder->setObjectName(osw("actAddToOrder"));
-    actAddToOrder->setProperty(agTranslator::kTagProperty, 78);
-    connect(actAddToOrder, &QAction::triggered, this, [this] { actAddToOrderExecute(); });
-    actRemoveItem = new QAction(Tr(6403, osw("Remove Item")), this);
-    actRemoveItem->setObjectName(osw("actRemoveItem"));
-    actRemoveItem->setProperty(agTranslator::kTagProperty, 6403);
-    connect(actRemoveItem, &QAction::triggered, this, [this] { actRemoveItemExecute(); });
-    btnAddToOrder = oswNamed(new TVelmorButton(pnlItemTools), "btnAddToOrder", 78);
-    btnAddToOrder->SetRole(osw("itemcmd"));
-    btnAddToOrder->SetAction(actAddToOrder);
-    btnAddToOrder->SetWordWrap(true);
-    btnRemoveItem = oswNamed(new TVelmorButton(pnlItemTools), "btnRemoveItem", 6403);
-    btnRemoveItem->SetRole(osw("itemcmd"));
-    btnRemoveItem->SetAction(actRemoveItem);
-    btnRemoveItem->SetWordWrap(true);
-    for (TVelmorButton* b : {btnAddToOrder, btnRemoveItem})
-        b->resize(80, 52);
-    popOrder = new QMenu(this);
-    popOrder->setObjectName(osw("popOrder"));
-    popOrder->addAction(actRemoveItem);
-    popItems = new QMenu(this);
-    popItems->setObjectName(osw("popItems"));
-    QAction* mniAddtoOrder = popItems->addAction(Tr(78, osw("&Add to Order")) + osw("   Enter"));
-    mniAddtoOrder->setObjectName(osw("mniAddtoOrder"));
-    connect(mniAddtoOrder, &QAction::triggered, actAddToOrder, &QAction::trigger);
-    grdOrder->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdOrder, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popOrder->popup(grdOrder->viewport()->mapToGlobal(p)); });
     for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItems->ListView()),
                                  static_cast<QAbstractItemView*>(grdItems->DetailsView())}) {
-        v->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(v, &QWidget::customContextMenuRequested, this,
-                [this, v](const QPoint& p) { popItems->popup(v->viewport()->mapToGlobal(p)); });
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
     }
@@ -1129,6 +1092,33 @@ void TfrmOrder::buildItemsChoice() {
     for (QHeaderView* h : {grdOrder->header(), grdItemCats->DetailsView()->header(), grdItems->DetailsView()->header()})
         connect(h, &QHeaderView::sectionResized, this, [this] { saveLayout(); });
     connect(splItemCats, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
+}
+
+// The commands of item entry on the screen's actions (made with the other commands): Add to Order
+// and Remove Item, also in the lists' pop-up menus; the line-command column is narrow.
+void TfrmOrder::wireItemEntryCommands() {
+    connect(actAddToOrder, &QAction::triggered, this, [this] { actAddToOrderExecute(); });
+    popOrder = new QMenu(this);
+    popOrder->setObjectName(osw("popOrder"));
+    popOrder->addAction(actRemoveItem);
+    popItems = new QMenu(this);
+    popItems->setObjectName(osw("popItems"));
+    QAction* mniAddtoOrder = popItems->addAction(Tr(78, osw("&Add to Order")) + osw("   Enter"));
+    mniAddtoOrder->setObjectName(osw("mniAddtoOrder"));
+    connect(mniAddtoOrder, &QAction::triggered, actAddToOrder, &QAction::trigger);
+    grdOrder->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdOrder, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popOrder->popup(grdOrder->viewport()->mapToGlobal(p)); });
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItems->ListView()),
+                                 static_cast<QAbstractItemView*>(grdItems->DetailsView())}) {
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(v, &QWidget::customContextMenuRequested, this,
+                [this, v](const QPoint& p) { popItems->popup(v->viewport()->mapToGlobal(p)); });
+    }
+    for (TVelmorButton* b : pnlItemTools->findChildren<TVelmorButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        b->setMinimumSize(80, 48);
+        b->resize(80, 52);
+    }
 }
 
 bool TfrmOrder::itemChoiceShown() const {
@@ -1347,7 +1337,7 @@ bool TfrmOrder::grdOrderDragOver(const QObject* source) const {
     return m_logic.blOrderOpened && grdItems->IsPartOf(source);
 }
 
-void TfrmOrder::grdOrderDragDrop() { actAddToOrderExecute(); }
+void TfrmOrder::grdOrderDragDrop() { actAddToOrder->trigger(); }
 
 void TfrmOrder::actAddToOrderExecute() {
     const int flavour = POSUtils::ProductFlavour();

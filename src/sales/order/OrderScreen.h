@@ -3,6 +3,7 @@
 // order or quote. The window shows and collects; the life cycle is TOrderScreenLogic's.
 
 #include "core/services/OrderScreen.h"
+#include "sales/order/OrderCommands.h"
 #include "sales/order/OrderModel.h"
 #include "sales/order/OrderScreenLogic.h"
 #include "sales/order/ItemViews.h"
@@ -60,15 +61,15 @@ public:
     void SetOrderType(int orderTypeId) override { m_logic.OrderTypeId = orderTypeId; }
     int TableId() const override { return m_logic.aTableId; }
     void SetTableId(int tableId) override { m_logic.aTableId = tableId; }
-    bool AddToOrderEnabled() const override { return true; }
-    bool RemoveItemVisible() const override { return true; }
+    bool AddToOrderEnabled() const override;
+    bool RemoveItemVisible() const override;
     bool CanChangeItems() const override;
     bool OrderIsClosed() const override;
     void MakeNewOrder(int clientId) override;
     void GetOrder() override;
     void UpdateButtons() override;
     void CalcTotal() override;
-    void ShowFlaggedOrders() override {}
+    void ShowFlaggedOrders() override;
     void FocusTablesBox() override;
     void ScrollToLastLine() override;
     bool IsShown() const override { return isVisible(); }
@@ -106,8 +107,6 @@ public:
     bool grdOrderDragOver(const QObject* source) const;
     void grdOrderDragDrop();
     void actAddToOrderExecute();
-    QAction* actAddToOrder = nullptr;
-    QAction* actRemoveItem = nullptr;
 
     // The item-choice panel: categories above, their items below, each in one of four views
     // (0 icons, 1 list, 2 details, 3 buttons).
@@ -138,6 +137,30 @@ public:
     }
     int CurrentCategoryId() const;
 
+    // Commands and the flagged strip (OrderScreenCommands.cpp).
+    const OrderCommands::Decision& Commands() const { return m_commands; }
+    // The inputs of the command decision as the screen stands (withLastOrder: also ask the database
+    // whether the document is the newest order, when that can matter).
+    OrderCommands::Inputs CommandInputs(bool withLastOrder) const;
+    bool IsLastOrder() const;
+    bool HasLines() const;
+    void btnNewOrderClick();
+    void btnDeleteOrderClick();
+    void btnPrintCopyClick();
+    void btnCreateOrderClick();
+    void btnHelpClick();
+    void btnMoreActionsClick();
+    void actChooseCommissionExecute();
+    void actRefundItemExecute();
+    void actNoteItemExecute();
+    void actChangePriceExecute();
+    void actChangeQtyExecute();
+    void actRemoveModifierExecute();
+    void SetFlaggedPanelText(const QString& text) override;
+    QString FlaggedPanelText() const;
+    void RefreshFlaggedOrders();
+    void pnlFlaggedDblClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -148,6 +171,7 @@ private:
     void FormHide();
     void buildLayout();
     void buildItemsChoice();
+    void wireItemEntryCommands();
     void saveLayout();
     bool itemChoiceShown() const;
     void showFields();      // logic -> controls
@@ -158,6 +182,10 @@ private:
     void layoutTotalBlock();
     void fitLineColumns();
     void tmrServTimeTimer();
+    // The command panels, buttons and actions; their captions by OrderKind; their part of FormShow.
+    void buildCommands();
+    void applyCommandCaptions();
+    void showCommandPanels();
 
     mutable TOrderScreenLogic m_logic;
     TOrderModel m_orderModel;
@@ -175,10 +203,8 @@ private:
     bool m_fittingNameColumn = false;
     QList<Order::ItemRow> m_items;
 
-    TVelmorPanel* pnlFlagged = nullptr;
     QSplitter* splOrderList = nullptr;
     TVelmorPanel* pnlOrderList = nullptr;
-    TVelmorPanel* pnlItemTools = nullptr;
     QWidget* pnlItemsChoice = nullptr;
     QSplitter* splItemCats = nullptr;
     QWidget* pnlItemCats = nullptr;
@@ -190,9 +216,6 @@ private:
     TVelmorPanel* pnlItemsHeader = nullptr;
     TVelmorButton* btnItemsViews = nullptr;
     TItemChoiceList* grdItems = nullptr;
-    TVelmorPanel* pnlItemButtons = nullptr;
-    TVelmorButton* btnAddToOrder = nullptr;
-    TVelmorButton* btnRemoveItem = nullptr;
     QMenu* popItemsViews = nullptr;
     QMenu* popItemCats = nullptr;
     QMenu* popOrder = nullptr;
@@ -229,6 +252,33 @@ private:
     QComboBox* cbxOrderTag = nullptr;
     TVelmorButton* btnNewOrder = nullptr;
     QTimer* tmrServTime = nullptr;
+
+    OrderCommands::Decision m_commands;
+    TVelmorPanel* pnlFlagged = nullptr;
+    TVelmorPanel* pnlItemTools = nullptr;
+    TVelmorPanel* pnlItemButtons = nullptr;
+    QAction* actAddToOrder = nullptr;
+    QAction* actChangePrice = nullptr;
+    QAction* actChangeQty = nullptr;
+    QAction* actRefundItem = nullptr;
+    QAction* actRemoveItem = nullptr;
+    QAction* actRemoveModifier = nullptr;
+    QAction* actNoteItem = nullptr;
+    QAction* actChooseCommission = nullptr;
+    TVelmorButton* btnPrintNotifications = nullptr;
+    TVelmorButton* btnPrintBill = nullptr;
+    TVelmorButton* btnPrintCopy = nullptr;
+    TVelmorButton* btnOpenOrder = nullptr;
+    TVelmorButton* btnCloseOrder = nullptr;
+    TVelmorButton* btnOrderType = nullptr;
+    TVelmorButton* btnClientType = nullptr;
+    TVelmorButton* btnPrintInvoice = nullptr;
+    TVelmorButton* btnCreateOrder = nullptr;
+    TVelmorButton* btnTaxFree = nullptr;
+    TVelmorButton* btnDeleteOrder = nullptr;
+    TVelmorButton* btnMoreActions = nullptr;
+    TVelmorButton* btnHelp = nullptr;
+    TVelmorButton* btnAddToOrder = nullptr;
 };
 
 class QAbstractItemView;

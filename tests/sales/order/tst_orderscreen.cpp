@@ -75,6 +75,8 @@ private slots:
         p->ShowChitNumber = true;
         m_prefs = std::make_unique<Preferences::ScopedPrefs>(p);
         POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
+        // The administrator: removing lines is for administrators only by default.
+        POSUtils::LogOn().IsAdmin = true;
         POSUtils::LogOn().WorkstationId = 1;
         m_table = Db::Sql::insertReturning(db(), S("insert into RTable (code) values ('T1') returning tableid"), {},
                                            S("TABLEID")).toInt();
@@ -309,11 +311,11 @@ private slots:
         prefs = std::make_shared<TPrefs>(*prefs);
         prefs->ShowItemsCats = false;
         Preferences::SetPrefs(prefs);
-        page.actAddToOrder->trigger();
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
         QCOMPARE(chooser.searches, QStringList{QString()});
         QCOMPARE(qtyOf(cake), 2.0);
         chooser.answer = cake;
-        page.actAddToOrder->trigger();
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
         QCOMPARE(qtyOf(cake), 4.0);
 
         // Remove Item on the selected line: one, or with RemoveAllItemsOnePress the whole line.
@@ -324,7 +326,7 @@ private slots:
             return grd->currentItem() && grd->currentItem()->text(0) == S(caption);
         };
         QVERIFY(selectLineOf("Cake"));
-        page.actRemoveItem->trigger();
+        page.findChild<QAction*>(S("actRemoveItem"))->trigger();
         QCOMPARE(qtyOf(cake), 3.0);
         prefs = std::make_shared<TPrefs>(*prefs);
         prefs->RemoveAllItemsOnePress = true;
@@ -344,7 +346,7 @@ private slots:
         QVERIFY(grd->verticalScrollBar()->maximum() > 0);
         QCOMPARE(grd->verticalScrollBar()->value(), 0);
         chooser.answer = tea;
-        page.actAddToOrder->trigger();
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
         QCOMPARE(grd->verticalScrollBar()->value(), grd->verticalScrollBar()->maximum());
 
         // A typed name that several items hold opens the picker with the typed text.
@@ -488,7 +490,7 @@ private slots:
         auto* tabs = page.findChild<QTabWidget*>(S("ctlOrder"));
         QVERIFY(tabs);
         QCOMPARE(tabs->tabText(0), S("Quote"));
-        QCOMPARE(page.actAddToOrder->text(), S("Add to Quote"));
+        QCOMPARE(page.findChild<QAction*>(S("actAddToOrder"))->text(), S("Add to Quote"));
         QCOMPARE(page.findChild<TVelmorButton*>(S("btnAddToOrder"))->Caption(), S("Add to Quote"));
     }
 };
