@@ -10,6 +10,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
 #include "core/services/OrderPrompts.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Subsystems.h"
 #include "core/services/TemplatePicker.h"
 #include "core/services/YesNo.h"
@@ -19,12 +20,16 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
+#include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/DrawerCommands.h"
+#include "reports/xzout/XZOutReports.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -33,10 +38,13 @@
 #include "widgets/prompts/PlainOrderPrompts.h"
 #include "widgets/page/PageRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace MainParts {
 
@@ -57,12 +65,44 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 }
 } // namespace
 
+AppForms::~AppForms() = default;
+namespace {
+// "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
+// for printing.
+void AddXOutStatusCommand(TfrmMain& main) {
+    QMenu* view = main.Menu(QStringLiteral("mnuView"));
+    QAction* reports = main.Action(QStringLiteral("actReports"));
+    if (!view || !reports)
+        return;
+    auto* a = new QAction(Tr(946, QStringLiteral("X-Out Status")), &main);
+    a->setObjectName(QStringLiteral("actXOutStatus"));
+    agTranslator::SetTextTag(a, 946);
+    const QList<QAction*> items = view->actions();
+    const qsizetype at = items.indexOf(reports);
+    view->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    QObject::connect(a, &QAction::triggered, &main,
+                     [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
+}
+} // namespace
+
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
+    {
+        TfrmMain* mw = forms.mainWindow.get();
+        Bill::BillRenderer::Hooks hooks;
+        hooks.closeOrder = [] { Services::OrderScreen().CloseOrderFlow(); };
+        hooks.logOff = [mw] {
+            if (QAction* logOff = mw->Action(QStringLiteral("actLogOff")))
+                logOff->trigger();
+        };
+        forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
+                                                                        mw->Devices().POSCashDrawer(), hooks);
+    }
+    XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -75,6 +115,7 @@ void CreateAppForms(AppForms& forms) {
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
+    AddXOutStatusCommand(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -108,6 +149,9 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    TakePayment::InstallPaymentWindow();
+    Drawer::DrawerCommands drawerCommands;
+    DBLogic::SetShiftCommands(&drawerCommands);
 
     AppForms forms;
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
@@ -130,10 +174,14 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
+        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
+        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
     forms.reportsData.reset();
+    forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
@@ -141,7 +189,10 @@ int Run(QApplication& app) {
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
+    DBLogic::SetShiftCommands(nullptr);
+    XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);
     Services::SetClockIn(nullptr);
