@@ -19,6 +19,7 @@
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
 #include "exchange/upgrade/NewDatabase.h"
+#include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
@@ -107,6 +108,8 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    Backup::BackupService backup;
+    Services::SetBackup(&backup);
 
     AppForms forms;
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
@@ -144,6 +147,7 @@ int Run(QApplication& app) {
     Services::SetOrderPosting(nullptr);
     Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
+    Services::SetBackup(nullptr);
     return rc;
 }
 
