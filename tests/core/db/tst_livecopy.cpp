@@ -4,6 +4,7 @@
 
 #include "core/db/LiveCopy.h"
 #include "core/db/Sql.h"
+#include "support/FirebirdServer.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -75,6 +76,28 @@ private slots:
         QCOMPARE(siteRows(copy), copyRows + 1);
         // The original kept every row.
         QCOMPARE(siteRows(t.db()), before + written);
+    }
+
+    // A server on this computer: the backup mode is set through the server, the file read here.
+    void copyOfAServerDatabaseOnThisComputer() {
+        TestSupport::FirebirdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Db::Location location = server.location(QStringLiteral("served.fdb"));
+        QString error;
+        QVERIFY2(Db::CreateDatabase(location, {}, &error), qPrintable(error));
+        Db::Database remote;
+        QVERIFY2(remote.open(location, {}, &error), qPrintable(error));
+        Db::Sql::exec(remote, QStringLiteral("create table t (n integer)"));
+        Db::Sql::exec(remote, QStringLiteral("insert into t values (5)"));
+        QTemporaryDir dir;
+        const QString copyPath = dir.filePath(QStringLiteral("served-copy.fdb"));
+        QVERIFY2(Db::CopyLiveDatabase(remote, location.path, copyPath, &error), qPrintable(error));
+        QCOMPARE(backupState(remote), 0);
+        remote.close();
+        server.stop();
+        Db::Database copy;
+        QVERIFY2(copy.open(Db::ParseLocation(copyPath), {}, &error), qPrintable(error));
+        QCOMPARE(Db::Sql::value(copy, QStringLiteral("select n from t")).toInt(), 5);
     }
 
     void failedCopyEndsBackupModeAndLeavesNoFile() {
