@@ -21,6 +21,8 @@
 #include "exchange/upgrade/NewDatabase.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/DrawerCommands.h"
+#include "reports/xzout/XZOutReports.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -33,9 +35,11 @@
 #include "widgets/prompts/PlainOrderPrompts.h"
 #include "widgets/page/PageRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace MainParts {
@@ -57,12 +61,32 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 }
 } // namespace
 
+namespace {
+// "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
+// for printing.
+void AddXOutStatusCommand(TfrmMain& main) {
+    QMenu* view = main.Menu(QStringLiteral("mnuView"));
+    QAction* reports = main.Action(QStringLiteral("actReports"));
+    if (!view || !reports)
+        return;
+    auto* a = new QAction(Tr(946, QStringLiteral("X-Out Status")), &main);
+    a->setObjectName(QStringLiteral("actXOutStatus"));
+    agTranslator::SetTextTag(a, 946);
+    const QList<QAction*> items = view->actions();
+    const qsizetype at = items.indexOf(reports);
+    view->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    QObject::connect(a, &QAction::triggered, &main,
+                     [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
+}
+} // namespace
+
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
+    XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -75,6 +99,7 @@ void CreateAppForms(AppForms& forms) {
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
+    AddXOutStatusCommand(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -110,6 +135,8 @@ int Run(QApplication& app) {
     tip.InstallAsAsker();
     Backup::BackupService backup;
     Services::SetBackup(&backup);
+    Drawer::DrawerCommands drawerCommands;
+    DBLogic::SetShiftCommands(&drawerCommands);
 
     AppForms forms;
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
@@ -141,6 +168,8 @@ int Run(QApplication& app) {
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
     Services::SetTemplatePicker(nullptr);
+    DBLogic::SetShiftCommands(nullptr);
+    XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);
     Services::SetClockIn(nullptr);

@@ -13,6 +13,7 @@
 #include "core/services/StockEngine.h"
 #include "core/services/Subsystems.h"
 #include "core/services/WorkerLogger.h"
+#include "core/shifts/ShiftQuestions.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
@@ -539,6 +540,14 @@ void TfrmMain::openPage(const QString& actionName) {
         return;   // closes through its own connection
     if (actionName == QLatin1String("actFullScreen"))
         return;
+    if (actionName == QLatin1String("actEnterBeginCash")) {
+        DBLogic::ShiftCommands().EnterBeginCash();
+        return;
+    }
+    if (actionName == QLatin1String("actReconcileCashDrawer")) {
+        DBLogic::ShiftCommands().ReconcileCashDrawer();
+        return;
+    }
     if ((actionName == QLatin1String("actNewOrder") || actionName == QLatin1String("actNewQuote")) &&
         POSUtils::OrderPage()) {
         POSUtils::OpenOrderPage(actionName == QLatin1String("actNewOrder") ? 1 : 0, 0);
