@@ -3,6 +3,7 @@
 #include "app/OrderServices.h"
 #include "app/WidgetPrompt.h"
 #include "app/main/MainWindow.h"
+#include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/data/DataModule.h"
@@ -139,6 +140,8 @@ int Run(QApplication& app) {
     DBLogic::SetShiftCommands(&drawerCommands);
 
     AppForms forms;
+    MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
+    Services::SetMainOrderActions(&mainOrderActions);
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
     // window, restored to the state it had before it was minimised.
     QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, &app, [&forms] {
@@ -161,6 +164,7 @@ int Run(QApplication& app) {
         rc = app.exec();
     }
     forms.reportsData.reset();
+    Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
