@@ -10,6 +10,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
 #include "core/services/OrderPrompts.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Subsystems.h"
 #include "core/services/TemplatePicker.h"
 #include "core/services/YesNo.h"
@@ -19,6 +20,7 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
+#include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
@@ -28,6 +30,7 @@
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -42,6 +45,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace MainParts {
 
@@ -62,6 +66,7 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 }
 } // namespace
 
+AppForms::~AppForms() = default;
 namespace {
 // "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
 // for printing.
@@ -87,6 +92,17 @@ void CreateAppForms(AppForms& forms) {
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
+    {
+        TfrmMain* mw = forms.mainWindow.get();
+        Bill::BillRenderer::Hooks hooks;
+        hooks.closeOrder = [] { Services::OrderScreen().CloseOrderFlow(); };
+        hooks.logOff = [mw] {
+            if (QAction* logOff = mw->Action(QStringLiteral("actLogOff")))
+                logOff->trigger();
+        };
+        forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
+                                                                        mw->Devices().POSCashDrawer(), hooks);
+    }
     XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
@@ -136,6 +152,7 @@ int Run(QApplication& app) {
     tip.InstallAsAsker();
     Backup::BackupService backup;
     Services::SetBackup(&backup);
+    TakePayment::InstallPaymentWindow();
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
 
@@ -160,10 +177,14 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
+        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
+        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
     forms.reportsData.reset();
+    forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
@@ -171,6 +192,7 @@ int Run(QApplication& app) {
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;

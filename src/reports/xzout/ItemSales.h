@@ -37,5 +37,7 @@ QList<ItemSalesRow> ItemSales(Db::Database& db, const ReportScope& scope);
 // Grouped by category name and code, in that order (lines of items without a category form one row
 // with empty name and code).
 QList<ItemCatSalesRow> ItemCatSales(Db::Database& db, const ReportScope& scope);
+// Both from one reading of the lines (either pointer may be null).
+void ScopeSales(Db::Database& db, const ReportScope& scope, QList<ItemSalesRow>* items, QList<ItemCatSalesRow>* cats);
 
 } // namespace XZOutReports

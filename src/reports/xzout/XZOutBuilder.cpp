@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace XZOutReports {
 
@@ -203,7 +204,6 @@ void XZOutBuilder::Impl::totals() {
     struct Section { int id; const char* name; const char* extra; };
     const Section sections[] = {{530, "NET", ""}, {531, "RETURNS", "and total<0"}, {532, "SALES", "and total>=0"}};
     std::array<QString, 11> rows;
-    std::array<double, 10> net{};
     for (const Section& section : sections) {
         QSqlQuery q = Db::Sql::select(db, sql + QLatin1String(section.extra), scoped());
         q.next();
@@ -249,7 +249,6 @@ void XZOutBuilder::Impl::totals() {
             }
         }
         if (section.id == 530) {
-            net = sums;
             if (iif) {
                 double amount = sums[9] - sums[8];
                 for (int i = 0; i < 6; ++i)
@@ -292,7 +291,6 @@ void XZOutBuilder::Impl::totals() {
     H = (L + T) / 2;
     if (s.useLeftAlign)
         W = 2 * H;
-    (void)net;
 }
 
 void XZOutBuilder::Impl::deposits() {
@@ -372,7 +370,7 @@ void XZOutBuilder::Impl::payMethods() {
         amountLine(Tr(477, QStringLiteral("Deposit:")), deposit);
         if (restaurant() && tipsByPayment()) {
             const double tips = money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
-                                                     "SOrder.orderid=OrderPmnt.orderid where OrderPmnt.paidforid=1 and "
+                                                     "OrderPmnt.orderid=SOrder.orderid+0 where OrderPmnt.paidforid=1 and "
                                                      "OrderPmnt.payoptionid=:payoptionid and ") +
                                           scope.Condition(QStringLiteral("SOrder")),
                                       scoped({{QStringLiteral("payoptionid"), id}}));
@@ -382,7 +380,7 @@ void XZOutBuilder::Impl::payMethods() {
             QSqlQuery t = Db::Sql::select(
                 db,
                 QStringLiteral("select OrderType.name, sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
-                               "SOrder.orderid=OrderPmnt.orderid inner join OrderType on "
+                               "OrderPmnt.orderid=SOrder.orderid+0 inner join OrderType on "
                                "OrderType.ordertypeid=SOrder.ordertypeid where OrderPmnt.payoptionid=:payoptionid and "
                                "OrderPmnt.paidforid in (0, 1) and ") +
                     scope.Condition(QStringLiteral("SOrder")) +
@@ -420,7 +418,7 @@ void XZOutBuilder::Impl::tipsByOrder() {
     QSqlQuery q = Db::Sql::select(
         db,
         QStringLiteral("select SOrder.orderno, SOrder.total, sum(OrderPmnt.net), PayOption.name from OrderPmnt inner "
-                       "join SOrder on SOrder.orderid=OrderPmnt.orderid inner join PayOption on "
+                       "join SOrder on OrderPmnt.orderid=SOrder.orderid+0 inner join PayOption on "
                        "PayOption.payoptionid=OrderPmnt.payoptionid where OrderPmnt.paidforid=1 and ") +
             scope.Condition(QStringLiteral("SOrder")) +
             QStringLiteral(" group by SOrder.orderno, SOrder.total, PayOption.name order by SOrder.orderno, PayOption.name"),
@@ -440,11 +438,21 @@ void XZOutBuilder::Impl::tipsByOrder() {
 }
 
 bool XZOutBuilder::Impl::templateTags() {
-    // Items and item categories.
+    // Items and item categories, read once for both blocks.
+    std::optional<QList<ItemSalesRow>> items;
+    std::optional<QList<ItemCatSalesRow>> cats;
+    auto readSales = [&] {
+        if (items)
+            return;
+        items.emplace();
+        cats.emplace();
+        ScopeSales(db, scope, &*items, &*cats);
+    };
     if (tpl.contains(QLatin1String("<items>"))) {
         xzReplaceBlock(tpl, QStringLiteral("<items>"), QStringLiteral("</items>"), [&](const QString& block) {
             QString out;
-            for (const ItemSalesRow& row : ItemSales(db, scope)) {
+            readSales();
+            for (const ItemSalesRow& row : *items) {
                 QString copy = block;
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcode>"), row.Code);
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemname>"), row.ItemName);
@@ -461,7 +469,8 @@ bool XZOutBuilder::Impl::templateTags() {
     if (tpl.contains(QLatin1String("<itemcats>"))) {
         xzReplaceBlock(tpl, QStringLiteral("<itemcats>"), QStringLiteral("</itemcats>"), [&](const QString& block) {
             QString out;
-            for (const ItemCatSalesRow& row : ItemCatSales(db, scope)) {
+            readSales();
+            for (const ItemCatSalesRow& row : *cats) {
                 QString copy = block;
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcatname>"), row.Name);
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcatcode>"), row.Code);
@@ -622,14 +631,15 @@ QString XZOutBuilder::IifCompletion(const XZOutResult& result) {
     QString out;
     int split = result.nextSplit;
     if (m_s.useInventoryModule && !m_s.accountInvAsset.isEmpty() && !m_s.accountCOGS.isEmpty()) {
+        // Stock taken by the close's order lines and their modifier lines, reached from the orders.
         const QString sql = QStringLiteral(
-            "select sum(c) from (select sum(INVCHANGE.QTY*INVCHANGE.cost) as c from INVCHANGE where "
-            "INVCHANGE.changetypeid in (2, 5, 9, 12) and INVCHANGE.orderitemid in (select MENUMOD.MENUMODID from MENUMOD "
-            "inner join MenuItem on MenuItem.menuitemid=MENUMOD.menuitemid inner join SOrder on "
-            "SOrder.orderid=MenuItem.orderid where SOrder.zsiteid=:site1) "
-            "union all select sum(INVCHANGE.QTY*INVCHANGE.cost) from INVCHANGE where INVCHANGE.changetypeid in (1, 4, 8, 11) "
-            "and INVCHANGE.orderitemid in (select MenuItem.menuitemid from MenuItem inner join SOrder on "
-            "SOrder.orderid=MenuItem.orderid where SOrder.zsiteid=:site2))");
+            "select sum(c) from (select sum(INVCHANGE.QTY*INVCHANGE.cost) as c from SOrder inner join MenuItem on "
+            "MenuItem.orderid=SOrder.orderid+0 inner join INVCHANGE on INVCHANGE.orderitemid=MenuItem.menuitemid where "
+            "SOrder.zsiteid=:site1 and INVCHANGE.changetypeid in (1, 4, 8, 11) "
+            "union all select sum(INVCHANGE.QTY*INVCHANGE.cost) from SOrder inner join MenuItem on "
+            "MenuItem.orderid=SOrder.orderid+0 inner join MENUMOD on MENUMOD.menuitemid=MenuItem.menuitemid inner join "
+            "INVCHANGE on INVCHANGE.orderitemid=MENUMOD.MENUMODID where SOrder.zsiteid=:site2 and "
+            "INVCHANGE.changetypeid in (2, 5, 9, 12))");
         const double c = xzMoney(Db::DecimalValue(Db::Sql::value(
             m_db, sql, {{QStringLiteral("site1"), result.reportNo}, {QStringLiteral("site2"), result.reportNo}})));
         if (c != 0) {

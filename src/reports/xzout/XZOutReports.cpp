@@ -10,6 +10,7 @@
 #include "core/services/Devices.h"
 #include "core/services/Prompt.h"
 #include "core/services/YesNo.h"
+#include "core/state/BillValues.h"
 #include "core/state/ReportMail.h"
 #include "core/templates/ChooseTemplate.h"
 #include "core/templates/TemplateTags.h"
@@ -72,14 +73,21 @@ QString TillLocField() { return g_xzTill.column; }
 int TillLocId() { return g_xzTill.id; }
 DBLogic::TillLocation TillLocation() { return g_xzTill; }
 
+namespace {
+// The preview's caption: the report's title while a report is put out.
+QString g_xzPreviewTitle;
+} // namespace
+
 void SetupBillPrinter(const QString& text, bool preview) {
     Services::IPOSPrinter* printer = Output().printer ? Output().printer() : nullptr;
     const TVelmorMemIniFile& ini = xzIni();
     POSUtils::LoadBillPrinterSettings(ini, printer);
+    POSUtils::BillValues().BillCharsCount =
+        ini.ReadInteger(QStringLiteral("frmBillConfig"), QStringLiteral("CharsCount"), 38);
     if (printer)
         printer->ApplyBillSettings(ini);
     if (preview && Output().preview)
-        Output().preview(Tr(946, QStringLiteral("X-Out Status")), text);
+        Output().preview(g_xzPreviewTitle, text);
 }
 
 bool PrintReportText(const QString& text) {
@@ -116,7 +124,9 @@ bool BuildXZOutReport(Db::Database& db, int kind, int printMode, bool copy) {
 
         const QString text = POSUtils::TrimLeadingLineBreaks(result.text) + QStringLiteral("\r\n\r\n");
         const auto prefs = Preferences::Prefs();
+        g_xzPreviewTitle = result.title;
         SetupBillPrinter(text, !prefs->UseTickets);
+        g_xzPreviewTitle.clear();
         if (!xzIni().ReadBool(QStringLiteral("frmBillConfig"), QStringLiteral("IsFiscalPrinter"), false)) {
             bool print = printMode == 1;
             if (printMode == 0)

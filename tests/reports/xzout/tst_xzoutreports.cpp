@@ -15,7 +15,11 @@
 #include "core/text/Codec8.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/printer/RawPrintSink.h"
+#include "reports/xzout/XZOutPreview.h"
 #include "reports/xzout/XZOutReports.h"
+#include "widgets/button/VelmorButton.h"
+
+#include <QPlainTextEdit>
 #include "support/RecordingPrompt.h"
 
 #include <QTemporaryDir>
@@ -122,6 +126,7 @@ private slots:
     void iifDeclinedOrFailing();
     void abandonedReport();
     void printOnBillPrinter();
+    void previewWindow();
 };
 
 void TestXZOutReports::initTestCase() {
@@ -310,6 +315,29 @@ void TestXZOutReports::printOnBillPrinter() {
     QVERIFY(rig.previews.isEmpty());
     QVERIFY(!rig.sink->documents.isEmpty());
     QVERIFY(rig.printed().startsWith(QStringLiteral("Deposit 20.00\r\n")));
+}
+
+void TestXZOutReports::previewWindow() {
+    Rig rig;
+    QVERIFY2(rig.shop.copy.ok(), qPrintable(rig.shop.copy.error()));
+    QString title;
+    Output().preview = [&title](const QString& t, const QString& text) {
+        title = t;
+        TfrmReportPreview w(t, text);
+        QCOMPARE(w.memReport->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("Z-Out Restaurant Close"));
+        QVERIFY(!w.memReport->toPlainText().contains(QLatin1Char('\r')));
+        // Print on the preview prints on the receipt printer.
+        QTest::mouseClick(w.btnPrint, Qt::LeftButton);
+        const QString dir = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            w.show();
+            QCoreApplication::processEvents();
+            w.grab().save(dir + QStringLiteral("/frmReportPreview.png"));
+        }
+    };
+    QVERIFY(BuildXZOutReport(rig.shop.db(), rkZOutSite, 2, false));
+    QCOMPARE(title, QStringLiteral("Z-Out Restaurant Close"));
+    QCOMPARE(rig.sink->documents.size(), 1);
 }
 
 QTEST_MAIN(TestXZOutReports)
