@@ -23,6 +23,7 @@
 #include "devices/DeviceHolder.h"
 #include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
+#include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/DrawerCommands.h"
 #include "reports/xzout/XZOutReports.h"
@@ -150,6 +151,8 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    Backup::BackupService backup;
+    Services::SetBackup(&backup);
     TakePayment::InstallPaymentWindow();
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
@@ -203,6 +206,7 @@ int Run(QApplication& app) {
     Services::SetOrderPosting(nullptr);
     Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
+    Services::SetBackup(nullptr);
     return rc;
 }
 
