@@ -18,8 +18,10 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
+#include "devices/printer/POSPrinter.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -123,7 +125,18 @@ int Run(QApplication& app) {
         window->raise();
         window->activateWindow();
     });
+    // The order's bill and payment tags, over the order screen's current order.
+    BillTags::ScopedOrderBillTags orderBillTags(
+        {[&forms]() -> Db::Database& { return forms.dataModule->co(); },
+         [&forms]() -> Services::IPOSPrinter* {
+             return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
+         },
+         [&forms] { return forms.dataModule ? forms.dataModule->DataFolder() : QString(); },
+         {}});
     CreateAppForms(forms);
+    // The receipt printer's HTML output turns the bill's QR block into the picture before it prints.
+    if (auto* printer = dynamic_cast<TPOSPrinter*>(&forms.mainWindow->Devices().POSPrinter()))
+        printer->ReplaceQrCodeTag = [](QString& html) { Services::OrderBillTags().ReplaceQrCodeTag(html); };
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();

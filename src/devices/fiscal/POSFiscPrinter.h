@@ -29,6 +29,7 @@ struct TItemRec {
 
 namespace Services {
 struct FiscalSetup;
+struct FiscalInvoiceData;
 }
 
 namespace POSFiscPrinter {
@@ -71,6 +72,10 @@ public:
     // Takes what the driver needs of the bill-printer set-up (port, passwords, ...); called by the
     // receipt printer whenever the set-up is applied.
     virtual void ApplySetup(const Services::FiscalSetup& setup) { (void)setup; }
+    // The e-invoice driver's invoice fields (set before BeginReceipt) and the media type of the
+    // payment line that follows; other drivers ignore both.
+    virtual void SetInvoiceData(const Services::FiscalInvoiceData& data) { (void)data; }
+    virtual void SetPaymentMediaType(int mediaType) { (void)mediaType; }
 
     // Nearest whole number, halves to the even neighbour, also for negatives; out-of-range values
     // are held at the 64-bit limits, not-a-number gives 0.
