@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/OrderServices.h"
+#include "app/ReceiptMailService.h"
 #include "app/WidgetPrompt.h"
 #include "app/main/MainWindow.h"
 #include "app/security/SecRolesPage.h"
@@ -109,6 +110,8 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    ReceiptMailService receiptMail;
+    Services::SetReceiptMail(&receiptMail);
 
     AppForms forms;
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
@@ -150,6 +153,7 @@ int Run(QApplication& app) {
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    Services::SetReceiptMail(nullptr);
     Services::SetTemplatePicker(nullptr);
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);

@@ -8,6 +8,7 @@
 #include "core/orders/OrderLines.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/Prompt.h"
+#include "sales/order/CloseOrder.h"
 #include "sales/order/ItemCode.h"
 #include <QKeyEvent>
 #include <QTimer>
@@ -766,4 +767,34 @@ void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     }
     AddByDigits = true;
     CalcTotal();
+}
+
+// ---- Closing and reopening
+
+namespace {
+TCloseOrder::Hooks oswCloseHooks(TfrmOrder* screen) {
+    TCloseOrder::Hooks hooks;
+    hooks.updateAll = [screen] { return screen->UpdateAll(); };
+    hooks.tablesChange = [screen] { screen->cbxTablesChange(); };
+    return hooks;
+}
+} // namespace
+
+void TfrmOrder::CloseOrderFlow() {
+    TCloseOrder(m_logic, oswCloseHooks(this)).CloseOrderFlow();
+    showFields();
+}
+
+bool TfrmOrder::CloseOrder(bool close) {
+    const bool ok = TCloseOrder(m_logic, oswCloseHooks(this)).CloseOrder(close);
+    showFields();
+    return ok;
+}
+
+bool TfrmOrder::IsFCOrderType() { return TCloseOrder(m_logic).IsFCOrderType(); }
+
+void TfrmOrder::btnOpenOrderClick() {
+    TCloseOrder(m_logic, oswCloseHooks(this)).OpenOrder();
+    syncLines();
+    showFields();
 }

@@ -75,6 +75,12 @@ public:
 
     bool UpdateAll();
     void ClearOrderScreen();
+    // Closing and reopening (sales/order/CloseOrder): the Close Order command, the database half,
+    // the order-type check and the Open Order button's handler.
+    void CloseOrderFlow() override;
+    bool CloseOrder(bool close);
+    bool IsFCOrderType();
+    void btnOpenOrderClick();
     void cbxTablesChange();
     void btnChooseTableClick();
     void OnTableChosen(const QString& code);
