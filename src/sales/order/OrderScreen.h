@@ -81,6 +81,7 @@ public:
     bool CloseOrder(bool close);
     bool IsFCOrderType();
     void btnOpenOrderClick();
+    void ReopenOrderFlow() override { btnOpenOrderClick(); }
     void cbxTablesChange();
     void btnChooseTableClick();
     void OnTableChosen(const QString& code);
