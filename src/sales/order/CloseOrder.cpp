@@ -31,12 +31,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCloseOrderStock, "velmor.stock")
 
-QString co(const char* text) { return QString::fromLatin1(text); }
+QString cloT(const char* text) { return QString::fromLatin1(text); }
 
-constexpr int kClosedOrder = 1, kOpenOrder = 0;
-constexpr int kClosedLine = 8, kReopenedLine = 2;
-constexpr int kClosedPayment = 1, kOpenPayment = 0;
-constexpr int kRightOpenOrder = 16;
+constexpr int kCloClosedOrder = 1, kCloOpenOrder = 0;
+constexpr int kCloClosedLine = 8, kCloReopenedLine = 2;
+constexpr int kCloClosedPayment = 1, kCloOpenPayment = 0;
+constexpr int kCloRightOpenOrder = 16;
 
 } // namespace
 
@@ -55,8 +55,8 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
         Db::Transaction tx(db);
         QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
         if (!in.close) {
-            oldEDate = Db::Sql::value(db, co("select edate from sorder where orderid=:orderid"),
-                                      {{co("orderid"), in.orderId}})
+            oldEDate = Db::Sql::value(db, cloT("select edate from sorder where orderid=:orderid"),
+                                      {{cloT("orderid"), in.orderId}})
                            .toDateTime();
         } else if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
             edate = oldEDate;
@@ -65,29 +65,29 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
             edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
         }
         const int rows = Db::Sql::exec(db,
-                                       co("UPDATE SOrder SET status = :status, edate = :edate, workstationid = "
+                                       cloT("UPDATE SOrder SET status = :status, edate = :edate, workstationid = "
                                           ":workstationid, ticketstatus = :ticketstatus WHERE orderid = :orderid"),
-                                       {{co("status"), in.close ? kClosedOrder : kOpenOrder},
-                                        {co("edate"), edate},
-                                        {co("workstationid"), in.workstationId},
-                                        {co("ticketstatus"), in.ticketStatus},
-                                        {co("orderid"), in.orderId}});
+                                       {{cloT("status"), in.close ? kCloClosedOrder : kCloOpenOrder},
+                                        {cloT("edate"), edate},
+                                        {cloT("workstationid"), in.workstationId},
+                                        {cloT("ticketstatus"), in.ticketStatus},
+                                        {cloT("orderid"), in.orderId}});
         if (rows != 1)
-            throw Db::SqlError(Tr(6700, co("The order was not found.")));
-        Db::Sql::exec(db, co("UPDATE MenuItem SET status=:status WHERE orderid=:orderid"),
-                      {{co("status"), in.close ? kClosedLine : kReopenedLine}, {co("orderid"), in.orderId}});
+            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+        Db::Sql::exec(db, cloT("UPDATE MenuItem SET status=:status WHERE orderid=:orderid"),
+                      {{cloT("status"), in.close ? kCloClosedLine : kCloReopenedLine}, {cloT("orderid"), in.orderId}});
         // Deposits (paidforid 2) keep their status.
-        Db::Sql::exec(db, co("UPDATE OrderPmnt SET status=:status WHERE orderid=:orderid and (paidforid=0 or paidforid=1)"),
-                      {{co("status"), in.close ? kClosedPayment : kOpenPayment}, {co("orderid"), in.orderId}});
-        const int clientId = Db::Sql::value(db, co("select clientid from sorder where orderid=:orderid"),
-                                            {{co("orderid"), in.orderId}})
+        Db::Sql::exec(db, cloT("UPDATE OrderPmnt SET status=:status WHERE orderid=:orderid and (paidforid=0 or paidforid=1)"),
+                      {{cloT("status"), in.close ? kCloClosedPayment : kCloOpenPayment}, {cloT("orderid"), in.orderId}});
+        const int clientId = Db::Sql::value(db, cloT("select clientid from sorder where orderid=:orderid"),
+                                            {{cloT("orderid"), in.orderId}})
                                  .toInt();
         if (clientId != 0) {
             if (in.close && prefs->UseLoyaltyPointsProgram) {
                 // A close after a reopen replaces what the earlier close earned instead of crediting it
                 // twice; points redeemed by payments (negative rows) stay.
-                Db::Sql::exec(db, co("delete from loyaltypoint where clientid=:clientid and orderid=:orderid and points>0"),
-                              {{co("clientid"), clientId}, {co("orderid"), in.orderId}});
+                Db::Sql::exec(db, cloT("delete from loyaltypoint where clientid=:clientid and orderid=:orderid and points>0"),
+                              {{cloT("clientid"), clientId}, {cloT("orderid"), in.orderId}});
                 DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, in.orderPoints);
             }
             if (prefs->SetClientDiscountOnTurnover)
@@ -112,7 +112,7 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
         OldOrderEDate() = QDateTime();
     if (in.close) {
         try {
-            Services::WorkerLogger().LogEvent(4, co("Closed order # ") +
+            Services::WorkerLogger().LogEvent(4, cloT("Closed order # ") +
                                                      QString::number(DBLogic::GetOrderNo(db, in.orderId)));
         } catch (const Db::SqlError&) {
             // The close stands; only its log line is missing.
@@ -128,10 +128,10 @@ TCloseOrder::TCloseOrder(TOrderScreenLogic& logic, Hooks hooks) : m_logic(logic)
 bool TCloseOrder::IsFCOrderType() {
     if (!Preferences::Prefs()->UseTickets)
         return false;
-    const QVariant code = Db::Sql::value(m_logic.database(), co("select code from ordertype where ordertypeid=:ordertypeid"),
-                                         {{co("ordertypeid"), m_logic.OrderTypeId}});
+    const QVariant code = Db::Sql::value(m_logic.database(), cloT("select code from ordertype where ordertypeid=:ordertypeid"),
+                                         {{cloT("ordertypeid"), m_logic.OrderTypeId}});
     const QString text = code.isNull() ? QString() : code.toString();
-    return text == co("f") || text == co("c");
+    return text == cloT("f") || text == cloT("c");
 }
 
 bool TCloseOrder::CloseOrder(bool close) {
@@ -143,9 +143,9 @@ bool TCloseOrder::CloseOrder(bool close) {
     in.orderPoints = POSUtils::CurrentOrderTotals().OrderPoints;
     QString error;
     if (!Order::CloseOrderRow(m_logic.database(), in, &error)) {
-        Services::Prompt().error(QString(), (close ? Tr(6701, co("The order could not be closed."))
-                                                   : Tr(6702, co("The order could not be reopened."))) +
-                                                co("\n") + error);
+        Services::Prompt().error(QString(), (close ? Tr(6701, cloT("The order could not be closed."))
+                                                   : Tr(6702, cloT("The order could not be reopened."))) +
+                                                cloT("\n") + error);
         return false;
     }
     m_logic.blOrderOpened = !close;
@@ -170,9 +170,9 @@ void TCloseOrder::CloseOrderFlow() {
 
     const int orderId = m_logic.OrderId;
     QSqlQuery client = Db::Sql::select(
-        db, co("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
+        db, cloT("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
                "where SOrder.orderid=:orderid"),
-        {{co("orderid"), orderId}});
+        {{cloT("orderid"), orderId}});
     const bool hasRow = client.next();
     const int clientId = hasRow ? client.value(0).toInt() : 0;
     const QString vatId = hasRow ? Db::FieldValue(client, 1).toString().trimmed() : QString();
@@ -180,13 +180,13 @@ void TCloseOrder::CloseOrderFlow() {
     const double total = sales.OrderTotal;
     if (clientRequired(total)) {
         if (clientId == 0) {
-            Services::Prompt().warning(QString(), Tr(942, co("It is required to choose client for this order.")));
+            Services::Prompt().warning(QString(), Tr(942, cloT("It is required to choose client for this order.")));
             if (m_hooks.chooseClient)
                 m_hooks.chooseClient();
             return;
         }
         if (prefs->RequireVATID && vatId.isEmpty()) {
-            Services::Prompt().warning(QString(), Tr(943, co("It is required to enter VAT ID for client.")));
+            Services::Prompt().warning(QString(), Tr(943, cloT("It is required to enter VAT ID for client.")));
             if (m_hooks.chooseClient)
                 m_hooks.chooseClient();
             return;
@@ -201,14 +201,14 @@ void TCloseOrder::CloseOrderFlow() {
         Services::BillPrinting().PrintBill();
 
     if (POSUtils::Settings().Takepayment) {
-        POSUtils::ShowPoleMessage(co("OnShowPaymentWindow"), {});
+        POSUtils::ShowPoleMessage(cloT("OnShowPaymentWindow"), {});
         if (!Services::PaymentWindow().Show_frmTakePayment(orderId, clientId, 0))
             return;
         if (m_hooks.refreshOrder)
             m_hooks.refreshOrder();
         else
             POSUtils::RefreshOrder();
-        POSUtils::ShowPoleMessage(co("OnClosePaymentWindow"), {});
+        POSUtils::ShowPoleMessage(cloT("OnClosePaymentWindow"), {});
     }
 
     // Closing after a failed header save would store a closed order with stale totals.
@@ -232,7 +232,7 @@ void TCloseOrder::CloseOrderFlow() {
             const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId)
                                                       : DBLogic::PostOrderInventory(db, orderId);
             if (!posted)
-                stockError = Tr(6703, co("The stock movements were not written."));
+                stockError = Tr(6703, cloT("The stock movements were not written."));
         } catch (const Db::SqlError& e) {
             stockError = e.message();
         } catch (const std::exception& e) {
@@ -246,12 +246,12 @@ void TCloseOrder::CloseOrderFlow() {
             }
             qCWarning(lcCloseOrderStock).noquote()
                 << QStringLiteral("Stock of closed order # %1 (id %2) was not posted: %3").arg(orderNo).arg(orderId).arg(stockError);
-            Services::Prompt().error(QString(), Tr(6704, co("The stock of order # %1 could not be posted:"))
+            Services::Prompt().error(QString(), Tr(6704, cloT("The stock of order # %1 could not be posted:"))
                                                         .arg(orderNo) +
-                                                    co("\n") + stockError);
+                                                    cloT("\n") + stockError);
         }
         if (prefs->SendEmailOnCloseOrder)
-            Services::ReceiptMail().SendReceiptMail(co("Order # ") + QString::number(orderId), SendMail::ReportMailBody());
+            Services::ReceiptMail().SendReceiptMail(cloT("Order # ") + QString::number(orderId), SendMail::ReportMailBody());
     }
     if (m_hooks.tablesChange)
         m_hooks.tablesChange();
@@ -263,7 +263,7 @@ void TCloseOrder::OpenOrder() {
     const auto& logOn = POSUtils::LogOn();
     // The command is offered for a document that is not open, to a cashier with the right.
     if (m_logic.OrderId == 0 || m_logic.blOrderOpened || m_logic.OrderKind != 1 || !logOn.IsCashier ||
-        !logOn.WorkerRights[kRightOpenOrder])
+        !logOn.WorkerRights[kCloRightOpenOrder])
         return;
     if (!CloseOrder(false))
         return;
