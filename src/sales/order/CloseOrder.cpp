@@ -5,6 +5,7 @@
 #include "core/db/Transaction.h"
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
+#include "core/orders/PreparedSql.h"
 #include "core/posting/OrderPosting.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/AskOnce.h"
@@ -51,43 +52,42 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
     const auto prefs = Preferences::Prefs();
     QDateTime oldEDate = OldOrderEDate();
     bool forgetOld = false;
+    int orderNo = 0;
     try {
         Db::Transaction tx(db);
         QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
-        if (!in.close) {
-            oldEDate = Db::Sql::value(db, cloT("select edate from sorder where orderid=:orderid"),
-                                      {{cloT("orderid"), in.orderId}})
-                           .toDateTime();
-        } else if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
-            edate = oldEDate;
-            forgetOld = true;
-        } else {
-            edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
+        if (in.close) {
+            if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
+                edate = oldEDate;
+                forgetOld = true;
+            } else {
+                edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
+            }
         }
-        const int rows = Db::Sql::exec(db,
-                                       cloT("UPDATE SOrder SET status = :status, edate = :edate, workstationid = "
-                                          ":workstationid, ticketstatus = :ticketstatus WHERE orderid = :orderid"),
-                                       {{cloT("status"), in.close ? kCloClosedOrder : kCloOpenOrder},
-                                        {cloT("edate"), edate},
-                                        {cloT("workstationid"), in.workstationId},
-                                        {cloT("ticketstatus"), in.ticketStatus},
-                                        {cloT("orderid"), in.orderId}});
-        if (rows != 1)
+        // The statements are prepared once per connection; the row's old end date, client and number
+        // come back from the update itself.
+        const QVariantList row = OrderSql::row(
+            db,
+            cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? WHERE orderid = ? "
+                 "RETURNING OLD.edate, clientid, orderno"),
+            {in.close ? kCloClosedOrder : kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
+        if (row.size() < 3)
             throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-        Db::Sql::exec(db, cloT("UPDATE MenuItem SET status=:status WHERE orderid=:orderid"),
-                      {{cloT("status"), in.close ? kCloClosedLine : kCloReopenedLine}, {cloT("orderid"), in.orderId}});
+        if (!in.close)
+            oldEDate = row[0].toDateTime();
+        const int clientId = row[1].toInt();
+        orderNo = row[2].toInt();
+        OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
+                       {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
         // Deposits (paidforid 2) keep their status.
-        Db::Sql::exec(db, cloT("UPDATE OrderPmnt SET status=:status WHERE orderid=:orderid and (paidforid=0 or paidforid=1)"),
-                      {{cloT("status"), in.close ? kCloClosedPayment : kCloOpenPayment}, {cloT("orderid"), in.orderId}});
-        const int clientId = Db::Sql::value(db, cloT("select clientid from sorder where orderid=:orderid"),
-                                            {{cloT("orderid"), in.orderId}})
-                                 .toInt();
+        OrderSql::exec(db, cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
+                       {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
         if (clientId != 0) {
             if (in.close && prefs->UseLoyaltyPointsProgram) {
                 // A close after a reopen replaces what the earlier close earned instead of crediting it
                 // twice; points redeemed by payments (negative rows) stay.
-                Db::Sql::exec(db, cloT("delete from loyaltypoint where clientid=:clientid and orderid=:orderid and points>0"),
-                              {{cloT("clientid"), clientId}, {cloT("orderid"), in.orderId}});
+                OrderSql::exec(db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
+                               {clientId, in.orderId});
                 DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, in.orderPoints);
             }
             if (prefs->SetClientDiscountOnTurnover)
@@ -110,14 +110,8 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
         OldOrderEDate() = oldEDate;
     else if (forgetOld)
         OldOrderEDate() = QDateTime();
-    if (in.close) {
-        try {
-            Services::WorkerLogger().LogEvent(4, cloT("Closed order # ") +
-                                                     QString::number(DBLogic::GetOrderNo(db, in.orderId)));
-        } catch (const Db::SqlError&) {
-            // The close stands; only its log line is missing.
-        }
-    }
+    if (in.close)
+        Services::WorkerLogger().LogEvent(4, cloT("Closed order # ") + QString::number(orderNo));
     return true;
 }
 
