@@ -4,6 +4,7 @@
 #include "app/ReceiptMailService.h"
 #include "app/WidgetPrompt.h"
 #include "app/main/MainWindow.h"
+#include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/data/DataModule.h"
@@ -27,6 +28,7 @@
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -39,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace MainParts {
 
@@ -110,10 +113,13 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    TakePayment::InstallPaymentWindow();
     ReceiptMailService receiptMail;
     Services::SetReceiptMail(&receiptMail);
 
     AppForms forms;
+    MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
+    Services::SetMainOrderActions(&mainOrderActions);
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
     // window, restored to the state it had before it was minimised.
     QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, &app, [&forms] {
@@ -143,16 +149,21 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
+        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
+        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
     forms.reportsData.reset();
+    Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    TakePayment::RemovePaymentWindow();
     Services::SetReceiptMail(nullptr);
     Services::SetTemplatePicker(nullptr);
     Services::SetMultiChoice(nullptr);

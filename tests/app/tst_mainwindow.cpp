@@ -1,5 +1,7 @@
 #include "app/logon/LoginForm.h"
 #include "app/main/MainWindow.h"
+#include "app/main/MainOrderActionsHost.h"
+#include "core/services/OrderScreen.h"
 #include "app/security/SecRolesPage.h"
 
 #include "core/config/ConfigFile.h"
@@ -173,6 +175,37 @@ private slots:
         for (const char* a : {"actClients", "actShifts", "actNewQuote", "actQuotes"})
             QVERIFY2(!main->Action(QString::fromLatin1(a))->isVisible(), a);
         QVERIFY(!main->ToolButton(QStringLiteral("btnClients"))->isVisible());
+    }
+
+    // The order screen switches the order commands; what the worker's rights refuse stays refused, and
+    // the screen decides again whenever the rights are applied.
+    void orderScreenVerdictsKeepRights() {
+        POSUtils::ScopedLogOn logOn;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        answer(QStringLiteral("olga"), QStringLiteral("5"));
+        bool created = false;
+        auto main = makeMain(dm, &created);
+        QVERIFY(created);
+        struct CountingScreen : Services::NullOrderScreen {
+            int updates = 0;
+            void UpdateButtons() override { ++updates; }
+        } screen;
+        Services::IOrderScreen* previous = Services::SetOrderScreen(&screen);
+        MainOrderActionsHost host([&main] { return main.get(); });
+        QAction* printBill = main->Action(QStringLiteral("actPrintBill"));
+        QAction* split = main->Action(QStringLiteral("actSplitOrder"));
+        host.SetOrderActionEnabled(QStringLiteral("actPrintBill"), false);
+        QVERIFY(!printBill->isEnabled());
+        QVERIFY(!host.OrderActionEnabled(QStringLiteral("actPrintBill")));
+        host.SetOrderActionEnabled(QStringLiteral("actPrintBill"), true);
+        QVERIFY(printBill->isEnabled());
+        host.SetOrderActionEnabled(QStringLiteral("actSplitOrder"), true);   // right 4 missing
+        QVERIFY(!split->isEnabled());
+        QVERIFY(!host.OrderActionEnabled(QStringLiteral("actSplitOrder")));
+        main->ApplyRights();
+        QCOMPARE(screen.updates, 1);
+        Services::SetOrderScreen(previous);
     }
 
     void cancelledLogOnEndsAndStillWritesTheConfiguration() {

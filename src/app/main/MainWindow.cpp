@@ -5,6 +5,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/devices/BillPrinterSetup.h"
+#include "core/services/OrderScreen.h"
 #include "core/i18n/Translator.h"
 #include "core/pole/PoleMessage.h"
 #include "core/prefs/Prefs.h"
@@ -486,6 +487,8 @@ void TfrmMain::ApplyRights() {
         }
     }
     layoutToolbar();
+    // The order commands also follow the document on the order screen, decided again for this worker.
+    Services::OrderScreen().UpdateButtons();
 }
 
 void TfrmMain::layoutToolbar() {
