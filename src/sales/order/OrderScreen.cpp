@@ -773,11 +773,13 @@ TCloseOrder::Hooks oswCloseHooks(TfrmOrder* screen) {
 void TfrmOrder::CloseOrderFlow() {
     TCloseOrder(m_logic, oswCloseHooks(this)).CloseOrderFlow();
     showFields();
+    UpdateButtons();
 }
 
 bool TfrmOrder::CloseOrder(bool close) {
     const bool ok = TCloseOrder(m_logic, oswCloseHooks(this)).CloseOrder(close);
     showFields();
+    UpdateButtons();
     return ok;
 }
 
