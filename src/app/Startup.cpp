@@ -11,6 +11,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
 #include "core/services/OrderPrompts.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Subsystems.h"
 #include "core/services/TemplatePicker.h"
 #include "core/services/YesNo.h"
@@ -20,7 +21,7 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
-#include "devices/printer/POSPrinter.h"
+#include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
 #include "sales/billtags/OrderBillTagsService.h"
@@ -37,6 +38,7 @@
 #include "widgets/prompts/PlainOrderPrompts.h"
 #include "widgets/page/PageRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -62,12 +64,25 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 }
 } // namespace
 
+AppForms::~AppForms() = default;
+
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
+    {
+        TfrmMain* mw = forms.mainWindow.get();
+        Bill::BillRenderer::Hooks hooks;
+        hooks.closeOrder = [] { Services::OrderScreen().CloseOrderFlow(); };
+        hooks.logOff = [mw] {
+            if (QAction* logOff = mw->Action(QStringLiteral("actLogOff")))
+                logOff->trigger();
+        };
+        forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
+                                                                        mw->Devices().POSCashDrawer(), hooks);
+    }
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -143,9 +158,6 @@ int Run(QApplication& app) {
          [&forms] { return forms.dataModule ? forms.dataModule->DataFolder() : QString(); },
          {}});
     CreateAppForms(forms);
-    // The receipt printer's HTML output turns the bill's QR block into the picture before it prints.
-    if (auto* printer = dynamic_cast<TPOSPrinter*>(&forms.mainWindow->Devices().POSPrinter()))
-        printer->ReplaceQrCodeTag = [](QString& html) { Services::OrderBillTags().ReplaceQrCodeTag(html); };
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
@@ -156,6 +168,7 @@ int Run(QApplication& app) {
         rc = app.exec();
     }
     forms.reportsData.reset();
+    forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written

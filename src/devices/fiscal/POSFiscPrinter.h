@@ -72,6 +72,10 @@ public:
     // Takes what the driver needs of the bill-printer set-up (port, passwords, ...); called by the
     // receipt printer whenever the set-up is applied.
     virtual void ApplySetup(const Services::FiscalSetup& setup) { (void)setup; }
+    // The e-invoice kind's signed receipt text and verification QR payload after EndReceipt; other
+    // drivers have none.
+    virtual QString Journal() const { return QString(); }
+    virtual QString VerificationQRCode() const { return QString(); }
     // The e-invoice driver's invoice fields (set before BeginReceipt) and the media type of the
     // payment line that follows; other drivers ignore both.
     virtual void SetInvoiceData(const Services::FiscalInvoiceData& data) { (void)data; }
