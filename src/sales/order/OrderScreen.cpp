@@ -10,6 +10,7 @@
 #include "core/services/OrderPrompts.h"
 #include "core/services/Prompt.h"
 #include "sales/order/CloseOrder.h"
+#include "sales/order/OrderDialogs.h"
 #include "sales/order/ItemCode.h"
 #include <QKeyEvent>
 #include <QTimer>
@@ -766,6 +767,13 @@ TCloseOrder::Hooks oswCloseHooks(TfrmOrder* screen) {
     TCloseOrder::Hooks hooks;
     hooks.updateAll = [screen] { return screen->UpdateAll(); };
     hooks.tablesChange = [screen] { screen->cbxTablesChange(); };
+    hooks.chooseOrderType = [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); };
+    hooks.chooseClientType = [] { OrderScreenDialogs::Dialogs().ChooseClientType(); };
+    // Until the invoice printout lands, PrintInvoiceAfterCloseOrder does nothing (no placeholder message).
+    hooks.printInvoice = [] {
+        if (!dynamic_cast<OrderScreenDialogs::PlaceholderOrderDialogs*>(&OrderScreenDialogs::Dialogs()))
+            OrderScreenDialogs::Dialogs().PrintInvoice();
+    };
     return hooks;
 }
 } // namespace
