@@ -24,6 +24,8 @@
 #include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/DrawerCommands.h"
+#include "reports/xzout/XZOutReports.h"
 #include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
@@ -42,6 +44,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 
@@ -65,6 +68,24 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 } // namespace
 
 AppForms::~AppForms() = default;
+namespace {
+// "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
+// for printing.
+void AddXOutStatusCommand(TfrmMain& main) {
+    QMenu* view = main.Menu(QStringLiteral("mnuView"));
+    QAction* reports = main.Action(QStringLiteral("actReports"));
+    if (!view || !reports)
+        return;
+    auto* a = new QAction(Tr(946, QStringLiteral("X-Out Status")), &main);
+    a->setObjectName(QStringLiteral("actXOutStatus"));
+    agTranslator::SetTextTag(a, 946);
+    const QList<QAction*> items = view->actions();
+    const qsizetype at = items.indexOf(reports);
+    view->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    QObject::connect(a, &QAction::triggered, &main,
+                     [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
+}
+} // namespace
 
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
@@ -83,6 +104,7 @@ void CreateAppForms(AppForms& forms) {
         forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
                                                                         mw->Devices().POSCashDrawer(), hooks);
     }
+    XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -95,6 +117,7 @@ void CreateAppForms(AppForms& forms) {
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
+    AddXOutStatusCommand(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -129,6 +152,8 @@ int Run(QApplication& app) {
     TfrmTip tip;
     tip.InstallAsAsker();
     TakePayment::InstallPaymentWindow();
+    Drawer::DrawerCommands drawerCommands;
+    DBLogic::SetShiftCommands(&drawerCommands);
     ReceiptMailService receiptMail;
     Services::SetReceiptMail(&receiptMail);
 
@@ -179,6 +204,8 @@ int Run(QApplication& app) {
     TakePayment::RemovePaymentWindow();
     Services::SetReceiptMail(nullptr);
     Services::SetTemplatePicker(nullptr);
+    DBLogic::SetShiftCommands(nullptr);
+    XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);
     Services::SetClockIn(nullptr);

@@ -15,6 +15,7 @@
 #include "core/services/StockEngine.h"
 #include "core/services/Subsystems.h"
 #include "core/services/WorkerLogger.h"
+#include "core/shifts/ShiftQuestions.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
@@ -549,6 +550,14 @@ void TfrmMain::openPage(const QString& actionName) {
     }
     if (actionName == QLatin1String("actPrintNotifications")) {
         Services::BillPrinting().PrintNotifications();
+        return;
+    }
+    if (actionName == QLatin1String("actEnterBeginCash")) {
+        DBLogic::ShiftCommands().EnterBeginCash();
+        return;
+    }
+    if (actionName == QLatin1String("actReconcileCashDrawer")) {
+        DBLogic::ShiftCommands().ReconcileCashDrawer();
         return;
     }
     if ((actionName == QLatin1String("actNewOrder") || actionName == QLatin1String("actNewQuote")) &&

@@ -71,6 +71,10 @@ public:
     // The bill-printer set-up's fiscal values (see FiscalSetup); a printer without fiscal drivers
     // ignores them.
     virtual void ApplyFiscalSetup(const FiscalSetup& setup) { (void)setup; }
+    // The bill printer's own settings of the configuration (section "frmBillConfig": copies, printer
+    // and type, logo, cut, font, module, port, command, margins, centring), as bills and reports
+    // print with them; a printer without such settings ignores them.
+    virtual void ApplyBillSettings(const TVelmorMemIniFile& ini) { (void)ini; }
     // One payment line for the fiscal driver (its Payment operation); the e-invoice driver also takes
     // the pay option's media type first. Without a fiscal driver nothing happens.
     virtual void FiscalPayment(const QString& name, double amount, int mediaType) {

@@ -95,6 +95,10 @@ public:
     void FiscalPayment(const QString& name, double amount, int mediaType) override;
     void SetFiscalInvoiceData(const Services::FiscalInvoiceData& data) override;
     bool available() const override { return true; }
+    // Copies, PrinterName, PrinterType, LogoFile, StretchLogo, Autocut, CuttingRate, Font,
+    // PrintInCenter, PrnModule, Port, PrnCommand and the margins from section "frmBillConfig"
+    // (BillPrinterSettings.cpp); ShowLogo keeps its value.
+    void ApplyBillSettings(const TVelmorMemIniFile& ini) override;
 
     void ClearIcons(int width, int height);
     // The bitmap is kept at the list's icon size.
