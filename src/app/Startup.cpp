@@ -2,6 +2,7 @@
 #include "app/shutdown/QuitOnSignal.h"
 
 #include "app/OrderServices.h"
+#include "app/ReceiptMailService.h"
 #include "app/WidgetPrompt.h"
 #include "app/main/MainWindow.h"
 #include "app/main/MainOrderActionsHost.h"
@@ -27,6 +28,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/DrawerCommands.h"
 #include "reports/xzout/XZOutReports.h"
+#include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -156,6 +158,8 @@ int Run(QApplication& app) {
     TakePayment::InstallPaymentWindow();
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
+    ReceiptMailService receiptMail;
+    Services::SetReceiptMail(&receiptMail);
 
     AppForms forms;
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
@@ -176,14 +180,19 @@ int Run(QApplication& app) {
     });
     QuitOnSignal quitOnSignal;
     quitOnSignal.Install();
+    // The order's bill and payment tags, over the order screen's current order.
+    BillTags::ScopedOrderBillTags orderBillTags(
+        {[&forms]() -> Db::Database& { return forms.dataModule->co(); },
+         [&forms]() -> Services::IPOSPrinter* {
+             return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
+         },
+         [&forms] { return forms.dataModule ? forms.dataModule->DataFolder() : QString(); },
+         {}});
     CreateAppForms(forms);
     quitOnSignal.Install();   // the database engine put its own handlers in when it attached
     int rc = 0;
     if (forms.loggedIn && !quitOnSignal.Requested()) {
         TfrmMain* main = forms.mainWindow.get();
-        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
-        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
-        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
@@ -197,6 +206,7 @@ int Run(QApplication& app) {
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
     TakePayment::RemovePaymentWindow();
+    Services::SetReceiptMail(nullptr);
     Services::SetTemplatePicker(nullptr);
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;
