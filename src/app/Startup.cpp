@@ -2,7 +2,9 @@
 
 #include "app/OrderServices.h"
 #include "app/WidgetPrompt.h"
+#include "app/main/MainCommands.h"
 #include "app/main/MainWindow.h"
+#include "app/welcome/WelcomeForm.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/data/DataModule.h"
@@ -105,6 +107,12 @@ int Run(QApplication& app) {
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
+    // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
+        GiftCards::ShowGiftCards(0);
+        return true;
+    });
+    MainParts::Parts().welcome = [] { Welcome::ShowWelcome(); };
     TfrmTip tip;
     tip.InstallAsAsker();
 

@@ -1,5 +1,6 @@
 #include "app/logon/LoginForm.h"
 #include "app/main/MainWindow.h"
+#include "app/main/RefreshListener.h"
 #include "app/security/SecRolesPage.h"
 
 #include "core/config/ConfigFile.h"
@@ -92,9 +93,17 @@ private slots:
         DataModule dm;
         ScopedDataModule installed(dm);
         answer(QStringLiteral("admin"), QStringLiteral("740382"), "login");
+        // A first start greets before the log-on.
+        int welcomed = 0;
+        MainParts::Parts().welcome = [&welcomed] {
+            QVERIFY(!POSUtils::LogOn().LoggedIn);
+            ++welcomed;
+        };
         bool created = false;
         auto main = makeMain(dm, &created);
+        MainParts::Parts().welcome = nullptr;
         QVERIFY(created);
+        QCOMPARE(welcomed, 1);
         QVERIFY(POSUtils::LogOn().LoggedIn);
         main->resize(1280, 780);
         main->show();
@@ -107,6 +116,13 @@ private slots:
         auto* sample = main->findChild<QAction*>(QStringLiteral("actSampleDocument"));
         QVERIFY(sample && main->Menu(QStringLiteral("mnuHelp"))->actions().contains(sample));
         QVERIFY(main->Action(QStringLiteral("actSecRoles"))->isVisible());
+        // The service commands never show; their shortcuts stay.
+        for (const char* a : {"actService", "actService2", "actService3", "actSQLConsole"}) {
+            QVERIFY2(!main->Action(QString::fromLatin1(a))->isVisible(), a);
+            QVERIFY2(!main->Action(QString::fromLatin1(a))->shortcut().isEmpty(), a);
+        }
+        // Retail: no refresh listener.
+        QVERIFY(!main->srvUDP->Active());
         QVERIFY(main->ToolButton(QStringLiteral("btnNewOrder"))->isVisible());
         QVERIFY(!main->ToolButton(QStringLiteral("btnStays"))->isVisible());
         QVERIFY(main->barStatusWorker->text().startsWith(QLatin1String("admin")));
@@ -165,6 +181,13 @@ private slots:
         QTest::keyClick(main.get(), Qt::Key_Insert);
         QTest::keyClick(main.get(), Qt::Key_F5);
         QVERIFY(POSUtils::CurrentPage() == nullptr);   // neither Ins nor F5 did anything
+        // The service shortcuts do nothing for a worker who is not an administrator.
+        POSUtils::LogOn().PresetOrderNo = 0;
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(POSUtils::CurrentPage() == nullptr);
+        QCOMPARE(POSUtils::LogOn().PresetOrderNo, 0);
         main->Action(QStringLiteral("actOrders"))->trigger();
         QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Orders"));
         // A toolbar toggle refreshes the frame; what the rights hide stays hidden.
