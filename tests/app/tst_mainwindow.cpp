@@ -128,6 +128,16 @@ private slots:
         QVERIFY(main->barStatusWorker->text().startsWith(QLatin1String("admin")));
         QVERIFY(POSUtils::LogOn().WorkstationId > 0);
         shot(main.get(), "main-admin");
+        if (!qEnvironmentVariableIsEmpty("VELMOR_SCREENSHOTS")) {
+            for (const char* m : {"mnuAction", "mnuView", "mnuConfiguration", "mnuHelp", "mnuInventory",
+                                  "mnuPurchasing", "mnuAccounting"}) {
+                QMenu* menu = main->Menu(QString::fromLatin1(m));
+                menu->popup(main->mapToGlobal(QPoint(10, 30)));
+                QTest::qWait(20);
+                shot(menu, m);
+                menu->hide();
+            }
+        }
 
         // Ins opens the (still empty) order page; the roles page is reached from its command.
         QTest::keyClick(main.get(), Qt::Key_Insert);
