@@ -129,7 +129,8 @@ void DataSetModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || m_resetting)
         return;
     try {
-        m_ds.fetchMore(kPageSize);
+        // Open has read one row; the first page tops that up to a screenful.
+        m_ds.fetchMore(m_ds.fetchedCount() <= 1 ? kFirstPageSize - m_ds.fetchedCount() : kPageSize);
     } catch (const SqlError& e) {
         emit fetchFailed(e.message());
     }

@@ -6,9 +6,12 @@
 #include "core/services/Prompt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace VelmorDBGrid {
 
@@ -55,9 +58,56 @@ int IndexedKey(const QString& key, const QString& prefix) {
     return index;
 }
 
+// Cells of a data set are one line of plain text: drawn straight, laid out once. The standard painting
+// lays each text out two or three times and asks the model for a dozen roles the data sets never
+// give, which made a list window's first screen several times slower than reading its rows. Models
+// of other kinds (a shared model with icons, check boxes, colours) keep the standard painting.
+class TGridCellPainter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!qobject_cast<const Db::DataSetModel*>(index.model())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QStyle::State state = option.state;
+        const QPalette::ColorGroup group = !(state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (state & QStyle::State_Active) ? QPalette::Active
+                                                                            : QPalette::Inactive;
+        const bool selected = state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        else if (option.features & QStyleOptionViewItem::Alternate)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::AlternateBase));
+        const QRect textRect = option.rect.adjusted(kCellMargin, 0, -kCellMargin, 0);
+        // Clipped, not elided, and drawn at a point: the text is shaped once.
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics& metrics = option.fontMetrics;
+        const int baseline = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->save();
+        painter->setClipRect(textRect, Qt::IntersectClip);
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QPoint(textRect.left(), baseline), text);
+        painter->restore();
+        if (state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+
+private:
+    static constexpr int kCellMargin = 3;
+};
+
 } // namespace
 
 TVelmorDBGrid::TVelmorDBGrid(QWidget* parent) : QTableView(parent), titleMenu_(new QMenu(this)) {
+    setItemDelegate(new TGridCellPainter(this));
     setSortingEnabled(false);
     // Cells hold one line, clipped, as list grids show them.
     setWordWrap(false);

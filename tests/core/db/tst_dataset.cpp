@@ -591,9 +591,11 @@ private slots:
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("NAME"));
         QVERIFY(model.canFetchMore({}));
-        const int first = model.rowCount();
+        // The first page tops the open's row up to a screenful; later pages are full ones.
         model.fetchMore({});
-        QCOMPARE(model.rowCount(), first + DataSetModel::kPageSize);
+        QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize);
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize + DataSetModel::kPageSize);
         // Every change from here on is checked for a consistent model.
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         while (model.canFetchMore({}))

@@ -452,13 +452,14 @@ void TestVelmorDBGrid::rowsFetchedInPages() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ds.open();
+    const int first = Db::DataSetModel::kFirstPageSize;
     const int page = Db::DataSetModel::kPageSize;
-    QTRY_COMPARE(grid->model()->rowCount(), 1 + page);
+    QTRY_COMPARE(grid->model()->rowCount(), first);
     QTest::qWait(50);
-    QCOMPARE(grid->model()->rowCount(), 1 + page);
-    for (int pages = 2; pages <= 3; ++pages) {
+    QCOMPARE(grid->model()->rowCount(), first);
+    for (int pages = 1; pages <= 2; ++pages) {
         grid->scrollToBottom();
-        QTRY_COMPARE(grid->model()->rowCount(), 1 + pages * page);
+        QTRY_COMPARE(grid->model()->rowCount(), first + pages * page);
     }
     while (grid->model()->canFetchMore({})) {
         grid->scrollToBottom();
