@@ -166,6 +166,15 @@ private slots:
         QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Orders"));
         PageRegistry::RegisterPage(QStringLiteral("Orders"), nullptr);
         delete list;
+        // Until the list lands, its placeholder names the mode it was opened in.
+        resetPages();
+        c.ShowOrdersPage(1);
+        QWidget* placeholder = POSUtils::CurrentPage();
+        QVERIFY(PageRegistry::IsPlaceholder(placeholder));
+        c.ShowOrdersPage(0);
+        QCOMPARE(POSUtils::CurrentPage(), placeholder);
+        QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Quotes"));
+        QVERIFY(placeholder->findChild<QLabel*>()->text().contains(QLatin1String("\"Quotes\"")));
     }
 
     void vendorDocumentsChangeTypeAndCaption() {

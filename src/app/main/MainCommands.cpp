@@ -23,10 +23,7 @@ QString mcId(const char* id) { return QString::fromLatin1(id); }
 // A page of the registry, made once, with a caption of its mode; shown afterwards by the caller.
 QWidget* mcModePage(const char* id, const QString& caption, int textId) {
     QWidget* page = PageRegistry::CreatePage(mcId(id), caption, textId);
-    if (page) {
-        page->setWindowTitle(caption);
-        agTranslator::SetTextTag(page, textId);
-    }
+    PageRegistry::SetPageCaption(page, caption, textId);
     return page;
 }
 } // namespace

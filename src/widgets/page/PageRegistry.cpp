@@ -28,12 +28,16 @@ QHash<QString, QPointer<QWidget>>& madePages() {
     return p;
 }
 
+QString placeholderText(const QString& caption) {
+    return Tr(5402, QStringLiteral("The screen \"%1\" is not available yet.")).arg(caption);
+}
+
 QWidget* placeholder(const QString& id, const QString& caption) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pg") + id);
     page->setProperty(kPlaceholderProperty, true);
     auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(Tr(5402, QStringLiteral("The screen \"%1\" is not available yet.")).arg(caption), page);
+    auto* label = new QLabel(placeholderText(caption), page);
     label->setObjectName(QStringLiteral("lblNotAvailable"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -53,6 +57,16 @@ QWidget* PageOf(const QString& id) { return madePages().value(id); }
 void ForgetPages() { madePages().clear(); }
 
 bool IsPlaceholder(const QWidget* page) { return page && page->property(kPlaceholderProperty).toBool(); }
+
+void SetPageCaption(QWidget* page, const QString& caption, int textId) {
+    if (!page)
+        return;
+    page->setWindowTitle(caption);
+    agTranslator::SetTextTag(page, textId);
+    if (IsPlaceholder(page))
+        if (auto* label = page->findChild<QLabel*>(QStringLiteral("lblNotAvailable")))
+            label->setText(placeholderText(textId > 0 ? Tr(textId, caption) : caption));
+}
 
 QWidget* CreatePage(const QString& id, const QString& caption, int textId) {
     QPointer<QWidget>& page = madePages()[id];

@@ -26,6 +26,8 @@ QWidget* CreatePage(const QString& id, const QString& caption, int textId);
 QWidget* PageOf(const QString& id);
 // Forgets the made pages (their owner, the client panel, frees them).
 void ForgetPages();
+// Gives a page the caption of its mode (a placeholder says it too); shown in the header at its next show.
+void SetPageCaption(QWidget* page, const QString& caption, int textId);
 // Whether page is the shared placeholder of an id without a window.
 bool IsPlaceholder(const QWidget* page);
 
