@@ -161,6 +161,23 @@ private slots:
         main->Action(QStringLiteral("actToolbarHeader"))->trigger();
         QVERIFY(main->pnlHeader->isVisible());
 
+        // Hidden only by the flavour: the shortcut still runs the command (its placeholder until it lands).
+        QVERIFY(!main->Action(QStringLiteral("actTransferOrder"))->isVisible());
+        QTest::keyClick(main.get(), Qt::Key_F4);
+        QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Transfer Order"));
+        // An administrator's Ctrl+Alt+N asks for the next order number.
+        QString asked;
+        QTimer::singleShot(200, [&asked] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                asked = w->windowTitle();
+                w->close();
+            }
+        });
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_COMPARE(asked, QStringLiteral("Order number change"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+
         // Log Off then Cancel ends the program.
         answer(QString(), QString());
         QTest::keyClick(main.get(), Qt::Key_F10);

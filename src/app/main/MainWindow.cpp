@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -332,9 +333,18 @@ void TfrmMain::buildActions() {
             if (*c.shortcut)
                 a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
             a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);   // shortcuts work while a menu or item is hidden
+            addAction(a);   // shortcuts work while a menu is hidden
             m_actions.insert(name, a);
             connect(a, &QAction::triggered, this, [this, name] { openPage(name); });
+            if (*c.shortcut) {
+                // A hidden action loses its own shortcut: this one stands in while it is hidden.
+                auto* sc = new QShortcut(a->shortcut(), this);
+                sc->setContext(Qt::WindowShortcut);
+                sc->setObjectName(name + QStringLiteral("Key"));
+                sc->setEnabled(false);
+                m_hiddenShortcuts.insert(name, sc);
+                connect(sc, &QShortcut::activated, this, [this, name] { openPage(name); });
+            }
         }
     }
     auto checkable = [this](const char* name, const QString& caption, int tag) {
@@ -411,6 +421,7 @@ void TfrmMain::buildMenus() {
         toolbars->addAction(m_actions.value(QString::fromLatin1(n)));
     for (const char* hidden : {"actThemeEditor", "actService", "actService2", "actService3", "actSQLConsole"})
         m_actions.value(QString::fromLatin1(hidden))->setVisible(false);
+    updateHiddenShortcuts();
     connect(m_actions.value(QStringLiteral("actExit")), &QAction::triggered, this, &QWidget::close);
     connect(m_actions.value(QStringLiteral("actFullScreen")), &QAction::triggered, this, [this] { runFullScreen(); });
     connect(m_menus.value(QStringLiteral("mniLanguage")), &QMenu::aboutToShow, this, [this] {
@@ -529,7 +540,17 @@ void TfrmMain::ApplyRights() {
             a->setEnabled(it->enabled);
         }
     }
+    updateHiddenShortcuts();
     layoutToolbar();
+}
+
+void TfrmMain::updateHiddenShortcuts() {
+    // Hidden by the flavour or a setting (or never shown): the shortcut still runs the command.
+    // Hidden by a right or worker flag: refused.
+    for (auto it = m_hiddenShortcuts.cbegin(); it != m_hiddenShortcuts.cend(); ++it) {
+        const QAction* a = m_actions.value(it.key());
+        it.value()->setEnabled(a && !a->isVisible() && m_frame.enabled(it.key()));
+    }
 }
 
 void TfrmMain::layoutToolbar() {

@@ -20,6 +20,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QShortcut;
 class QStatusBar;
 class TagTranslator;
 class TVelmorButton;
@@ -122,6 +123,7 @@ private:
     void layoutToolbar();
     void openPage(const QString& actionName);
     void runServiceCommand(const QString& name);
+    void updateHiddenShortcuts();
     void shutDown();
 
     DataModule& m_dm;
@@ -130,6 +132,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, TVelmorButton*> m_buttons;
+    QHash<QString, QShortcut*> m_hiddenShortcuts;
     QList<TVelmorButton*> m_toolOrder;
     QActionGroup* m_languageGroup = nullptr;
     MainFrame::FrameState m_frame;
