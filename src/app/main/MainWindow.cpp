@@ -672,7 +672,6 @@ void TfrmMain::runServiceCommand(const QString& name) {
                 context.selectedOrderId = orders->CurrentOrderId();
         }
         ServiceCmds::Renumber(m_dm.co(), ui, context);
-        POSUtils::SetStatusText(QString());
     } else if (name == QLatin1String("actService2")) {
         ServiceCmds::PresetOrderNo(ui);
     } else if (name == QLatin1String("actService3")) {
