@@ -5,6 +5,7 @@
 #include "app/main/MainCommands.h"
 #include "app/main/MainWindow.h"
 #include "app/welcome/WelcomeForm.h"
+#include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/data/DataModule.h"
@@ -26,6 +27,7 @@
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace MainParts {
 
@@ -115,8 +118,11 @@ int Run(QApplication& app) {
     MainParts::Parts().welcome = [] { Welcome::ShowWelcome(); };
     TfrmTip tip;
     tip.InstallAsAsker();
+    TakePayment::InstallPaymentWindow();
 
     AppForms forms;
+    MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
+    Services::SetMainOrderActions(&mainOrderActions);
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
     // window, restored to the state it had before it was minimised.
     QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, &app, [&forms] {
@@ -135,16 +141,21 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
+        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
+        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
     forms.reportsData.reset();
+    Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);

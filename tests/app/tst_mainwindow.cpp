@@ -1,6 +1,8 @@
 #include "app/logon/LoginForm.h"
 #include "app/main/MainWindow.h"
 #include "app/main/RefreshListener.h"
+#include "app/main/MainOrderActionsHost.h"
+#include "core/services/OrderScreen.h"
 #include "app/security/SecRolesPage.h"
 
 #include "core/config/ConfigFile.h"
@@ -165,6 +167,17 @@ private slots:
         QVERIFY(!main->Action(QStringLiteral("actTransferOrder"))->isVisible());
         QTest::keyClick(main.get(), Qt::Key_F4);
         QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Transfer Order"));
+        // ... unless the order screen refuses it for the document it holds.
+        {
+            MainOrderActionsHost verdicts([&main] { return main.get(); });
+            verdicts.SetOrderActionEnabled(QStringLiteral("actTransferOrder"), false);
+            QVERIFY(!verdicts.OrderActionEnabled(QStringLiteral("actTransferOrder")));
+            main->Action(QStringLiteral("actSecRoles"))->trigger();
+            QTest::keyClick(main.get(), Qt::Key_F4);
+            QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
+            verdicts.SetOrderActionEnabled(QStringLiteral("actTransferOrder"), true);
+            QVERIFY(verdicts.OrderActionEnabled(QStringLiteral("actTransferOrder")));
+        }
         // An administrator's Ctrl+Alt+N asks for the next order number.
         QString asked;
         QTimer::singleShot(200, [&asked] {
@@ -223,6 +236,37 @@ private slots:
         for (const char* a : {"actClients", "actShifts", "actNewQuote", "actQuotes"})
             QVERIFY2(!main->Action(QString::fromLatin1(a))->isVisible(), a);
         QVERIFY(!main->ToolButton(QStringLiteral("btnClients"))->isVisible());
+    }
+
+    // The order screen switches the order commands; what the worker's rights refuse stays refused, and
+    // the screen decides again whenever the rights are applied.
+    void orderScreenVerdictsKeepRights() {
+        POSUtils::ScopedLogOn logOn;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        answer(QStringLiteral("olga"), QStringLiteral("5"));
+        bool created = false;
+        auto main = makeMain(dm, &created);
+        QVERIFY(created);
+        struct CountingScreen : Services::NullOrderScreen {
+            int updates = 0;
+            void UpdateButtons() override { ++updates; }
+        } screen;
+        Services::IOrderScreen* previous = Services::SetOrderScreen(&screen);
+        MainOrderActionsHost host([&main] { return main.get(); });
+        QAction* printBill = main->Action(QStringLiteral("actPrintBill"));
+        QAction* split = main->Action(QStringLiteral("actSplitOrder"));
+        host.SetOrderActionEnabled(QStringLiteral("actPrintBill"), false);
+        QVERIFY(!printBill->isEnabled());
+        QVERIFY(!host.OrderActionEnabled(QStringLiteral("actPrintBill")));
+        host.SetOrderActionEnabled(QStringLiteral("actPrintBill"), true);
+        QVERIFY(printBill->isEnabled());
+        host.SetOrderActionEnabled(QStringLiteral("actSplitOrder"), true);   // right 4 missing
+        QVERIFY(!split->isEnabled());
+        QVERIFY(!host.OrderActionEnabled(QStringLiteral("actSplitOrder")));
+        main->ApplyRights();
+        QCOMPARE(screen.updates, 1);
+        Services::SetOrderScreen(previous);
     }
 
     void cancelledLogOnEndsAndStillWritesTheConfiguration() {

@@ -12,6 +12,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/devices/BillPrinterSetup.h"
+#include "core/services/OrderScreen.h"
 #include "core/i18n/Translator.h"
 #include "core/pole/PoleMessage.h"
 #include "core/prefs/Prefs.h"
@@ -542,6 +543,8 @@ void TfrmMain::ApplyRights() {
     }
     updateHiddenShortcuts();
     layoutToolbar();
+    // The order commands also follow the document on the order screen, decided again for this worker.
+    Services::OrderScreen().UpdateButtons();
 }
 
 void TfrmMain::updateHiddenShortcuts() {
@@ -549,8 +552,19 @@ void TfrmMain::updateHiddenShortcuts() {
     // Hidden by a right or worker flag: refused.
     for (auto it = m_hiddenShortcuts.cbegin(); it != m_hiddenShortcuts.cend(); ++it) {
         const QAction* a = m_actions.value(it.key());
-        it.value()->setEnabled(a && !a->isVisible() && m_frame.enabled(it.key()));
+        it.value()->setEnabled(a && !a->isVisible() && OrderCommandAllowed(it.key()));
     }
+}
+
+void TfrmMain::SetOrderCommandVerdict(const QString& name, bool enabled) {
+    m_orderVerdicts.insert(name, enabled);
+    if (QAction* a = m_actions.value(name))
+        a->setEnabled(OrderCommandAllowed(name));
+    updateHiddenShortcuts();
+}
+
+bool TfrmMain::OrderCommandAllowed(const QString& name) const {
+    return m_orderVerdicts.value(name, true) && m_frame.enabled(name);
 }
 
 void TfrmMain::layoutToolbar() {

@@ -69,6 +69,10 @@ public:
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }
     TVelmorButton* ToolButton(const QString& name) const { return m_buttons.value(name); }
 
+    // The order screen's verdict on one of the order commands (kept for its shortcut while the
+    // command is hidden), and whether the command may run: that verdict and the worker's rights.
+    void SetOrderCommandVerdict(const QString& name, bool enabled);
+    bool OrderCommandAllowed(const QString& name) const;
     // The order screen as the current page (nothing when there is none).
     void ShowOrderScreen();
     MainParts::TMainCommands& Commands() { return *m_commands; }
@@ -133,6 +137,7 @@ private:
     QHash<QString, QMenu*> m_menus;
     QHash<QString, TVelmorButton*> m_buttons;
     QHash<QString, QShortcut*> m_hiddenShortcuts;
+    QHash<QString, bool> m_orderVerdicts;
     QList<TVelmorButton*> m_toolOrder;
     QActionGroup* m_languageGroup = nullptr;
     MainFrame::FrameState m_frame;

@@ -15,6 +15,12 @@ public:
     // The Print Notifications command: the order's new lines to the kitchen and bar printers.
     virtual void PrintNotifications() = 0;
     virtual void OpenCashDrawer() = 0;
+    // The Print Bill command, telling whether a bill was printed (Print Copy keeps its copy state only
+    // then). Until bill printing overrides it, the command runs and nothing counts as printed.
+    virtual bool PrintBillCommandPrinted() {
+        PrintBillCommand();
+        return false;
+    }
 };
 
 class NullBillPrinting : public IBillPrinting {

@@ -39,6 +39,8 @@ public:
     // The Close Order command: checks, payment, bill, closing; no result (the main window looks at
     // the screen afterwards).
     virtual void CloseOrderFlow() {}
+    // The Open Order command: reopens the closed order on screen (the close-order side provides it).
+    virtual void ReopenOrderFlow() {}
     // Bill state read and set by the bill renderer: TicketStatus 0 not printed, 1 printed, 2 copy;
     // PrintMode 0 ticket, 1 bill, 2 HTML document.
     virtual int TicketStatus() const { return 0; }

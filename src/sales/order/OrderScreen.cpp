@@ -6,6 +6,7 @@
 #include "core/barcode/BarcodeLookup.h"
 #include "core/orders/AddItem.h"
 #include "core/orders/OrderLines.h"
+#include "core/services/MainOrderActions.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/Prompt.h"
 #include "sales/order/ItemCode.h"
@@ -254,26 +255,15 @@ void TfrmOrder::buildLayout() {
     pgcOrder->addTab(shtDetails, Tr(6109, osw("Details")));
     root->addWidget(pgcOrder, 1);
 
-    auto* commands = new QHBoxLayout;
-    btnNewOrder = oswNamed(new TVelmorButton(this), "btnNewOrder", 5);
-    btnNewOrder->SetCaption(Tr(5, osw("New Order")));
-    btnNewOrder->setMinimumSize(140, 48);
-    commands->addWidget(btnNewOrder);
-    commands->addStretch(1);
-    root->addLayout(commands);
+    // The flagged strip, the line commands beside the sheets and the order commands below.
+    buildCommands();
 
     tmrServTime = new QTimer(this);
     tmrServTime->setObjectName(osw("tmrServTime"));
     tmrServTime->setInterval(1000);
 
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
-    connect(btnNewOrder, &TVelmorButton::clicked, this, [this] {
-        collectFields();
-        if (m_logic.OrderId != 0 && !m_logic.UpdateAll())
-            return;
-        MakeNewOrder(0);
-        GetOrder();
-    });
+    connect(btnNewOrder, &TVelmorButton::clicked, this, [this] { btnNewOrderClick(); });
     connect(btnChooseTable, &TVelmorButton::clicked, this, [this] { btnChooseTableClick(); });
     // A table typed (Enter) or picked from the list.
     connect(cbxTables, &QComboBox::activated, this, [this] { cbxTablesChange(); });
@@ -339,6 +329,7 @@ void TfrmOrder::SetOrderKind(int kind) {
     lblOrder->setText(c.orderLabel);
     lblOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 888 : 69);
     pgcOrder->setTabText(pgcOrder->indexOf(shtOrder), c.sheet);
+    applyCommandCaptions();
 }
 
 bool TfrmOrder::CanChangeItems() const { return m_logic.CanChangeItems(); }
@@ -374,10 +365,6 @@ bool TfrmOrder::UpdateAll() {
 
 void TfrmOrder::CalcTotal() { m_logic.CalcTotal(); }
 
-void TfrmOrder::UpdateButtons() {
-    // Every command stays enabled until the command bar's rules are wired in.
-}
-
 void TfrmOrder::FocusTablesBox() { cbxTables->setFocus(); }
 
 bool TfrmOrder::TablesBoxHasFocus() const { return cbxTables->hasFocus(); }
@@ -391,6 +378,7 @@ void TfrmOrder::cbxTablesChange() {
     lblTable->setPalette(pal);
     syncLines();
     showFields();
+    ShowFlaggedOrders();
 }
 
 void TfrmOrder::btnChooseTableClick() {
@@ -466,12 +454,14 @@ void TfrmOrder::FormShow() {
     GetOrder();
     if (prefs->UseBarcodeReader && m_scanner)
         m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
+    showCommandPanels();
 }
 
 void TfrmOrder::FormHide() {
     m_scan.reset();
     if (m_logic.OrderId != 0 && !m_logic.OrderIsClosed())
         UpdateAll();
+    Services::MainOrderActions().SetOrderActionEnabled(osw("actPrintBill"), true);
     m_logic.OrderId = 0;
     tmrServTime->stop();
 }
@@ -508,7 +498,7 @@ void TfrmOrder::showFields() {
     auto& curr = m_logic.qryCurrOrders;
     const bool row = curr.isOpen() && m_logic.OrderId != 0 && curr.value(osw("orderid")).toInt() == m_logic.OrderId;
     mmoAddress->setPlainText(row ? curr.value(osw("address")).toString() : QString());
-    mmoAddress->setEnabled(row);
+    mmoAddress->setEnabled(row && m_logic.blOrderOpened);
     cbxOrderTag->setEnabled(row);
     const int tagIndex = row ? cbxOrderTag->findData(curr.value(osw("ordertagid")).toInt()) : 0;
     cbxOrderTag->setCurrentIndex(tagIndex < 0 ? 0 : tagIndex);

@@ -3,6 +3,7 @@
 // order or quote. The window shows and collects; the life cycle is TOrderScreenLogic's.
 
 #include "core/services/OrderScreen.h"
+#include "sales/order/OrderCommands.h"
 #include "sales/order/OrderModel.h"
 #include "sales/order/OrderScreenLogic.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -53,15 +55,15 @@ public:
     void SetOrderType(int orderTypeId) override { m_logic.OrderTypeId = orderTypeId; }
     int TableId() const override { return m_logic.aTableId; }
     void SetTableId(int tableId) override { m_logic.aTableId = tableId; }
-    bool AddToOrderEnabled() const override { return true; }
-    bool RemoveItemVisible() const override { return true; }
+    bool AddToOrderEnabled() const override;
+    bool RemoveItemVisible() const override;
     bool CanChangeItems() const override;
     bool OrderIsClosed() const override;
     void MakeNewOrder(int clientId) override;
     void GetOrder() override;
     void UpdateButtons() override;
     void CalcTotal() override;
-    void ShowFlaggedOrders() override {}
+    void ShowFlaggedOrders() override;
     void FocusTablesBox() override;
     void ScrollToLastLine() override {}
     bool IsShown() const override { return isVisible(); }
@@ -90,6 +92,30 @@ public:
     void grdOrderKeyPress(QKeyEvent* key);
     QLineEdit* edtItemCode = nullptr;
 
+    // Commands and the flagged strip (OrderScreenCommands.cpp).
+    const OrderCommands::Decision& Commands() const { return m_commands; }
+    // The inputs of the command decision as the screen stands (withLastOrder: also ask the database
+    // whether the document is the newest order, when that can matter).
+    OrderCommands::Inputs CommandInputs(bool withLastOrder) const;
+    bool IsLastOrder() const;
+    bool HasLines() const;
+    void btnNewOrderClick();
+    void btnDeleteOrderClick();
+    void btnPrintCopyClick();
+    void btnCreateOrderClick();
+    void btnHelpClick();
+    void btnMoreActionsClick();
+    void actChooseCommissionExecute();
+    void actRefundItemExecute();
+    void actNoteItemExecute();
+    void actChangePriceExecute();
+    void actChangeQtyExecute();
+    void actRemoveModifierExecute();
+    void SetFlaggedPanelText(const QString& text) override;
+    QString FlaggedPanelText() const;
+    void RefreshFlaggedOrders();
+    void pnlFlaggedDblClick();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -106,6 +132,10 @@ private:
     void showTotals();
     void layoutTotalBlock();
     void tmrServTimeTimer();
+    // The command panels, buttons and actions; their captions by OrderKind; their part of FormShow.
+    void buildCommands();
+    void applyCommandCaptions();
+    void showCommandPanels();
 
     mutable TOrderScreenLogic m_logic;
     TOrderModel m_orderModel;
@@ -146,6 +176,33 @@ private:
     QComboBox* cbxOrderTag = nullptr;
     TVelmorButton* btnNewOrder = nullptr;
     QTimer* tmrServTime = nullptr;
+
+    OrderCommands::Decision m_commands;
+    TVelmorPanel* pnlFlagged = nullptr;
+    TVelmorPanel* pnlItemTools = nullptr;
+    TVelmorPanel* pnlItemButtons = nullptr;
+    QAction* actAddToOrder = nullptr;
+    QAction* actChangePrice = nullptr;
+    QAction* actChangeQty = nullptr;
+    QAction* actRefundItem = nullptr;
+    QAction* actRemoveItem = nullptr;
+    QAction* actRemoveModifier = nullptr;
+    QAction* actNoteItem = nullptr;
+    QAction* actChooseCommission = nullptr;
+    TVelmorButton* btnPrintNotifications = nullptr;
+    TVelmorButton* btnPrintBill = nullptr;
+    TVelmorButton* btnPrintCopy = nullptr;
+    TVelmorButton* btnOpenOrder = nullptr;
+    TVelmorButton* btnCloseOrder = nullptr;
+    TVelmorButton* btnOrderType = nullptr;
+    TVelmorButton* btnClientType = nullptr;
+    TVelmorButton* btnPrintInvoice = nullptr;
+    TVelmorButton* btnCreateOrder = nullptr;
+    TVelmorButton* btnTaxFree = nullptr;
+    TVelmorButton* btnDeleteOrder = nullptr;
+    TVelmorButton* btnMoreActions = nullptr;
+    TVelmorButton* btnHelp = nullptr;
+    TVelmorButton* btnAddToOrder = nullptr;
 };
 
 // The one order screen of the run (nullptr before it is made).

@@ -55,6 +55,8 @@ private slots:
         p->ShowChitNumber = true;
         m_prefs = std::make_unique<Preferences::ScopedPrefs>(p);
         POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
+        // The administrator: removing lines is for administrators only by default.
+        POSUtils::LogOn().IsAdmin = true;
         POSUtils::LogOn().WorkstationId = 1;
         m_table = Db::Sql::insertReturning(db(), S("insert into RTable (code) values ('T1') returning tableid"), {},
                                            S("TABLEID")).toInt();

@@ -1,0 +1,470 @@
+// The order screen's commands: the line-command column, the bottom bar of order commands, which of
+// them show after every change (UpdateButtons), their handlers, and the flagged-orders strip.
+
+#include "sales/order/OrderScreen.h"
+
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "core/orders/AddItem.h"
+#include "core/orders/OrderLines.h"
+#include "core/orders/OrderNumbers.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/BillPrinting.h"
+#include "core/services/MainOrderActions.h"
+#include "core/services/YesNo.h"
+#include "core/state/Flavour.h"
+#include "core/state/Settings.h"
+#include "core/text/ExSysUtils.h"
+#include "core/text/TextFont.h"
+#include "core/text/Tr.h"
+#include "sales/order/OrderDialogs.h"
+#include "widgets/button/TextButton.h"
+#include "widgets/button/VelmorButton.h"
+#include "widgets/i18n/FormTranslator.h"
+#include "widgets/page/PageModel.h"
+#include "widgets/panel/VelmorPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString oscText(const char* t) { return QString::fromLatin1(t); }
+
+// Double-clicking the flagged strip reads it again.
+class OscFlaggedClicks : public QObject {
+public:
+    OscFlaggedClicks(QObject* parent, std::function<void()> onDoubleClick)
+        : QObject(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            m_onDoubleClick();
+        return QObject::eventFilter(watched, e);
+    }
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+void oscApply(QWidget* w, const OrderCommands::Command& c) {
+    if (!w)
+        return;
+    w->setVisible(c.visible);
+    w->setEnabled(c.enabled);
+}
+
+void oscApply(QAction* a, const OrderCommands::Command& c) {
+    a->setVisible(c.visible);
+    a->setEnabled(c.enabled);
+}
+
+// Runs a main-window order command only while it may run (its verdict and the worker's rights).
+bool oscMainCommandAllowed(const char* name) {
+    return Services::MainOrderActions().OrderActionEnabled(QString::fromLatin1(name));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Building
+
+void TfrmOrder::buildCommands() {
+    auto* root = qobject_cast<QVBoxLayout*>(layout());
+
+    if (!pnlFlagged) {
+        pnlFlagged = new TVelmorPanel(this);
+        pnlFlagged->setObjectName(oscText("pnlFlagged"));
+        pnlFlagged->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QFont f = pnlFlagged->font();
+        f.setPointSize(f.pointSize() + 8);
+        f.setBold(true);
+        pnlFlagged->setFont(f);
+        pnlFlagged->setMinimumHeight(40);
+        pnlFlagged->hide();
+        if (root)
+            root->insertWidget(0, pnlFlagged);
+    }
+    pnlFlagged->installEventFilter(new OscFlaggedClicks(pnlFlagged, [this] { pnlFlaggedDblClick(); }));
+
+    // The screen's line actions: hidden also means refused, so no key reaches a command the worker
+    // may not see.
+    const auto makeAction = [this](QAction*& action, const char* name, int textId, const char* english,
+                                   void (TfrmOrder::*handler)()) {
+        action = new QAction(textId > 0 ? Tr(textId, oscText(english)) : oscText(english), this);
+        action->setObjectName(oscText(name));
+        if (textId > 0)
+            agTranslator::SetTextTag(action, textId);
+        addAction(action);
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+    };
+    makeAction(actAddToOrder, "actAddToOrder", 78, "Add to Order", nullptr);   // item entry connects it
+    makeAction(actChangePrice, "actChangePrice", 332, "Change Price", &TfrmOrder::actChangePriceExecute);
+    makeAction(actChangeQty, "actChangeQty", 6500, "Change Qty", &TfrmOrder::actChangeQtyExecute);
+    makeAction(actRefundItem, "actRefundItem", 376, "Refund Item", &TfrmOrder::actRefundItemExecute);
+    makeAction(actRemoveItem, "actRemoveItem", 6501, "Remove Item", &TfrmOrder::actRemoveItemExecute);
+    makeAction(actRemoveModifier, "actRemoveModifier", 6502, "Remove Modifier", &TfrmOrder::actRemoveModifierExecute);
+    makeAction(actNoteItem, "actNoteItem", 6503, "Note", &TfrmOrder::actNoteItemExecute);
+    makeAction(actChooseCommission, "actChooseCommission", 6504, "Choose Commission",
+               &TfrmOrder::actChooseCommissionExecute);
+
+    if (!pnlItemTools) {
+        pnlItemTools = new TVelmorPanel(this);
+        pnlItemTools->setObjectName(oscText("pnlItemTools"));
+        pnlItemTools->SetRole(oscText("vertbuttons"));
+        auto* column = new QVBoxLayout(pnlItemTools);
+        column->setContentsMargins(4, 4, 4, 4);
+        column->setSpacing(6);
+        // Beside the order sheets.
+        const int at = root ? root->indexOf(pgcOrder) : -1;
+        if (at >= 0) {
+            delete root->takeAt(at);
+            auto* row = new QHBoxLayout;
+            row->addWidget(pgcOrder, 1);
+            row->addWidget(pnlItemTools);
+            root->insertLayout(at, row, 1);
+        }
+    }
+    auto* column = qobject_cast<QVBoxLayout*>(pnlItemTools->layout());
+    const std::pair<const char*, QAction*> lineButtons[] = {
+        {"btnAddToOrder", actAddToOrder},   {"btnChangePrice", actChangePrice},
+        {"btnChangeQty", actChangeQty},     {"btnRefundItem", actRefundItem},
+        {"btnRemoveItem", actRemoveItem},   {"btnRemoveModifier", actRemoveModifier},
+        {"btnNoteItem", actNoteItem},       {"btnChooseCommission", actChooseCommission}};
+    for (const auto& [name, action] : lineButtons) {
+        auto* b = MakeTextButton(pnlItemTools, oscText(name), action->property(agTranslator::kTagProperty).toInt(),
+                                 action->text());
+        b->SetRole(oscText("itemcmd"));
+        b->SetWordWrap(true);
+        b->setMinimumSize(112, 48);
+        b->SetAction(action);
+        if (column)
+            column->addWidget(b);
+        if (action == actAddToOrder)
+            btnAddToOrder = b;
+    }
+    if (column)
+        column->addStretch(1);
+
+    if (!pnlItemButtons) {
+        pnlItemButtons = new TVelmorPanel(this);
+        pnlItemButtons->setObjectName(oscText("pnlItemButtons"));
+        pnlItemButtons->SetRole(oscText("bottombuttons"));
+        auto* bar = new QHBoxLayout(pnlItemButtons);
+        bar->setContentsMargins(4, 4, 4, 4);
+        bar->setSpacing(6);
+        if (root)
+            root->addWidget(pnlItemButtons);
+    }
+    auto* bar = qobject_cast<QHBoxLayout*>(pnlItemButtons->layout());
+    const auto barButton = [this, bar](TVelmorButton*& button, const char* name, int textId, const char* english) {
+        if (!button)
+            button = MakeTextButton(pnlItemButtons, oscText(name), textId, oscText(english));
+        else
+            button->setParent(pnlItemButtons);
+        button->SetWordWrap(true);
+        button->setMinimumSize(96, 48);
+        if (bar)
+            bar->addWidget(button);
+    };
+    barButton(btnNewOrder, "btnNewOrder", 5, "New Order");
+    barButton(btnPrintNotifications, "btnPrintNotifications", 222, "Print Notifications");
+    barButton(btnPrintBill, "btnPrintBill", 6, "Print Bill");
+    barButton(btnPrintCopy, "btnPrintCopy", 6505, "Print Copy");
+    barButton(btnOpenOrder, "btnOpenOrder", 6506, "Open Order");
+    barButton(btnCloseOrder, "btnCloseOrder", 73, "Close Order");
+    barButton(btnOrderType, "btnOrderType", 6507, "Order Type");
+    barButton(btnClientType, "btnClientType", 6508, "Client Type");
+    barButton(btnPrintInvoice, "btnPrintInvoice", 820, "Print Invoice");
+    barButton(btnCreateOrder, "btnCreateOrder", 6509, "Create Order");
+    barButton(btnTaxFree, "btnTaxFree", 6510, "Tax Free");
+    barButton(btnDeleteOrder, "btnDeleteOrder", 197, "Delete Order");
+    barButton(btnMoreActions, "btnMoreActions", 6511, "More Actions");
+    barButton(btnHelp, "btnHelp", 4, "Help");
+    if (bar)
+        bar->addStretch(1);
+
+    connect(btnPrintNotifications, &TVelmorButton::clicked, this, [] {
+        if (oscMainCommandAllowed("actPrintNotifications"))
+            Services::BillPrinting().PrintNotifications();
+    });
+    connect(btnPrintBill, &TVelmorButton::clicked, this, [] {
+        if (oscMainCommandAllowed("actPrintBill"))
+            Services::BillPrinting().PrintBillCommand();
+    });
+    connect(btnCloseOrder, &TVelmorButton::clicked, this, [this] {
+        if (oscMainCommandAllowed("actCloseOrder"))
+            CloseOrderFlow();
+    });
+    connect(btnOpenOrder, &TVelmorButton::clicked, this, [this] { ReopenOrderFlow(); });
+    connect(btnPrintCopy, &TVelmorButton::clicked, this, [this] { btnPrintCopyClick(); });
+    connect(btnOrderType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); });
+    connect(btnClientType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseClientType(); });
+    connect(btnPrintInvoice, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().PrintInvoice(); });
+    connect(btnCreateOrder, &TVelmorButton::clicked, this, [this] { btnCreateOrderClick(); });
+    connect(btnTaxFree, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ToggleTaxFree(); });
+    connect(btnDeleteOrder, &TVelmorButton::clicked, this, [this] { btnDeleteOrderClick(); });
+    connect(btnMoreActions, &TVelmorButton::clicked, this, [this] { btnMoreActionsClick(); });
+    connect(btnHelp, &TVelmorButton::clicked, this, [this] { btnHelpClick(); });
+}
+
+void TfrmOrder::applyCommandCaptions() {
+    const TOrderCaptions c = OrderCaptions(m_logic.OrderKind);
+    const bool quote = m_logic.OrderKind == 0;
+    const auto caption = [](TVelmorButton* b, const QString& text, int tag) {
+        if (!b)
+            return;
+        b->SetCaption(text);
+        agTranslator::SetTextTag(b, tag);
+    };
+    caption(btnPrintInvoice, c.printInvoice, quote ? 886 : 820);
+    caption(btnDeleteOrder, c.deleteOrder, quote ? 892 : 197);
+    if (actAddToOrder) {
+        actAddToOrder->setText(c.addToOrder);
+        agTranslator::SetTextTag(actAddToOrder, quote ? 887 : 78);
+    }
+}
+
+void TfrmOrder::showCommandPanels() {
+    const auto prefs = Preferences::Prefs();
+    const bool restaurant = POSUtils::ProductFlavour() == 0;
+    pnlFlagged->setVisible((prefs->ShowFlaggedOrders && restaurant) || POSUtils::Settings().PoleOnFlagged);
+    if (restaurant) {
+        if (!prefs->OrderFlaggedItemsFont.isEmpty()) {
+            try {
+                const TextFont font = ExSysUtils::StrToFont(prefs->OrderFlaggedItemsFont);
+                pnlFlagged->setFont(font.toQFont());
+                pnlFlagged->SetFontColor(ColorRef(static_cast<quint32>(font.color)));
+            } catch (...) {
+                // An unreadable stored font keeps the strip's own.
+            }
+        }
+        pnlFlagged->SetColor(ColorRef(static_cast<quint32>(prefs->OrderFlaggedItemsColor)));
+        RefreshFlaggedOrders();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What shows
+
+bool TfrmOrder::HasLines() const {
+    if (m_logic.OrderId == 0)
+        return false;
+    if (HasDataModule()) {
+        auto& lines = frmDM().qryOrder;
+        if (&lines.database() == &m_logic.database() && lines.isOpen() &&
+            lines.param(oscText("orderid")).toInt() == m_logic.OrderId)
+            return !lines.isEmpty();
+    }
+    if (!m_logic.database().isOpen())
+        return false;
+    return Db::Sql::value(m_logic.database(), oscText("select first 1 menuitemid from MenuItem where orderid=?"),
+                          {m_logic.OrderId}).isValid();
+}
+
+bool TfrmOrder::IsLastOrder() const {
+    if (!m_logic.database().isOpen())
+        return false;
+    return OrderCommands::IsLastOrder(m_logic.database(), m_logic.OrderId);
+}
+
+OrderCommands::Inputs TfrmOrder::CommandInputs(bool withLastOrder) const {
+    OrderCommands::Inputs in = OrderCommands::ProgramInputs();
+    in.open = m_logic.blOrderOpened;
+    in.hasLines = HasLines();
+    in.kind = m_logic.OrderKind;
+    in.eInvoiceDriver = m_logic.Printer && m_logic.Printer->IsEInvoiceDriver();
+    in.ticketStatus = m_logic.TicketStatus;
+    in.waitressVisible = !lblWaitress->isHidden();
+    in.chitPanelVisible = !pnlChit->isHidden();
+    if (withLastOrder && OrderCommands::PrintCopyNeedsLastOrder(in))
+        in.isLastOrder = IsLastOrder();
+    return in;
+}
+
+bool TfrmOrder::AddToOrderEnabled() const { return m_logic.blOrderOpened; }
+
+// Asked by the removal routines at the moment they run, so a stale verdict never lets one through.
+bool TfrmOrder::RemoveItemVisible() const { return OrderCommands::Decide(CommandInputs(false)).removeItem.enabled; }
+
+void TfrmOrder::UpdateButtons() {
+    m_commands = OrderCommands::Decide(CommandInputs(true));
+    const OrderCommands::Decision& d = m_commands;
+
+    // The header inputs follow the document's state.
+    edtPersons->setEnabled(d.headerEnabled);
+    edtItemCode->setEnabled(d.headerEnabled);
+    dtpDueDate->setEnabled(d.headerEnabled);
+    cbxPriceLevel->setEnabled(d.headerEnabled);
+    // The address needs the document's row as well.
+    auto& curr = m_logic.qryCurrOrders;
+    const bool row = curr.isOpen() && m_logic.OrderId != 0 && !curr.isEmpty() &&
+                     curr.value(oscText("orderid")).toInt() == m_logic.OrderId;
+    mmoAddress->setEnabled(d.headerEnabled && row);
+    edtChit->setEnabled(d.chitEnabled);
+    oscApply(btnNewOrder, d.newOrder);
+    oscApply(btnClientType, d.clientType);
+    oscApply(btnOrderType, d.orderType);
+    const QPalette app = QApplication::palette();
+    const QColor face = d.headerEnabled ? app.color(QPalette::Base) : app.color(QPalette::Button);
+    for (QLineEdit* edit : {edtPersons, edtItemCode}) {
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Base, face);
+        edit->setPalette(pal);
+    }
+    oscApply(btnPrintCopy, d.printCopy);
+    oscApply(btnPrintInvoice, d.printInvoice);
+    oscApply(btnCreateOrder, d.createOrder);
+    oscApply(btnOpenOrder, d.openOrder);
+
+    // The main window's order commands, and the buttons that carry them.
+    auto& main = Services::MainOrderActions();
+    main.SetOrderActionEnabled(oscText("actPrintBill"), d.actPrintBill);
+    main.SetOrderActionEnabled(oscText("actCloseOrder"), d.actCloseOrder);
+    main.SetOrderActionEnabled(oscText("actSplitOrder"), d.actSplitOrder);
+    main.SetOrderActionEnabled(oscText("actDivideOrder"), d.actDivideOrder);
+    main.SetOrderActionEnabled(oscText("actTransferOrder"), d.actTransferOrder);
+    main.SetOrderActionEnabled(oscText("actPrintNotifications"), d.actPrintNotifications);
+    oscApply(btnPrintBill, {d.printBill.visible, d.printBill.enabled && main.OrderActionEnabled(oscText("actPrintBill"))});
+    oscApply(btnCloseOrder,
+             {d.closeOrder.visible, d.closeOrder.enabled && main.OrderActionEnabled(oscText("actCloseOrder"))});
+    oscApply(btnPrintNotifications,
+             {d.printNotifications.visible,
+              d.printNotifications.enabled && main.OrderActionEnabled(oscText("actPrintNotifications"))});
+
+    oscApply(actChooseCommission, d.chooseCommission);
+    oscApply(actNoteItem, d.noteItem);
+    oscApply(actChangePrice, d.changePrice);
+    oscApply(actChangeQty, d.changeQty);
+    oscApply(actRefundItem, d.refundItem);
+    oscApply(actRemoveItem, d.removeItem);
+    oscApply(actRemoveModifier, d.removeModifier);
+    oscApply(btnDeleteOrder, d.deleteOrder);
+    oscApply(actAddToOrder, d.addToOrder);
+    oscApply(btnTaxFree, d.taxFree);
+    oscApply(btnMoreActions, d.moreActions);
+    oscApply(btnHelp, d.help);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Handlers
+
+void TfrmOrder::btnNewOrderClick() {
+    collectFields();
+    if (m_logic.OrderId != 0 && !m_logic.UpdateAll())
+        return;
+    MakeNewOrder(0);
+    GetOrder();
+}
+
+void TfrmOrder::btnDeleteOrderClick() {
+    if (!m_commands.deleteOrder.enabled || m_logic.OrderId == 0)
+        return;
+    const bool quote = m_logic.OrderKind == 0;
+    const QString question = quote ? Tr(945, oscText("Are you sure you want to delete this quote?"))
+                                   : Tr(79, oscText("Are you sure you want to delete this order?"));
+    if (!Services::AskYesNo(OrderCaptions(m_logic.OrderKind).deleteOrder, question))
+        return;
+    if (!DBLogic::DeleteOrder(m_logic.database(), m_logic.OrderId))
+        return;   // the operation has said why; the document stays
+    // A fresh document of the same kind on the same table.
+    MakeNewOrder(0);
+}
+
+void TfrmOrder::btnPrintCopyClick() {
+    const int orderId = m_logic.OrderId;
+    if (orderId == 0 || !m_commands.printCopy.enabled)
+        return;
+    m_logic.TicketStatus = 2;
+    const bool printed = Services::BillPrinting().PrintBillCommandPrinted();
+    // A copy that did not print leaves the bill printed once, so the copy can still be asked for; the
+    // header save inside the command may already have written 2.
+    const int status = printed ? 2 : 1;
+    if (m_logic.OrderId == orderId)
+        m_logic.TicketStatus = status;
+    Db::Sql::exec(m_logic.database(), oscText("UPDATE SOrder SET ticketstatus = :ticketstatus WHERE orderid = :orderid;"),
+                  {{oscText("ticketstatus"), status}, {oscText("orderid"), orderId}});
+    UpdateButtons();
+}
+
+void TfrmOrder::btnCreateOrderClick() {
+    if (m_logic.OrderId == 0)
+        return;
+    const int newId = DBLogic::CopyOrder(m_logic.database(), m_logic.OrderId);
+    if (newId == 0)
+        return;   // the copy has said why
+    const int tableId = m_logic.aTableId;
+    hide();
+    POSUtils::ShowOrder(newId, 1, tableId);
+}
+
+void TfrmOrder::btnHelpClick() { POSUtils::OpenHelpPage(oscText("order")); }
+
+void TfrmOrder::btnMoreActionsClick() { OrderScreenDialogs::Dialogs().ShowMoreActions(); }
+
+void TfrmOrder::actChooseCommissionExecute() {
+    int line = 0;
+    if (SelectedLineId(line))
+        OrderScreenDialogs::Dialogs().ShowChooseCommission(m_logic.database(), line);
+}
+
+void TfrmOrder::actRefundItemExecute() {
+    int line = 0;
+    if (SelectedLineId(line) && OrderScreenDialogs::Dialogs().RefundOrderLine(m_logic.database(), line))
+        POSUtils::RefreshOrder();
+}
+
+void TfrmOrder::actNoteItemExecute() {
+    int line = 0;
+    if (SelectedLineId(line) && POSUtils::EditMenuItemNote(m_logic.database(), line))
+        POSUtils::RefreshOrder();
+}
+
+void TfrmOrder::actChangePriceExecute() {
+    int line = 0;
+    if (SelectedLineId(line) && POSUtils::AskForPrice(m_logic.database(), line))
+        POSUtils::RefreshOrder();
+}
+
+void TfrmOrder::actChangeQtyExecute() {
+    int line = 0;
+    if (SelectedLineId(line) && POSUtils::AskLineQty(m_logic.database(), line))
+        POSUtils::RefreshOrder();
+}
+
+void TfrmOrder::actRemoveModifierExecute() {
+    int modifier = 0;
+    if (SelectedModifierId(modifier) && DBLogic::DecMenuModQty(m_logic.database(), modifier))
+        POSUtils::RefreshOrder();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Flagged strip
+
+void TfrmOrder::SetFlaggedPanelText(const QString& text) { pnlFlagged->SetCaption(text); }
+
+QString TfrmOrder::FlaggedPanelText() const { return pnlFlagged->Caption(); }
+
+void TfrmOrder::ShowFlaggedOrders() {
+    if (POSUtils::ProductFlavour() != 0 || !Preferences::Prefs()->ShowFlaggedOrders)
+        return;
+    if (!m_logic.database().isOpen())
+        return;
+    SetFlaggedPanelText(OrderCommands::FlaggedPanelText(OrderCommands::LoadFlaggedLines(m_logic.database())));
+}
+
+void TfrmOrder::RefreshFlaggedOrders() {
+    if (Preferences::Prefs()->ShowFlaggedOrders)
+        ShowFlaggedOrders();
+}
+
+void TfrmOrder::pnlFlaggedDblClick() { ShowFlaggedOrders(); }
