@@ -175,8 +175,13 @@ private slots:
             main->Action(QStringLiteral("actSecRoles"))->trigger();
             QTest::keyClick(main.get(), Qt::Key_F4);
             QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
+            QVERIFY(verdicts.RunOrderCommand(QStringLiteral("actTransferOrder")));   // refused: nothing
+            QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
             verdicts.SetOrderActionEnabled(QStringLiteral("actTransferOrder"), true);
             QVERIFY(verdicts.OrderActionEnabled(QStringLiteral("actTransferOrder")));
+            QVERIFY(verdicts.RunOrderCommand(QStringLiteral("actTransferOrder")));
+            QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Transfer Order"));
+            QVERIFY(!verdicts.RunOrderCommand(QStringLiteral("actNoSuchCommand")));
         }
         // An administrator's Ctrl+Alt+N asks for the next order number.
         QString asked;

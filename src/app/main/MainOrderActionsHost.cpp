@@ -16,3 +16,12 @@ bool MainOrderActionsHost::OrderActionEnabled(const QString& name) const {
     // Read from the verdict and the rights, not the action: a hidden action always reads disabled.
     return !main || !main->Action(name) || main->OrderCommandAllowed(name);
 }
+
+bool MainOrderActionsHost::RunOrderCommand(const QString& name) {
+    TfrmMain* main = m_mainWindow ? m_mainWindow() : nullptr;
+    if (!main || !main->Action(name))
+        return false;
+    if (main->OrderCommandAllowed(name))
+        main->RunCommand(name);
+    return true;
+}

@@ -73,6 +73,8 @@ public:
     // command is hidden), and whether the command may run: that verdict and the worker's rights.
     void SetOrderCommandVerdict(const QString& name, bool enabled);
     bool OrderCommandAllowed(const QString& name) const;
+    // Runs a command by its action's name, as its menu item would.
+    void RunCommand(const QString& name) { openPage(name); }
     // The order screen as the current page (nothing when there is none).
     void ShowOrderScreen();
     MainParts::TMainCommands& Commands() { return *m_commands; }
