@@ -12,6 +12,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
 #include "core/services/OrderPrompts.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Subsystems.h"
 #include "core/services/TemplatePicker.h"
 #include "core/services/YesNo.h"
@@ -21,8 +22,13 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
+#include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/BeginCash.h"
+#include "reports/drawer/DrawerCommands.h"
+#include "reports/drawer/MediaTotals.h"
+#include "reports/xzout/XZOutReports.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -36,9 +42,11 @@
 #include "widgets/prompts/PlainOrderPrompts.h"
 #include "widgets/page/PageRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 
@@ -61,12 +69,44 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 }
 } // namespace
 
+AppForms::~AppForms() = default;
+namespace {
+// "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
+// for printing.
+void AddXOutStatusCommand(TfrmMain& main) {
+    QMenu* view = main.Menu(QStringLiteral("mnuView"));
+    QAction* reports = main.Action(QStringLiteral("actReports"));
+    if (!view || !reports)
+        return;
+    auto* a = new QAction(Tr(946, QStringLiteral("X-Out Status")), &main);
+    a->setObjectName(QStringLiteral("actXOutStatus"));
+    agTranslator::SetTextTag(a, 946);
+    const QList<QAction*> items = view->actions();
+    const qsizetype at = items.indexOf(reports);
+    view->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
+    QObject::connect(a, &QAction::triggered, &main,
+                     [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
+}
+} // namespace
+
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
+    {
+        TfrmMain* mw = forms.mainWindow.get();
+        Bill::BillRenderer::Hooks hooks;
+        hooks.closeOrder = [] { Services::OrderScreen().CloseOrderFlow(); };
+        hooks.logOff = [mw] {
+            if (QAction* logOff = mw->Action(QStringLiteral("actLogOff")))
+                logOff->trigger();
+        };
+        forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
+                                                                        mw->Devices().POSCashDrawer(), hooks);
+    }
+    XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -79,6 +119,7 @@ void CreateAppForms(AppForms& forms) {
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
+    AddXOutStatusCommand(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -116,9 +157,16 @@ int Run(QApplication& app) {
         return true;
     });
     MainParts::Parts().welcome = [] { Welcome::ShowWelcome(); };
+    // The drawer commands of the Action menu; a reconciliation that was done refreshes the order list.
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EnterBeginCash),
+                                  [](int) { return BeginCash::EnterBeginCash(); });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
+                                  [](int) { return MediaTotals::ReconcileDrawer(); });
     TfrmTip tip;
     tip.InstallAsAsker();
     TakePayment::InstallPaymentWindow();
+    Drawer::DrawerCommands drawerCommands;
+    DBLogic::SetShiftCommands(&drawerCommands);
 
     AppForms forms;
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
@@ -148,6 +196,7 @@ int Run(QApplication& app) {
         rc = app.exec();
     }
     forms.reportsData.reset();
+    forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
@@ -157,6 +206,8 @@ int Run(QApplication& app) {
     agTranslator::RemoveFormTranslation();
     TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
+    DBLogic::SetShiftCommands(nullptr);
+    XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);
     Services::SetOrderPrompts(nullptr);
     Services::SetClockIn(nullptr);

@@ -12,6 +12,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/devices/BillPrinterSetup.h"
+#include "core/services/BillPrinting.h"
 #include "core/services/OrderScreen.h"
 #include "core/i18n/Translator.h"
 #include "core/pole/PoleMessage.h"

@@ -18,6 +18,8 @@ public:
     Params(std::initializer_list<QVariant> positional) : m_positional(positional) {}
     Params(std::initializer_list<std::pair<QString, QVariant>> named);
     static Params fromList(const QVariantList& list);
+    // Adds a named parameter (queries built from parts, each binding its own).
+    Params& add(const QString& name, const QVariant& value) { m_named.append({name, value}); return *this; }
 
     void bind(QSqlQuery& query) const;
     bool isEmpty() const { return m_positional.isEmpty() && m_named.isEmpty(); }

@@ -58,6 +58,10 @@ public:
     // The bill-printer set-up's fiscal values (see FiscalSetup); a printer without fiscal drivers
     // ignores them.
     virtual void ApplyFiscalSetup(const FiscalSetup& setup) { (void)setup; }
+    // The bill printer's own settings of the configuration (section "frmBillConfig": copies, printer
+    // and type, logo, cut, font, module, port, command, margins, centring), as bills and reports
+    // print with them; a printer without such settings ignores them.
+    virtual void ApplyBillSettings(const TVelmorMemIniFile& ini) { (void)ini; }
 };
 
 // The cash drawer; the main window links it to the receipt printer.

@@ -92,6 +92,10 @@ public:
     // True when the held driver is the e-invoice signing driver.
     bool IsEInvoiceDriver() const override;
     bool available() const override { return true; }
+    // Copies, PrinterName, PrinterType, LogoFile, StretchLogo, Autocut, CuttingRate, Font,
+    // PrintInCenter, PrnModule, Port, PrnCommand and the margins from section "frmBillConfig"
+    // (BillPrinterSettings.cpp); ShowLogo keeps its value.
+    void ApplyBillSettings(const TVelmorMemIniFile& ini) override;
 
     void ClearIcons(int width, int height);
     // The bitmap is kept at the list's icon size.

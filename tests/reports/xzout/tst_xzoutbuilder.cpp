@@ -1,0 +1,266 @@
+// The X/Z-out report text over the fixed business day: whole texts of every kind and of a template
+// with every block against golden files, the IIF journal of the property close, the widths of the
+// table and amount lines, the tag rules and the ticket numbering.
+
+#include "XZOutTestKit.h"
+
+#include "core/db/Sql.h"
+#include "core/services/OrderPrompts.h"
+#include "reports/xzout/XZOutBuilder.h"
+
+#include <QtTest>
+
+using namespace XZOutReports;
+using XZOutTest::Shop;
+using TestSupport::BusinessDay;
+
+namespace {
+
+XZOutResult build(Shop& shop, const XZOutSettings& s, int kind, const QString& tpl = {}, bool hasTemplate = false,
+                  bool copy = false) {
+    XZOutInput in;
+    in.kind = kind;
+    in.copy = copy;
+    in.hasTemplate = hasTemplate || !tpl.isEmpty();
+    in.templateText = tpl;
+    return XZOutBuilder(shop.db(), s).Build(in);
+}
+
+int templateId(Db::Database& db, int type, const QString& body) {
+    return Db::Sql::value(db, QStringLiteral("insert into template (name, body, templatetype) values ('t', ?, ?) "
+                                             "returning templateid"),
+                          {body, type})
+        .toInt();
+}
+
+// The lines of a text, without the final empty one.
+QStringList lines(const QString& text) {
+    QStringList l = text.split(QStringLiteral("\r\n"));
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+} // namespace
+
+class TestXZOutBuilder : public QObject {
+    Q_OBJECT
+private slots:
+    void xOutStatus();
+    void drawerZOut();
+    void drawerZOutWithoutDrawer();
+    void siteCloseWithIif();
+    void monthly();
+    void templateWithEveryBlock();
+    void tagRules_data();
+    void tagRules();
+    void lineWidths();
+    void leftAligned();
+    void ticketNumberingRefused();
+};
+
+void TestXZOutBuilder::xOutStatus() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    XZOutSettings s = shop.Settings();
+    s.useClientAccounts = true;
+    s.showOrderTypesForPayMeth = true;
+    s.showDepositsForPayMeth = true;
+    s.showListOfOrders = true;
+    const XZOutResult r = build(shop, s, rkXOutStatus);
+    QVERIFY(!r.abandoned);
+    QCOMPARE(r.reportNo, 0);
+    QVERIFY(!r.iif);
+    XZ_GOLDEN(QStringLiteral("xout_status.txt"), r.text);
+}
+
+void TestXZOutBuilder::drawerZOut() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    // Front's cash: begin 50.00 + net 31.55 counted exactly: "Short:" with 0.
+    const int drawer = shop.day.TakeDrawer(shop.day.front, shop.day.cashier, BusinessDay::At(16, 0), 81.55, 50);
+    const XZOutResult r = build(shop, shop.Settings(), rkZOutDrawer);
+    QCOMPARE(r.reportNo, drawer);
+    XZ_GOLDEN(QStringLiteral("zout_drawer.txt"), r.text);
+}
+
+void TestXZOutBuilder::drawerZOutWithoutDrawer() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    const XZOutResult r = build(shop, shop.Settings(), rkZOutDrawer);
+    QCOMPARE(r.reportNo, 0);
+    const QStringList l = lines(r.text);
+    QCOMPARE(l[2], QStringLiteral("No: 0").leftJustified(38));
+    QCOMPARE(l[3], QStringLiteral("Date/Time: ").leftJustified(38));
+    QCOMPARE(l[4], QStringLiteral("Cashier:  ").leftJustified(38));
+    // Every order without a drawer, of both tills: the NET total is the day's.
+    QVERIFY2(r.text.contains(QStringLiteral("Total")) && r.text.contains(QStringLiteral("26.11")), qPrintable(r.text));
+}
+
+void TestXZOutBuilder::siteCloseWithIif() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    shop.day.TakeDrawer(shop.day.front, shop.day.cashier, BusinessDay::At(16, 0), 81.55, 50);
+    shop.day.TakeDrawer(shop.day.bar, shop.day.barman, BusinessDay::At(16, 5), 8.91, 0);
+    const int site = shop.day.CloseDay(shop.day.cashier, BusinessDay::At(23, 0));
+    // Cost of goods sold: a burger line and the cheese modifier of order 1 left stock.
+    const int burgerLine = Db::Sql::value(shop.db(), QStringLiteral("select min(menuitemid) from menuitem where orderid=?"),
+                                          {shop.day.order1}).toInt();
+    const int cheese = Db::Sql::value(shop.db(), QStringLiteral("select min(menumodid) from menumod")).toInt();
+    Db::Sql::exec(shop.db(), QStringLiteral("insert into invchange (orderitemid, changetypeid, qty, cost) values (?, 1, 2, 1.5)"),
+                  {burgerLine});
+    Db::Sql::exec(shop.db(), QStringLiteral("insert into invchange (orderitemid, changetypeid, qty, cost) values (?, 2, 1, 0.25)"),
+                  {cheese});
+
+    XZOutSettings s = shop.Settings();
+    s.useClientAccounts = true;
+    s.accExportType = 2;
+    s.useInventoryModule = true;
+    s.accountSales = QStringLiteral("Sales");
+    s.accountTax[0] = QStringLiteral("Sales Tax Payable");
+    s.taxVendorName[0] = QStringLiteral("State Revenue");
+    s.accountServiceCharge = QStringLiteral("Service Charges");
+    s.accountAP = QStringLiteral("Client Deposits");
+    s.accountInvAsset = QStringLiteral("Inventory Asset");
+    s.accountCOGS = QStringLiteral("Cost of Goods Sold");
+    XZOutBuilder builder(shop.db(), s);
+    XZOutInput in;
+    in.kind = rkZOutSite;
+    const XZOutResult r = builder.Build(in);
+    QCOMPARE(r.reportNo, site);
+    QVERIFY(r.iif);
+    QCOMPARE(r.iifDate, QStringLiteral("03/14/2026"));
+    XZ_GOLDEN(QStringLiteral("zout_site.txt"), r.text);
+    const QString iif = r.iifText + builder.IifCompletion(r);
+    XZ_GOLDEN(QStringLiteral("zout_site.iif"), iif);
+
+    // The same close exported again: the same splits, numbered from 101.
+    const XZOutResult again = builder.Build(in);
+    QCOMPARE(again.iifText + builder.IifCompletion(again), iif);
+    QVERIFY(iif.contains(QStringLiteral("SPL\t101\t")));
+}
+
+void TestXZOutBuilder::monthly() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    shop.day.TakeDrawer(shop.day.front, shop.day.cashier, BusinessDay::At(16, 0), 81.55, 50);
+    shop.day.TakeDrawer(shop.day.bar, shop.day.barman, BusinessDay::At(16, 5), 8.91, 0);
+    // One close this month, one long ago: only this month's counts.
+    shop.day.CloseDay(shop.day.cashier, QDateTime::currentDateTime());
+    const int old = Db::Sql::value(shop.db(), QStringLiteral("insert into zsite (workerid, sdate) values (?, ?) returning zsiteid"),
+                                   {shop.day.cashier, QDateTime(QDate(2020, 1, 5), QTime(22, 0))}).toInt();
+    Db::Sql::exec(shop.db(), QStringLiteral("insert into sorder (orderno, status, subtotal, discount, tax, tips, total, zsiteid) "
+                                            "values (99, 3, 100, 0, 0, 0, 100, ?)"),
+                  {old});
+    const XZOutResult r = build(shop, shop.Settings(), rkZOutMonthly);
+    QCOMPARE(r.reportNo, 0);
+    XZ_GOLDEN(QStringLiteral("zout_monthly.txt"), r.text);
+}
+
+void TestXZOutBuilder::templateWithEveryBlock() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    shop.day.TakeDrawer(shop.day.front, shop.day.cashier, BusinessDay::At(16, 0), 81.55, 50);
+    shop.day.TakeDrawer(shop.day.bar, shop.day.barman, BusinessDay::At(16, 5), 8.91, 0);
+    const int site = shop.day.CloseDay(shop.day.cashier, BusinessDay::At(23, 0));
+    XZOutSettings s = shop.Settings();
+    s.useTickets = true;
+    QFile f(XZOutTest::GoldenPath(QStringLiteral("template_every_block.tpl")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString tpl = QString::fromUtf8(f.readAll());
+    const XZOutResult r = build(shop, s, rkZOutSite, tpl, true, true);
+    QVERIFY(!r.abandoned);
+    // The close's series end at 12 and 5; the report takes the next Dine In ticket, under the close.
+    QCOMPARE(r.ticketNo, 13);
+    QCOMPARE(Db::Sql::value(shop.db(), QStringLiteral("select count(*) from ordertypeseq where zsiteid=? and lastno=13"), {site}).toInt(),
+             1);
+    XZ_GOLDEN(QStringLiteral("template_every_block.txt"), r.text);
+}
+
+void TestXZOutBuilder::tagRules_data() {
+    QTest::addColumn<QString>("tpl");
+    QTest::addColumn<QStringList>("contains");
+    QTest::addColumn<QStringList>("lacks");
+    QTest::newRow("brace payments block stays, brace report filled")
+        << QStringLiteral("{$payments}[{$paymentname}]{$/payments}\r\n{$report}")
+        << QStringList{QStringLiteral("<payments>[<paymentname>]</payments>"), QStringLiteral("X-Out Status")}
+        << QStringList{QStringLiteral("{$")};
+    QTest::newRow("block without closing tag stays")
+        << QStringLiteral("A<items><itemname>\r\n<payments>P:<paymentname>;</payments>")
+        << QStringList{QStringLiteral("A<items><itemname>"), QStringLiteral("P:Cash;P:Card;")}
+        << QStringList{QStringLiteral("Burger")};
+    QTest::newRow("no report tag: only the template")
+        << QStringLiteral("Sales <totalsales>, refunds <totalrefunds>, orders <orderscount>")
+        << QStringList{QStringLiteral("Sales 28.31, refunds -2.20, orders 5")}
+        << QStringList{QStringLiteral("X-Out Status"), QStringLiteral("SubTotal")};
+    QTest::newRow("angle tags of the first pass ignore letter case only")
+        << QStringLiteral("<TOTAL>|<reportno>|{$reportno}|<firstorderno>-<lastorderno>")
+        << QStringList{QStringLiteral("26.11|0|<reportno>|1-5")} << QStringList{};
+}
+
+void TestXZOutBuilder::tagRules() {
+    QFETCH(QString, tpl);
+    QFETCH(QStringList, contains);
+    QFETCH(QStringList, lacks);
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    const XZOutResult r = build(shop, shop.Settings(), rkXOutStatus, tpl);
+    for (const QString& c : contains)
+        QVERIFY2(r.text.contains(c), qPrintable(c + QStringLiteral(" not in:\n") + r.text));
+    for (const QString& c : lacks)
+        QVERIFY2(!r.text.contains(c), qPrintable(c + QStringLiteral(" in:\n") + r.text));
+}
+
+void TestXZOutBuilder::lineWidths() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    // Amounts of ten characters in every column (T = 33) and a 14-character tax name: the labels are
+    // cut to the 5 characters left of W = 38.
+    Db::Sql::exec(shop.db(), QStringLiteral("update sorder set subtotal=subtotal*100000, discount=discount*100000, "
+                                            "tax=tax*100000, tips=tips*100000, total=total*100000"));
+    XZOutSettings s = shop.Settings();
+    s.taxName[0] = QStringLiteral("Provincial tax");
+    const XZOutResult r = build(shop, s, rkXOutStatus);
+    const QStringList l = lines(r.text);
+    const int table = int(l.indexOf(QStringLiteral("     SALES    RETURNS        NET ").rightJustified(38)));
+    QVERIFY2(table > 0, qPrintable(r.text));
+    for (int i = table; i < l.size(); ++i)
+        if (!l[i].isEmpty())
+            QVERIFY2(l[i].size() == 38, qPrintable(QStringLiteral("[%1]").arg(l[i])));
+    QCOMPARE(l[table + 1], QStringLiteral("SubTo2550000.00 -200000.00 2350000.00 "));
+    QCOMPARE(l[table + 3], QStringLiteral("Provi 246000.00  -20000.00  226000.00 "));
+}
+
+void TestXZOutBuilder::leftAligned() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    XZOutSettings s = shop.Settings();
+    s.useLeftAlign = true;
+    const XZOutResult r = build(shop, s, rkXOutStatus);
+    const QStringList l = lines(r.text);
+    // Labels up to "Service charge" (14) + 1 and columns of 5, 7 and 5 characters: L + T = 15 + 20.
+    const int first = int(l.indexOf(QStringLiteral("SubTotal       25.50   -2.00 23.50 ")));
+    QVERIFY2(first > 0, qPrintable(r.text));
+    QCOMPARE(l[first - 1], QStringLiteral("               SALES RETURNS   NET "));
+    // Amount lines: 2 x H = 34, the label in H = 17.
+    QVERIFY2(l.contains(QStringLiteral("Net:").leftJustified(17) + QStringLiteral("40.46").rightJustified(17)),
+             qPrintable(r.text));
+    QVERIFY2(l.contains(QStringLiteral("Cash").rightJustified(34)), qPrintable(r.text));
+}
+
+void TestXZOutBuilder::ticketNumberingRefused() {
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    // The Dine In series is used up.
+    Db::Sql::exec(shop.db(), QStringLiteral("update ordertype set ticketcount=12 where ordertypeid=?"), {shop.day.dineIn});
+    XZOutSettings s = shop.Settings();
+    s.useTickets = true;
+    const XZOutResult r = build(shop, s, rkXOutStatus, QStringLiteral("<ticketno>\r\n<report>"));
+    QVERIFY(r.abandoned);
+    QVERIFY(r.text.isEmpty());
+    // Without a template no number is taken.
+    QVERIFY(!build(shop, s, rkXOutStatus).abandoned);
+}
+
+QTEST_MAIN(TestXZOutBuilder)
+#include "tst_xzoutbuilder.moc"
