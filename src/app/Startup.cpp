@@ -4,7 +4,9 @@
 #include "app/OrderServices.h"
 #include "app/ReceiptMailService.h"
 #include "app/WidgetPrompt.h"
+#include "app/main/MainCommands.h"
 #include "app/main/MainWindow.h"
+#include "app/welcome/WelcomeForm.h"
 #include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
@@ -26,7 +28,9 @@
 #include "exchange/upgrade/NewDatabase.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/BeginCash.h"
 #include "reports/drawer/DrawerCommands.h"
+#include "reports/drawer/MediaTotals.h"
 #include "reports/xzout/XZOutReports.h"
 #include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
@@ -151,6 +155,17 @@ int Run(QApplication& app) {
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
+    // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
+        GiftCards::ShowGiftCards(0);
+        return true;
+    });
+    MainParts::Parts().welcome = [] { Welcome::ShowWelcome(); };
+    // The drawer commands of the Action menu; a reconciliation that was done refreshes the order list.
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EnterBeginCash),
+                                  [](int) { return BeginCash::EnterBeginCash(); });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
+                                  [](int) { return MediaTotals::ReconcileDrawer(); });
     TfrmTip tip;
     tip.InstallAsAsker();
     Backup::BackupService backup;
