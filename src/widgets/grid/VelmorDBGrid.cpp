@@ -108,6 +108,8 @@ private:
 
 TVelmorDBGrid::TVelmorDBGrid(QWidget* parent) : QTableView(parent), titleMenu_(new QMenu(this)) {
     setItemDelegate(new TGridCellPainter(this));
+    // List grids number no rows: the column of row numbers cost a styled section per visible row.
+    verticalHeader()->hide();
     setSortingEnabled(false);
     // Cells hold one line, clipped, as list grids show them.
     setWordWrap(false);
