@@ -20,6 +20,7 @@
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
 #include "exchange/upgrade/NewDatabase.h"
+#include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/DrawerCommands.h"
 #include "reports/xzout/XZOutReports.h"
@@ -133,6 +134,8 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     TfrmTip tip;
     tip.InstallAsAsker();
+    Backup::BackupService backup;
+    Services::SetBackup(&backup);
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
 
@@ -177,6 +180,7 @@ int Run(QApplication& app) {
     Services::SetOrderPosting(nullptr);
     Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
+    Services::SetBackup(nullptr);
     return rc;
 }
 

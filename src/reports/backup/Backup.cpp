@@ -1,0 +1,197 @@
+#include "reports/backup/Backup.h"
+
+#include "core/data/DataModule.h"
+#include "core/db/Database.h"
+#include "core/db/LiveCopy.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/Prompt.h"
+#include "core/text/ExSysUtils.h"
+#include "core/text/Tr.h"
+#include "core/util/FileUtils.h"
+#include "platform/shell/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace Backup {
+
+namespace {
+
+QString BackupFailText(const QString& reason) {
+    return Tr(7103, QStringLiteral("The backup was not made:")) + QLatin1Char(' ') + reason;
+}
+
+// A server on this computer shares its files with us; any other host's paths mean nothing here.
+bool BackupIsThisComputer(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// Adds a file under its bare name; the file is read when the archive is closed.
+bool BackupAddFile(zip_t* archive, const QString& path, const QString& name, QString* error) {
+    if (!QFileInfo(path).isFile()) {
+        *error = Tr(7104, QStringLiteral("The file \"%1\" was not found.")).arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    zip_source_t* source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+    if (!source) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(zip_strerror(archive)));
+        return false;
+    }
+    if (zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(zip_strerror(archive)));
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString BackupFolderOf(const QString& backupFolderSetting, const QString& dataFolder) {
+    if (backupFolderSetting.isEmpty())
+        return dataFolder + QStringLiteral("Backup");
+    QString folder = agFileUtils::LocalPath(backupFolderSetting);
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+QString BackupFileNameOf(const QString& backupFileNameSetting, const QDateTime& at) {
+    if (backupFileNameSetting.isEmpty())
+        return QStringLiteral("backup") + at.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".zip");
+    QString name = backupFileNameSetting;
+    ExSysUtils::ExpandDateTags(name, at);
+    return name;
+}
+
+bool DatabaseFileReadableHere(const Db::Location& location) {
+    return (location.isLocal() || BackupIsThisComputer(location.host)) && QFileInfo(location.path).isFile() &&
+           QFileInfo(location.path).isReadable();
+}
+
+BackupResult MakeBackup(const BackupInput& input) {
+    BackupResult result;
+    result.folder = BackupFolderOf(input.backupFolderSetting, input.dataFolder);
+    const QString name = BackupFileNameOf(input.backupFileNameSetting, input.at);
+    result.archivePath = result.folder.endsWith(QLatin1Char('/')) ? result.folder + name
+                                                                  : result.folder + QLatin1Char('/') + name;
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        result.error = Tr(7105, QStringLiteral("\"%1\" is not a valid file name for the backup.")).arg(name);
+        return result;
+    }
+    if (!agFileUtils::ForceDirectories(result.folder)) {
+        result.error = Tr(5122, QStringLiteral("The folder \"%1\" cannot be created."))
+                           .arg(QDir::toNativeSeparators(result.folder));
+        return result;
+    }
+
+    // The database copy and the archive in progress live in the backup folder until the rename.
+    QTemporaryDir work(result.folder + QStringLiteral("/.backup-XXXXXX"));
+    if (!work.isValid()) {
+        result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
+                           .arg(QDir::toNativeSeparators(result.folder), work.errorString());
+        return result;
+    }
+
+    QString databaseFile;      // what goes into the archive for the database
+    QString databaseName;
+    if (input.db && input.db->isOpen()) {
+        const Db::Location& location = input.db->location();
+        databaseName = QFileInfo(location.path).fileName();
+        if (DatabaseFileReadableHere(location)) {
+            databaseFile = work.filePath(databaseName);
+            QString error;
+            if (!Db::CopyLiveDatabase(*input.db, location.path, databaseFile, &error)) {
+                result.error = error;
+                return result;
+            }
+        } else {
+            result.databaseLeftOut = true;
+        }
+    } else {
+        result.error = Tr(7106, QStringLiteral("There is no open database to back up."));
+        return result;
+    }
+
+    const QString partPath = work.filePath(QStringLiteral("archive.zip"));
+    int zipError = 0;
+    zip_t* archive = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zipError);
+    if (!archive) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zipError);
+        result.error = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return result;
+    }
+    QString error;
+    bool added = BackupAddFile(archive, input.dataFolder + input.configFileName, input.configFileName, &error) &&
+                 BackupAddFile(archive, input.dataFolder + QStringLiteral("billtemp.cfg"),
+                               QStringLiteral("billtemp.cfg"), &error);
+    if (added && !databaseFile.isEmpty())
+        added = BackupAddFile(archive, databaseFile, databaseName, &error);
+    if (!added) {
+        zip_discard(archive);
+        result.error = error;
+        return result;
+    }
+    if (zip_close(archive) != 0) {
+        result.error = QString::fromLocal8Bit(zip_strerror(archive));
+        zip_discard(archive);
+        return result;
+    }
+    // rename() replaces an archive of the same name in one step.
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(result.archivePath).constData()) != 0) {
+        result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
+                           .arg(QDir::toNativeSeparators(result.archivePath), qt_error_string(errno));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool RunBackup(const BackupInput& input, bool openFolder) {
+    Services::IPrompt& prompt = Services::Prompt();
+    prompt.setBusy(true);
+    const BackupResult result = MakeBackup(input);
+    prompt.setBusy(false);
+    if (!result.ok) {
+        prompt.error(QString(), BackupFailText(result.error));
+        return false;
+    }
+    if (result.databaseLeftOut)
+        prompt.information(QString(),
+                           Tr(7107, QStringLiteral("The database is on the server %1; its file cannot be read on this "
+                                                   "computer, so the backup %2 holds only the configuration files."))
+                               .arg(input.db->location().host, QDir::toNativeSeparators(result.archivePath)));
+    if (openFolder)
+        ShellOpen(result.folder);
+    return true;
+}
+
+bool BackupData(bool openFolder) {
+    const auto prefs = Preferences::Prefs();
+    BackupInput input;
+    input.backupFolderSetting = prefs->BackupFolder;
+    input.backupFileNameSetting = prefs->BackupFileName;
+    input.at = QDateTime::currentDateTime();
+    if (HasDataModule()) {
+        DataModule& dm = frmDM();
+        input.dataFolder = dm.DataFolder();
+        input.configFileName = dm.ConfigFileName();
+        input.db = &dm.co();
+    }
+    return RunBackup(input, openFolder);
+}
+
+} // namespace Backup
