@@ -24,6 +24,10 @@
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/DrawerCommands.h"
 #include "reports/xzout/XZOutReports.h"
+#include "core/services/EndOfDay.h"
+#include "reports/endofday/EndOfDayService.h"
+#include "reports/endofday/EndOfDayToolbar.h"
+#include "widgets/button/VelmorButton.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -81,6 +85,36 @@ void AddXOutStatusCommand(TfrmMain& main) {
 }
 } // namespace
 
+namespace {
+// The main window's "End of Day" command runs the end of day and its toolbar button shows the
+// end-of-day toolbar, until the main window's own commands call Services::EndOfDay().
+void ConnectEndOfDay(TfrmMain& main) {
+    if (QAction* a = main.Action(QStringLiteral("mniEndOfDay"))) {
+        QObject::disconnect(a, &QAction::triggered, &main, nullptr);
+        QObject::connect(a, &QAction::triggered, &main, [] { Services::EndOfDay().RunEndOfDay(); });
+    }
+    if (TVelmorButton* b = main.ToolButton(QStringLiteral("btnEndOfDay"))) {
+        QObject::disconnect(b, &TVelmorButton::clicked, &main, nullptr);
+        QObject::connect(b, &TVelmorButton::clicked, &main, [] { Services::EndOfDay().ShowEndOfDayToolbar(); });
+    }
+}
+
+// The toolbar under the main window's button, running the main window's three drawer commands.
+void ShowMainEndOfDayToolbar(TfrmMain* main) {
+    if (!main)
+        return;
+    auto trigger = [main](const char* name) {
+        return [main, name] {
+            if (QAction* a = main->Action(QString::fromLatin1(name)))
+                a->trigger();
+        };
+    };
+    EndOfDayToolbar::ShowEndOfDayToolbar(main->ToolButton(QStringLiteral("btnEndOfDay")), main->ClientPanel(),
+                                         {trigger("actEnterBeginCash"), trigger("actReconcileCashDrawer"),
+                                          trigger("mniEndOfDay")});
+}
+} // namespace
+
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
@@ -101,6 +135,7 @@ void CreateAppForms(AppForms& forms) {
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
     AddXOutStatusCommand(*forms.mainWindow);
+    ConnectEndOfDay(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -138,8 +173,11 @@ int Run(QApplication& app) {
     Services::SetBackup(&backup);
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
+    EndOfDay::EndOfDayService endOfDay;
+    Services::SetEndOfDay(&endOfDay);
 
     AppForms forms;
+    endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
@@ -181,6 +219,7 @@ int Run(QApplication& app) {
     Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
     Services::SetBackup(nullptr);
+    Services::SetEndOfDay(nullptr);
     return rc;
 }
 
