@@ -301,7 +301,6 @@ bool EnterBeginCash(Db::Database& db, const std::function<std::optional<double>(
 }
 
 bool ReconcileDrawer(Db::Database& db, const std::function<bool(int payOptionId)>& editCount, const QDateTime& now) {
-    int drawerId = 0;
     try {
         XZOutReports::SetTillLocation();
         if (!DBLogic::NoOpenOrdersAtTill(db)) {
@@ -327,7 +326,7 @@ bool ReconcileDrawer(Db::Database& db, const std::function<bool(int payOptionId)
             Services::Prompt().information(QString(), Tr(481, QStringLiteral("Media counts have been canceled.")));
             return true;
         }
-        drawerId = logic.Reconcile(now);
+        logic.Reconcile(now);
     } catch (const Db::SqlError& e) {
         Services::Prompt().error(QString(), e.message());
         return false;
@@ -337,7 +336,6 @@ bool ReconcileDrawer(Db::Database& db, const std::function<bool(int payOptionId)
     if (Preferences::Prefs()->SendEmailOnEndOfDay)
         TSendEmailThr::Send(QStringLiteral("Z-Out Drawer report"), SendMail::ReportMailBody());
     Services::Prompt().information(QString(), Tr(472, QStringLiteral("Done!")));
-    (void)drawerId;
     return true;
 }
 

@@ -204,7 +204,6 @@ void XZOutBuilder::Impl::totals() {
     struct Section { int id; const char* name; const char* extra; };
     const Section sections[] = {{530, "NET", ""}, {531, "RETURNS", "and total<0"}, {532, "SALES", "and total>=0"}};
     std::array<QString, 11> rows;
-    std::array<double, 10> net{};
     for (const Section& section : sections) {
         QSqlQuery q = Db::Sql::select(db, sql + QLatin1String(section.extra), scoped());
         q.next();
@@ -250,7 +249,6 @@ void XZOutBuilder::Impl::totals() {
             }
         }
         if (section.id == 530) {
-            net = sums;
             if (iif) {
                 double amount = sums[9] - sums[8];
                 for (int i = 0; i < 6; ++i)
@@ -293,7 +291,6 @@ void XZOutBuilder::Impl::totals() {
     H = (L + T) / 2;
     if (s.useLeftAlign)
         W = 2 * H;
-    (void)net;
 }
 
 void XZOutBuilder::Impl::deposits() {
