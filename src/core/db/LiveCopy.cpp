@@ -23,7 +23,7 @@ bool LiveCopyFail(QString* error, const QString& text) {
     return false;
 }
 
-bool CopyFileBytes(const QString& source, const QString& target, QString* error) {
+bool LiveCopyFileBytes(const QString& source, const QString& target, QString* error) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return LiveCopyFail(error, Tr(7101, QStringLiteral("The file \"%1\" cannot be read: %2"))
@@ -79,7 +79,7 @@ bool CopyLiveDatabase(Database& db, const QString& source, const QString& target
         return LiveCopyFail(error, e.message());
     }
     QString copyError;
-    bool copied = CopyFileBytes(source, target, &copyError);
+    bool copied = LiveCopyFileBytes(source, target, &copyError);
     // The main file must leave backup mode whatever happened to the copy.
     try {
         Sql::exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));

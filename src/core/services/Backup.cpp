@@ -1,5 +1,7 @@
 #include "core/services/Backup.h"
 
+#include "core/text/Tr.h"
+
 namespace Services {
 
 namespace {
@@ -9,10 +11,12 @@ IBackup* g_backup = &g_nullBackup;
 
 IBackup& Backup() { return *g_backup; }
 
-IBackup* SetBackup(IBackup* service) {
+IBackup* SetBackup(IBackup* backup) {
     IBackup* previous = g_backup;
-    g_backup = service ? service : &g_nullBackup;
+    g_backup = backup ? backup : &g_nullBackup;
     return previous;
 }
+
+QString BackupNotAvailableText() { return Tr(6900, QStringLiteral("The data backup is not available yet.")); }
 
 } // namespace Services

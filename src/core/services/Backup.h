@@ -1,25 +1,32 @@
 #pragma once
-// The data backup as the main window (its Backup command and the order renumbering) and the end of day
-// call it: the reports library installs the real one at start-up; until then (and in tests) a null
-// backup stands in that writes nothing and answers false, so that nothing goes on without a backup.
+// The data backup (database, bill template and configuration file zipped into the backup folder) as
+// the main window's Backup command and the order renumbering call it. The reports library installs
+// the real backup; until then (and in tests) a null backup stands in that answers "not available".
+
+#include <QString>
 
 namespace Services {
 
 class IBackup {
 public:
     virtual ~IBackup() = default;
-    // Zips the configuration file, the bill template and the database into the backup folder; with
-    // openFolder the folder is opened afterwards. True only when the whole archive was written.
+    virtual bool available() const { return true; }
+    // Makes the archive; with openFolder the backup folder is opened afterwards. True only when the
+    // archive is complete; on false the backup has told the user why.
     virtual bool BackupData(bool openFolder) = 0;
 };
 
 class NullBackup : public IBackup {
 public:
+    bool available() const override { return false; }
     bool BackupData(bool) override { return false; }
 };
 
 IBackup& Backup();
-// Installs the backup (not owned); nullptr restores the null one. Returns the previous one.
+// Installs a backup (not owned); nullptr restores the null one. Returns the previous one.
 IBackup* SetBackup(IBackup* backup);
+
+// The message for a backup that is not available on this build.
+QString BackupNotAvailableText();
 
 } // namespace Services

@@ -214,8 +214,10 @@ private slots:
     }
 
     void serviceIsNullUntilInstalled() {
+        QVERIFY(!Services::Backup().available());
         QVERIFY(!Services::Backup().BackupData(false));
         Backup::BackupService service;
+        QVERIFY(service.available());
         Services::IBackup* previous = Services::SetBackup(&service);
         QCOMPARE(&Services::Backup(), static_cast<Services::IBackup*>(&service));
         Services::SetBackup(previous);
