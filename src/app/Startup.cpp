@@ -10,6 +10,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
 #include "core/services/OrderPrompts.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Subsystems.h"
 #include "core/services/TemplatePicker.h"
 #include "core/services/YesNo.h"
@@ -19,6 +20,7 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
+#include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
@@ -32,6 +34,7 @@
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -46,6 +49,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace MainParts {
 
@@ -115,12 +119,25 @@ void ShowMainEndOfDayToolbar(TfrmMain* main) {
 }
 } // namespace
 
+AppForms::~AppForms() = default;
+
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());
+    {
+        TfrmMain* mw = forms.mainWindow.get();
+        Bill::BillRenderer::Hooks hooks;
+        hooks.closeOrder = [] { Services::OrderScreen().CloseOrderFlow(); };
+        hooks.logOff = [mw] {
+            if (QAction* logOff = mw->Action(QStringLiteral("actLogOff")))
+                logOff->trigger();
+        };
+        forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
+                                                                        mw->Devices().POSCashDrawer(), hooks);
+    }
     XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
@@ -175,6 +192,7 @@ int Run(QApplication& app) {
     DBLogic::SetShiftCommands(&drawerCommands);
     EndOfDay::EndOfDayService endOfDay;
     Services::SetEndOfDay(&endOfDay);
+    TakePayment::InstallPaymentWindow();
 
     AppForms forms;
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
@@ -198,10 +216,14 @@ int Run(QApplication& app) {
     int rc = 0;
     if (forms.loggedIn) {
         TfrmMain* main = forms.mainWindow.get();
+        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
+        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
+        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
     forms.reportsData.reset();
+    forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
@@ -209,6 +231,7 @@ int Run(QApplication& app) {
     SetDataModule(nullptr);
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
+    TakePayment::RemovePaymentWindow();
     Services::SetTemplatePicker(nullptr);
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;

@@ -8,6 +8,9 @@
 
 class DataModule;
 class TfrmMain;
+namespace Bill {
+class ScopedBillPrinting;
+}
 class QApplication;
 namespace Services {
 class IDataModuleHotel;
@@ -22,6 +25,8 @@ struct AppForms {
     std::unique_ptr<Services::IDataModuleHotel> hotelData;
     std::unique_ptr<Services::IReportsData> reportsData;   // only after a successful log-on
     bool loggedIn = false;
+    std::unique_ptr<Bill::ScopedBillPrinting> billPrinting;   // the main window's bill printing
+    ~AppForms();
 };
 
 // Creates the data module, makes the workstation's first database when there is none, creates the

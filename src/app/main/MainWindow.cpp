@@ -5,6 +5,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/devices/BillPrinterSetup.h"
+#include "core/services/BillPrinting.h"
 #include "core/services/OrderScreen.h"
 #include "core/i18n/Translator.h"
 #include "core/pole/PoleMessage.h"
@@ -543,6 +544,14 @@ void TfrmMain::openPage(const QString& actionName) {
         return;   // closes through its own connection
     if (actionName == QLatin1String("actFullScreen"))
         return;
+    if (actionName == QLatin1String("actPrintBill")) {
+        Services::BillPrinting().PrintBillCommand();
+        return;
+    }
+    if (actionName == QLatin1String("actPrintNotifications")) {
+        Services::BillPrinting().PrintNotifications();
+        return;
+    }
     if (actionName == QLatin1String("actEnterBeginCash")) {
         DBLogic::ShiftCommands().EnterBeginCash();
         return;

@@ -50,6 +50,10 @@ public:
     // Writes the current order's header to SOrder.
     virtual void UpdateOrder() {}
     virtual bool OrderOpened() const { return false; }
+    // The second electronic journal applies to the current order.
+    virtual bool IsFCOrderType() const { return false; }
+    // The order model's net unit price of a line (ticket numbering on); 0 when it has none.
+    virtual double NetPriceOf(int lineId) const { (void)lineId; return 0; }
 
     // Whether the screen is shown, and whether the tables box holds the focus (line removal by key
     // is refused then: the key belongs to the box).

@@ -6,6 +6,8 @@
 #include "core/state/CardTransData.h"
 #include "core/state/OrderTotals.h"
 
+#include <QDateTime>
+
 namespace POSUtils {
 
 struct SalesState {
@@ -22,6 +24,9 @@ struct SalesState {
     double LastChange = 0;
     double LastNet = 0;
     double RemainingDue = 0;
+    // The end date an order had when it was reopened (null: none); with KeepOldOrderEDate its payments
+    // and its second closing keep that date.
+    QDateTime OldOrderEDate;
 };
 
 SalesState& Sales();

@@ -71,6 +71,10 @@ public:
     // Takes what the driver needs of the bill-printer set-up (port, passwords, ...); called by the
     // receipt printer whenever the set-up is applied.
     virtual void ApplySetup(const Services::FiscalSetup& setup) { (void)setup; }
+    // The e-invoice kind's signed receipt text and verification QR payload after EndReceipt; other
+    // drivers have none.
+    virtual QString Journal() const { return QString(); }
+    virtual QString VerificationQRCode() const { return QString(); }
 
     // Nearest whole number, halves to the even neighbour, also for negatives; out-of-range values
     // are held at the 64-bit limits, not-a-number gives 0.

@@ -27,6 +27,12 @@ public:
     // The operation names in order.
     QStringList Ops() const;
 
+    // Answers as the e-invoice kind does after EndReceipt (tests set them).
+    QString journal;
+    QString qrCode;
+    QString Journal() const override { return journal; }
+    QString VerificationQRCode() const override { return qrCode; }
+
 protected:
     void DoBeginReceipt() override { add(QStringLiteral("BeginReceipt")); }
     void DoEndReceipt() override { add(QStringLiteral("EndReceipt")); }

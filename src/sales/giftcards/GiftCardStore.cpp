@@ -48,6 +48,22 @@ bool RedeemGiftCard(Db::Database& db, int giftCardId, double paid, const QDateTi
     }
 }
 
+bool ReturnToGiftCard(Db::Database& db, const QString& code, double amount) {
+    amount = POSUtils::RoundMoney(amount);
+    if (!(amount > 0) || code.isEmpty())
+        return false;
+    // A card never holds more than it was sold for: a code shared by several cards credits the first
+    // one that took at least this much.
+    const QString sql = QStringLiteral(
+        "update giftcard set balance = balance + cast(:amount as decimal(18,4)), edate = null "
+        "where giftcardid = (select first 1 giftcardid from giftcard where code = :code and not sdate is null "
+        "and balance + cast(:amount2 as decimal(18,4)) <= amount order by giftcardid)");
+    return Db::Sql::exec(db, sql,
+                         {{QStringLiteral("amount"), amount},
+                          {QStringLiteral("code"), code},
+                          {QStringLiteral("amount2"), amount}}) == 1;
+}
+
 bool SellGiftCard(Db::Database& db, int giftCardId, int lineId, const QDateTime& now) {
     const int changed = Db::Sql::exec(
         db,

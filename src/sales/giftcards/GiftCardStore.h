@@ -28,6 +28,12 @@ std::optional<UsableCard> FindUsableCard(Db::Database& db, const QString& code);
 // Joins an open Transaction scope (the payment row is written in the same one).
 bool RedeemGiftCard(Db::Database& db, int giftCardId, double paid, const QDateTime& now);
 
+// Gives amount (rounded to the money precision, above 0) back to the sold card with that code whose
+// balance stays within its initial amount (the oldest such card), and makes it usable again (no end
+// date), in one statement. False, with nothing changed, when there is no such card. Joins an open
+// Transaction scope (the payment row is deleted in the same one).
+bool ReturnToGiftCard(Db::Database& db, const QString& code, double amount);
+
 // Sells an unsold card on an order line: sales date now, the line, balance = initial amount.
 // False when the card is gone or was sold meanwhile.
 bool SellGiftCard(Db::Database& db, int giftCardId, int lineId, const QDateTime& now);
