@@ -89,9 +89,7 @@ void AddXOutStatusCommand(TfrmMain& main) {
 }
 } // namespace
 
-namespace {
-// The main window's "End of Day" command runs the end of day and its toolbar button shows the
-// end-of-day toolbar, until the main window's own commands call Services::EndOfDay().
+// Until the main window's own commands call Services::EndOfDay().
 void ConnectEndOfDay(TfrmMain& main) {
     if (QAction* a = main.Action(QStringLiteral("mniEndOfDay"))) {
         QObject::disconnect(a, &QAction::triggered, &main, nullptr);
@@ -117,7 +115,6 @@ void ShowMainEndOfDayToolbar(TfrmMain* main) {
                                          {trigger("actEnterBeginCash"), trigger("actReconcileCashDrawer"),
                                           trigger("mniEndOfDay")});
 }
-} // namespace
 
 AppForms::~AppForms() = default;
 
