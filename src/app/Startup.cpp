@@ -70,6 +70,7 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 }
 } // namespace
 
+AppForms::~AppForms() = default;
 namespace {
 // "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
 // for printing.
@@ -115,8 +116,6 @@ void ShowMainEndOfDayToolbar(TfrmMain* main) {
                                          {trigger("actEnterBeginCash"), trigger("actReconcileCashDrawer"),
                                           trigger("mniEndOfDay")});
 }
-
-AppForms::~AppForms() = default;
 
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
@@ -185,11 +184,11 @@ int Run(QApplication& app) {
     tip.InstallAsAsker();
     Backup::BackupService backup;
     Services::SetBackup(&backup);
+    TakePayment::InstallPaymentWindow();
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
     EndOfDay::EndOfDayService endOfDay;
     Services::SetEndOfDay(&endOfDay);
-    TakePayment::InstallPaymentWindow();
 
     AppForms forms;
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });

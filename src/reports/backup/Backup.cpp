@@ -56,6 +56,19 @@ bool BackupAddFile(zip_t* archive, const QString& path, const QString& name, QSt
     return true;
 }
 
+// A set-up file that was never written (a new workstation has no bill template until the bill is
+// configured, and no configuration file before its first close) is left out; anything else in its
+// place is an error.
+bool BackupAddSetupFile(zip_t* archive, const QString& folder, const QString& name, BackupResult& result,
+                        QString* error) {
+    const QString path = folder + name;
+    if (!QFileInfo::exists(path)) {
+        result.leftOut << name;
+        return true;
+    }
+    return BackupAddFile(archive, path, name, error);
+}
+
 } // namespace
 
 QString BackupFolderOf(const QString& backupFolderSetting, const QString& dataFolder) {
@@ -135,11 +148,15 @@ BackupResult MakeBackup(const BackupInput& input) {
         return result;
     }
     QString error;
-    bool added = BackupAddFile(archive, input.dataFolder + input.configFileName, input.configFileName, &error) &&
-                 BackupAddFile(archive, input.dataFolder + QStringLiteral("billtemp.cfg"),
-                               QStringLiteral("billtemp.cfg"), &error);
+    bool added = BackupAddSetupFile(archive, input.dataFolder, input.configFileName, result, &error) &&
+                 BackupAddSetupFile(archive, input.dataFolder, QStringLiteral("billtemp.cfg"), result, &error);
     if (added && !databaseFile.isEmpty())
         added = BackupAddFile(archive, databaseFile, databaseName, &error);
+    // An archive without members is no backup (and libzip would write no file for it).
+    if (added && zip_get_num_entries(archive, 0) == 0) {
+        added = false;
+        error = Tr(7113, QStringLiteral("There is nothing to back up."));
+    }
     if (!added) {
         zip_discard(archive);
         result.error = error;
@@ -169,11 +186,16 @@ bool RunBackup(const BackupInput& input, bool openFolder) {
         prompt.error(QString(), BackupFailText(result.error));
         return false;
     }
+    QStringList notes;
     if (result.databaseLeftOut)
-        prompt.information(QString(),
-                           Tr(7107, QStringLiteral("The database is on the server %1; its file cannot be read on this "
-                                                   "computer, so the backup %2 holds only the configuration files."))
-                               .arg(input.db->location().host, QDir::toNativeSeparators(result.archivePath)));
+        notes << Tr(7107, QStringLiteral("The database is on the server %1; its file cannot be read on this "
+                                         "computer, so the backup %2 holds only the configuration files."))
+                     .arg(input.db->location().host, QDir::toNativeSeparators(result.archivePath));
+    if (!result.leftOut.isEmpty())
+        notes << Tr(7112, QStringLiteral("Not in the backup %1, since they do not exist yet: %2"))
+                     .arg(QDir::toNativeSeparators(result.archivePath), result.leftOut.join(QStringLiteral(", ")));
+    if (!notes.isEmpty())
+        prompt.information(QString(), notes.join(QStringLiteral("\n")));
     if (openFolder)
         ShellOpen(result.folder);
     return true;

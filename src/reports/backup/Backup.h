@@ -7,12 +7,14 @@
 // name only when it is complete, so a failed backup never leaves a partial zip under the final name
 // (an archive of the same name from earlier in the minute is replaced). The database file is copied
 // while the engine holds its main file still (Db::CopyLiveDatabase); a database on another computer,
-// whose file cannot be read here, is left out and the message says so.
+// whose file cannot be read here, is left out and the message says so; so is a set-up file that was
+// never written (a new workstation's bill template). Any other failure writes no archive.
 
 #include "core/services/Backup.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace Db {
 class Database;
@@ -41,6 +43,7 @@ struct BackupResult {
     QString archivePath;
     QString error;              // when not ok: what went wrong, as the user reads it
     bool databaseLeftOut = false;   // a server database whose file is not readable here
+    QStringList leftOut;        // set-up files that do not exist (never written yet)
 };
 
 // True when the database's file can be copied here: a local file, or a file of a server on this

@@ -65,7 +65,7 @@ TOrderScreenLogic::TOrderScreenLogic(Db::Database& db)
         const QVariant discId = row.value(osl("orderdiscid"));
         QString name;
         if (!discId.isNull() && discId.toInt() != 0)
-            name = Db::Sql::value(m_db, osl("select name from OrderDisc where orderdiscid=:id"),
+            name = Db::Sql::value(m_db, osl("select disc_name from OrderDisc where orderdiscid=:id"),
                                   {{osl("id"), discId.toInt()}}).toString();
         row.setValue(osl("disc_name"), name);
     };

@@ -152,20 +152,43 @@ private slots:
         QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
 
-    void aMissingFileWritesNoArchive() {
+    void aFileNeverWrittenIsLeftOut() {
+        Setup s;
+        QVERIFY2(s.t.ok(), qPrintable(s.t.error()));
+        QTemporaryDir target;
+        s.input.backupFolderSetting = target.path();
+        QFile::remove(s.input.dataFolder + QStringLiteral("billtemp.cfg"));
+        const Backup::BackupResult r = Backup::MakeBackup(s.input);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.leftOut, QStringList{QStringLiteral("billtemp.cfg")});
+        const QList<ZipEntry> entries = ReadZip(r.archivePath);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].name, QStringLiteral("shop.cfg"));
+        QCOMPARE(entries[1].name, QFileInfo(s.t.path()).fileName());
+    }
+
+    void aFailureWritesNoArchive() {
         Setup s;
         QVERIFY2(s.t.ok(), qPrintable(s.t.error()));
         QTemporaryDir target;
         s.input.backupFolderSetting = target.path();
         // An archive of that name from earlier stays as it was.
         WriteFile(target.filePath(QStringLiteral("backup20240307-1405.zip")), "earlier");
+        // Something that is no file where the bill template should be.
         QFile::remove(s.input.dataFolder + QStringLiteral("billtemp.cfg"));
+        QVERIFY(QDir(s.input.dataFolder).mkdir(QStringLiteral("billtemp.cfg")));
         const Backup::BackupResult r = Backup::MakeBackup(s.input);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(QStringLiteral("billtemp.cfg")), qPrintable(r.error));
         QCOMPARE(ReadFile(target.filePath(QStringLiteral("backup20240307-1405.zip"))), QByteArray("earlier"));
         QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
         QCOMPARE(Db::Sql::value(s.t.db(), QStringLiteral("select mon$backup_state from mon$database")).toInt(), 0);
+
+        // No open database: nothing is written either.
+        Db::Database closed;
+        s.input.db = &closed;
+        QVERIFY(!Backup::MakeBackup(s.input).ok);
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
     }
 
     void runShowsTheFailureAndOpensTheFolderOnlyAfterSuccess() {
@@ -181,9 +204,20 @@ private slots:
         QVERIFY(prompt.errors.isEmpty());
         QCOMPARE(shell->calls, (QList<FakeShell::Call>{{FakeShell::Call::Open, target.path()}}));
 
+        QVERIFY(prompt.informations.isEmpty());
+
+        // A bill template never written: the archive is made, the message names what is not in it.
+        QFile::remove(s.input.dataFolder + QStringLiteral("billtemp.cfg"));
+        QVERIFY(Backup::RunBackup(s.input, false));
+        QCOMPARE(prompt.informations.size(), 1);
+        QVERIFY(prompt.informations[0].contains(QStringLiteral("billtemp.cfg")));
+        QCOMPARE(shell->calls.size(), 1);
+
         QFile::remove(s.input.dataFolder + QStringLiteral("shop.cfg"));
+        QVERIFY(QDir(s.input.dataFolder).mkdir(QStringLiteral("shop.cfg")));
         QVERIFY(!Backup::RunBackup(s.input, true));
         QCOMPARE(prompt.errors.size(), 1);
+        QVERIFY(prompt.errors[0].startsWith(QStringLiteral("The backup was not made:")));
         QVERIFY(prompt.errors[0].contains(QStringLiteral("shop.cfg")));
         QCOMPARE(shell->calls.size(), 1);
         SetShellService(previous);

@@ -84,6 +84,12 @@ private slots:
         TestSupport::FtpPeer peer;
         QVERIFY2(peer.start(), qPrintable(peer.error()));
         QVERIFY(QDir(peer.home()).mkdir(QStringLiteral("in")));
+        // A file of that name from an earlier upload is replaced, not appended to.
+        {
+            QFile stale(QDir(peer.home()).filePath(stored));
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(QByteArray(4096, 'x'));
+        }
         TestSupport::RecordingPrompt prompt;
 
         UploadSession session(context(t.db(), f.site, SiteOf(peer, type, passive, folder)));
@@ -98,7 +104,6 @@ private slots:
 
         const QByteArray expected =
             Codec8::Encode(UploadReport::UploadText(t.db(), type, f.site, QStringLiteral("BR1"), QStringLiteral("WS7")));
-        QVERIFY(peer.exists(stored));
         QCOMPARE(peer.file(stored), expected);
         if (type == 0)
             QVERIFY(expected.contains("300,\"Cr\xe8me cake\",5.00,1,5.00"));   // the shop's code page

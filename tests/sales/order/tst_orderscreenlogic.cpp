@@ -166,6 +166,11 @@ private slots:
         s.GetOrder();
         QCOMPARE(s.DiscountRate, 0.05);
         QCOMPARE(s.qryClient.value(S("fname")).toString(), S("Five"));
+        // The order discount's name reaches the current-order row (the bill prints it).
+        const int disc = Ins(db(), S("insert into OrderDisc (disc_name, disc_perc) values ('Staff', 10) returning orderdiscid"), {}, "ORDERDISCID");
+        QVERIFY(Db::Sql::exec(db(), S("update SOrder set orderdiscid=:d where orderid=:o"), {{S("d"), disc}, {S("o"), s.OrderId}}));
+        s.GetOrder();
+        QCOMPARE(s.qryCurrOrders.value(S("disc_name")).toString(), S("Staff"));
     }
 
     // Which of the table's documents GetOrder loads.
