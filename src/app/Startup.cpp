@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/shutdown/QuitOnSignal.h"
 
 #include "app/OrderServices.h"
 #include "app/WidgetPrompt.h"
@@ -208,9 +209,12 @@ int Run(QApplication& app) {
         window->raise();
         window->activateWindow();
     });
+    QuitOnSignal quitOnSignal;
+    quitOnSignal.Install();
     CreateAppForms(forms);
+    quitOnSignal.Install();   // the database engine put its own handlers in when it attached
     int rc = 0;
-    if (forms.loggedIn) {
+    if (forms.loggedIn && !quitOnSignal.Requested()) {
         TfrmMain* main = forms.mainWindow.get();
         // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
         auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);

@@ -31,6 +31,8 @@ ItemCodeEntry ParseItemCode(const QString& text) {
     return e;
 }
 
+bool IsLineCaption(const QString& caption) { return !caption.startsWith(QLatin1Char(' ')); }
+
 } // namespace Order
 
 #include "core/db/LikePattern.h"

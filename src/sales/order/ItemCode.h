@@ -17,6 +17,10 @@ struct ItemCodeEntry {
 // Text is the field's raw text; an empty (trimmed) text gives ok with an empty code.
 ItemCodeEntry ParseItemCode(const QString& text);
 
+// A row of the order's lines list is a line when its caption does not start with a blank; modifier
+// rows begin with blanks. Line commands act on line rows only.
+bool IsLineCaption(const QString& caption);
+
 } // namespace Order
 
 #include <QList>

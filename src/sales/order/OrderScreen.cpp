@@ -9,6 +9,21 @@
 #include "core/services/MainOrderActions.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/Prompt.h"
+#include "core/services/ItemChooser.h"
+#include "core/services/StockEngine.h"
+#include "core/config/ConfigFile.h"
+#include "core/money/Money.h"
+#include "core/state/Settings.h"
+#include "sales/order/ItemChoiceList.h"
+#include "widgets/button/TextButton.h"
+#include "widgets/listview/VelmorDBListView.h"
+#include "widgets/util/VCLUtils.h"
+#include <QActionGroup>
+#include <QDragMoveEvent>
+#include <QMenu>
+#include <QListView>
+#include <QSplitter>
+#include <QTreeView>
 #include "sales/order/ItemCode.h"
 #include <QKeyEvent>
 #include <QTimer>
@@ -16,6 +31,7 @@
 #include <QSqlQuery>
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
+#include "core/text/ExSysUtils.h"
 #include "core/text/TextFont.h"
 #include "core/text/Tr.h"
 #include "widgets/button/VelmorButton.h"
@@ -125,6 +141,7 @@ TfrmOrder::TfrmOrder(Db::Database& db, Services::IPOSScanner* scanner, QWidget* 
 }
 
 TfrmOrder::~TfrmOrder() {
+    saveLayout();
     m_scan.reset();
     if (&Services::OrderScreen() == this)
         Services::SetOrderScreen(nullptr);
@@ -133,11 +150,54 @@ TfrmOrder::~TfrmOrder() {
 }
 
 void TfrmOrder::buildLayout() {
+    const auto prefs = Preferences::Prefs();
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
 
-    pnlOrderHead = oswNamed(new TVelmorPanel(this), "pnlOrderHead");
+    // The flagged-orders strip (its text comes with the commands of the screen).
+    pnlFlagged = oswNamed(new TVelmorPanel(this), "pnlFlagged");
+    pnlFlagged->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont flaggedFont = pnlFlagged->font();
+    flaggedFont.setPointSize(flaggedFont.pointSize() + 6);
+    flaggedFont.setBold(true);
+    pnlFlagged->setFont(flaggedFont);
+    pnlFlagged->setMinimumHeight(36);
+    pnlFlagged->setVisible(false);
+    root->addWidget(pnlFlagged);
+
+    splOrderList = oswNamed(new QSplitter(Qt::Horizontal, this), "splOrderList");
+    splOrderList->setChildrenCollapsible(false);
+    root->addWidget(splOrderList, 1);
+
+    // ---- The order panel: the sheets and, beside them, the column of line commands.
+    pnlOrderList = oswNamed(new TVelmorPanel(splOrderList), "pnlOrderList");
+    pnlOrderList->SetBevelOuter(TVelmorPanel::bvNone);
+    auto* orderRow = new QHBoxLayout(pnlOrderList);
+    orderRow->setContentsMargins(2, 4, 0, 4);
+    orderRow->setSpacing(2);
+    pgcOrder = oswNamed(new QTabWidget(pnlOrderList), "ctlOrder");
+    pnlItemTools = oswNamed(new TVelmorPanel(pnlOrderList), "pnlItemTools");
+    pnlItemTools->SetRole(osw("vertbuttons"));
+    pnlItemTools->SetBevelOuter(TVelmorPanel::bvNone);
+    pnlItemTools->ControlsSizing()->SetLayout(TControlsSizing::cslTopToBottom);
+    pnlItemTools->setFixedWidth(86);
+    if (prefs->ShowItemBtnsLeft) {
+        orderRow->addWidget(pnlItemTools);
+        orderRow->addWidget(pgcOrder, 1);
+    } else {
+        orderRow->addWidget(pgcOrder, 1);
+        orderRow->addWidget(pnlItemTools);
+    }
+
+    shtOrder = oswNamed(new QWidget, "shtOrder", 64);
+    auto* sheet = new QVBoxLayout(shtOrder);
+    sheet->setContentsMargins(2, 2, 2, 0);
+    sheet->setSpacing(3);
+    pnlOrderHead = oswNamed(new TVelmorPanel(shtOrder), "pnlOrderHead");
+    pnlOrderHead->SetBevelOuter(TVelmorPanel::bvNone);
     auto* head = new QHBoxLayout(pnlOrderHead);
+    head->setContentsMargins(2, 2, 2, 2);
     lblOrder = oswNamed(new QLabel(Tr(69, osw("Order:")), pnlOrderHead), "lblOrder", 69);
     lblOrderNo = oswNamed(new QLabel(pnlOrderHead), "lblOrderNo");
     QFont big = lblOrderNo->font();
@@ -155,93 +215,109 @@ void TfrmOrder::buildLayout() {
     head->addWidget(lblStartTime);
     head->addWidget(lblServTime);
     head->addWidget(lblWaitress);
-    root->addWidget(pnlOrderHead);
+    sheet->addWidget(pnlOrderHead);
 
+    // The header inputs in three rows (the order panel is narrow): table and persons; item code and
+    // chit; due date and price level. A row whose inputs are all hidden takes no room.
     auto* fields = new QHBoxLayout;
-    pnlTables = oswNamed(new TVelmorPanel(this), "pnlTables");
+    pnlTables = oswNamed(new TVelmorPanel(shtOrder), "pnlTables");
+    pnlTables->SetBevelOuter(TVelmorPanel::bvNone);
     auto* tables = new QHBoxLayout(pnlTables);
+    tables->setContentsMargins(0, 0, 0, 0);
     lblTable = oswNamed(new QLabel(Tr(6103, osw("Table:")), pnlTables), "lblTable", 6103);
     cbxTables = oswNamed(new QComboBox(pnlTables), "cbxTables");
     cbxTables->setEditable(true);
-    cbxTables->setMinimumWidth(90);
+    cbxTables->setMinimumWidth(70);
     cbxTables->setInsertPolicy(QComboBox::NoInsert);
     btnChooseTable = oswNamed(new TVelmorButton(pnlTables), "btnChooseTable", 6104);
     btnChooseTable->SetCaption(Tr(6104, osw("Tables...")));
-    btnChooseTable->setMinimumSize(90, 36);
+    btnChooseTable->setMinimumSize(80, 36);
     tables->addWidget(lblTable);
     tables->addWidget(cbxTables);
     tables->addWidget(btnChooseTable);
     fields->addWidget(pnlTables);
-    lblPersons = oswNamed(new QLabel(Tr(6105, osw("Persons:")), this), "lblPersons", 6105);
-    edtPersons = oswNamed(new QLineEdit(this), "edtPersons");
-    edtPersons->setMaximumWidth(60);
+    lblPersons = oswNamed(new QLabel(Tr(6105, osw("Persons:")), shtOrder), "lblPersons", 6105);
+    edtPersons = oswNamed(new QLineEdit(shtOrder), "edtPersons");
+    edtPersons->setMaximumWidth(50);
     edtPersons->installEventFilter(this);
     fields->addWidget(lblPersons);
     fields->addWidget(edtPersons);
-    pnlChit = oswNamed(new TVelmorPanel(this), "pnlChit");
-    auto* chit = new QHBoxLayout(pnlChit);
-    chit->addWidget(oswNamed(new QLabel(Tr(6106, osw("Chit:")), pnlChit), "lblChit", 6106));
-    edtChit = oswNamed(new QLineEdit(pnlChit), "edtChit");
-    edtChit->setMaxLength(20);
-    chit->addWidget(edtChit);
-    fields->addWidget(pnlChit);
-    pnlDueDate = oswNamed(new TVelmorPanel(this), "pnlDueDate");
-    auto* due = new QHBoxLayout(pnlDueDate);
-    due->addWidget(oswNamed(new QLabel(Tr(6107, osw("Due date:")), pnlDueDate), "lblDueDate", 6107));
-    dtpDueDate = oswNamed(new QDateEdit(pnlDueDate), "dtpDueDate");
-    dtpDueDate->setCalendarPopup(true);
-    due->addWidget(dtpDueDate);
-    fields->addWidget(pnlDueDate);
-    pnlPriceLevel = oswNamed(new TVelmorPanel(this), "pnlPriceLevel");
-    auto* level = new QHBoxLayout(pnlPriceLevel);
-    level->addWidget(oswNamed(new QLabel(Tr(6108, osw("Price level:")), pnlPriceLevel), "lblPriceLevel", 6108));
-    cbxPriceLevel = oswNamed(new QComboBox(pnlPriceLevel), "cbxPriceLevel");
-    level->addWidget(cbxPriceLevel);
-    fields->addWidget(pnlPriceLevel);
-    edtItemCode = oswNamed(new QLineEdit(this), "edtItemCode");
+    edtItemCode = oswNamed(new QLineEdit(shtOrder), "edtItemCode");
     edtItemCode->setToolTip(Tr(6351, osw("Enter item code or count*item code")));
+    edtItemCode->setMinimumWidth(110);
     edtItemCode->installEventFilter(this);
     connect(edtItemCode, &QLineEdit::textChanged, this, [this] { edtItemCodeChange(); });
-    fields->addWidget(edtItemCode);
+    fields->addStretch(1);
+    sheet->addLayout(fields);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(edtItemCode, 1);
     m_scanMissTimer = new QTimer(this);
     m_scanMissTimer->setSingleShot(true);
     m_scanMissTimer->setInterval(2000);
     connect(m_scanMissTimer, &QTimer::timeout, this, [this] {
         edtItemCode->setStyleSheet(QString());
     });
-    fields->addStretch(1);
-    root->addLayout(fields);
+    auto* fields2 = new QHBoxLayout;
+    pnlChit = oswNamed(new TVelmorPanel(shtOrder), "pnlChit");
+    pnlChit->SetBevelOuter(TVelmorPanel::bvNone);
+    auto* chit = new QHBoxLayout(pnlChit);
+    chit->setContentsMargins(0, 0, 0, 0);
+    chit->addWidget(oswNamed(new QLabel(Tr(6106, osw("Chit:")), pnlChit), "lblChit", 6106));
+    edtChit = oswNamed(new QLineEdit(pnlChit), "edtChit");
+    edtChit->setMaxLength(20);
+    chit->addWidget(edtChit);
+    codeRow->addWidget(pnlChit);
+    sheet->addLayout(codeRow);
+    pnlDueDate = oswNamed(new TVelmorPanel(shtOrder), "pnlDueDate");
+    pnlDueDate->SetBevelOuter(TVelmorPanel::bvNone);
+    auto* due = new QHBoxLayout(pnlDueDate);
+    due->setContentsMargins(0, 0, 0, 0);
+    due->addWidget(oswNamed(new QLabel(Tr(6107, osw("Due date:")), pnlDueDate), "lblDueDate", 6107));
+    dtpDueDate = oswNamed(new QDateEdit(pnlDueDate), "dtpDueDate");
+    dtpDueDate->setCalendarPopup(true);
+    due->addWidget(dtpDueDate);
+    fields2->addWidget(pnlDueDate);
+    pnlPriceLevel = oswNamed(new TVelmorPanel(shtOrder), "pnlPriceLevel");
+    pnlPriceLevel->SetBevelOuter(TVelmorPanel::bvNone);
+    auto* level = new QHBoxLayout(pnlPriceLevel);
+    level->setContentsMargins(0, 0, 0, 0);
+    level->addWidget(oswNamed(new QLabel(Tr(6108, osw("Price level:")), pnlPriceLevel), "lblPriceLevel", 6108));
+    cbxPriceLevel = oswNamed(new QComboBox(pnlPriceLevel), "cbxPriceLevel");
+    level->addWidget(cbxPriceLevel);
+    fields2->addWidget(pnlPriceLevel);
+    fields2->addStretch(1);
+    sheet->addLayout(fields2);
 
-    pgcOrder = oswNamed(new QTabWidget(this), "pgcOrder");
-    shtOrder = oswNamed(new QWidget, "shtOrder", 64);
     // The lines list and the total block below it are placed by layoutTotalBlock, not by a layout.
-    grdOrder = oswNamed(new QTreeWidget(shtOrder), "grdOrder");
+    pnlLines = oswNamed(new QWidget(shtOrder), "pnlLines");
+    sheet->addWidget(pnlLines, 1);
+    grdOrder = oswNamed(new QTreeWidget(pnlLines), "grdOrder");
     grdOrder->setRootIsDecorated(false);
     grdOrder->setUniformRowHeights(true);
     grdOrder->setAllColumnsShowFocus(true);
     grdOrder->setSelectionMode(QAbstractItemView::SingleSelection);
     grdOrder->setIconSize(QSize(16, 16));
     grdOrder->setColumnCount(4);
-    grdOrder->setHeaderLabels({Tr(226, osw("Name")), Tr(97, osw("Price")), Tr(48, osw("Qty")), Tr(6300, osw("Total"))});
+    grdOrder->setHeaderLabels({Tr(119, osw("Name")), Tr(391, osw("Price")), Tr(6404, osw("Qty")), Tr(6300, osw("Total"))});
     for (int c = 1; c < 4; ++c)
         grdOrder->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     grdOrder->setColumnWidth(0, 226);
     grdOrder->setColumnWidth(1, 97);
     grdOrder->setColumnWidth(2, 48);
-    grdOrder->header()->setStretchLastSection(true);
-    bvlTotalInfo = oswNamed(new QFrame(shtOrder), "bvlTotalInfo");
+    grdOrder->header()->setStretchLastSection(false);   // the amount column takes the rest (layoutTotalBlock)
+    bvlTotalInfo = oswNamed(new QFrame(pnlLines), "bvlTotalInfo");
     bvlTotalInfo->setFrameShape(QFrame::Box);
     bvlTotalInfo->setFrameShadow(QFrame::Sunken);
-    lblTotalInfo = oswNamed(new QLabel(shtOrder), "lblTotalInfo");
+    lblTotalInfo = oswNamed(new QLabel(pnlLines), "lblTotalInfo");
     lblTotalInfo->setTextFormat(Qt::PlainText);
     lblTotalInfo->setFont(oswTotalFont(15, false));
-    lblTotalName = oswNamed(new QLabel(Tr(6300, osw("Total")), shtOrder), "lblTotalName", 6300);
+    lblTotalName = oswNamed(new QLabel(Tr(6300, osw("Total")), pnlLines), "lblTotalName", 6300);
     lblTotalName->setFont(oswTotalFont(18, true));
-    lblTotal = oswNamed(new QLabel(shtOrder), "lblTotal");
+    lblTotal = oswNamed(new QLabel(pnlLines), "lblTotal");
     lblTotal->setTextFormat(Qt::PlainText);
     lblTotal->setFont(oswTotalFont(18, true));
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    shtOrder->installEventFilter(this);
+    pnlLines->installEventFilter(this);
     grdOrder->installEventFilter(this);
     shtDetails = oswNamed(new QWidget, "shtDetails", 6109);
     auto* details = new QVBoxLayout(shtDetails);
@@ -253,10 +329,21 @@ void TfrmOrder::buildLayout() {
     details->addWidget(cbxOrderTag);
     pgcOrder->addTab(shtOrder, Tr(64, osw("Order")));
     pgcOrder->addTab(shtDetails, Tr(6109, osw("Details")));
-    root->addWidget(pgcOrder, 1);
 
+    // ---- The bottom bar of order commands (the commands themselves: buildCommands).
+    pnlItemButtons = oswNamed(new TVelmorPanel(this), "pnlItemButtons");
+    pnlItemButtons->SetRole(osw("bottombuttons"));
+    pnlItemButtons->ControlsSizing()->SetLayout(TControlsSizing::cslLeftToRight);
+    pnlItemButtons->setFixedHeight(58);
+    root->addWidget(pnlItemButtons);
+    btnNewOrder = oswNamed(new TVelmorButton(pnlItemButtons), "btnNewOrder", 5);
+    btnNewOrder->SetCaption(Tr(5, osw("New Order")));
+    btnNewOrder->resize(120, 48);
+
+    buildItemsChoice();
     // The flagged strip, the line commands beside the sheets and the order commands below.
     buildCommands();
+    wireItemEntryCommands();
 
     tmrServTime = new QTimer(this);
     tmrServTime->setObjectName(osw("tmrServTime"));
@@ -291,8 +378,57 @@ void TfrmOrder::buildLayout() {
 }
 
 bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == shtOrder && e->type() == QEvent::Resize)
+    if (watched == pnlLines && e->type() == QEvent::Resize)
         layoutTotalBlock();
+    if ((watched == grdItems || watched == grdItemCats) && e->type() == QEvent::Resize)
+        FormResize();
+    if (watched == splOrderList && e->type() == QEvent::Resize && !m_orderListPlaced && splOrderList->width() > 0) {
+        m_orderListPlaced = true;
+        const int rest = std::max(0, splOrderList->width() - 509 - splOrderList->handleWidth());
+        splOrderList->setSizes(splOrderList->indexOf(pnlOrderList) == 0 ? QList<int>{509, rest} : QList<int>{rest, 509});
+    }
+    // Items dragged from the item list onto the lines while the order is open.
+    if (grdOrder && watched == grdOrder->viewport()) {
+        if (e->type() == QEvent::Resize)
+            fitLineColumns();
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(e);
+            if (grdOrderDragOver(drag->source()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            if (grdOrderDragOver(drop->source())) {
+                drop->acceptProposedAction();
+                grdOrderDragDrop();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && grdItems && watched != grdItems && grdItems->IsPartOf(watched)) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QString t = key->text();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            grdItemsKeyDown(key);
+            return true;
+        }
+        if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9')) {
+            grdItemsKeyPress(key);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && grdItemCats && watched != grdItemCats && grdItemCats->IsPartOf(watched)) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            grdItemCatsClick();
+            return true;
+        }
+    }
     if (watched == grdOrder && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString t = key->text();
@@ -424,6 +560,12 @@ void TfrmOrder::FormShow() {
             cbxTables->setCurrentText(text);
         }
     }
+    pnlItemsChoice->setVisible(itemChoiceShown());
+    if (itemChoiceShown()) {
+        SetItemCatsViewsType(POSUtils::Settings().OrderItemCatsViewsType);
+        SetItemsViewsType(POSUtils::Settings().OrderItemsViewsType);
+        LoadCategories(0);
+    }
     QPalette pal = lblTable->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     lblTable->setPalette(pal);
@@ -452,6 +594,22 @@ void TfrmOrder::FormShow() {
         m_logic.aTableId = m_logic.TableIdByCode(cbxTables->currentText().trimmed());
     SetOrderKind(m_logic.OrderKind);
     GetOrder();
+    // The preference fonts of the lines list and the total block, where set; a font text that cannot
+    // be read keeps the design font.
+    const auto applyFont = [](const QString& text, std::initializer_list<QWidget*> widgets) {
+        if (text.isEmpty())
+            return;
+        try {
+            const QFont f = ExSysUtils::StrToFont(text).toQFont();
+            for (QWidget* w : widgets)
+                w->setFont(f);
+        } catch (const POSUtils::EConvertError&) {
+        }
+    };
+    applyFont(prefs->OrderOrderedItemsFont, {grdOrder});
+    applyFont(prefs->OrderTotalSummaryFont, {lblTotalInfo});
+    applyFont(prefs->OrderGrandTotalFont, {lblTotalName, lblTotal});
+    layoutTotalBlock();
     if (prefs->UseBarcodeReader && m_scanner)
         m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
     showCommandPanels();
@@ -571,8 +729,8 @@ void TfrmOrder::showTotals() {
 }
 
 void TfrmOrder::layoutTotalBlock() {
-    const int margin = 8;
-    const int w = shtOrder->width(), h = shtOrder->height();
+    const int margin = 4;
+    const int w = pnlLines->width(), h = pnlLines->height();
     lblTotalInfo->adjustSize();
     lblTotalName->adjustSize();
     lblTotal->adjustSize();
@@ -583,6 +741,21 @@ void TfrmOrder::layoutTotalBlock() {
     bvlTotalInfo->setGeometry(margin, bvlTop, w - 2 * margin,
                               lblTotalName->y() + lblTotalName->height() - bvlTop + 9);
     grdOrder->setGeometry(margin, margin, w - 2 * margin, qMax(0, bvlTotalInfo->y() - margin - 8));
+    fitLineColumns();
+}
+
+// The line amounts stay in sight on a narrow panel: the name column gives way (down to 100 px)
+// and takes its own width back when there is room; its own width is the one kept.
+void TfrmOrder::fitLineColumns() {
+    const int view = grdOrder->viewport()->width();
+    const int others = grdOrder->columnWidth(1) + grdOrder->columnWidth(2) + 70;
+    if (view > 0) {
+        m_fittingNameColumn = true;
+        grdOrder->setColumnWidth(0, qMax(qMin(m_nameColumnWidth, 100), qMin(m_nameColumnWidth, view - others)));
+        m_fittingNameColumn = false;
+        const int used = grdOrder->columnWidth(0) + grdOrder->columnWidth(1) + grdOrder->columnWidth(2);
+        grdOrder->setColumnWidth(3, qMax(64, view - used));
+    }
     lblTotal->move(lblTotalInfo->x() + lblTotalInfo->width() - lblTotal->width(), lblTotalName->y());
 }
 
@@ -622,8 +795,13 @@ void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
     Db::Database& db = m_logic.database();
     Order::ItemEntryCalls calls;
     calls.askQty = OrderScreenAskedQty;
-    // The item chooser comes later; until then several hits count as cancelled.
-    calls.chooseItem = [](const QString&, int&) { return false; };
+    // Several hits: the item picker (it answers "cancelled" until the picker window is installed).
+    calls.chooseItem = [](const QString& search, int& item) {
+        const std::optional<int> chosen = Services::ItemChooser().SelectItem(search, 0);
+        if (chosen)
+            item = *chosen;
+        return chosen.has_value();
+    };
     calls.add = [&db](int item, double qty) { DBLogic::AddItemToOrder(db, item, qty, 0); };
     calls.remove = [&db](int line, double qty) { POSUtils::RemoveItemFromCurrentOrder(db, line, qty); };
     const Order::ItemEntryResult r =
@@ -633,10 +811,9 @@ void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
         Services::Prompt().error(windowTitle(), r.error);
         return;
     }
-    if (r.clearField) {
+    // The add and remove operations refresh the screen themselves (lines, totals, last line shown).
+    if (r.clearField)
         edtItemCode->clear();
-        CalcTotal();
-    }
 }
 
 void TfrmOrder::OnScannerData(const QString& code) {
@@ -650,7 +827,6 @@ void TfrmOrder::OnScannerData(const QString& code) {
         }
         DBLogic::AddItemToOrder(db, item, qty, price);
         LastScanFound = true;
-        CalcTotal();
         return;
     }
     // Red and bold for two seconds without a nested event loop; a new miss restarts the time.
@@ -693,14 +869,13 @@ bool TfrmOrder::AddByExactBarcode(const QString& code) {
     if (!q.next())
         return false;
     DBLogic::AddItemToOrder(db, q.value(0).toInt(), 1, Db::DecimalValue(q.value(1)));
-    CalcTotal();
     return true;
 }
 
-// Line rows carry the line id; modifier rows carry the modifier id and the flag in UserRole+1.
+// Line rows carry the line id, modifier rows (captions beginning with blanks) the modifier id.
 bool TfrmOrder::SelectedLineId(int& id) const {
     const QTreeWidgetItem* row = grdOrder->currentItem();
-    if (!row || row->data(0, Qt::UserRole + 1).toBool())
+    if (!row || !Order::IsLineCaption(row->text(0)))
         return false;
     id = row->data(0, Qt::UserRole).toInt();
     return true;
@@ -708,7 +883,7 @@ bool TfrmOrder::SelectedLineId(int& id) const {
 
 bool TfrmOrder::SelectedModifierId(int& id) const {
     const QTreeWidgetItem* row = grdOrder->currentItem();
-    if (!row || !row->data(0, Qt::UserRole + 1).toBool())
+    if (!row || Order::IsLineCaption(row->text(0)))
         return false;
     id = row->data(0, Qt::UserRole).toInt();
     return true;
@@ -723,13 +898,13 @@ void TfrmOrder::actRemoveItemExecute() {
     if (Preferences::Prefs()->RemoveAllItemsOnePress)
         qty = Db::DecimalValue(Db::Sql::value(db, QStringLiteral("select qty from menuitem where menuitemid=? and orderid=?"),
                                               {line, m_logic.OrderId}));
-    if (qty > 0 && POSUtils::RemoveItemFromCurrentOrder(db, line, qty))
-        CalcTotal();
+    if (qty > 0)
+        POSUtils::RemoveItemFromCurrentOrder(db, line, qty);
 }
 
 void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     if (key->key() == Qt::Key_Delete) {
-        actRemoveItemExecute();
+        actRemoveItem->trigger();   // the action: refused while the command is not offered
         return;
     }
     const QString t = key->text();
@@ -755,5 +930,434 @@ void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
         POSUtils::RemoveItemFromCurrentOrder(db, line, digit);
     }
     AddByDigits = true;
-    CalcTotal();
 }
+
+// ---- The item-choice panel: layout, the category and item lists, their views and tips.
+
+namespace {
+
+constexpr const char* kOrderSection = "Order";
+
+TVelmorButton* oswHeaderButton(QWidget* parent, const char* name, int textId, const char* english) {
+    TVelmorButton* b = MakeTextButton(parent, osw(name), textId, osw(english));
+    b->resize(std::max(80, b->fontMetrics().horizontalAdvance(b->Caption()) + 24), 26);
+    return b;
+}
+
+QSize oswIconSize() {
+    const auto& s = POSUtils::Settings();
+    return QSize(s.ItemIconWidth, s.ItemIconHeight);
+}
+
+} // namespace
+
+void TfrmOrder::buildItemsChoice() {
+    const auto prefs = Preferences::Prefs();
+    pnlItemsChoice = oswNamed(new QWidget(splOrderList), "pnlItemsChoice");
+    auto* choice = new QVBoxLayout(pnlItemsChoice);
+    choice->setContentsMargins(0, 4, 4, 4);
+    splItemCats = oswNamed(new QSplitter(Qt::Vertical, pnlItemsChoice), "splItemCats");
+    splItemCats->setChildrenCollapsible(false);
+    choice->addWidget(splItemCats);
+
+    const auto header = [](QWidget* parent, const char* name, int textId, const char* english) {
+        auto* h = oswNamed(new TVelmorPanel(parent), name, textId);
+        h->SetRole(osw("smallheader"));
+        h->SetCaption(Tr(textId, osw(english)));
+        h->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        h->ControlsSizing()->SetLayout(TControlsSizing::cslRightToLeft);
+        h->ControlsSizing()->SetHorizontalSpacing(3);
+        h->ControlsSizing()->SetVeriticalSpacing(2);
+        h->setFixedHeight(30);
+        QFont f = h->font();
+        f.setBold(true);
+        h->setFont(f);
+        return h;
+    };
+
+    pnlItemCats = oswNamed(new QWidget(splItemCats), "pnlItemCats");
+    auto* cats = new QVBoxLayout(pnlItemCats);
+    cats->setContentsMargins(0, 0, 0, 0);
+    cats->setSpacing(0);
+    pnlItemCatsHeader = header(pnlItemCats, "pnlItemCatsHeader", 6400, "Categories");
+    btnItemCatsViews = oswHeaderButton(pnlItemCatsHeader, "btnItemCatsViews", 6407, "Views");
+    btnGoToTopCats = oswHeaderButton(pnlItemCatsHeader, "btnGoToTopCats", 6402, "Back to Top");
+    btnGoToTopCats->setVisible(false);
+    grdItemCats = new TItemChoiceList(1, pnlItemCats);
+    grdItemCats->SetName(osw("grdItemCats"));
+    grdItemCats->Model()->SetHeaders({Tr(119, osw("Name"))});
+    grdItemCats->Model()->tipFor = [this](int row) { return grdItemCatsInfoTip(row); };
+    grdItemCats->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
+    grdItemCats->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t, true); };
+    cats->addWidget(pnlItemCatsHeader);
+    cats->addWidget(grdItemCats, 1);
+
+    pnlItemList = oswNamed(new QWidget(splItemCats), "pnlItemList");
+    pnlItemList->setMinimumHeight(100);
+    auto* items = new QVBoxLayout(pnlItemList);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(0);
+    pnlItemsHeader = header(pnlItemList, "pnlItemsHeader", 6401, "Items");
+    btnItemsViews = oswHeaderButton(pnlItemsHeader, "btnItemsViews", 6407, "Views");
+    grdItems = new TItemChoiceList(4, pnlItemList);
+    grdItems->SetName(osw("grdItems"));
+    grdItems->Model()->SetHeaders({Tr(131, osw("Code")), Tr(6405, osw("Item")), Tr(391, osw("Price")),
+                                   Tr(6406, osw("Note"))});
+    grdItems->Model()->tipFor = [this](int row) { return grdItemsInfoTip(row); };
+    grdItems->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
+    grdItems->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t); };
+    grdItems->Model()->pictureLoader = [this](int id) { return Order::LoadItemPicture(m_logic.database(), id); };
+    items->addWidget(pnlItemsHeader);
+    items->addWidget(grdItems, 1);
+    splItemCats->setStretchFactor(0, 0);
+    splItemCats->setStretchFactor(1, 1);
+
+    QTreeView* catsTree = grdItemCats->DetailsView();
+    catsTree->setColumnWidth(0, 200);
+    QTreeView* itemsTree = grdItems->DetailsView();
+    for (const auto& [column, width] : {std::pair{0, 64}, {1, 162}, {2, 54}, {3, 108}})
+        itemsTree->setColumnWidth(column, width);
+
+    // The view menus: one radio item per view type.
+    const auto viewsMenu = [this](const char* name, const char* prefix, std::function<void(int)> chosen) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(osw(name));
+        auto* group = new QActionGroup(menu);
+        const std::pair<int, const char*> views[] = {{324, "Icons"}, {325, "List"}, {326, "Details"}, {327, "Buttons"}};
+        for (int v = 0; v < 4; ++v) {
+            QAction* a = menu->addAction(Tr(views[v].first, osw(views[v].second)));
+            a->setObjectName(osw(prefix) + osw(views[v].second));
+            a->setProperty(agTranslator::kTagProperty, views[v].first);
+            a->setCheckable(true);
+            a->setData(v);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [chosen, v] { chosen(v); });
+        }
+        return menu;
+    };
+    popItemsViews = viewsMenu("popItemsViews", "mniItemsViews", [this](int v) { mniItemsViewsClick(v); });
+    popItemCats = viewsMenu("popItemCats", "mniItemCatsViews", [this](int v) { mniItemCatsViewsClick(v); });
+
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItems->ListView()),
+                                 static_cast<QAbstractItemView*>(grdItems->DetailsView())}) {
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+    }
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItemCats->ListView()),
+                                 static_cast<QAbstractItemView*>(grdItemCats->DetailsView())})
+        v->installEventFilter(this);
+    grdItems->installEventFilter(this);
+    grdItemCats->installEventFilter(this);
+    // Items dragged from the item list drop onto the lines list.
+    grdOrder->setAcceptDrops(true);
+    grdOrder->viewport()->setAcceptDrops(true);
+    grdOrder->viewport()->installEventFilter(this);
+
+    connect(grdItems, &TItemChoiceList::clicked, this, [this] { grdItemsClick(); });
+    connect(grdItems, &TItemChoiceList::doubleClicked, this, [this] { grdItemsDblClick(); });
+    connect(grdItemCats, &TItemChoiceList::clicked, this, [this] { grdItemCatsClick(); });
+    connect(btnItemsViews, &TVelmorButton::clicked, this, [this] { btnItemsViewsClick(); });
+    connect(btnItemCatsViews, &TVelmorButton::clicked, this, [this] { btnItemCatsViewsClick(); });
+    connect(btnGoToTopCats, &TVelmorButton::clicked, this, [this] { btnGoToTopCatsClick(); });
+
+    // Where the panels stand, and the sizes the cashier left at the last run.
+    splOrderList->addWidget(pnlOrderList);
+    splOrderList->addWidget(pnlItemsChoice);
+    if (prefs->ShowItemsCatsLeft)
+        splOrderList->insertWidget(0, pnlItemsChoice);
+    splOrderList->setStretchFactor(splOrderList->indexOf(pnlOrderList), 0);
+    splOrderList->setStretchFactor(splOrderList->indexOf(pnlItemsChoice), 1);
+    // The order panel's design width is set once the splitter has its own width (setSizes before
+    // that would be scaled); afterwards a wider window widens the item-choice panel only.
+    splOrderList->installEventFilter(this);
+    pnlItemsChoice->setVisible(itemChoiceShown());
+    int catsHeight = 156;
+    if (const TVelmorMemIniFile* ini = POSUtils::ConfigIni()) {
+        const QString section = osw(kOrderSection);
+        VCLUtils::LoadListViewColumns(grdOrder, ini, section);
+        grdItemCats->LoadColumns(ini, section);
+        grdItems->LoadColumns(ini, section);
+        catsHeight = ini->ReadInteger(section, osw("ItemCats_Height"), catsHeight);
+    }
+    m_nameColumnWidth = grdOrder->columnWidth(0);
+    connect(grdOrder->header(), &QHeaderView::sectionResized, this, [this](int section, int, int width) {
+        if (section == 0 && !m_fittingNameColumn)
+            m_nameColumnWidth = width;
+    });
+    catsHeight = std::max(catsHeight, 100);
+    pnlItemCats->resize(pnlItemCats->width(), catsHeight);
+    splItemCats->setSizes({catsHeight, 400});
+    // The configuration file is written at shut-down, before the pages go: what the cashier changes
+    // goes into the configuration as it changes.
+    for (QHeaderView* h : {grdOrder->header(), grdItemCats->DetailsView()->header(), grdItems->DetailsView()->header()})
+        connect(h, &QHeaderView::sectionResized, this, [this] { saveLayout(); });
+    connect(splItemCats, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
+}
+
+// The commands of item entry on the screen's actions (made with the other commands): Add to Order
+// and Remove Item, also in the lists' pop-up menus; the line-command column is narrow.
+void TfrmOrder::wireItemEntryCommands() {
+    connect(actAddToOrder, &QAction::triggered, this, [this] { actAddToOrderExecute(); });
+    popOrder = new QMenu(this);
+    popOrder->setObjectName(osw("popOrder"));
+    popOrder->addAction(actRemoveItem);
+    popItems = new QMenu(this);
+    popItems->setObjectName(osw("popItems"));
+    QAction* mniAddtoOrder = popItems->addAction(Tr(78, osw("&Add to Order")) + osw("   Enter"));
+    mniAddtoOrder->setObjectName(osw("mniAddtoOrder"));
+    connect(mniAddtoOrder, &QAction::triggered, actAddToOrder, &QAction::trigger);
+    grdOrder->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdOrder, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popOrder->popup(grdOrder->viewport()->mapToGlobal(p)); });
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItems->ListView()),
+                                 static_cast<QAbstractItemView*>(grdItems->DetailsView())}) {
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(v, &QWidget::customContextMenuRequested, this,
+                [this, v](const QPoint& p) { popItems->popup(v->viewport()->mapToGlobal(p)); });
+    }
+    for (TVelmorButton* b : pnlItemTools->findChildren<TVelmorButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        b->setMinimumSize(80, 48);
+        b->resize(80, 52);
+    }
+}
+
+bool TfrmOrder::itemChoiceShown() const {
+    const int flavour = POSUtils::ProductFlavour();
+    return Preferences::Prefs()->ShowItemsCats && (flavour <= 2 || flavour == 5);
+}
+
+void TfrmOrder::saveLayout() {
+    TVelmorMemIniFile* ini = POSUtils::ConfigIni();
+    if (!ini || !grdItems)
+        return;
+    const QString section = osw(kOrderSection);
+    VCLUtils::SaveListViewColumns(grdOrder, ini, section);
+    ini->WriteInteger(section, grdOrder->objectName() + osw(".ColumnWidth.0"), m_nameColumnWidth);
+    grdItemCats->SaveColumns(ini, section);
+    grdItems->SaveColumns(ini, section);
+    // A hidden category panel (no categories) keeps the height it had.
+    if (!pnlItemCats->isHidden())
+        ini->WriteInteger(section, osw("ItemCats_Height"), pnlItemCats->height());
+}
+
+int TfrmOrder::CurrentCategoryId() const {
+    return m_catIndex >= 0 && m_catIndex < m_cats.size() ? m_cats[m_catIndex].id : 0;
+}
+
+void TfrmOrder::SetItemsViewsType(int viewType) {
+    ItemsViewsType = viewType >= 0 && viewType <= 3 ? viewType : 0;
+    grdItems->SetViewType(ItemsViewsType, oswIconSize());
+}
+
+void TfrmOrder::SetItemCatsViewsType(int viewType) {
+    ItemCatsViewsType = viewType >= 0 && viewType <= 3 ? viewType : 0;
+    grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());
+}
+
+void TfrmOrder::mniItemsViewsClick(int viewType) {
+    SetItemsViewsType(viewType);
+    POSUtils::EditSettings().OrderItemsViewsType = ItemsViewsType;
+    LoadItems();
+}
+
+void TfrmOrder::mniItemCatsViewsClick(int viewType) {
+    SetItemCatsViewsType(viewType);
+    POSUtils::EditSettings().OrderItemCatsViewsType = ItemCatsViewsType;
+    LoadCategories(0);
+}
+
+namespace {
+void oswPopupBelow(QMenu* menu, TVelmorButton* button, int current) {
+    for (QAction* a : menu->actions())
+        a->setChecked(a->data().toInt() == current);
+    menu->popup(VCLUtils::GetControlScreenPos(button) + QPoint(0, button->height() + 1));
+}
+} // namespace
+
+void TfrmOrder::btnItemsViewsClick() { oswPopupBelow(popItemsViews, btnItemsViews, ItemsViewsType); }
+
+void TfrmOrder::btnItemCatsViewsClick() { oswPopupBelow(popItemCats, btnItemCatsViews, ItemCatsViewsType); }
+
+QImage TfrmOrder::MakeButtonBitmap(ColorRef color) const {
+    const QSize size = oswIconSize();
+    return VelmorDBListView::IconFace(size.width(), size.height(), color);
+}
+
+void TfrmOrder::DrawButtonCaption(QImage& bitmap, const QString& text, bool bold) const {
+    QFont f = grdItems->font();
+    f.setBold(bold);
+    VelmorDBListView::DrawIconCaption(bitmap, text, f);
+}
+
+QString TfrmOrder::ItemCaption(const Order::ItemRow& row) const {
+    return Order::ItemCaption(row.name, row.altName, Preferences::Prefs()->ShowAltName);
+}
+
+void TfrmOrder::LoadCategories(int parentId) {
+    btnGoToTopCats->setVisible(parentId != 0);
+    grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());   // the icon size may have changed
+    m_cats = Order::LoadCategoryRows(m_logic.database(), parentId);
+    m_catIndex = m_cats.isEmpty() ? -1 : 0;
+    QList<TItemChoiceEntry> entries;
+    entries.reserve(m_cats.size());
+    for (const Order::CategoryRow& c : std::as_const(m_cats)) {
+        TItemChoiceEntry e;
+        e.id = c.id;
+        const QString name = c.name.trimmed();
+        if (ItemCatsViewsType == 3) {
+            e.texts = QStringList{QString()};
+            e.buttonCaption = name;
+            e.face = c.color;
+        } else {
+            e.texts = QStringList{name};
+            if (ItemCatsViewsType == 0)
+                e.picture = c.picture;
+        }
+        entries.append(e);
+    }
+    const auto decoration = ItemCatsViewsType == 0   ? TItemChoiceModel::PictureDecoration
+                            : ItemCatsViewsType == 3 ? TItemChoiceModel::ButtonDecoration
+                                                     : TItemChoiceModel::NoDecoration;
+    QFont bold = grdItemCats->font();
+    bold.setBold(true);
+    grdItemCats->Model()->SetEntries(std::move(entries), decoration, oswIconSize(), bold);
+    if (!m_cats.isEmpty()) {
+        grdItemCats->SelectRow(0);
+        LoadItems();
+    } else if (parentId == 0) {
+        // No categories at all: the whole catalogue of sale items.
+        LoadItems();
+    }
+}
+
+void TfrmOrder::LoadItems() {
+    grdItems->SetViewType(ItemsViewsType, oswIconSize());
+    const bool hasCats = !m_cats.isEmpty();
+    pnlItemCats->setVisible(hasCats);
+    const std::optional<int> category = hasCats ? std::optional<int>(CurrentCategoryId()) : std::nullopt;
+    m_items = Order::LoadItemRows(m_logic.database(), category, POSUtils::Settings().SortItemsByName,
+                                  POSUtils::SalesLocationItemFilter());
+    QList<TItemChoiceEntry> entries;
+    entries.reserve(m_items.size());
+    const ColorRef face = hasCats ? m_cats[m_catIndex].color : Colors::clBtnFace;
+    for (const Order::ItemRow& r : std::as_const(m_items)) {
+        TItemChoiceEntry e;
+        e.id = r.id;
+        const QString price = POSUtils::FormatAmount(r.nowPrice);
+        switch (ItemsViewsType) {
+        case 2:
+            e.texts = QStringList{r.code, r.name, price, r.note};
+            break;
+        case 3:
+            e.texts = QStringList{QString(), r.code, price, r.note};
+            e.buttonCaption = ItemCaption(r).trimmed();
+            e.face = face;
+            break;
+        default:
+            e.texts = QStringList{ItemCaption(r), r.code, price, r.note};
+            e.pictureToLoad = ItemsViewsType == 0 && r.hasPicture;
+            break;
+        }
+        entries.append(std::move(e));
+    }
+    const auto decoration = ItemsViewsType == 0   ? TItemChoiceModel::PictureDecoration
+                            : ItemsViewsType == 3 ? TItemChoiceModel::ButtonDecoration
+                                                  : TItemChoiceModel::NoDecoration;
+    grdItems->Model()->SetEntries(std::move(entries), decoration, oswIconSize(), grdItems->font());
+}
+
+void TfrmOrder::grdItemCatsClick() {
+    const int row = grdItemCats->CurrentRow();
+    if (row < 0 || row >= m_cats.size())
+        return;
+    m_catIndex = row;
+    if (m_cats[row].hasChildren)
+        LoadCategories(m_cats[row].id);   // one level down, with the first child's items
+    else
+        LoadItems();
+}
+
+void TfrmOrder::btnGoToTopCatsClick() { LoadCategories(0); }
+
+QString TfrmOrder::grdItemCatsInfoTip(int row) const {
+    if (ItemCatsViewsType == 2 || row < 0 || row >= m_cats.size())
+        return {};
+    return m_cats[row].name.trimmed();
+}
+
+QString TfrmOrder::grdItemsInfoTip(int row) const {
+    if (ItemsViewsType == 2 || row < 0 || row >= m_items.size())
+        return {};
+    const Order::ItemRow& r = m_items[row];
+    const int id = r.id;
+    Db::Database& db = m_logic.database();
+    return Order::ItemInfoTip(Preferences::Prefs()->ItemsInfoTemplate, ItemCaption(r), r.code,
+                              POSUtils::FormatAmount(r.nowPrice), r.note, [id, &db] {
+                                  const std::unique_ptr<Services::IStockEngine> engine = Services::StockEngineMaker()(db);
+                                  return engine ? engine->OnHandQty(id) : 0.0;
+                              });
+}
+
+void TfrmOrder::FormResize() {
+    QTreeView* cats = grdItemCats->DetailsView();
+    cats->setColumnWidth(0, std::max(20, grdItemCats->width() - 5));
+    QTreeView* items = grdItems->DetailsView();
+    const int rest = grdItems->width() - (items->columnWidth(0) + items->columnWidth(1) + items->columnWidth(2)) - 50;
+    items->setColumnWidth(3, std::max(20, rest));
+}
+
+// ---- Item entry from the item list
+
+void TfrmOrder::grdItemsDblClick() {
+    const int item = grdItems->CurrentId();
+    if (item == 0)
+        return;
+    DBLogic::AddItemToOrder(m_logic.database(), item, OrderScreenAskedQty(), 0);
+}
+
+void TfrmOrder::grdItemsClick() {
+    if (POSUtils::Settings().UseTouchScreen)
+        grdItemsDblClick();
+}
+
+void TfrmOrder::grdItemsKeyDown(QKeyEvent*) {
+    const int item = grdItems->CurrentId();
+    if (item != 0)
+        DBLogic::AddItemToOrder(m_logic.database(), item, 1, 0);
+}
+
+void TfrmOrder::grdItemsKeyPress(QKeyEvent*) {
+    // One of the item whatever the digit.
+    const int item = grdItems->CurrentId();
+    if (item != 0)
+        DBLogic::AddItemToOrder(m_logic.database(), item, 1, 0);
+}
+
+bool TfrmOrder::grdOrderDragOver(const QObject* source) const {
+    return m_logic.blOrderOpened && grdItems->IsPartOf(source);
+}
+
+void TfrmOrder::grdOrderDragDrop() { actAddToOrder->trigger(); }
+
+void TfrmOrder::actAddToOrderExecute() {
+    const int flavour = POSUtils::ProductFlavour();
+    int item = 0;
+    if (Preferences::Prefs()->ShowItemsCats && (flavour <= 2 || flavour == 5))
+        item = grdItems->CurrentId();
+    if (item == 0) {
+        const std::optional<int> chosen = Services::ItemChooser().SelectItem(QString(), 0);
+        if (!chosen)
+            return;
+        item = *chosen;
+    }
+    DBLogic::AddItemToOrder(m_logic.database(), item, OrderScreenAskedQty(), 0);
+}
+
+void TfrmOrder::ScrollToLastLine() { Order::ScrollOrderListToEnd(grdOrder); }
+
+namespace Order {
+void ScrollOrderListToEnd(QAbstractItemView* lines) {
+    if (lines)
+        lines->scrollToBottom();
+}
+} // namespace Order

@@ -6,13 +6,19 @@
 #include "sales/order/OrderCommands.h"
 #include "sales/order/OrderModel.h"
 #include "sales/order/OrderScreenLogic.h"
+#include "sales/order/ItemViews.h"
 
 #include <QWidget>
+#include <QImage>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QAction;
 class QComboBox;
+class QMenu;
+class QSplitter;
+class TItemChoiceList;
 class QDateEdit;
 class QFrame;
 class QLabel;
@@ -65,7 +71,7 @@ public:
     void CalcTotal() override;
     void ShowFlaggedOrders() override;
     void FocusTablesBox() override;
-    void ScrollToLastLine() override {}
+    void ScrollToLastLine() override;
     bool IsShown() const override { return isVisible(); }
     bool TablesBoxHasFocus() const override;
     int TicketStatus() const override { return m_logic.TicketStatus; }
@@ -91,6 +97,45 @@ public:
     void actRemoveItemExecute();
     void grdOrderKeyPress(QKeyEvent* key);
     QLineEdit* edtItemCode = nullptr;
+
+    // Item entry: the item list, dragging onto the lines and the Add to Order command.
+    void grdItemsClick();
+    void grdItemsDblClick();
+    void grdItemsKeyDown(QKeyEvent* key);   // Enter
+    void grdItemsKeyPress(QKeyEvent* key);  // "1".."9"
+    // Whether a drag from source may drop on the lines list (from the item list, order open).
+    bool grdOrderDragOver(const QObject* source) const;
+    void grdOrderDragDrop();
+    void actAddToOrderExecute();
+
+    // The item-choice panel: categories above, their items below, each in one of four views
+    // (0 icons, 1 list, 2 details, 3 buttons).
+    void LoadCategories(int parentId);
+    void LoadItems();
+    // A button face of the icon size in a colour (the items' buttons take the current category's),
+    // and a caption drawn word-wrapped and centred on it (bold on the categories' buttons).
+    QImage MakeButtonBitmap(ColorRef color) const;
+    void DrawButtonCaption(QImage& bitmap, const QString& text, bool bold = false) const;
+    QString ItemCaption(const Order::ItemRow& row) const;
+    int GetItemsViewsType() const { return ItemsViewsType; }
+    void SetItemsViewsType(int viewType);
+    int GetItemCatsViewsType() const { return ItemCatsViewsType; }
+    void SetItemCatsViewsType(int viewType);
+    // The view menus' choices: stored program-wide, then the list is filled again.
+    void mniItemsViewsClick(int viewType);
+    void mniItemCatsViewsClick(int viewType);
+    void btnItemsViewsClick();
+    void btnItemCatsViewsClick();
+    void grdItemCatsClick();
+    void btnGoToTopCatsClick();
+    QString grdItemsInfoTip(int row) const;
+    QString grdItemCatsInfoTip(int row) const;
+    void FormResize();
+    // The invoice layout's variables this screen gives ("SOItemsQty" of the bill line's quantity).
+    std::optional<QString> frxInvoiceGetValue(const QString& name, double lineQty) const {
+        return Order::InvoiceValue(name, lineQty);
+    }
+    int CurrentCategoryId() const;
 
     // Commands and the flagged strip (OrderScreenCommands.cpp).
     const OrderCommands::Decision& Commands() const { return m_commands; }
@@ -125,12 +170,17 @@ private:
     void FormShow();
     void FormHide();
     void buildLayout();
+    void buildItemsChoice();
+    void wireItemEntryCommands();
+    void saveLayout();
+    bool itemChoiceShown() const;
     void showFields();      // logic -> controls
     void collectFields();   // controls -> logic
     void syncLines();
     // After each totals calculation: the lines list, the total block and (with tickets) the order model.
     void showTotals();
     void layoutTotalBlock();
+    void fitLineColumns();
     void tmrServTimeTimer();
     // The command panels, buttons and actions; their captions by OrderKind; their part of FormShow.
     void buildCommands();
@@ -145,6 +195,32 @@ private:
     int m_printMode = 0;   // 0 ticket, 1 bill, 2 HTML document
     QTimer* m_scanMissTimer = nullptr; // ends the red flash of a missed scan
 
+    // The item lists' rows: categories of the shown level (with the current one), items shown.
+    QList<Order::CategoryRow> m_cats;
+    int m_catIndex = -1;
+    bool m_orderListPlaced = false;
+    int m_nameColumnWidth = 226;        // the lines list's name column as set (it may be shown narrower)
+    bool m_fittingNameColumn = false;
+    QList<Order::ItemRow> m_items;
+
+    QSplitter* splOrderList = nullptr;
+    TVelmorPanel* pnlOrderList = nullptr;
+    QWidget* pnlItemsChoice = nullptr;
+    QSplitter* splItemCats = nullptr;
+    QWidget* pnlItemCats = nullptr;
+    TVelmorPanel* pnlItemCatsHeader = nullptr;
+    TVelmorButton* btnGoToTopCats = nullptr;
+    TVelmorButton* btnItemCatsViews = nullptr;
+    TItemChoiceList* grdItemCats = nullptr;
+    QWidget* pnlItemList = nullptr;
+    TVelmorPanel* pnlItemsHeader = nullptr;
+    TVelmorButton* btnItemsViews = nullptr;
+    TItemChoiceList* grdItems = nullptr;
+    QMenu* popItemsViews = nullptr;
+    QMenu* popItemCats = nullptr;
+    QMenu* popOrder = nullptr;
+    QMenu* popItems = nullptr;
+    QWidget* pnlLines = nullptr;
     TVelmorPanel* pnlOrderHead = nullptr;
     QLabel* lblOrder = nullptr;
     QLabel* lblOrderNo = nullptr;
@@ -204,6 +280,12 @@ private:
     TVelmorButton* btnHelp = nullptr;
     TVelmorButton* btnAddToOrder = nullptr;
 };
+
+class QAbstractItemView;
+namespace Order {
+// Scrolls the lines list to its end (after a line was added).
+void ScrollOrderListToEnd(QAbstractItemView* lines);
+} // namespace Order
 
 // The one order screen of the run (nullptr before it is made).
 extern TfrmOrder* frmOrder;

@@ -19,24 +19,35 @@
 
 namespace VelmorDBListView {
 
-QImage IconPicture(int width, int height, ColorRef face, const QString& caption, const QFont& font) {
+QImage IconFace(int width, int height, ColorRef face) {
     QImage img(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     VelmorButtonUtils::DrawButtonFace(p, width, height, 10, 10, VCLUtils::AdjustColorBrightness(face, 25), face,
                                       VCLUtils::AdjustColorBrightness(face, -25), false);
-    QFont bold = font;
-    bold.setBold(true);
-    p.setFont(bold);
+    return img;
+}
+
+void DrawIconCaption(QImage& picture, const QString& caption, const QFont& font) {
+    const int width = picture.width(), height = picture.height();
+    QPainter p(&picture);
+    p.setFont(font);
     p.setPen(Colors::clWindowText.toQColor());
     const QString text = caption.trimmed();
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     // Measured inside the whole inner rectangle, then drawn from the top that centres the block; the
     // half pixel rounds to even.
     const QRect inner(1, 1, width - 2, height - 2);
-    const int h = QFontMetrics(bold, &img).boundingRect(inner, flags, text).height();
+    const int h = QFontMetrics(font, &picture).boundingRect(inner, flags, text).height();
     const int top = static_cast<int>(std::nearbyint((height - h) / 2.0));
     p.drawText(QRect(1, top, width - 2, height - 1 - top), flags, text);
+}
+
+QImage IconPicture(int width, int height, ColorRef face, const QString& caption, const QFont& font) {
+    QImage img = IconFace(width, height, face);
+    QFont bold = font;
+    bold.setBold(true);
+    DrawIconCaption(img, caption, bold);
     return img;
 }
 

@@ -38,6 +38,10 @@ namespace VelmorDBListView {
 // light and shadow 25 % brighter and darker than face), and the caption, trimmed, in font made bold,
 // broken at words inside (1, 1, width - 1, height - 1) and centred across and, as a block, down.
 QImage IconPicture(int width, int height, ColorRef face, const QString& caption, const QFont& font);
+// The face alone, and the caption drawn on a face in font as given (IconPicture makes it bold); the
+// order screen paints one face per list fill and draws each row's caption on a copy.
+QImage IconFace(int width, int height, ColorRef face);
+void DrawIconCaption(QImage& picture, const QString& caption, const QFont& font);
 
 } // namespace VelmorDBListView
 

@@ -42,6 +42,13 @@ private slots:
         QCOMPARE(e.count, count);
         QCOMPARE(e.code, code);
     }
+    // Lines and modifiers of the lines list told apart by the caption alone.
+    void lineCaptions() {
+        const struct { const char* caption; bool line; } cases[] = {
+            {"Coffee", true}, {"   Milk", false}, {" x", false}, {"2 Coffee ", true}, {"", true}, {"\tTab", true}};
+        for (const auto& c : cases)
+            QVERIFY2(Order::IsLineCaption(QString::fromUtf8(c.caption)) == c.line, c.caption);
+    }
     void conversionMessageNamesTheCount() {
         QVERIFY(Order::ParseItemCode("x*1001").error.contains("\"x\""));
     }

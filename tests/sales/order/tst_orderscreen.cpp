@@ -12,8 +12,12 @@
 #include "core/state/LogOnState.h"
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
+#include "core/services/ItemChooser.h"
+#include "sales/order/ItemChoiceList.h"
+#include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "widgets/button/VelmorButton.h"
 #include "widgets/page/PageModel.h"
 
 #include <QComboBox>
@@ -21,6 +25,9 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QAction>
+#include <QListView>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -29,6 +36,19 @@ using namespace TestSupport;
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
+
+// The item picker answering as told, recording the search texts it was opened with.
+struct FakeItemChooser : Services::IItemChooser {
+    FakeItemChooser() { previous = Services::SetItemChooser(this); }
+    ~FakeItemChooser() override { Services::SetItemChooser(previous); }
+    std::optional<int> answer;
+    QStringList searches;
+    std::optional<int> SelectItem(const QString& search, int) override {
+        searches << search;
+        return answer;
+    }
+    Services::IItemChooser* previous = nullptr;
+};
 }
 
 class TestOrderScreen : public QObject {
@@ -205,6 +225,146 @@ private slots:
         QCOMPARE(qtyOfTea(), 1.0);
     }
 
+    // The item list: double-click adds the asked quantity as answered, a click does so only on touch
+    // screens, Enter and digits add one; a drag from the list drops onto the open order; Add to Order
+    // takes the selected item or asks the picker; Remove Item takes one or the whole line off.
+    void itemListAndCommands() {
+        auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
+        prefs->ShowItemsCats = true;
+        Preferences::ScopedPrefs scoped(prefs);   // later changes replace the record inside this scope
+        POSUtils::ScopedSalesState sales;
+        RecordingPrompt prompt;
+        FakeOrderPrompts prompts;
+        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
+                                                 {}, S("ITEMCATID")).toInt();
+        const auto addItem = [&](const char* name, const char* code) {
+            return Db::Sql::insertReturning(db(),
+                S("insert into Item (name, code, itemcatid, status, issaleitem, price) values (?, ?, ?, 0, '1', 2) "
+                  "returning itemid"), {S(name), S(code), cat}, S("ITEMID")).toInt();
+        };
+        const int tea = addItem("Tea", "A1");
+        const int cake = addItem("Cake", "B1");
+
+        TfrmOrder page(db(), nullptr);
+        page.resize(1100, 520);
+        page.SetTableId(m_table);
+        page.show();
+        QCoreApplication::processEvents();
+        const auto qtyOf = [&](int item) {
+            return Db::Sql::value(db(), S("select coalesce(sum(qty), 0) from MenuItem where orderid=? and itemid=?"),
+                                  {page.Logic().OrderId, item}).toDouble();
+        };
+        auto* items = page.findChild<TItemChoiceList*>(S("grdItems"));
+        QVERIFY(items);
+        QCOMPARE(items->Model()->rowCount(), 2);
+        QListView* view = items->ListView();
+        view->doItemsLayout();
+        const QModelIndex teaIndex = items->Model()->index(items->Model()->RowOfId(tea), 0);
+        const QPoint teaAt = view->visualRect(teaIndex).center();
+
+        prompts.qty = 0.5;   // a weighed quantity stays as answered
+        // A widget double-click as the platform delivers it: press and release, then the double click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, teaAt);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, teaAt);
+        QVERIFY(page.OrderId() != 0);
+        QCOMPARE(qtyOf(tea), 0.5);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, teaAt);
+        QCOMPARE(qtyOf(tea), 0.5);
+        POSUtils::EditSettings().UseTouchScreen = true;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, teaAt);
+        QCOMPARE(qtyOf(tea), 1.0);
+        POSUtils::EditSettings().UseTouchScreen = false;
+        QCOMPARE(items->CurrentId(), tea);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(qtyOf(tea), 2.0);
+        QTest::keyClick(view, Qt::Key_7);   // one, whatever the digit
+        QCOMPARE(qtyOf(tea), 3.0);
+        QVERIFY(!prompts.asked.isEmpty());
+
+        // Drag and drop onto the lines list.
+        auto* grd = page.findChild<QTreeWidget*>(S("grdOrder"));
+        QVERIFY(page.grdOrderDragOver(view->viewport()));
+        QVERIFY(page.grdOrderDragOver(items->DetailsView()));
+        QVERIFY(!page.grdOrderDragOver(nullptr));
+        QVERIFY(!page.grdOrderDragOver(grd));
+        page.Logic().blOrderOpened = false;
+        QVERIFY(!page.grdOrderDragOver(view->viewport()));
+        page.Logic().blOrderOpened = true;
+        page.grdOrderDragDrop();
+        QCOMPARE(qtyOf(tea), 3.5);
+        {   // A drop that does not come from the item list adds nothing.
+            QMimeData mime;
+            mime.setText(S("B1"));
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(grd->viewport(), &drop);
+            QVERIFY(!drop.isAccepted());
+            QCOMPARE(qtyOf(tea), 3.5);
+            QCOMPARE(qtyOf(cake), 0.0);
+        }
+
+        // Add to Order: the selected item, else the picker (cancelled: nothing).
+        items->SelectRow(items->Model()->RowOfId(cake));
+        prompts.qty = 2;
+        QTest::mouseClick(page.findChild<TVelmorButton*>(S("btnAddToOrder")), Qt::LeftButton);
+        QCOMPARE(qtyOf(cake), 2.0);
+        FakeItemChooser chooser;
+        prefs = std::make_shared<TPrefs>(*prefs);
+        prefs->ShowItemsCats = false;
+        Preferences::SetPrefs(prefs);
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
+        QCOMPARE(chooser.searches, QStringList{QString()});
+        QCOMPARE(qtyOf(cake), 2.0);
+        chooser.answer = cake;
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
+        QCOMPARE(qtyOf(cake), 4.0);
+
+        // Remove Item on the selected line: one, or with RemoveAllItemsOnePress the whole line.
+        const auto selectLineOf = [&](const char* caption) {
+            for (int i = 0; i < grd->topLevelItemCount(); ++i)
+                if (grd->topLevelItem(i)->text(0) == S(caption))
+                    grd->setCurrentItem(grd->topLevelItem(i));
+            return grd->currentItem() && grd->currentItem()->text(0) == S(caption);
+        };
+        QVERIFY(selectLineOf("Cake"));
+        page.findChild<QAction*>(S("actRemoveItem"))->trigger();
+        QCOMPARE(qtyOf(cake), 3.0);
+        prefs = std::make_shared<TPrefs>(*prefs);
+        prefs->RemoveAllItemsOnePress = true;
+        Preferences::SetPrefs(prefs);
+        QVERIFY(selectLineOf("Cake"));
+        QTest::mouseClick(page.findChild<TVelmorButton*>(S("btnRemoveItem")), Qt::LeftButton);
+        QCOMPARE(qtyOf(cake), 0.0);
+        QCOMPARE(qtyOf(tea), 3.5);
+
+        // A line added to a long order is scrolled into view.
+        for (int i = 0; i < 40; ++i)
+            Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, 2, 1, 0)"),
+                          {page.OrderId(), cake});
+        page.CalcTotal();
+        QCoreApplication::processEvents();
+        grd->scrollToTop();
+        QVERIFY(grd->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(grd->verticalScrollBar()->value(), 0);
+        chooser.answer = tea;
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
+        QCOMPARE(grd->verticalScrollBar()->value(), grd->verticalScrollBar()->maximum());
+
+        // A typed name that several items hold opens the picker with the typed text.
+        prefs = std::make_shared<TPrefs>(*prefs);
+        prefs->SearchItemName = true;
+        Preferences::SetPrefs(prefs);
+        chooser.searches.clear();
+        chooser.answer = cake;
+        prompts.qty = 1;
+        const double cakeBefore = qtyOf(cake);
+        auto* edt = page.findChild<QLineEdit*>(S("edtItemCode"));
+        edt->setText(S("A"));
+        QTest::keyClick(edt, Qt::Key_Return);
+        QCOMPARE(chooser.searches, QStringList{S("A")});
+        QCOMPARE(qtyOf(cake), cakeBefore + 1);
+        QVERIFY(edt->text().isEmpty());
+    }
+
     void totalsFillListAndBlock() {
         QLocale::setDefault(QLocale::c());
         POSUtils::MoneySettings money;
@@ -327,8 +487,11 @@ private slots:
         TfrmOrder page(db(), nullptr);
         page.SetOrderKind(0);
         QCOMPARE(page.findChild<QLabel*>(S("lblOrder"))->text(), S("Quote:"));
-        auto* tabs = page.findChild<QTabWidget*>(S("pgcOrder"));
+        auto* tabs = page.findChild<QTabWidget*>(S("ctlOrder"));
+        QVERIFY(tabs);
         QCOMPARE(tabs->tabText(0), S("Quote"));
+        QCOMPARE(page.findChild<QAction*>(S("actAddToOrder"))->text(), S("Add to Quote"));
+        QCOMPARE(page.findChild<TVelmorButton*>(S("btnAddToOrder"))->Caption(), S("Add to Quote"));
     }
 };
 
