@@ -2,8 +2,11 @@
 #include "app/shutdown/QuitOnSignal.h"
 
 #include "app/OrderServices.h"
+#include "app/ReceiptMailService.h"
 #include "app/WidgetPrompt.h"
+#include "app/main/MainCommands.h"
 #include "app/main/MainWindow.h"
+#include "app/welcome/WelcomeForm.h"
 #include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
@@ -25,12 +28,15 @@
 #include "exchange/upgrade/NewDatabase.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
+#include "reports/drawer/BeginCash.h"
 #include "reports/drawer/DrawerCommands.h"
+#include "reports/drawer/MediaTotals.h"
 #include "reports/xzout/XZOutReports.h"
 #include "core/services/EndOfDay.h"
 #include "reports/endofday/EndOfDayService.h"
 #include "reports/endofday/EndOfDayToolbar.h"
 #include "widgets/button/VelmorButton.h"
+#include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
@@ -91,16 +97,15 @@ void AddXOutStatusCommand(TfrmMain& main) {
 }
 } // namespace
 
-// Until the main window's own commands call Services::EndOfDay().
-void ConnectEndOfDay(TfrmMain& main) {
-    if (QAction* a = main.Action(QStringLiteral("mniEndOfDay"))) {
-        QObject::disconnect(a, &QAction::triggered, &main, nullptr);
-        QObject::connect(a, &QAction::triggered, &main, [] { Services::EndOfDay().RunEndOfDay(); });
-    }
-    if (TVelmorButton* b = main.ToolButton(QStringLiteral("btnEndOfDay"))) {
-        QObject::disconnect(b, &TVelmorButton::clicked, &main, nullptr);
-        QObject::connect(b, &TVelmorButton::clicked, &main, [] { Services::EndOfDay().ShowEndOfDayToolbar(); });
-    }
+// The main window's End of Day command runs the end of day (its order list is refreshed when that
+// answers true) and its End of Day button shows the end-of-day toolbar.
+void RegisterEndOfDayCommands() {
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EndOfDay),
+                                  [](int) { return Services::EndOfDay().RunEndOfDay(); });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EndOfDayToolbar), [](int) {
+        Services::EndOfDay().ShowEndOfDayToolbar();
+        return true;
+    });
 }
 
 // The toolbar under the main window's button, running the main window's three drawer commands.
@@ -149,7 +154,6 @@ void CreateAppForms(AppForms& forms) {
     POSUtils::CreateOrderPage();
     forms.reportsData = Services::Makers().reportsData();
     AddXOutStatusCommand(*forms.mainWindow);
-    ConnectEndOfDay(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -181,6 +185,18 @@ int Run(QApplication& app) {
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
+    // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
+        GiftCards::ShowGiftCards(0);
+        return true;
+    });
+    MainParts::Parts().welcome = [] { Welcome::ShowWelcome(); };
+    // The drawer commands of the Action menu; a reconciliation that was done refreshes the order list.
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EnterBeginCash),
+                                  [](int) { return BeginCash::EnterBeginCash(); });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
+                                  [](int) { return MediaTotals::ReconcileDrawer(); });
+    RegisterEndOfDayCommands();
     TfrmTip tip;
     tip.InstallAsAsker();
     Backup::BackupService backup;
@@ -188,6 +204,8 @@ int Run(QApplication& app) {
     TakePayment::InstallPaymentWindow();
     Drawer::DrawerCommands drawerCommands;
     DBLogic::SetShiftCommands(&drawerCommands);
+    ReceiptMailService receiptMail;
+    Services::SetReceiptMail(&receiptMail);
     EndOfDay::EndOfDayService endOfDay;
     Services::SetEndOfDay(&endOfDay);
 
@@ -211,14 +229,19 @@ int Run(QApplication& app) {
     });
     QuitOnSignal quitOnSignal;
     quitOnSignal.Install();
+    // The order's bill and payment tags, over the order screen's current order.
+    BillTags::ScopedOrderBillTags orderBillTags(
+        {[&forms]() -> Db::Database& { return forms.dataModule->co(); },
+         [&forms]() -> Services::IPOSPrinter* {
+             return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
+         },
+         [&forms] { return forms.dataModule ? forms.dataModule->DataFolder() : QString(); },
+         {}});
     CreateAppForms(forms);
     quitOnSignal.Install();   // the database engine put its own handlers in when it attached
     int rc = 0;
     if (forms.loggedIn && !quitOnSignal.Requested()) {
         TfrmMain* main = forms.mainWindow.get();
-        // Developer command until Close Order takes the payment: Shift+F12 pays the order on screen.
-        auto* takePayment = new QShortcut(QKeySequence(QStringLiteral("Shift+F12")), main);
-        QObject::connect(takePayment, &QShortcut::activated, main, [] { TakePayment::TakeCurrentOrderPayment(); });
         main->showMaximized();
         rc = app.exec();
     }
@@ -232,6 +255,7 @@ int Run(QApplication& app) {
     forms.dataModule.reset();
     agTranslator::RemoveFormTranslation();
     TakePayment::RemovePaymentWindow();
+    Services::SetReceiptMail(nullptr);
     Services::SetTemplatePicker(nullptr);
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;

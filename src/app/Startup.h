@@ -34,9 +34,9 @@ struct AppForms {
 // already written what it must).
 void CreateAppForms(AppForms& forms);
 
-// The main window's "End of Day" command and toolbar button reach Services::EndOfDay() (the command
-// runs the end of day, the button shows the end-of-day toolbar).
-void ConnectEndOfDay(TfrmMain& main);
+// Registers the main window's "End of Day" command (runs Services::EndOfDay()) and its toolbar
+// button's command (shows the end-of-day toolbar) by their registry ids.
+void RegisterEndOfDayCommands();
 // The end-of-day toolbar under the main window's "End of Day" button, its buttons running the main
 // window's Enter Begin Cash, Reconcile Cash Drawer and End of Day commands.
 void ShowMainEndOfDayToolbar(TfrmMain* main);

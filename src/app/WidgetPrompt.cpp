@@ -16,6 +16,10 @@ void WidgetPrompt::error(const QString& title, const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), title, text);
 }
 
+void WidgetPrompt::warning(const QString& title, const QString& text) {
+    QMessageBox::warning(QApplication::activeWindow(), title, text);
+}
+
 void WidgetPrompt::setBusy(bool busy) {
     if (busy) {
         if (m_busyDepth++ == 0)

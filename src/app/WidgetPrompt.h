@@ -8,6 +8,7 @@ public:
     bool askOkCancel(const QString& title, const QString& text) override;
     void information(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
     void setBusy(bool busy) override;
     void processEvents() override;
 private:

@@ -1,6 +1,7 @@
-// The main window reaches the end of day: its "End of Day" command runs it, its "End of Day" toolbar
-// button shows the end-of-day toolbar under the button (top at the page panel), and the toolbar's
-// "End of Day" closes the day on the program's database through the closing-tasks dialog.
+// The main window reaches the end of day through the registered commands: its "End of Day" command
+// runs it, its "End of Day" toolbar button shows the end-of-day toolbar under the button (top at the
+// page panel), and the toolbar's "End of Day" closes the day on the program's database through the
+// closing-tasks dialog.
 // VELMOR_SCREENSHOTS receives the main window with the toolbar.
 
 #include "app/Startup.h"
@@ -101,7 +102,7 @@ private slots:
         main.resize(1280, 780);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        MainParts::ConnectEndOfDay(main);
+        MainParts::RegisterEndOfDayCommands();
         TVelmorButton* button = main.ToolButton(QStringLiteral("btnEndOfDay"));
         QVERIFY(button && button->isVisible());
 

@@ -1,5 +1,6 @@
 #include "app/logon/LoginForm.h"
 #include "app/main/MainWindow.h"
+#include "app/main/RefreshListener.h"
 #include "app/main/MainOrderActionsHost.h"
 #include "core/services/OrderScreen.h"
 #include "app/security/SecRolesPage.h"
@@ -94,9 +95,17 @@ private slots:
         DataModule dm;
         ScopedDataModule installed(dm);
         answer(QStringLiteral("admin"), QStringLiteral("740382"), "login");
+        // A first start greets before the log-on.
+        int welcomed = 0;
+        MainParts::Parts().welcome = [&welcomed] {
+            QVERIFY(!POSUtils::LogOn().LoggedIn);
+            ++welcomed;
+        };
         bool created = false;
         auto main = makeMain(dm, &created);
+        MainParts::Parts().welcome = nullptr;
         QVERIFY(created);
+        QCOMPARE(welcomed, 1);
         QVERIFY(POSUtils::LogOn().LoggedIn);
         main->resize(1280, 780);
         main->show();
@@ -109,11 +118,28 @@ private slots:
         auto* sample = main->findChild<QAction*>(QStringLiteral("actSampleDocument"));
         QVERIFY(sample && main->Menu(QStringLiteral("mnuHelp"))->actions().contains(sample));
         QVERIFY(main->Action(QStringLiteral("actSecRoles"))->isVisible());
+        // The service commands never show; their shortcuts stay.
+        for (const char* a : {"actService", "actService2", "actService3", "actSQLConsole"}) {
+            QVERIFY2(!main->Action(QString::fromLatin1(a))->isVisible(), a);
+            QVERIFY2(!main->Action(QString::fromLatin1(a))->shortcut().isEmpty(), a);
+        }
+        // Retail: no refresh listener.
+        QVERIFY(!main->srvUDP->Active());
         QVERIFY(main->ToolButton(QStringLiteral("btnNewOrder"))->isVisible());
         QVERIFY(!main->ToolButton(QStringLiteral("btnStays"))->isVisible());
         QVERIFY(main->barStatusWorker->text().startsWith(QLatin1String("admin")));
         QVERIFY(POSUtils::LogOn().WorkstationId > 0);
         shot(main.get(), "main-admin");
+        if (!qEnvironmentVariableIsEmpty("VELMOR_SCREENSHOTS")) {
+            for (const char* m : {"mnuAction", "mnuView", "mnuConfiguration", "mnuHelp", "mnuInventory",
+                                  "mnuPurchasing", "mnuAccounting"}) {
+                QMenu* menu = main->Menu(QString::fromLatin1(m));
+                menu->popup(main->mapToGlobal(QPoint(10, 30)));
+                QTest::qWait(20);
+                shot(menu, m);
+                menu->hide();
+            }
+        }
 
         // Ins opens the (still empty) order page; the roles page is reached from its command.
         QTest::keyClick(main.get(), Qt::Key_Insert);
@@ -136,6 +162,39 @@ private slots:
         QVERIFY(!main->pnlHeader->isVisible());
         main->Action(QStringLiteral("actToolbarHeader"))->trigger();
         QVERIFY(main->pnlHeader->isVisible());
+
+        // Hidden only by the flavour: the shortcut still runs the command (its placeholder until it lands).
+        QVERIFY(!main->Action(QStringLiteral("actTransferOrder"))->isVisible());
+        QTest::keyClick(main.get(), Qt::Key_F4);
+        QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Transfer Order"));
+        // ... unless the order screen refuses it for the document it holds.
+        {
+            MainOrderActionsHost verdicts([&main] { return main.get(); });
+            verdicts.SetOrderActionEnabled(QStringLiteral("actTransferOrder"), false);
+            QVERIFY(!verdicts.OrderActionEnabled(QStringLiteral("actTransferOrder")));
+            main->Action(QStringLiteral("actSecRoles"))->trigger();
+            QTest::keyClick(main.get(), Qt::Key_F4);
+            QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
+            QVERIFY(verdicts.RunOrderCommand(QStringLiteral("actTransferOrder")));   // refused: nothing
+            QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
+            verdicts.SetOrderActionEnabled(QStringLiteral("actTransferOrder"), true);
+            QVERIFY(verdicts.OrderActionEnabled(QStringLiteral("actTransferOrder")));
+            QVERIFY(verdicts.RunOrderCommand(QStringLiteral("actTransferOrder")));
+            QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Transfer Order"));
+            QVERIFY(!verdicts.RunOrderCommand(QStringLiteral("actNoSuchCommand")));
+        }
+        // An administrator's Ctrl+Alt+N asks for the next order number.
+        QString asked;
+        QTimer::singleShot(200, [&asked] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                asked = w->windowTitle();
+                w->close();
+            }
+        });
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_COMPARE(asked, QStringLiteral("Order number change"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
 
         // Log Off then Cancel ends the program.
         answer(QString(), QString());
@@ -167,6 +226,13 @@ private slots:
         QTest::keyClick(main.get(), Qt::Key_Insert);
         QTest::keyClick(main.get(), Qt::Key_F5);
         QVERIFY(POSUtils::CurrentPage() == nullptr);   // neither Ins nor F5 did anything
+        // The service shortcuts do nothing for a worker who is not an administrator.
+        POSUtils::LogOn().PresetOrderNo = 0;
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(POSUtils::CurrentPage() == nullptr);
+        QCOMPARE(POSUtils::LogOn().PresetOrderNo, 0);
         main->Action(QStringLiteral("actOrders"))->trigger();
         QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Orders"));
         // A toolbar toggle refreshes the frame; what the rights hide stays hidden.

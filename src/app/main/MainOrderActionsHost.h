@@ -17,6 +17,7 @@ public:
 
     void SetOrderActionEnabled(const QString& name, bool enabled) override;
     bool OrderActionEnabled(const QString& name) const override;
+    bool RunOrderCommand(const QString& name) override;
 
 private:
     std::function<TfrmMain*()> m_mainWindow;

@@ -1,6 +1,13 @@
 #include "app/main/MainWindow.h"
 
 #include "app/logon/LoginForm.h"
+#include "app/main/MainCommands.h"
+#include "app/main/RefreshListener.h"
+#include "app/service/ServiceCommands.h"
+#include "app/service/WidgetServiceUi.h"
+#include "app/welcome/WelcomeForm.h"
+#include "app/welcome/WelcomeLogic.h"
+#include "sales/order/OrderScreen.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
@@ -11,11 +18,13 @@
 #include "core/pole/PoleMessage.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/AskOnce.h"
+#include "core/services/BillPrinting.h"
+#include "core/services/MainPages.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
 #include "core/services/Subsystems.h"
 #include "core/services/WorkerLogger.h"
-#include "core/shifts/ShiftQuestions.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
@@ -37,6 +46,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -141,7 +151,12 @@ const std::vector<MenuDef>& menuDefs() {
           {"actWorkstations", "Workstations...", 0, ""},
           {"actSalesLocations", "Sales Locations...", 0, ""},
           {"actStockLocations", "Stock Locations...", 0, ""},
-          {"actChooseLocations", "Choose Current Locations ...", 0, ""}}},
+          {"actChooseLocations", "Choose Current Locations ...", 0, ""},
+          // Never shown: reached by their shortcuts only.
+          {"actService", "Service", 0, "Ctrl+Alt+S"},
+          {"actService2", "Service2", 0, "Ctrl+Alt+N"},
+          {"actService3", "Service3", 0, "Ctrl+Alt+D"},
+          {"actSQLConsole", "SQL Console", 0, "Ctrl+Alt+C"}}},
         {"mnuHelp", "Help", 4,
          {{"actContents", "Contents", 19, ""},
           {"actForums", "Discussion Forums - Users Helping Users", 2034, ""},
@@ -174,6 +189,30 @@ constexpr int kToolSpacing = 4;
 
 std::function<void(TfrmLogin&)> g_loginHook;
 
+// The main window as the commands see it.
+class MainWindowHost : public MainParts::IMainHost {
+public:
+    explicit MainWindowHost(TfrmMain& w) : m_w(w) {}
+    bool LogOn(bool relogin) override { return m_w.LogOn(relogin); }
+    void EndProgram() override { m_w.close(); }
+    void RefreshUI() override { m_w.RefreshUI(); }
+    bool LogOffButtonHasFocus() const override {
+        const TVelmorButton* b = m_w.ToolButton(QStringLiteral("btnChangeServer"));
+        return b && b->hasFocus();
+    }
+    void ShowOrderScreen() override { m_w.ShowOrderScreen(); }
+    void ChooseTable() override {
+        if (auto* order = qobject_cast<TfrmOrder*>(POSUtils::OrderPage()))
+            order->btnChooseTableClick();
+    }
+    void TablesChange() override {
+        if (auto* order = qobject_cast<TfrmOrder*>(POSUtils::OrderPage()))
+            order->cbxTablesChange();
+    }
+private:
+    TfrmMain& m_w;
+};
+
 } // namespace
 
 namespace MainParts {
@@ -198,6 +237,10 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
         m_devices = std::make_unique<DeviceHolder>();
     // The customer display's events reach the holder's line display, made on first use.
     POSUtils::SetLineDisplaySource([this] { return &m_devices->POSLineDisplay(); });
+
+    m_host = std::make_unique<MainWindowHost>(*this);
+    m_commands = std::make_unique<MainParts::TMainCommands>(*m_host);
+    srvUDP = new MainParts::TRefreshListener(this);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlClient"));
@@ -292,9 +335,18 @@ void TfrmMain::buildActions() {
             if (*c.shortcut)
                 a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
             a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);   // shortcuts work while a menu or item is hidden
+            addAction(a);   // shortcuts work while a menu is hidden
             m_actions.insert(name, a);
             connect(a, &QAction::triggered, this, [this, name] { openPage(name); });
+            if (*c.shortcut) {
+                // A hidden action loses its own shortcut: this one stands in while it is hidden.
+                auto* sc = new QShortcut(a->shortcut(), this);
+                sc->setContext(Qt::WindowShortcut);
+                sc->setObjectName(name + QStringLiteral("Key"));
+                sc->setEnabled(false);
+                m_hiddenShortcuts.insert(name, sc);
+                connect(sc, &QShortcut::activated, this, [this, name] { openPage(name); });
+            }
         }
     }
     auto checkable = [this](const char* name, const QString& caption, int tag) {
@@ -369,7 +421,9 @@ void TfrmMain::buildMenus() {
     QMenu* toolbars = m_menus.value(QStringLiteral("mniToolbars"));
     for (const char* n : {"actToolbarStandard", "actToolbarHeader", "actToolbarStatus"})
         toolbars->addAction(m_actions.value(QString::fromLatin1(n)));
-    m_actions.value(QStringLiteral("actThemeEditor"))->setVisible(false);
+    for (const char* hidden : {"actThemeEditor", "actService", "actService2", "actService3", "actSQLConsole"})
+        m_actions.value(QString::fromLatin1(hidden))->setVisible(false);
+    updateHiddenShortcuts();
     connect(m_actions.value(QStringLiteral("actExit")), &QAction::triggered, this, &QWidget::close);
     connect(m_actions.value(QStringLiteral("actFullScreen")), &QAction::triggered, this, [this] { runFullScreen(); });
     connect(m_menus.value(QStringLiteral("mniLanguage")), &QMenu::aboutToShow, this, [this] {
@@ -400,7 +454,7 @@ void TfrmMain::buildToolbar() {
         } else {
             b->SetCaption(QStringLiteral("End of Day"));
             agTranslator::SetTextTag(b, 344);
-            connect(b, &TVelmorButton::clicked, this, [this] { openPage(QStringLiteral("mniEndOfDay")); });
+            connect(b, &TVelmorButton::clicked, this, [this] { openPage(QStringLiteral("btnEndOfDay")); });
         }
         m_buttons.insert(b->objectName(), b);
         m_toolOrder << b;
@@ -488,9 +542,30 @@ void TfrmMain::ApplyRights() {
             a->setEnabled(it->enabled);
         }
     }
+    updateHiddenShortcuts();
     layoutToolbar();
     // The order commands also follow the document on the order screen, decided again for this worker.
     Services::OrderScreen().UpdateButtons();
+}
+
+void TfrmMain::updateHiddenShortcuts() {
+    // Hidden by the flavour or a setting (or never shown): the shortcut still runs the command.
+    // Hidden by a right or worker flag: refused.
+    for (auto it = m_hiddenShortcuts.cbegin(); it != m_hiddenShortcuts.cend(); ++it) {
+        const QAction* a = m_actions.value(it.key());
+        it.value()->setEnabled(a && !a->isVisible() && OrderCommandAllowed(it.key()));
+    }
+}
+
+void TfrmMain::SetOrderCommandVerdict(const QString& name, bool enabled) {
+    m_orderVerdicts.insert(name, enabled);
+    if (QAction* a = m_actions.value(name))
+        a->setEnabled(OrderCommandAllowed(name));
+    updateHiddenShortcuts();
+}
+
+bool TfrmMain::OrderCommandAllowed(const QString& name) const {
+    return m_orderVerdicts.value(name, true) && m_frame.enabled(name);
 }
 
 void TfrmMain::layoutToolbar() {
@@ -536,41 +611,95 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmMain::openPage(const QString& actionName) {
-    if (actionName == QLatin1String("actLogOff")) {
-        logOff();
+    MainParts::TMainCommands& c = *m_commands;
+    using Handler = void (*)(TfrmMain&, MainParts::TMainCommands&);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("actNewOrder"), [](TfrmMain&, MainParts::TMainCommands& c) { c.NewOrder(); }},
+        {QStringLiteral("actNewQuote"), [](TfrmMain&, MainParts::TMainCommands& c) { c.NewQuote(); }},
+        {QStringLiteral("actOrders"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ShowOrdersPage(1); }},
+        {QStringLiteral("actQuotes"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ShowOrdersPage(0); }},
+        {QStringLiteral("actCloseOrder"), [](TfrmMain&, MainParts::TMainCommands& c) { c.CloseOrder(); }},
+        {QStringLiteral("actTransferOrder"), [](TfrmMain&, MainParts::TMainCommands& c) { c.TransferOrder(); }},
+        {QStringLiteral("actSplitOrder"), [](TfrmMain&, MainParts::TMainCommands& c) { c.SplitOrder(); }},
+        {QStringLiteral("actDivideOrder"), [](TfrmMain&, MainParts::TMainCommands& c) { c.DivideOrder(); }},
+        {QStringLiteral("actTablesPlan"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ArrangeTablesPlan(); }},
+        {QStringLiteral("actViewTablesPlan"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ChooseTablesPlan(); }},
+        {QStringLiteral("actLogOff"), [](TfrmMain&, MainParts::TMainCommands& c) { c.LogOff(); }},
+        {QStringLiteral("actPrintBill"),
+         [](TfrmMain&, MainParts::TMainCommands&) { Services::BillPrinting().PrintBillCommand(); }},
+        {QStringLiteral("actPrintNotifications"),
+         [](TfrmMain&, MainParts::TMainCommands&) { Services::BillPrinting().PrintNotifications(); }},
+        {QStringLiteral("actPurchaseOrders"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ShowVendorDocsPage(0); }},
+        {QStringLiteral("actReceiveVouchers"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ShowVendorDocsPage(1); }},
+        {QStringLiteral("actReturnVouchers"), [](TfrmMain&, MainParts::TMainCommands& c) { c.ShowVendorDocsPage(2); }},
+        {QStringLiteral("actClients"), [](TfrmMain&, MainParts::TMainCommands& c) { c.Clients(); }},
+        {QStringLiteral("actGiftCards"), [](TfrmMain&, MainParts::TMainCommands& c) { c.GiftCards(); }},
+        {QStringLiteral("actPreferences"), [](TfrmMain&, MainParts::TMainCommands& c) { c.Preferences(); }},
+        {QStringLiteral("actEnterBeginCash"), [](TfrmMain&, MainParts::TMainCommands& c) { c.EnterBeginCash(); }},
+        {QStringLiteral("actReconcileCashDrawer"),
+         [](TfrmMain&, MainParts::TMainCommands& c) { c.ReconcileCashDrawer(); }},
+        {QStringLiteral("mniEndOfDay"), [](TfrmMain&, MainParts::TMainCommands& c) { c.EndOfDay(); }},
+        {QStringLiteral("btnEndOfDay"), [](TfrmMain&, MainParts::TMainCommands& c) { c.EndOfDayToolbar(); }},
+        {QStringLiteral("actStays"), [](TfrmMain&, MainParts::TMainCommands& c) { c.Stays(); }},
+        {QStringLiteral("actBackup"), [](TfrmMain&, MainParts::TMainCommands& c) { c.Backup(); }},
+        {QStringLiteral("actAbout"), [](TfrmMain&, MainParts::TMainCommands&) { About::ShowAbout(); }},
+        {QStringLiteral("actContents"),
+         [](TfrmMain&, MainParts::TMainCommands&) { POSUtils::OpenHelpPage(QStringLiteral("msgfirststart")); }},
+        {QStringLiteral("actForums"),
+         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/forums")); }},
+        {QStringLiteral("actFeedback"),
+         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/feedback")); }},
+        {QStringLiteral("actFacebook"),
+         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/like")); }},
+        {QStringLiteral("actOtherProduct"),
+         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/mervane")); }},
+        {QStringLiteral("actService"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService")); }},
+        {QStringLiteral("actService2"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService2")); }},
+        {QStringLiteral("actService3"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService3")); }},
+        {QStringLiteral("actSQLConsole"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actSQLConsole")); }},
+    };
+    // Exit and Full Screen run through their own connections.
+    if (actionName == QLatin1String("actExit") || actionName == QLatin1String("actFullScreen"))
+        return;
+    if (const Handler h = handlers.value(actionName)) {
+        h(*this, c);
         return;
     }
-    if (actionName == QLatin1String("actExit"))
-        return;   // closes through its own connection
-    if (actionName == QLatin1String("actFullScreen"))
-        return;
-    if (actionName == QLatin1String("actPrintBill")) {
-        Services::BillPrinting().PrintBillCommand();
-        return;
-    }
-    if (actionName == QLatin1String("actPrintNotifications")) {
-        Services::BillPrinting().PrintNotifications();
-        return;
-    }
-    if (actionName == QLatin1String("actEnterBeginCash")) {
-        DBLogic::ShiftCommands().EnterBeginCash();
-        return;
-    }
-    if (actionName == QLatin1String("actReconcileCashDrawer")) {
-        DBLogic::ShiftCommands().ReconcileCashDrawer();
-        return;
-    }
-    if ((actionName == QLatin1String("actNewOrder") || actionName == QLatin1String("actNewQuote")) &&
-        POSUtils::OrderPage()) {
-        POSUtils::OpenOrderPage(actionName == QLatin1String("actNewOrder") ? 1 : 0, 0);
-        return;
-    }
+    // Every other command is a page or dialog of the registry under the action's name without "act".
     QAction* a = m_actions.value(actionName);
     QString caption = a ? a->text() : actionName;
     caption.remove(QLatin1String("...")).remove(QLatin1Char('&'));
     caption = caption.trimmed();
     const int tag = a ? a->property(agTranslator::kTagProperty).toInt() : 0;
-    PageRegistry::OpenPage(actionName.mid(3), caption, tag);
+    c.Run(actionName.mid(3), caption, tag);
+}
+
+void TfrmMain::runServiceCommand(const QString& name) {
+    // Renumbering, presetting numbers, wiping sales and free SQL: a logged-on administrator only.
+    if (!ServiceCmds::Allowed())
+        return;
+    ServiceCmds::WidgetServiceUi ui(this);
+    if (name == QLatin1String("actService")) {
+        ServiceCmds::RenumberContext context;
+        if (QWidget* list = MainParts::TMainCommands::VisibleOrderList()) {
+            context.orderListVisible = true;
+            if (auto* orders = dynamic_cast<Services::IOrderListPage*>(list))
+                context.selectedOrderId = orders->CurrentOrderId();
+        }
+        ServiceCmds::Renumber(m_dm.co(), ui, context);
+    } else if (name == QLatin1String("actService2")) {
+        ServiceCmds::PresetOrderNo(ui);
+    } else if (name == QLatin1String("actService3")) {
+        ServiceCmds::CleanUp(m_dm.co(), ui);
+    } else if (name == QLatin1String("actSQLConsole")) {
+        m_commands->Run(QString::fromLatin1(MainParts::CommandIds::SQLConsole), QStringLiteral("SQL Console"), 0);
+    }
+}
+
+void TfrmMain::ShowOrderScreen() {
+    // Shown with the caption of the document it holds (order or quote).
+    if (POSUtils::OrderPage())
+        POSUtils::ShowOrderPage(Services::OrderScreen().OrderKind());
 }
 
 bool TfrmMain::LogOn(bool relogin) {
@@ -584,14 +713,8 @@ bool TfrmMain::LogOn(bool relogin) {
     return ok;
 }
 
-void TfrmMain::logOff() {
-    m_logOffToggle = !m_logOffToggle;
-    if (!LogOn(true))
-        close();
-}
-
 bool TfrmMain::FormCreate() {
-    m_logOffToggle = false;
+    m_commands->ClearLogOffToggle();
     // Devices: the holder was given; the drawer is linked to the receipt printer by the holder.
     buildLanguageMenu();
     // The stock engine on the program's connection.
@@ -611,6 +734,8 @@ bool TfrmMain::FormCreate() {
     m_devices->POSMSR().SetDeviceName(prefs->MSRLDN);
     m_devices->POSCallerID().Configure(prefs->CallerIDComPort, prefs->CallerIDComSpeed,
                                        prefs->CallerIDDevice == QLatin1String("modem"), prefs->CallerIDInitCmd);
+    if (MainParts::Parts().welcome && Welcome::WelcomeWanted())
+        MainParts::Parts().welcome();
     if (!LogOn(false))
         return false;
     if (prefs->UseWebServer) {
@@ -621,6 +746,8 @@ bool TfrmMain::FormCreate() {
         m_commandServer = Services::Makers().commandServer();
         m_commandServer->Start(8001);
     }
+    if (MainParts::RefreshListenerWanted())
+        srvUDP->Start();
     if (MainParts::Parts().workerLogger) {
         m_workerLogger = MainParts::Parts().workerLogger();
         Services::SetWorkerLogger(m_workerLogger.get());
@@ -638,8 +765,7 @@ void TfrmMain::FormShow() {
     if (!m_firstShowPending)
         return;
     m_firstShowPending = false;
-    if (POSUtils::OrderPage())
-        POSUtils::ShowOrderPage(1);
+    ShowOrderScreen();
     if (Preferences::Prefs()->UseCallerID) {
         m_devices->POSCallerID().SetOnCallerID([](const Services::TCallerIDData&) {});
         m_devices->POSCallerID().Open();
@@ -674,6 +800,8 @@ void TfrmMain::shutDown() {
         m_reportServer->Stop();
     if (m_commandServer)
         m_commandServer->Stop();
+    if (srvUDP)
+        srvUDP->Stop();
     m_reportServer.reset();
     m_commandServer.reset();
     if (m_workerLogger) {

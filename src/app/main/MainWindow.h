@@ -20,11 +20,17 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QShortcut;
 class QStatusBar;
 class TagTranslator;
 class TVelmorButton;
 class TVelmorPanel;
 class TfrmLogin;
+namespace MainParts {
+class IMainHost;
+class TMainCommands;
+class TRefreshListener;
+}
 namespace Services {
 class IWebServer;
 class IDataModuleHotel;
@@ -62,6 +68,18 @@ public:
     QAction* Action(const QString& name) const { return m_actions.value(name); }
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }
     TVelmorButton* ToolButton(const QString& name) const { return m_buttons.value(name); }
+
+    // The order screen's verdict on one of the order commands (kept for its shortcut while the
+    // command is hidden), and whether the command may run: that verdict and the worker's rights.
+    void SetOrderCommandVerdict(const QString& name, bool enabled);
+    bool OrderCommandAllowed(const QString& name) const;
+    // Runs a command by its action's name, as its menu item would.
+    void RunCommand(const QString& name) { openPage(name); }
+    // The order screen as the current page (nothing when there is none).
+    void ShowOrderScreen();
+    MainParts::TMainCommands& Commands() { return *m_commands; }
+    // The refresh listener; active only in the restaurant flavour with a kitchen sound set.
+    MainParts::TRefreshListener* srvUDP = nullptr;
 
     // Lets a test answer the log-on dialog instead of a person.
     static std::function<void(TfrmLogin&)>& LoginHook();
@@ -110,7 +128,8 @@ private:
     void buildLanguageMenu();
     void layoutToolbar();
     void openPage(const QString& actionName);
-    void logOff();
+    void runServiceCommand(const QString& name);
+    void updateHiddenShortcuts();
     void shutDown();
 
     DataModule& m_dm;
@@ -119,13 +138,16 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, TVelmorButton*> m_buttons;
+    QHash<QString, QShortcut*> m_hiddenShortcuts;
+    QHash<QString, bool> m_orderVerdicts;
     QList<TVelmorButton*> m_toolOrder;
     QActionGroup* m_languageGroup = nullptr;
     MainFrame::FrameState m_frame;
     std::unique_ptr<Services::IWebServer> m_reportServer, m_commandServer;
     std::unique_ptr<Services::IWorkerLogger> m_workerLogger;
     bool m_firstShowPending = false;
-    bool m_logOffToggle = false;
+    std::unique_ptr<MainParts::IMainHost> m_host;
+    std::unique_ptr<MainParts::TMainCommands> m_commands;
     bool m_configCorrupt = false;
     bool m_shutDownDone = false;
     bool m_created = false;
@@ -136,6 +158,8 @@ namespace MainParts {
 // which give null objects until those subsystems install theirs.
 struct StartupParts {
     std::function<std::unique_ptr<Services::IWorkerLogger>()> workerLogger;
+    // The first-start welcome (creation step 12); none in tests unless a test installs it.
+    std::function<void()> welcome;
 };
 StartupParts& Parts();
 } // namespace MainParts

@@ -44,6 +44,19 @@ struct FiscalSetup {
     bool operator==(const FiscalSetup&) const = default;
 };
 
+// The invoice fields the e-invoice fiscal driver needs before a receipt begins.
+struct FiscalInvoiceData {
+    bool Normal = true;        // from the bill (false: from the invoice printing)
+    bool Refund = false;
+    bool TaxFree = false;
+    QString ReferentNo;        // the order's refno (normal) or invno
+    int OrderId = 0;
+    QString BuyerVatId;
+    QString Cashier;           // the logged-on worker's last name
+    QString OrderNo;           // formatted with OrderNoFormat
+    bool operator==(const FiscalInvoiceData&) const = default;
+};
+
 // The receipt printer (and its fiscal driver, added by the device layer).
 class IPOSPrinter {
 public:
@@ -62,6 +75,13 @@ public:
     // and type, logo, cut, font, module, port, command, margins, centring), as bills and reports
     // print with them; a printer without such settings ignores them.
     virtual void ApplyBillSettings(const TVelmorMemIniFile& ini) { (void)ini; }
+    // One payment line for the fiscal driver (its Payment operation); the e-invoice driver also takes
+    // the pay option's media type first. Without a fiscal driver nothing happens.
+    virtual void FiscalPayment(const QString& name, double amount, int mediaType) {
+        (void)name; (void)amount; (void)mediaType;
+    }
+    // Hands the invoice fields to the fiscal driver (only the e-invoice driver keeps them).
+    virtual void SetFiscalInvoiceData(const FiscalInvoiceData& data) { (void)data; }
 };
 
 // The cash drawer; the main window links it to the receipt printer.

@@ -15,6 +15,12 @@ public:
     virtual void SetOrderActionEnabled(const QString& name, bool enabled) = 0;
     // Whether the command may run now (the screen's verdict and the worker's rights).
     virtual bool OrderActionEnabled(const QString& name) const = 0;
+    // Runs the main window's command itself (Close Order with what follows it, Print Bill, ...), as the
+    // screen's buttons that carry these commands do. False when there is no main window to run it.
+    virtual bool RunOrderCommand(const QString& name) {
+        (void)name;
+        return false;
+    }
 };
 
 class NullMainOrderActions : public IMainOrderActions {

@@ -13,6 +13,8 @@ public:
     virtual bool askOkCancel(const QString& title, const QString& text) = 0;
     virtual void information(const QString& title, const QString& text) = 0;
     virtual void error(const QString& title, const QString& text) = 0;
+    // A warning box with OK; shown as an information box where no warning box is installed.
+    virtual void warning(const QString& title, const QString& text) { information(title, text); }
     // Busy cursor while long work runs on the user-interface thread.
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run so that the screen repaints during long work.

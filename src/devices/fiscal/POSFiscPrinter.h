@@ -29,6 +29,7 @@ struct TItemRec {
 
 namespace Services {
 struct FiscalSetup;
+struct FiscalInvoiceData;
 }
 
 namespace POSFiscPrinter {
@@ -75,6 +76,10 @@ public:
     // drivers have none.
     virtual QString Journal() const { return QString(); }
     virtual QString VerificationQRCode() const { return QString(); }
+    // The e-invoice driver's invoice fields (set before BeginReceipt) and the media type of the
+    // payment line that follows; other drivers ignore both.
+    virtual void SetInvoiceData(const Services::FiscalInvoiceData& data) { (void)data; }
+    virtual void SetPaymentMediaType(int mediaType) { (void)mediaType; }
 
     // Nearest whole number, halves to the even neighbour, also for negatives; out-of-range values
     // are held at the 64-bit limits, not-a-number gives 0.

@@ -3,6 +3,7 @@
 // operations a test names (as a driver whose port cannot be opened would), which clears the
 // receipt state.
 
+#include "core/services/Devices.h"
 #include "devices/fiscal/POSFiscPrinter.h"
 
 #include <QList>
@@ -23,6 +24,12 @@ public:
     QList<Call> calls;
     // Operation names ("SellItem", ...) that fail from now on.
     QSet<QString> failing;
+    // The invoice fields and payment media types handed over, in order.
+    QList<Services::FiscalInvoiceData> invoiceData;
+    QList<int> mediaTypes;
+
+    void SetInvoiceData(const Services::FiscalInvoiceData& data) override { invoiceData.append(data); }
+    void SetPaymentMediaType(int mediaType) override { mediaTypes.append(mediaType); }
 
     // The operation names in order.
     QStringList Ops() const;

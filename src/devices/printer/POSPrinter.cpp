@@ -95,6 +95,19 @@ bool TPOSPrinter::IsEInvoiceDriver() const {
     return m_fiscalInterface == kPosEInvoiceSelector && m_fiscalPrinter && !m_fiscalPrinter->IsNullDriver();
 }
 
+void TPOSPrinter::FiscalPayment(const QString& name, double amount, int mediaType) {
+    if (!m_fiscalPrinter)
+        return;
+    if (IsEInvoiceDriver())
+        m_fiscalPrinter->SetPaymentMediaType(mediaType);
+    m_fiscalPrinter->Payment(name, amount);
+}
+
+void TPOSPrinter::SetFiscalInvoiceData(const Services::FiscalInvoiceData& data) {
+    if (m_fiscalPrinter)
+        m_fiscalPrinter->SetInvoiceData(data);
+}
+
 void TPOSPrinter::ClearIcons(int width, int height) {
     Icons.clear();
     IconNames.clear();

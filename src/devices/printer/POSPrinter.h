@@ -91,6 +91,9 @@ public:
     Services::FiscalSetup FiscalSetup;
     // True when the held driver is the e-invoice signing driver.
     bool IsEInvoiceDriver() const override;
+    // Forwarded to the held fiscal driver (the media type only to the e-invoice driver).
+    void FiscalPayment(const QString& name, double amount, int mediaType) override;
+    void SetFiscalInvoiceData(const Services::FiscalInvoiceData& data) override;
     bool available() const override { return true; }
     // Copies, PrinterName, PrinterType, LogoFile, StretchLogo, Autocut, CuttingRate, Font,
     // PrintInCenter, PrnModule, Port, PrnCommand and the margins from section "frmBillConfig"

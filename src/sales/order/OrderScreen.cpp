@@ -24,6 +24,9 @@
 #include <QListView>
 #include <QSplitter>
 #include <QTreeView>
+
+#include "sales/order/CloseOrder.h"
+#include "sales/order/OrderDialogs.h"
 #include "sales/order/ItemCode.h"
 #include <QKeyEvent>
 #include <QTimer>
@@ -1361,3 +1364,42 @@ void ScrollOrderListToEnd(QAbstractItemView* lines) {
         lines->scrollToBottom();
 }
 } // namespace Order
+
+// ---- Closing and reopening
+
+namespace {
+TCloseOrder::Hooks oswCloseHooks(TfrmOrder* screen) {
+    TCloseOrder::Hooks hooks;
+    hooks.updateAll = [screen] { return screen->UpdateAll(); };
+    hooks.tablesChange = [screen] { screen->cbxTablesChange(); };
+    hooks.chooseOrderType = [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); };
+    hooks.chooseClientType = [] { OrderScreenDialogs::Dialogs().ChooseClientType(); };
+    // Until the invoice printout lands, PrintInvoiceAfterCloseOrder does nothing (no placeholder message).
+    hooks.printInvoice = [] {
+        if (!dynamic_cast<OrderScreenDialogs::PlaceholderOrderDialogs*>(&OrderScreenDialogs::Dialogs()))
+            OrderScreenDialogs::Dialogs().PrintInvoice();
+    };
+    return hooks;
+}
+} // namespace
+
+void TfrmOrder::CloseOrderFlow() {
+    TCloseOrder(m_logic, oswCloseHooks(this)).CloseOrderFlow();
+    showFields();
+    UpdateButtons();
+}
+
+bool TfrmOrder::CloseOrder(bool close) {
+    const bool ok = TCloseOrder(m_logic, oswCloseHooks(this)).CloseOrder(close);
+    showFields();
+    UpdateButtons();
+    return ok;
+}
+
+bool TfrmOrder::IsFCOrderType() const { return TCloseOrder(m_logic).IsFCOrderType(); }
+
+void TfrmOrder::btnOpenOrderClick() {
+    TCloseOrder(m_logic, oswCloseHooks(this)).OpenOrder();
+    syncLines();
+    showFields();
+}

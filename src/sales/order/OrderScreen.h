@@ -83,6 +83,14 @@ public:
 
     bool UpdateAll();
     void ClearOrderScreen();
+    // Closing and reopening (sales/order/CloseOrder): the Close Order command, the database half,
+    // the order-type check and the Open Order button's handler.
+    void CloseOrderFlow() override;
+    bool CloseOrder(bool close);
+    bool IsFCOrderType() const override;
+    double NetPriceOf(int lineId) const override { return m_orderModel.NetPriceOf(lineId); }
+    void btnOpenOrderClick();
+    void ReopenOrderFlow() override { btnOpenOrderClick(); }
     void cbxTablesChange();
     void btnChooseTableClick();
     void OnTableChosen(const QString& code);

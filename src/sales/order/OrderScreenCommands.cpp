@@ -193,16 +193,21 @@ void TfrmOrder::buildCommands() {
     if (bar)
         bar->addStretch(1);
 
+    // These three carry the main window's commands (Close Order with what follows it); without a main
+    // window the screen runs its own part.
     connect(btnPrintNotifications, &TVelmorButton::clicked, this, [] {
-        if (oscMainCommandAllowed("actPrintNotifications"))
+        if (oscMainCommandAllowed("actPrintNotifications") &&
+            !Services::MainOrderActions().RunOrderCommand(oscText("actPrintNotifications")))
             Services::BillPrinting().PrintNotifications();
     });
     connect(btnPrintBill, &TVelmorButton::clicked, this, [] {
-        if (oscMainCommandAllowed("actPrintBill"))
+        if (oscMainCommandAllowed("actPrintBill") &&
+            !Services::MainOrderActions().RunOrderCommand(oscText("actPrintBill")))
             Services::BillPrinting().PrintBillCommand();
     });
     connect(btnCloseOrder, &TVelmorButton::clicked, this, [this] {
-        if (oscMainCommandAllowed("actCloseOrder"))
+        if (oscMainCommandAllowed("actCloseOrder") &&
+            !Services::MainOrderActions().RunOrderCommand(oscText("actCloseOrder")))
             CloseOrderFlow();
     });
     connect(btnOpenOrder, &TVelmorButton::clicked, this, [this] { ReopenOrderFlow(); });

@@ -135,22 +135,6 @@ void RemovePaymentWindow() {
     DBLogic::SetDepositPaymentWindow(nullptr);
 }
 
-void TakeCurrentOrderPayment() {
-    Services::IOrderScreen& screen = Services::OrderScreen();
-    const int orderId = screen.OrderId();
-    if (orderId == 0 || screen.OrderIsClosed())
-        return;
-    screen.CalcTotal();
-    try {
-        const QVariant client =
-            Db::Sql::value(frmDM().co(), QStringLiteral("select clientid from SOrder where orderid=?"), {orderId});
-        Services::PaymentWindow().Show_frmTakePayment(orderId, client.isNull() ? 0 : client.toInt(), Payment::kModeOrder);
-    } catch (const Db::SqlError& e) {
-        Services::Prompt().error(Tr(776, QStringLiteral("Error")), e.message());
-    }
-    screen.GetOrder();
-}
-
 } // namespace TakePayment
 
 TfrmTakePayment::TfrmTakePayment(Db::Database& db, IPaymentParts& parts, int orderId, int clientId, int mode,

@@ -27,8 +27,6 @@ bool Show_frmTakePayment(Db::Database& db, IPaymentParts& parts, int orderId, in
 void InstallPaymentWindow();
 void RemovePaymentWindow();
 
-// Developer command until Close Order takes payment: the payment of the order screen's current order.
-void TakeCurrentOrderPayment();
 } // namespace TakePayment
 
 class TfrmTakePayment : public QDialog {

@@ -51,6 +51,9 @@ public:
     bool prints = false;
     int calls = 0;
     int statusSeen = -1;
+    int billCommands = 0, notifications = 0;
+    void PrintBillCommand() override { ++billCommands; }
+    void PrintNotifications() override { ++notifications; }
     bool PrintBillCommandPrinted() override {
         ++calls;
         statusSeen = Services::OrderScreen().TicketStatus();
@@ -67,6 +70,12 @@ public:
     QHash<QString, bool> verdicts;
     void SetOrderActionEnabled(const QString& name, bool enabled) override { verdicts[name] = enabled; }
     bool OrderActionEnabled(const QString& name) const override { return verdicts.value(name, true); }
+    bool RunOrderCommand(const QString& name) override {
+        ran << name;
+        return runs;
+    }
+    QStringList ran;
+    bool runs = false;   // false: no main window to run them
 private:
     Services::IMainOrderActions* m_previous = nullptr;
 };
@@ -463,6 +472,33 @@ private slots:
     }
 
     // The line commands whose dialogs come later say so and change nothing.
+    // Close Order, Print Bill and Print Notifications carry the main window's commands (Close Order with
+    // what follows it); without a main window the screen runs its own part.
+    void barButtonsRunTheMainCommands() {
+        FakeMainActions main;
+        FakeBillPrinting bills;
+        TfrmOrder page(db(), nullptr);
+        page.resize(1100, 640);
+        page.SetTableId(m_table);
+        page.show();
+        page.MakeNewOrder(0);
+        addLine(page.OrderId(), m_item, 1);
+        page.GetOrder();
+        main.runs = true;
+        for (const char* name : {"btnPrintNotifications", "btnPrintBill", "btnCloseOrder"}) {
+            TVelmorButton* b = child(page, name);
+            QVERIFY2(b, name);
+            emit b->clicked();
+        }
+        QCOMPARE(main.ran, QStringList({S("actPrintNotifications"), S("actPrintBill"), S("actCloseOrder")}));
+        QCOMPARE(bills.billCommands + bills.notifications, 0);
+        main.ran.clear();
+        main.runs = false;
+        emit child(page, "btnPrintBill")->clicked();
+        QCOMPARE(main.ran, QStringList({S("actPrintBill")}));
+        QCOMPARE(bills.billCommands, 1);
+    }
+
     void laterDialogsSayNotAvailable() {
         RecordingPrompt prompt;
         TfrmOrder page(db(), nullptr);

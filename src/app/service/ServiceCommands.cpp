@@ -1,0 +1,134 @@
+#include "app/service/ServiceCommands.h"
+
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/services/Backup.h"
+#include "core/state/LogOnState.h"
+#include "core/text/Tr.h"
+
+#include <vector>
+
+namespace ServiceCmds {
+
+namespace {
+const QString kSvcDone = QStringLiteral("Done! Close the program and start it again.");
+QString svcErrorText(const QString& message) {
+    return QStringLiteral("Error in code execution:") + QLatin1Char('\n') + message;
+}
+} // namespace
+
+bool Allowed() {
+    const auto& s = POSUtils::LogOn();
+    return s.LoggedIn && s.IsAdmin;
+}
+
+bool Renumber(Db::Database& db, IServiceUi& ui, const RenumberContext& context) {
+    if (!Allowed())
+        return false;
+    if (!ui.Ask(QStringLiteral("Do you want to do order renumbering?")))
+        return false;
+    int startId = 0;
+    if (context.orderListVisible &&
+        ui.Ask(QStringLiteral("Do you want to start renumbering from currently selected order?")))
+        startId = context.selectedOrderId;
+    int next = ui.Ask(QStringLiteral("Do you want to start the first order number with 1?")) ? 1 : 0;
+
+    ui.SetStatus(QStringLiteral("backup of database and configuration files... "));
+    // Renumbering cannot be undone: without a complete backup it does not start.
+    Services::IBackup& backup = Services::Backup();
+    if (!backup.available()) {
+        ui.SetStatus(QString());
+        ui.Error(Services::BackupNotAvailableText());
+        return false;
+    }
+    if (!backup.BackupData(false)) {
+        ui.SetStatus(QString());
+        return false;
+    }
+
+    // One transaction: other tills never see half a renumbering, and a failure leaves every number.
+    try {
+        Db::Transaction tx(db);
+        std::vector<std::pair<int, int>> rows;   // order id, number
+        QSqlQuery q = Db::Sql::select(
+            db, QStringLiteral("select orderid, orderno from sorder where orderid >= ? order by orderid"), {startId});
+        while (q.next())
+            rows.emplace_back(Db::FieldValue(q, 0).toInt(), Db::FieldValue(q, 1).toInt());
+        q.finish();
+        for (const auto& [orderId, orderNo] : rows) {
+            int number = orderNo;
+            if (next != 0 && next != number) {
+                Db::Sql::exec(db, QStringLiteral("update sorder set orderno = ? where orderid = ?"), {next, orderId});
+                number = next;
+            }
+            ui.SetStatus(QStringLiteral("checked order ") + QString::number(number));
+            ui.ProcessEvents();
+            next = number + 1;
+        }
+        QString error;
+        if (!tx.commit(&error)) {
+            ui.Error(svcErrorText(error));
+            return false;
+        }
+    } catch (const Db::SqlError& e) {
+        ui.Error(svcErrorText(e.message()));
+        return false;
+    }
+    ui.Information(kSvcDone);
+    return true;
+}
+
+void PresetOrderNo(IServiceUi& ui) {
+    if (!Allowed())
+        return;
+    QString text;
+    if (!ui.InputText(QStringLiteral("Order number change"), QStringLiteral("Order number for next order"), &text) ||
+        text.isEmpty())
+        return;
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok) {
+        ui.Error(Tr(6350, QStringLiteral("\"%1\" is not a valid integer value")).arg(text));
+        return;
+    }
+    POSUtils::LogOn().PresetOrderNo = number;
+}
+
+const QStringList& CleanUpTables() {
+    static const QStringList tables = {
+        QStringLiteral("cadeposit"),  QStringLiteral("clientaccount"), QStringLiteral("invcover"),
+        QStringLiteral("invchange"),  QStringLiteral("invupdate"),     QStringLiteral("menumod"),
+        QStringLiteral("menuitem"),   QStringLiteral("orderpmnt"),     QStringLiteral("roomcharge"),
+        QStringLiteral("sorder"),     QStringLiteral("stayresroom"),   QStringLiteral("stayres"),
+        QStringLiteral("stayroom"),   QStringLiteral("stay"),          QStringLiteral("voitem"),
+        QStringLiteral("vorder"),     QStringLiteral("zmediacount"),   QStringLiteral("zdrawer"),
+        QStringLiteral("zsite"),
+    };
+    return tables;
+}
+
+bool CleanUp(Db::Database& db, IServiceUi& ui) {
+    if (!Allowed())
+        return false;
+    if (!ui.Ask(QStringLiteral("Do you want to cleanup database?") + QLatin1Char('\n') +
+                QStringLiteral("It cannot be undone. Backup using menu Help - Backup before doing it")))
+        return false;
+    try {
+        Db::Transaction tx(db);
+        // The table names come from the fixed list above, never from the user.
+        for (const QString& table : CleanUpTables())
+            Db::Sql::exec(db, QStringLiteral("delete from ") + table);
+        QString error;
+        if (!tx.commit(&error)) {
+            ui.Error(svcErrorText(error));
+            return false;
+        }
+    } catch (const Db::SqlError& e) {
+        ui.Error(svcErrorText(e.message()));
+        return false;
+    }
+    ui.Information(kSvcDone);
+    return true;
+}
+
+} // namespace ServiceCmds

@@ -1,0 +1,268 @@
+#include "sales/order/CloseOrder.h"
+
+#include "core/accounts/ClientAccounts.h"
+#include "core/db/Sql.h"
+#include "core/db/Transaction.h"
+#include "core/orders/OrderLines.h"
+#include "core/orders/OrderNumbers.h"
+#include "core/orders/PreparedSql.h"
+#include "core/posting/OrderPosting.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/AskOnce.h"
+#include "core/services/BillPrinting.h"
+#include "core/services/PaymentWindow.h"
+#include "core/services/PoleDisplay.h"
+#include "core/services/Prompt.h"
+#include "core/services/ReceiptMail.h"
+#include "core/services/WorkerLogger.h"
+#include "core/state/BillValues.h"
+#include "core/state/LogOnState.h"
+#include "core/state/ReportMail.h"
+#include "core/state/SalesState.h"
+#include "core/state/Settings.h"
+#include "core/text/Tr.h"
+#include "sales/order/OrderScreenLogic.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCloseOrderStock, "velmor.stock")
+
+QString cloT(const char* text) { return QString::fromLatin1(text); }
+
+constexpr int kCloClosedOrder = 1, kCloOpenOrder = 0;
+constexpr int kCloClosedLine = 8, kCloReopenedLine = 2;
+constexpr int kCloClosedPayment = 1, kCloOpenPayment = 0;
+constexpr int kCloRightOpenOrder = 16;
+
+} // namespace
+
+namespace Order {
+
+QDateTime& OldOrderEDate() {
+    static QDateTime value;
+    return value;
+}
+
+bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) {
+    const auto prefs = Preferences::Prefs();
+    QDateTime oldEDate = OldOrderEDate();
+    bool forgetOld = false;
+    int orderNo = 0;
+    try {
+        Db::Transaction tx(db);
+        QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
+        if (in.close) {
+            if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
+                edate = oldEDate;
+                forgetOld = true;
+            } else {
+                edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
+            }
+        }
+        // The statements are prepared once per connection; the row's old end date, client and number
+        // come back from the update itself.
+        const QVariantList row = OrderSql::row(
+            db,
+            cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? WHERE orderid = ? "
+                 "RETURNING OLD.edate, clientid, orderno"),
+            {in.close ? kCloClosedOrder : kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
+        if (row.size() < 3)
+            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+        if (!in.close)
+            oldEDate = row[0].toDateTime();
+        const int clientId = row[1].toInt();
+        orderNo = row[2].toInt();
+        OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
+                       {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
+        // Deposits (paidforid 2) keep their status.
+        OrderSql::exec(db, cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
+                       {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
+        if (clientId != 0) {
+            if (in.close && prefs->UseLoyaltyPointsProgram) {
+                // A close after a reopen replaces what the earlier close earned instead of crediting it
+                // twice; points redeemed by payments (negative rows) stay.
+                OrderSql::exec(db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
+                               {clientId, in.orderId});
+                DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, in.orderPoints);
+            }
+            if (prefs->SetClientDiscountOnTurnover)
+                DBLogic::ApplyTurnoverDiscount(db, clientId);
+        }
+        QString commitError;
+        if (!tx.commit(&commitError))
+            throw Db::SqlError(commitError);
+    } catch (const Db::SqlError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    // Only what was committed changes the remembered end date.
+    if (!in.close)
+        OldOrderEDate() = oldEDate;
+    else if (forgetOld)
+        OldOrderEDate() = QDateTime();
+    if (in.close)
+        Services::WorkerLogger().LogEvent(4, cloT("Closed order # ") + QString::number(orderNo));
+    return true;
+}
+
+} // namespace Order
+
+TCloseOrder::TCloseOrder(TOrderScreenLogic& logic, Hooks hooks) : m_logic(logic), m_hooks(std::move(hooks)) {}
+
+bool TCloseOrder::IsFCOrderType() {
+    if (!Preferences::Prefs()->UseTickets)
+        return false;
+    const QVariant code = Db::Sql::value(m_logic.database(), cloT("select code from ordertype where ordertypeid=:ordertypeid"),
+                                         {{cloT("ordertypeid"), m_logic.OrderTypeId}});
+    const QString text = code.isNull() ? QString() : code.toString();
+    return text == cloT("f") || text == cloT("c");
+}
+
+bool TCloseOrder::CloseOrder(bool close) {
+    Order::CloseOrderInput in;
+    in.orderId = m_logic.OrderId;
+    in.close = close;
+    in.ticketStatus = m_logic.TicketStatus;
+    in.workstationId = POSUtils::LogOn().WorkstationId;
+    in.orderPoints = POSUtils::CurrentOrderTotals().OrderPoints;
+    QString error;
+    if (!Order::CloseOrderRow(m_logic.database(), in, &error)) {
+        Services::Prompt().error(QString(), (close ? Tr(6701, cloT("The order could not be closed."))
+                                                   : Tr(6702, cloT("The order could not be reopened."))) +
+                                                cloT("\n") + error);
+        return false;
+    }
+    m_logic.blOrderOpened = !close;
+    return true;
+}
+
+bool TCloseOrder::clientRequired(double total) {
+    const auto prefs = Preferences::Prefs();
+    return (prefs->RequireClientChoosingForTotal && std::fabs(total) >= prefs->RequireMinTotal) ||
+           (prefs->RequireClientChoosingForRefunds && total < 0) || (prefs->UseTickets && IsFCOrderType());
+}
+
+void TCloseOrder::CloseOrderFlow() {
+    Db::Database& db = m_logic.database();
+    if (m_logic.OrderIsClosed())
+        return;
+    const auto prefs = Preferences::Prefs();
+    if (prefs->ShowOrderTypeButton && m_logic.OrderTypeId == 0 && m_hooks.chooseOrderType)
+        m_hooks.chooseOrderType();
+    if (prefs->ShowClientTypeButton && m_logic.ClientTypeId == 0 && m_hooks.chooseClientType)
+        m_hooks.chooseClientType();
+
+    const int orderId = m_logic.OrderId;
+    QSqlQuery client = Db::Sql::select(
+        db, cloT("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
+               "where SOrder.orderid=:orderid"),
+        {{cloT("orderid"), orderId}});
+    const bool hasRow = client.next();
+    const int clientId = hasRow ? client.value(0).toInt() : 0;
+    const QString vatId = hasRow ? Db::FieldValue(client, 1).toString().trimmed() : QString();
+    auto& sales = POSUtils::Sales();
+    const double total = sales.OrderTotal;
+    if (clientRequired(total)) {
+        if (clientId == 0) {
+            Services::Prompt().warning(QString(), Tr(942, cloT("It is required to choose client for this order.")));
+            if (m_hooks.chooseClient)
+                m_hooks.chooseClient();
+            return;
+        }
+        if (prefs->RequireVATID && vatId.isEmpty()) {
+            Services::Prompt().warning(QString(), Tr(943, cloT("It is required to enter VAT ID for client.")));
+            if (m_hooks.chooseClient)
+                m_hooks.chooseClient();
+            return;
+        }
+    }
+
+    // What the bill shows when no payment window is used.
+    sales.PaidTotal = total;
+    sales.ChangeTotal = 0;
+    const bool fiscal = POSUtils::BillValues().IsFiscalPrinter;
+    if (POSUtils::Settings().PrintBillBeforeCloseOrder && !fiscal)
+        Services::BillPrinting().PrintBill();
+
+    if (POSUtils::Settings().Takepayment) {
+        POSUtils::ShowPoleMessage(cloT("OnShowPaymentWindow"), {});
+        if (!Services::PaymentWindow().Show_frmTakePayment(orderId, clientId, 0))
+            return;
+        if (m_hooks.refreshOrder)
+            m_hooks.refreshOrder();
+        else
+            POSUtils::RefreshOrder();
+        POSUtils::ShowPoleMessage(cloT("OnClosePaymentWindow"), {});
+    }
+
+    // Closing after a failed header save would store a closed order with stale totals.
+    if (!(m_hooks.updateAll ? m_hooks.updateAll() : m_logic.UpdateAll()))
+        return;
+    if (!fiscal)
+        Tip::AskOnce(Tip::Question::PrintBillAfterCloseOrder);
+    bool ok = true;
+    if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal)
+        ok = Services::BillPrinting().PrintBill();
+    if (POSUtils::Settings().PrintInvoiceAfterCloseOrder && m_hooks.printInvoice)
+        m_hooks.printInvoice();
+    if (ok) {
+        // A close that did not commit leaves the order open on screen, where the cashier can see it.
+        if (!CloseOrder(true))
+            return;
+        // The sale is paid and stays closed; stock that could not be posted is reported and logged
+        // so that it can be posted later.
+        QString stockError;
+        try {
+            const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId)
+                                                      : DBLogic::PostOrderInventory(db, orderId);
+            if (!posted)
+                stockError = Tr(6703, cloT("The stock movements were not written."));
+        } catch (const Db::SqlError& e) {
+            stockError = e.message();
+        } catch (const std::exception& e) {
+            stockError = QString::fromLocal8Bit(e.what());
+        }
+        if (!stockError.isEmpty()) {
+            int orderNo = 0;
+            try {
+                orderNo = DBLogic::GetOrderNo(db, orderId);
+            } catch (const Db::SqlError&) {
+            }
+            qCWarning(lcCloseOrderStock).noquote()
+                << QStringLiteral("Stock of closed order # %1 (id %2) was not posted: %3").arg(orderNo).arg(orderId).arg(stockError);
+            Services::Prompt().error(QString(), Tr(6704, cloT("The stock of order # %1 could not be posted:"))
+                                                        .arg(orderNo) +
+                                                    cloT("\n") + stockError);
+        }
+        if (prefs->SendEmailOnCloseOrder)
+            Services::ReceiptMail().SendReceiptMail(cloT("Order # ") + QString::number(orderId), SendMail::ReportMailBody());
+    }
+    if (m_hooks.tablesChange)
+        m_hooks.tablesChange();
+    else
+        m_logic.TablesChanged();
+}
+
+void TCloseOrder::OpenOrder() {
+    const auto& logOn = POSUtils::LogOn();
+    // The command is offered for a document that is not open, to a cashier with the right.
+    if (m_logic.OrderId == 0 || m_logic.blOrderOpened || m_logic.OrderKind != 1 || !logOn.IsCashier ||
+        !logOn.WorkerRights[kCloRightOpenOrder])
+        return;
+    if (!CloseOrder(false))
+        return;
+    m_logic.RefreshMajorTables();
+    m_logic.GetOrder();
+    if (m_logic.onUpdateButtons)
+        m_logic.onUpdateButtons();
+}
