@@ -32,6 +32,10 @@
 #include "reports/drawer/DrawerCommands.h"
 #include "reports/drawer/MediaTotals.h"
 #include "reports/xzout/XZOutReports.h"
+#include "core/services/EndOfDay.h"
+#include "reports/endofday/EndOfDayService.h"
+#include "reports/endofday/EndOfDayToolbar.h"
+#include "widgets/button/VelmorButton.h"
 #include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
@@ -92,6 +96,32 @@ void AddXOutStatusCommand(TfrmMain& main) {
                      [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
 }
 } // namespace
+
+// The main window's End of Day command runs the end of day (its order list is refreshed when that
+// answers true) and its End of Day button shows the end-of-day toolbar.
+void RegisterEndOfDayCommands() {
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EndOfDay),
+                                  [](int) { return Services::EndOfDay().RunEndOfDay(); });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::EndOfDayToolbar), [](int) {
+        Services::EndOfDay().ShowEndOfDayToolbar();
+        return true;
+    });
+}
+
+// The toolbar under the main window's button, running the main window's three drawer commands.
+void ShowMainEndOfDayToolbar(TfrmMain* main) {
+    if (!main)
+        return;
+    auto trigger = [main](const char* name) {
+        return [main, name] {
+            if (QAction* a = main->Action(QString::fromLatin1(name)))
+                a->trigger();
+        };
+    };
+    EndOfDayToolbar::ShowEndOfDayToolbar(main->ToolButton(QStringLiteral("btnEndOfDay")), main->ClientPanel(),
+                                         {trigger("actEnterBeginCash"), trigger("actReconcileCashDrawer"),
+                                          trigger("mniEndOfDay")});
+}
 
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
@@ -166,6 +196,7 @@ int Run(QApplication& app) {
                                   [](int) { return BeginCash::EnterBeginCash(); });
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
                                   [](int) { return MediaTotals::ReconcileDrawer(); });
+    RegisterEndOfDayCommands();
     TfrmTip tip;
     tip.InstallAsAsker();
     Backup::BackupService backup;
@@ -175,8 +206,11 @@ int Run(QApplication& app) {
     DBLogic::SetShiftCommands(&drawerCommands);
     ReceiptMailService receiptMail;
     Services::SetReceiptMail(&receiptMail);
+    EndOfDay::EndOfDayService endOfDay;
+    Services::SetEndOfDay(&endOfDay);
 
     AppForms forms;
+    endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
@@ -232,6 +266,7 @@ int Run(QApplication& app) {
     Services::SetYesNo(nullptr);
     Services::SetPrompt(nullptr);
     Services::SetBackup(nullptr);
+    Services::SetEndOfDay(nullptr);
     return rc;
 }
 

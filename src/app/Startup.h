@@ -34,6 +34,13 @@ struct AppForms {
 // already written what it must).
 void CreateAppForms(AppForms& forms);
 
+// Registers the main window's "End of Day" command (runs Services::EndOfDay()) and its toolbar
+// button's command (shows the end-of-day toolbar) by their registry ids.
+void RegisterEndOfDayCommands();
+// The end-of-day toolbar under the main window's "End of Day" button, its buttons running the main
+// window's Enter Begin Cash, Reconcile Cash Drawer and End of Day commands.
+void ShowMainEndOfDayToolbar(TfrmMain* main);
+
 // The whole program entry; returns the exit code.
 int Run(QApplication& app);
 

@@ -97,10 +97,12 @@ void TfrmUploadReport::closeEvent(QCloseEvent* event) {
 
 namespace UploadReport {
 
-void UploadSales(int siteId, QWidget* parent) {
+void UploadSales(int siteId, QWidget* parent) { UploadSales(frmDM().co(), siteId, parent); }
+
+void UploadSales(Db::Database& db, int siteId, QWidget* parent) {
     const auto prefs = Preferences::Prefs();
     UploadContext context;
-    context.db = &frmDM().co();
+    context.db = &db;
     context.siteId = siteId;
     context.servers = {prefs->FTPServer(0), prefs->FTPServer(1)};
     context.branchCode = POSUtils::Settings().BranchCode;

@@ -43,4 +43,6 @@ namespace UploadReport {
 // Creates the upload window for the end-of-day close siteId, shows it modally and frees it. Sites,
 // branch and workstation codes come from the program's settings, the database from the data module.
 void UploadSales(int siteId, QWidget* parent = nullptr);
+// The same on the given database (the end of day passes its own).
+void UploadSales(Db::Database& db, int siteId, QWidget* parent = nullptr);
 } // namespace UploadReport
