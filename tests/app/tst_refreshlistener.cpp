@@ -1,6 +1,7 @@
 // The refresh listener: the datagram rule, and a real UDP socket on 127.0.0.1 receiving datagrams that
 // refresh only the page that is current.
 #include "app/main/RefreshListener.h"
+#include "core/logon/Workstation.h"
 
 #include "core/services/MainPages.h"
 #include "core/state/Flavour.h"
@@ -70,8 +71,10 @@ private slots:
     void datagramsOnLoopbackRefreshTheCurrentPage() {
         qRegisterMetaType<MainParts::RefreshKind>();
         MainParts::TRefreshListener listener;
+        QVERIFY(!POSUtils::UdpServerActive());
         QVERIFY(listener.Start(QHostAddress::LocalHost, 0));
         QVERIFY(listener.Active());
+        QVERIFY(POSUtils::UdpServerActive());   // this workstation's broadcasts go out now
         const quint16 port = listener.Port();
         QVERIFY(port != 0);
         QSignalSpy handled(&listener, &MainParts::TRefreshListener::datagramHandled);
@@ -108,6 +111,7 @@ private slots:
 
         listener.Stop();
         QVERIFY(!listener.Active());
+        QVERIFY(!POSUtils::UdpServerActive());
         QCOMPARE(listener.Port(), quint16(0));
     }
 

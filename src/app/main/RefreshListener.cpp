@@ -1,5 +1,7 @@
 #include "app/main/RefreshListener.h"
 
+#include "core/logon/Workstation.h"
+
 #include "core/services/MainPages.h"
 #include "core/state/Flavour.h"
 #include "core/state/Settings.h"
@@ -63,6 +65,7 @@ bool TRefreshListener::Start(const QHostAddress& address, quint16 port) {
         return false;
     }
     connect(m_socket, &QUdpSocket::readyRead, this, &TRefreshListener::readPending);
+    POSUtils::SetUdpServerActive(true);   // this workstation's refresh broadcasts go out from now on
     return true;
 }
 
@@ -72,6 +75,7 @@ void TRefreshListener::Stop() {
     m_socket->close();
     delete m_socket;
     m_socket = nullptr;
+    POSUtils::SetUdpServerActive(false);
 }
 
 bool TRefreshListener::Active() const { return m_socket != nullptr; }

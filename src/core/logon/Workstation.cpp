@@ -92,7 +92,16 @@ QString StripLocalUncPrefix(const QString& path, const QString& computerName) {
 
 QString StripLocalUncPrefix(const QString& path) { return StripLocalUncPrefix(path, GetComputerNameStr()); }
 
+namespace {
+bool g_udpServerActive = false;
+} // namespace
+
+void SetUdpServerActive(bool active) { g_udpServerActive = active; }
+bool UdpServerActive() { return g_udpServerActive; }
+
 bool SendUdpMessage(const QString& text) {
+    if (!g_udpServerActive)
+        return true;
     QUdpSocket socket;
     const QByteArray bytes = text.toUtf8();
     const qint64 sent = socket.writeDatagram(bytes, g_udpAddress, g_udpPort);

@@ -26,11 +26,15 @@ QString SalesLocationName(Db::Database& db, int salesLocationId);
 QString StripLocalUncPrefix(const QString& path, const QString& computerName);
 QString StripLocalUncPrefix(const QString& path);
 
-// The refresh broadcast: the text's bytes in one datagram to port 8001 of the broadcast address.
-// Sent whenever called, through a socket of its own. A failed send is written to the status bar and
-// returns false; it never throws into the command that sent it.
+// The refresh broadcast: the text's bytes in one datagram to port 8001 of the broadcast address,
+// through a socket of its own, while this workstation's refresh listener is active; while it is not,
+// nothing is sent (true). A failed send is written to the status bar and returns false; it never
+// throws into the command that sent it.
 inline constexpr quint16 kRefreshPort = 8001;
 bool SendUdpMessage(const QString& text);
+// Set by the main window's refresh listener as it starts and stops.
+void SetUdpServerActive(bool active);
+bool UdpServerActive();
 // Tests send to a loopback receiver instead: a null address restores the broadcast address.
 void SetUdpTarget(const QHostAddress& address, quint16 port);
 

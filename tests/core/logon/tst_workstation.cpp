@@ -115,6 +115,12 @@ private slots:
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         SetUdpTarget(QHostAddress::LocalHost, receiver.localPort());
+        // While this workstation's listener is off nothing goes out, and that is no failure.
+        SetUdpServerActive(false);
+        QVERIFY(SendUdpMessage(QStringLiteral("2")));
+        QTest::qWait(100);
+        QVERIFY(!receiver.hasPendingDatagrams());
+        SetUdpServerActive(true);
         QVERIFY(SendUdpMessage(QStringLiteral("1")));
         QTRY_VERIFY(receiver.hasPendingDatagrams());
         QByteArray data(int(receiver.pendingDatagramSize()), '\0');
@@ -126,6 +132,7 @@ private slots:
         QVERIFY(!SendUdpMessage(QStringLiteral("1")));
         QVERIFY(!bar.StatusText.isEmpty());
         SetUdpTarget(QHostAddress(), 0);
+        SetUdpServerActive(false);
     }
 
     void cardHashIsBase64OfTheTracksDigest() {

@@ -574,10 +574,12 @@ private slots:
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         POSUtils::SetUdpTarget(QHostAddress::LocalHost, receiver.localPort());
+        POSUtils::SetUdpServerActive(true);   // as when this workstation's refresh listener runs
         Db::Sql::exec(r.t.db(), S("update MenuItem set status = 1 where menuitemid = ?"), {r.shop.friesLine});
         r.screen.opened = true;
         r.renderer.PrintNotifications();
         POSUtils::SetUdpTarget(QHostAddress(), 0);
+        POSUtils::SetUdpServerActive(false);
         QCOMPARE(r.printer.printerNames, (QStringList{S("Kitchen"), S("Bar")}));
         QVERIFY(r.printer.printed[0].startsWith(S("KITCHEN table 7\r\n")));
         QVERIFY(r.printer.printed[0].contains(S("Burger")));
