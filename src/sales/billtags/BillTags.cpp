@@ -193,7 +193,10 @@ void ReplacePaymentTags(QString& text, const OrderSnapshot& s, Services::IPOSPri
     }
 
     bd::Put(text, "<paymentcount>", QString::number(s.payments.size()));
-    const bool toFiscal = bill.IsFiscalPrinter && printer && (s.printMode == 1 || printer->IsEInvoiceDriver());
+    // A kitchen ticket (mode 0) is no fiscal document: its pass never tenders payments, also with the
+    // e-invoice driver, which takes them for bills and invoices.
+    const bool toFiscal = bill.IsFiscalPrinter && printer && s.printMode != 0 &&
+                          (s.printMode == 1 || printer->IsEInvoiceDriver());
     QString lines, names, blocks;
     for (const PaymentRow& p : s.payments) {
         if (toFiscal)

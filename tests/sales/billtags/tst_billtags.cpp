@@ -296,7 +296,9 @@ private slots:
         QTest::newRow("bill on a fiscal printer") << S("OPOS") << true << 1 << 2 << false;
         QTest::newRow("ticket on a fiscal printer") << S("OPOS") << true << 0 << 0 << false;
         QTest::newRow("not a fiscal printer") << S("OPOS") << false << 1 << 0 << false;
-        QTest::newRow("e-invoice in any mode") << S("FijiSDC") << true << 2 << 2 << true;
+        QTest::newRow("e-invoice on an invoice") << S("FijiSDC") << true << 2 << 2 << true;
+        QTest::newRow("e-invoice bill") << S("FijiSDC") << true << 1 << 2 << true;
+        QTest::newRow("no payments from a kitchen ticket") << S("FijiSDC") << true << 0 << 0 << false;
     }
     void fiscalPayments() {
         QFETCH(QString, selector);
