@@ -1,10 +1,9 @@
 // Program entry: one instance per executable, then the log-on and the main window.
 
 #include "app/Startup.h"
-
-#include <QApplication>
+#include "app/TillApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TTillApplication app(argc, argv);
     return MainParts::Run(app);
 }
