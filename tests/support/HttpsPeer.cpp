@@ -1,4 +1,5 @@
 #include "support/HttpsPeer.h"
+#include "support/PeerProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,42 +73,16 @@ bool HttpsPeer::start(const Options& options) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    QStringList args{QStringLiteral(VELMOR_PEERS_DIR "/https_peer.py"), "--cert", options.cert, "--key", options.key,
+    QStringList args{"--cert", options.cert, "--key", options.key,
                      "--record-dir", m_records.path(), "--slow", QString::number(options.slowSeconds)};
     if (!options.clientCa.isEmpty())
         args << "--client-ca" << options.clientCa;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Debian's own interpreter, never the first python on PATH.
-    m_process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("the peer did not start: %1").arg(m_process.errorString());
-        return false;
-    }
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(15000)) {
-            m_error = QStringLiteral("the peer printed no port");
-            stop();
-            return false;
-        }
-    }
-    bool ok = false;
-    m_port = m_process.readLine().trimmed().toInt(&ok);
-    if (!ok || m_port <= 0) {
-        m_error = QStringLiteral("the peer printed no port");
-        stop();
-        return false;
-    }
-    return true;
+    m_port = TestPeers::StartPythonPeer(m_process, QStringLiteral("https_peer.py"), args, &m_error);
+    return m_port > 0;
 }
 
 void HttpsPeer::stop() {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    TestPeers::StopPeer(m_process);
 }
 
 QString HttpsPeer::url(const QString& path) const {

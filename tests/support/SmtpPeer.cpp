@@ -1,4 +1,5 @@
 #include "support/SmtpPeer.h"
+#include "support/PeerProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,7 +32,7 @@ bool SmtpPeer::start(const Options& options) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    QStringList args{QStringLiteral(VELMOR_PEERS_DIR "/smtp_peer.py"), "--record-dir", m_records.path()};
+    QStringList args{"--record-dir", m_records.path()};
     if (!options.user.isEmpty())
         args << "--auth" << options.user + ':' + options.password;
     m_tls = !options.tlsCert.isEmpty();
@@ -43,38 +44,12 @@ bool SmtpPeer::start(const Options& options) {
         args << "--drop";
     if (options.delaySeconds > 0)
         args << "--delay" << QString::number(options.delaySeconds);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Debian's own interpreter (with python3-aiosmtpd), never the first python on PATH.
-    m_process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("the peer did not start: %1").arg(m_process.errorString());
-        return false;
-    }
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(15000)) {
-            m_error = QStringLiteral("the peer printed no port");
-            stop();
-            return false;
-        }
-    }
-    bool ok = false;
-    m_port = m_process.readLine().trimmed().toInt(&ok);
-    if (!ok || m_port <= 0) {
-        m_error = QStringLiteral("the peer printed no port");
-        stop();
-        return false;
-    }
-    return true;
+    m_port = TestPeers::StartPythonPeer(m_process, QStringLiteral("smtp_peer.py"), args, &m_error);
+    return m_port > 0;
 }
 
 void SmtpPeer::stop() {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    TestPeers::StopPeer(m_process);
 }
 
 QString SmtpPeer::server() const {

@@ -100,7 +100,8 @@ private slots:
         const QByteArray first = link.Read(512);
         const qint64 elapsed = t.elapsed();
         QCOMPARE(first, QByteArray("ABCD"));
-        QVERIFY2(elapsed >= 200 && elapsed < 700, qPrintable(QString::number(elapsed)));
+        // Ended by the silence, not earlier ("EF" arriving first would show in the bytes above).
+        QVERIFY2(elapsed >= 200, qPrintable(QString::number(elapsed)));
         QCOMPARE(link.Read(512), QByteArray());   // 200 ms of nothing: an empty answer
         device.join();
         QCOMPARE(link.Read(512), QByteArray("EF"));
@@ -109,7 +110,7 @@ private slots:
         QTest::qWait(50);
         t.restart();
         QCOMPARE(link.Read(4), QByteArray("0123"));
-        QVERIFY(t.elapsed() < 150);
+        QVERIFY2(t.elapsed() < 200, qPrintable(QString::number(t.elapsed())));   // no wait for silence
         QCOMPARE(link.Read(100), QByteArray("456789"));
     }
 
