@@ -18,6 +18,7 @@
 #include "reports/drawer/DrawerLogic.h"
 #include "reports/xzout/XZOutReports.h"
 #include "support/BusinessDay.h"
+#include "support/ClosingTill.h"
 #include "support/MailText.h"
 #include "support/RecordingPrompt.h"
 #include "support/SmtpPeer.h"
@@ -31,61 +32,9 @@ using TestSupport::BusinessDay;
 
 namespace {
 
-class ScriptedYesNo : public Services::IYesNo {
-public:
-    ScriptedYesNo() { m_previous = Services::SetYesNo(this); }
-    ~ScriptedYesNo() override { Services::SetYesNo(m_previous); }
-    QList<bool> answers;
-    QStringList questions;
-    bool AskYesNo(const QString&, const QString& q) override {
-        questions << q;
-        return answers.isEmpty() ? false : answers.takeFirst();
-    }
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
-
-// The business day with the state the drawer reads: logged on at Front as the cashier, the receipt
-// printer on a recording sink, the drawer Z-out printed without asking.
-struct Till {
-    TestSupport::TemplateCopy copy;
-    BusinessDay day{copy.db()};
-    POSUtils::ScopedLogOn logOn;
-    POSUtils::ScopedSettings settingsScope;
-    POSUtils::ScopedMoneySettings moneyScope{POSUtils::MoneySettings{}};
-    POSUtils::ScopedFlavour flavour{0};
-    ScopedConfigIni config;
-    std::shared_ptr<TPrefs> prefs = std::make_shared<TPrefs>();
-    std::unique_ptr<Preferences::ScopedPrefs> prefsScope;
-    TestSupport::RecordingPrompt prompt;
-    ScriptedYesNo yesNo;
-    TPOSPrinter printer;
-    std::shared_ptr<RecordingRawSink> sink = std::make_shared<RecordingRawSink>();
-    XZOutReports::OutputHooks saved = XZOutReports::Output();
-
-    Till() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        if (!copy.ok())
-            return;
-        day.Build();
-        POSUtils::LogOn().WorkstationId = day.front;
-        POSUtils::LogOn().CurrentWorkerId = day.cashier;
-        printer.RawSink = sink;
-        POSUtils::ConfigIni()->WriteInteger(QStringLiteral("frmBillConfig"), QStringLiteral("PrnModule"), 3);
-        POSUtils::ConfigIni()->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("BillPrinterName"),
-                                           QStringLiteral("Bills"));
-        prefs->ZOutPrintMode = 1;
-        applyPrefs();
-        XZOutReports::Output().printer = [this] { return &printer; };
-        XZOutReports::Output().preview = nullptr;
-    }
-    ~Till() { XZOutReports::Output() = saved; }
-    void applyPrefs() {
-        prefsScope.reset();
-        prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*prefs));
-    }
-    Db::Database& db() { return copy.db(); }
-    int count(const QString& sql, const Db::Params& p = {}) { return Db::Sql::value(db(), sql, p).toInt(); }
+// The business day with the state the drawer reads (logged on at Front as the cashier, the drawer
+// Z-out printed without asking).
+struct Till : TestSupport::ClosingTill {
     double money(const QString& sql, const Db::Params& p = {}) { return Db::DecimalValue(Db::Sql::value(db(), sql, p)); }
     // Every row of the tables the reconciliation writes, as text, to compare before and after.
     QString snapshot() {

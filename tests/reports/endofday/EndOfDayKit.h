@@ -18,6 +18,7 @@
 #include "reports/endofday/EndOfDayLogic.h"
 #include "reports/xzout/XZOutReports.h"
 #include "support/BusinessDay.h"
+#include "support/ClosingTill.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
@@ -27,64 +28,11 @@
 
 namespace EndOfDayTest {
 
-class ScriptedYesNo : public Services::IYesNo {
-public:
-    ScriptedYesNo() { m_previous = Services::SetYesNo(this); }
-    ~ScriptedYesNo() override { Services::SetYesNo(m_previous); }
-    QList<bool> answers;
-    QStringList questions;
-    bool AskYesNo(const QString&, const QString& q) override {
-        questions << q;
-        return answers.isEmpty() ? false : answers.takeFirst();
-    }
+using TestSupport::ScriptedYesNo;
 
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
-
-struct Shop {
-    TestSupport::TemplateCopy copy;
-    TestSupport::BusinessDay day{copy.db()};
-    POSUtils::ScopedLogOn logOn;
-    POSUtils::ScopedSettings settingsScope;
-    POSUtils::ScopedMoneySettings moneyScope{POSUtils::MoneySettings{}};
-    POSUtils::ScopedFlavour flavour{0};
-    ScopedConfigIni config;
-    std::shared_ptr<TPrefs> prefs = std::make_shared<TPrefs>();
-    std::unique_ptr<Preferences::ScopedPrefs> prefsScope;
-    TestSupport::RecordingPrompt prompt;
-    ScriptedYesNo yesNo;
-    TPOSPrinter printer;
-    std::shared_ptr<RecordingRawSink> sink = std::make_shared<RecordingRawSink>();
-    XZOutReports::OutputHooks savedOutput = XZOutReports::Output();
+struct Shop : TestSupport::ClosingTill {
     EndOfDay::AfterClose savedSteps = EndOfDay::Steps();
-
-    Shop() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        if (!copy.ok())
-            return;
-        day.Build();
-        POSUtils::LogOn().WorkstationId = day.front;
-        POSUtils::LogOn().CurrentWorkerId = day.cashier;
-        printer.RawSink = sink;
-        POSUtils::ConfigIni()->WriteInteger(QStringLiteral("frmBillConfig"), QStringLiteral("PrnModule"), 3);
-        POSUtils::ConfigIni()->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("BillPrinterName"),
-                                           QStringLiteral("Bills"));
-        prefs->ZOutPrintMode = 1;
-        applyPrefs();
-        XZOutReports::Output().printer = [this] { return &printer; };
-        XZOutReports::Output().preview = nullptr;
-    }
-    ~Shop() {
-        EndOfDay::Steps() = savedSteps;
-        XZOutReports::Output() = savedOutput;
-    }
-    void applyPrefs() {
-        prefsScope.reset();
-        prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*prefs));
-    }
-    Db::Database& db() { return copy.db(); }
-    int count(const QString& sql, const Db::Params& p = {}) { return Db::Sql::value(db(), sql, p).toInt(); }
+    ~Shop() { EndOfDay::Steps() = savedSteps; }
 
     // Every payment and order raised to reconciled by one drawer per workstation, as two
     // reconciliations would leave them.

@@ -20,6 +20,7 @@
 #include "widgets/button/VelmorButton.h"
 
 #include <QPlainTextEdit>
+#include "support/ScriptedYesNo.h"
 #include "support/RecordingPrompt.h"
 
 #include <QTemporaryDir>
@@ -31,20 +32,7 @@ using TestSupport::BusinessDay;
 
 namespace {
 
-// Answers the yes/no questions in turn (No when the list is used up) and records them.
-class ScriptedYesNo : public Services::IYesNo {
-public:
-    ScriptedYesNo() { m_previous = Services::SetYesNo(this); }
-    ~ScriptedYesNo() override { Services::SetYesNo(m_previous); }
-    QList<bool> answers;
-    QStringList questions;
-    bool AskYesNo(const QString&, const QString& q) override {
-        questions << q;
-        return answers.isEmpty() ? false : answers.takeFirst();
-    }
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
+using TestSupport::ScriptedYesNo;
 
 // The program's state around one output: configuration with the bill printer on the recording
 // sink, preferences, hooks and a data module whose data folder holds the journal.
