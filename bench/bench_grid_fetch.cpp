@@ -7,6 +7,9 @@
 //   BM_GridFirstScreen_Desc  vs BM_RawFirst50_Desc   the order list's newest-first order: the engine sorts
 //   BM_GridScrollToEnd       vs BM_RawFetchAll       (counter "pages": fetches the grid needed)
 //
+// Showing the first screen is measured as the user gets it: the open, and the event loop until the
+// grid has painted at least 50 rows (counter "paints": paints per showing).
+//
 // The database: a copy of the generated benchmark shop (bench/gen, 1,000,000 orders); the list shows
 // 200,000 of them, a range of order keys bound as parameters.
 
@@ -95,26 +98,44 @@ QSqlQuery rawQuery(QString sql) {
     return q;
 }
 
-// As the order list does: rebuild the select, open it, and let the grid lay out, fetch and paint what
-// the screen shows.
+// Counts the grid's paints and the rows each one had to show.
+class PaintWatch : public QObject {
+public:
+    int paints = 0;
+    int rowsPainted = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            rowsPainted = g_bench->grid->model()->rowCount();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+PaintWatch* g_paintWatch = nullptr;
+
+// As the order list does: rebuild the select and open it; then the event loop runs, as it does after
+// any command, until the grid has laid out, fetched and painted its first screen.
 void showFirstScreen(const QString& sql) {
     Db::DataSet& ds = *g_bench->orders;
     ds.close();
     ds.setSql(sql);
     ds.setParam(QStringLiteral("first"), g_bench->firstOrder);
     ds.setParam(QStringLiteral("last"), g_bench->lastOrder);
+    g_paintWatch->rowsPainted = 0;
     ds.open();
-    QAbstractItemModel* m = g_bench->grid->model();
-    for (int spins = 0; spins < 100 && m->rowCount() < kFirstScreen && m->canFetchMore({}); ++spins)
+    for (int spins = 0; spins < 100 && g_paintWatch->rowsPainted < kFirstScreen; ++spins)
         QCoreApplication::processEvents();
-    g_bench->grid->viewport()->repaint();
 }
 
 void gridFirstScreen(benchmark::State& state, VelmorDBGrid::TSortFieldOrder order) {
     const QString sql = orderedSelect(order);
+    g_paintWatch->paints = 0;
     for (auto _ : state)
         showFirstScreen(sql);
     state.counters["rows"] = g_bench->grid->model()->rowCount();
+    state.counters["paints"] = benchmark::Counter(g_paintWatch->paints, benchmark::Counter::kAvgIterations);
     g_bench->orders->close();
 }
 
@@ -185,10 +206,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_bench = &bench;
+    PaintWatch paintWatch;
+    g_paintWatch = &paintWatch;
+    bench.grid->viewport()->installEventFilter(&paintWatch);
     const int rc = Bench::RunWithRatios(argc, argv,
                                         {{QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_Asc"), 1.5},
                                          {QStringLiteral("BM_GridFirstScreen_Desc"), QStringLiteral("BM_RawFirst50_Desc"), 1.5},
                                          {QStringLiteral("BM_GridScrollToEnd"), QStringLiteral("BM_RawFetchAll"), 0}});
+    bench.grid->viewport()->removeEventFilter(&paintWatch);
+    g_paintWatch = nullptr;
     g_bench = nullptr;
     return rc;
 }

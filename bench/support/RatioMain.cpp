@@ -2,9 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Bench {
 
@@ -14,17 +16,24 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;   // every repetition's time
 };
 
-double find(const std::map<std::string, double>& times, const QString& name) {
-    for (const auto& [k, v] : times)
-        if (QString::fromStdString(k).startsWith(name))
-            return v;
+// With repetitions (--benchmark_repetitions, best with --benchmark_enable_random_interleaving) a ratio
+// compares medians, so one disturbed run does not decide it.
+double find(const std::map<std::string, std::vector<double>>& times, const QString& name) {
+    for (const auto& [k, v] : times) {
+        if (!QString::fromStdString(k).startsWith(name) || v.empty())
+            continue;
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
     return -1;
 }
 } // namespace

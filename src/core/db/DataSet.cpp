@@ -865,7 +865,7 @@ void DataSet::open() {
         if (m_db.transactionDepth() > 0)
             fetchAll();
         else
-            fetchRows(1);
+            fetchRows(m_openFetch);
     } catch (...) {
         releaseCursor();
         m_rows.clear();
@@ -922,7 +922,7 @@ bool DataSet::refresh() {
         if (m_db.transactionDepth() > 0)
             fetchAll();
         else
-            fetchRows(1);
+            fetchRows(m_openFetch);
         if (!dsIsNull(oldKey)) {
             const int k = fieldIndex(m_keyField);
             const QString wanted = dsValueKey(oldKey);

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,10 @@ public:
     int fetchedCount() const { return static_cast<int>(m_rows.size()); }
     bool allFetched() const { return !m_cursor; }
     int fetchMore(int count = 256);   // returns the number of rows fetched
+    // Rows an open or refresh reads before anyone asks (at least 1). A data set shown in a list reads
+    // its first screenful this way, inside the reset, so the list shows it in one layout and one paint.
+    void setOpenFetch(int rows) { m_openFetch = std::max(1, rows); }
+    int openFetch() const { return m_openFetch; }
     void fetchAll();
     int currentRow() const { return m_current; }
     bool bof() const { return m_bof; }
@@ -287,6 +292,7 @@ private:
     QString m_lastError;
     bool m_inCalc = false;
     bool m_resetting = false;                     // row signals are held back while the rows are replaced
+    int m_openFetch = 1;
 
     QHash<QString, QHash<QString, int>> m_indexes;   // lookup indexes by field: value key -> first row
     std::unique_ptr<MasterDetail> m_masterLink;

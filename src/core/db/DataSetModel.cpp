@@ -19,6 +19,7 @@ DataSetModel::DataSetModel(DataSet& dataSet, QObject* parent) : QAbstractTableMo
     connect(&m_ds, &DataSet::rowsAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&m_ds, &DataSet::rowsInserted, this, [this](int, int) { endInsertRows(); });
+    m_ds.setOpenFetch(std::max(m_ds.openFetch(), kFirstPageSize));
     connect(&m_ds, &DataSet::rowsAboutToBeRemoved, this,
             [this](int first, int last) { beginRemoveRows({}, first, last); });
     connect(&m_ds, &DataSet::rowsRemoved, this, [this](int, int) { endRemoveRows(); });
@@ -129,8 +130,9 @@ void DataSetModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || m_resetting)
         return;
     try {
-        // Open has read one row; the first page tops that up to a screenful.
-        m_ds.fetchMore(m_ds.fetchedCount() <= 1 ? kFirstPageSize - m_ds.fetchedCount() : kPageSize);
+        // An open done before this model came read one row only: the first page tops that up.
+        const int fetched = m_ds.fetchedCount();
+        m_ds.fetchMore(fetched < kFirstPageSize ? kFirstPageSize - fetched : kPageSize);
     } catch (const SqlError& e) {
         emit fetchFailed(e.message());
     }

@@ -10,14 +10,14 @@
 namespace Db {
 
 // A table model over a data set: one column per field (or the chosen fields), rows fetched in pages of
-// 256 as the view scrolls. The first page after an open is one screenful (64 rows): a list window
-// shows its first screen without waiting for rows nobody sees yet. The data grid takes this model,
-// never one of its own.
+// 256 as the view scrolls. The open itself reads the first screenful (50 rows): a list window shows its
+// first screen at once, without waiting for rows nobody sees yet. The data grid takes this model, never
+// one of its own.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 256;
-    static constexpr int kFirstPageSize = 64;
+    static constexpr int kFirstPageSize = 50;
     enum Roles { ValueRole = Qt::UserRole + 1 };   // the stored value (EditRole gives it too)
 
     explicit DataSetModel(DataSet& dataSet, QObject* parent = nullptr);

@@ -4,14 +4,20 @@
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/services/Prompt.h"
+#include "widgets/grid/GridText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPaintEngine>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QStyledItemDelegate>
+
 
 namespace VelmorDBGrid {
 
@@ -58,10 +64,18 @@ int IndexedKey(const QString& key, const QString& prefix) {
     return index;
 }
 
-// Cells of a data set are one line of plain text: drawn straight, laid out once. The standard painting
-// lays each text out two or three times and asks the model for a dozen roles the data sets never
-// give, which made a list window's first screen several times slower than reading its rows. Models
-// of other kinds (a shared model with icons, check boxes, colours) keep the standard painting.
+// Text keeps this distance from the sides of its cell.
+constexpr int kGridCellMargin = 3;
+
+// The baseline of one line of text centred in the rectangle.
+int GridBaseline(const QRect& rect, const QFontMetrics& metrics) {
+    return rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+}
+
+// Cells of a data set are one line of plain text: drawn straight, laid out once at most. The standard
+// painting lays each text out two or three times and asks the model for a dozen roles the data sets
+// never give, which made a list window's first screen several times slower than reading its rows.
+// Models of other kinds (a shared model with icons, check boxes, colours) keep the standard painting.
 class TGridCellPainter : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -80,16 +94,20 @@ public:
             painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
         else if (option.features & QStyleOptionViewItem::Alternate)
             painter->fillRect(option.rect, option.palette.brush(group, QPalette::AlternateBase));
-        const QRect textRect = option.rect.adjusted(kCellMargin, 0, -kCellMargin, 0);
-        // Clipped, not elided, and drawn at a point: the text is shaped once.
         const QString text = index.data(Qt::DisplayRole).toString();
-        const QFontMetrics& metrics = option.fontMetrics;
-        const int baseline = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+        const QRect textRect = option.rect.adjusted(kGridCellMargin, 0, -kGridCellMargin, 0);
         painter->save();
+        // Clipped, not elided, and drawn at a point.
         painter->setClipRect(textRect, Qt::IntersectClip);
-        painter->setFont(option.font);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(QPoint(textRect.left(), baseline), text);
+        const QFont font(option.font, painter->device());
+        const QPointF baseline(textRect.left(), GridBaseline(textRect, option.fontMetrics));
+        if (glyphs_.Use(font) && glyphs_.Width(text) >= 0) {
+            glyphs_.Draw(painter, text, baseline);
+        } else {
+            painter->setFont(option.font);
+            painter->drawText(baseline, text);
+        }
         painter->restore();
         if (state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -101,13 +119,19 @@ public:
     }
 
 private:
-    static constexpr int kCellMargin = 3;
+    mutable TGridGlyphs glyphs_;
 };
 
 } // namespace
 
 TVelmorDBGrid::TVelmorDBGrid(QWidget* parent) : QTableView(parent), titleMenu_(new QMenu(this)) {
-    setItemDelegate(new TGridCellPainter(this));
+    cellPainter_ = new TGridCellPainter(this);
+    setItemDelegate(cellPainter_);
+    // The grid lines are drawn by paintEvent as thin fills: the table's own lines are stroked a pixel
+    // at a time, which cost a third of painting a screen.
+    setShowGrid(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // List grids number no rows: the column of row numbers cost a styled section per visible row.
     verticalHeader()->hide();
     setSortingEnabled(false);
@@ -308,6 +332,268 @@ void TVelmorDBGrid::TitleClick(int column) {
     SetSortFieldName(lookup ? ds.fieldDef(index).keyField : field);
     sortFieldOrder_ = sortFieldOrder_ == VelmorDBGrid::sfoAsc ? VelmorDBGrid::sfoDesc : VelmorDBGrid::sfoAsc;
     emit OnSortByColumn();
+}
+
+// ---- Painting
+
+// Cells of the grid's own data-set model are painted here in one pass: the background with the column
+// lines, the cell backgrounds, the texts of the whole screen in a glyph run per colour, the focus frame
+// and the row lines. Going cell by cell through the table's painting (a style option, a style call and
+// a delegate each, and lines stroked a pixel at a time) cost more than reading the rows. Other models,
+// or a column with a delegate of its own, take the table's painting. The viewport paints all of its
+// pixels itself, so nothing is filled twice.
+void TVelmorDBGrid::paintEvent(QPaintEvent* event) {
+    const QRegion region = event->region();
+    if (CanPaintDataCells()) {
+        QPainter painter(viewport());
+        PaintBackground(painter, region, true);
+        PaintDataCells(painter, region);
+        PaintGridLines(painter, region, false);
+        return;
+    }
+    {
+        QPainter painter(viewport());
+        PaintBackground(painter, region, false);
+    }
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    PaintGridLines(painter, region, true);
+}
+
+QColor TVelmorDBGrid::GridLineColour() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+}
+
+// The part of the viewport the cells cover.
+QRect TVelmorDBGrid::CellsExtent() const {
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* titles = horizontalHeader();
+    const int width = titles->length() - titles->offset();
+    const int height = rows->length() - rows->offset();
+    if (isRightToLeft())
+        return QRect(viewport()->width() - width, 0, width, height);
+    return QRect(0, 0, width, height);
+}
+
+// The base colour, with the column lines where cells are when asked for.
+void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, bool columnLines) {
+    const QColor base = viewport()->palette().color(viewport()->backgroundRole());
+    for (const QRect& rect : region)
+        painter.fillRect(rect, base);
+    const QAbstractItemModel* m = model();
+    const QRect extent = CellsExtent();
+    if (!columnLines || !m || m->rowCount() == 0 || m->columnCount() == 0 || extent.isEmpty())
+        return;
+    QList<int> lines;
+    const QHeaderView* titles = horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    for (int column = 0; column < titles->count(); ++column) {
+        if (titles->isSectionHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+        if (x >= extent.left() && x <= extent.right())
+            lines.append(x);
+    }
+    const QColor colour = GridLineColour();
+    if (PutColumnLines(painter, region & extent, lines, colour))
+        return;
+    for (const QRect& rect : region & extent)
+        for (const int x : std::as_const(lines))
+            if (x >= rect.left() && x <= rect.right())
+                painter.fillRect(QRect(x, rect.top(), 1, rect.height()), colour);
+}
+
+// Column lines written straight into the image being painted, when that is a plain 32-bit image at one
+// device pixel per pixel. A fill one pixel wide goes through the fill machinery once per scan line;
+// ten columns down a screen made that a tenth of painting it.
+bool TVelmorDBGrid::PutColumnLines(QPainter& painter, const QRegion& region, const QList<int>& lines,
+                                   const QColor& colour) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping())
+        return false;
+    auto* image = dynamic_cast<QImage*>(engine->paintDevice());
+    const QTransform transform = painter.deviceTransform();
+    if (!image || transform.type() > QTransform::TxTranslate || image->depth() != 32 ||
+        !(image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+          image->format() == QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
+    QRegion target = region.translated(offset) & image->rect();
+    const QRegion systemClip = engine->systemClip();
+    if (!systemClip.isEmpty())
+        target &= systemClip;
+    const QRgb pixel = colour.rgb();   // opaque: the same in every one of these formats
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& rect : target) {
+        for (const int line : lines) {
+            const int x = line + offset.x();
+            if (x < rect.left() || x > rect.right())
+                continue;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                reinterpret_cast<QRgb*>(bits + y * stride)[x] = pixel;
+        }
+    }
+    return true;
+}
+
+// The cells of the dirty rectangle within the rows and columns there are; false when none.
+bool TVelmorDBGrid::DirtyCells(const QRect& dirty, QRect* area, int* firstRow, int* lastRow, int* firstColumn,
+                               int* lastColumn) const {
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* titles = horizontalHeader();
+    const int right = titles->length() - titles->offset() - 1;
+    const int bottom = rows->length() - rows->offset() - 1;
+    const bool rightToLeft = isRightToLeft();
+    *area = dirty;
+    area->setBottom(std::min(area->bottom(), bottom));
+    if (rightToLeft)
+        area->setLeft(std::max(area->left(), viewport()->width() - right - 1));
+    else
+        area->setRight(std::min(area->right(), right));
+    if (area->isEmpty())
+        return false;
+    *firstRow = rows->visualIndexAt(area->top());
+    *lastRow = rows->visualIndexAt(area->bottom());
+    *firstColumn = titles->visualIndexAt(rightToLeft ? area->right() : area->left());
+    *lastColumn = titles->visualIndexAt(rightToLeft ? area->left() : area->right());
+    if (*firstRow < 0 || *firstColumn < 0)
+        return false;
+    if (*lastRow < 0)
+        *lastRow = rows->count() - 1;
+    if (*lastColumn < 0)
+        *lastColumn = titles->count() - 1;
+    return true;
+}
+
+bool TVelmorDBGrid::CanPaintDataCells() const {
+    const Db::DataSetModel* m = model_;
+    if (!m || model() != m || itemDelegate() != cellPainter_)
+        return false;
+    for (int column = 0; column < m->columnCount(); ++column)
+        if (itemDelegateForColumn(column))
+            return false;
+    return true;
+}
+
+void TVelmorDBGrid::PaintDataCells(QPainter& painter, const QRegion& region) {
+    const Db::DataSetModel* m = model_;
+    if (m->rowCount() == 0 || m->columnCount() == 0)
+        return;
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QPalette::ColorGroup group = !(state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (state & QStyle::State_Active) ? QPalette::Active
+                                                                        : QPalette::Inactive;
+    const QBrush highlight = option.palette.brush(group, QPalette::Highlight);
+    const QBrush alternateBase = option.palette.brush(group, QPalette::AlternateBase);
+    const QColor text = option.palette.color(group, QPalette::Text);
+    const QColor highlightedText = option.palette.color(group, QPalette::HighlightedText);
+    const QFont font(option.font, viewport());
+    const bool glyphs = glyphs_.Use(font);
+    const QItemSelectionModel* selection = selectionModel();
+    const QModelIndex current = currentIndex();
+    const bool focus = current.isValid() && (hasFocus() || viewport()->hasFocus());
+    const bool alternate = alternatingRowColors();
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* titles = horizontalHeader();
+
+    const bool rightToLeft = isRightToLeft();
+    QRect focusCell;
+    for (const QRect& dirty : region) {
+        QRect area;
+        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+        if (!DirtyCells(dirty, &area, &firstRow, &lastRow, &firstColumn, &lastColumn))
+            continue;
+        for (int v = firstRow; v <= lastRow; ++v) {
+            const int row = rows->logicalIndex(v);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row);
+            const int height = rowHeight(row);
+            for (int h = firstColumn; h <= lastColumn; ++h) {
+                const int column = titles->logicalIndex(h);
+                if (titles->isSectionHidden(column))
+                    continue;
+                const QRect cell(columnViewportPosition(column), y, columnWidth(column), height);
+                const QModelIndex index = m->index(row, column);
+                const bool selected = selection && selection->isSelected(index);
+                // The cell's own pixels: its column line is in the background already.
+                const QRect inside = cell.adjusted(rightToLeft ? 1 : 0, 0, rightToLeft ? 0 : -1, -1);
+                if (selected)
+                    painter.fillRect(inside, highlight);
+                else if (alternate && (v & 1))
+                    painter.fillRect(inside, alternateBase);
+                if (focus && index == current)
+                    focusCell = cell;
+                const QString value = m->data(index, Qt::DisplayRole).toString();
+                if (value.isEmpty())
+                    continue;
+                const QRect textRect = cell.adjusted(kGridCellMargin, 0, -kGridCellMargin, 0);
+                const QPointF baseline(textRect.left(), GridBaseline(textRect, option.fontMetrics));
+                const qreal width = glyphs ? glyphs_.Width(value) : -1;
+                // A text wider than its cell is clipped there, not elided.
+                if (width >= 0 && width <= textRect.width()) {
+                    glyphs_.Queue(value, baseline, selected ? 1 : 0);
+                } else if (width >= 0) {
+                    glyphs_.Queue(value, baseline, selected ? 1 : 0, textRect);
+                } else {
+                    painter.save();
+                    painter.setClipRect(textRect);
+                    painter.setPen(selected ? highlightedText : text);
+                    painter.setFont(option.font);
+                    painter.drawText(baseline, value);
+                    painter.restore();
+                }
+            }
+        }
+    }
+    glyphs_.Flush(&painter, text, highlightedText);
+    if (focusCell.isValid()) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(option);
+        frame.rect = focusCell;
+        frame.state |= QStyle::State_HasFocus;
+        const bool selected = selection && selection->isSelected(current);
+        frame.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+// The lines the table would draw with its grid on: at the bottom edge of every row and, when asked
+// for, at the right edge of every column.
+void TVelmorDBGrid::PaintGridLines(QPainter& painter, const QRegion& region, bool columnLines) {
+    const QAbstractItemModel* m = model();
+    if (!m || m->rowCount() == 0 || m->columnCount() == 0)
+        return;
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* titles = horizontalHeader();
+    const QColor color = GridLineColour();
+    const bool rightToLeft = isRightToLeft();
+    for (const QRect& dirty : region) {
+        QRect area;
+        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+        if (!DirtyCells(dirty, &area, &firstRow, &lastRow, &firstColumn, &lastColumn))
+            continue;
+        for (int v = firstRow; v <= lastRow; ++v) {
+            const int row = rows->logicalIndex(v);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(area.left(), y, area.width(), 1), color);
+        }
+        for (int h = firstColumn; columnLines && h <= lastColumn; ++h) {
+            const int column = titles->logicalIndex(h);
+            if (titles->isSectionHidden(column))
+                continue;
+            const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+            painter.fillRect(QRect(x, area.top(), 1, area.height()), color);
+        }
+    }
 }
 
 // ---- Title-row menu

@@ -19,6 +19,7 @@
 // reopen of the query; SetColumnWidth and SetColumnVisible work before the data set is first opened.
 
 #include "core/db/DataSet.h"
+#include "widgets/grid/GridText.h"
 
 #include <QList>
 #include <QObject>
@@ -28,6 +29,7 @@
 #include <QTableView>
 
 class QMenu;
+class QPainter;
 class TVelmorMemIniFile;
 
 namespace Db {
@@ -110,6 +112,18 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool CanPaintDataCells() const;
+    void PaintDataCells(QPainter& painter, const QRegion& region);
+    void PaintBackground(QPainter& painter, const QRegion& region, bool columnLines);
+    void PaintGridLines(QPainter& painter, const QRegion& region, bool columnLines);
+    QColor GridLineColour() const;
+    static bool PutColumnLines(QPainter& painter, const QRegion& region, const QList<int>& lines, const QColor& colour);
+    QRect CellsExtent() const;
+    bool DirtyCells(const QRect& dirty, QRect* area, int* firstRow, int* lastRow, int* firstColumn,
+                    int* lastColumn) const;
 
 private:
     struct ColumnState {
@@ -129,6 +143,8 @@ private:
     QString KeyPrefix() const;
 
     Db::DataSetModel* model_ = nullptr;
+    QAbstractItemDelegate* cellPainter_ = nullptr;
+    TGridGlyphs glyphs_;
     Db::DataSetModel* ownModel_ = nullptr;
     QPointer<Db::DataSet> watchedDataSet_;
     QMetaObject::Connection resetConnection_, destroyedConnection_;

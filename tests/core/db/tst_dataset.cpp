@@ -590,10 +590,9 @@ private slots:
         ds.open();
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("NAME"));
-        QVERIFY(model.canFetchMore({}));
-        // The first page tops the open's row up to a screenful; later pages are full ones.
-        model.fetchMore({});
+        // The open reads the first screenful itself; later pages are full ones.
         QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize);
+        QVERIFY(model.canFetchMore({}));
         model.fetchMore({});
         QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize + DataSetModel::kPageSize);
         // Every change from here on is checked for a consistent model.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <memory>
@@ -110,6 +111,7 @@ private slots:
     void titleMenuShowsAndHidesColumns();
     void rowsFetchedInPages();
     void dataSetGoesFirst();
+    void paintsCellsLinesAndSelection();
 };
 
 // ---- Sort clause
@@ -481,6 +483,81 @@ void TestVelmorDBGrid::dataSetGoesFirst() {
     f.grid->viewport()->repaint();
     f.clickTitle(0);
     QCOMPARE(f.grid->GetOrderByClause(), QString());
+}
+
+namespace {
+
+// Pixels of the rectangle that differ from the colour.
+int pixelsOtherThan(const QImage& image, const QRect& rect, QRgb colour) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += image.pixel(x, y) != colour;
+    return n;
+}
+
+} // namespace
+
+// What a list shows: each cell's text, the lines at the cells' right and bottom edges (in the selected
+// row too), the selected row in the highlight colour, a text wider than its cell kept inside it, and
+// texts outside Latin-1; a model of another kind is painted as well.
+void TestVelmorDBGrid::paintsCellsLinesAndSelection() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Db::DataSet ds(t.db());
+    ds.setSql(QStringLiteral("select cast('WWWWWWWWWWWWWWWWWWWW' as varchar(40)) as wide, "
+                             "cast('Ωμέγα €' as varchar(20)) as greek, "
+                             "cast('' as varchar(5)) as blank from rdb$database "
+                             "union all select 'W', 'x', '' from rdb$database"));
+    QWidget window;
+    window.resize(400, 200);
+    auto* grid = new TVelmorDBGrid(&window);
+    grid->setGeometry(0, 0, 400, 200);
+    grid->SetDataSet(&ds);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ds.open();
+    for (int column = 0; column < 3; ++column)
+        grid->SetColumnWidth(column, 80);
+    grid->selectRow(1);
+    QCoreApplication::processEvents();
+
+    // Painted into an image, as into a window's backing store (lines written straight into its pixels),
+    // and into a pixmap (lines filled): the same picture.
+    QImage image(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    grid->viewport()->render(&image);
+    QCOMPARE(grid->viewport()->grab().toImage().convertToFormat(image.format()), image);
+    const QRgb base = grid->viewport()->palette().color(QPalette::Base).rgb();
+    const QRgb highlight = image.pixel(grid->columnViewportPosition(2) + 40,
+                                       grid->rowViewportPosition(1) + grid->rowHeight(1) / 2);
+    const auto cell = [grid](int row, int column) {
+        return QRect(grid->columnViewportPosition(column), grid->rowViewportPosition(row),
+                     grid->columnWidth(column), grid->rowHeight(row));
+    };
+    QVERIFY(highlight != base);
+    QCOMPARE(image.pixel(cell(0, 2).center()), base);
+    // Column and row lines, the same colour in the selected row.
+    const QRgb line = image.pixel(cell(0, 0).right(), cell(0, 0).center().y());
+    QVERIFY(line != base && line != highlight);
+    QCOMPARE(image.pixel(cell(1, 0).right(), cell(1, 0).center().y()), line);
+    QCOMPARE(image.pixel(cell(0, 2).center().x(), cell(0, 2).bottom()), line);
+    // Texts are drawn: Latin-1, other scripts, and light on the highlight.
+    QVERIFY(pixelsOtherThan(image, cell(0, 0).adjusted(1, 1, -2, -2), base) > 20);
+    QVERIFY(pixelsOtherThan(image, cell(0, 1).adjusted(1, 1, -2, -2), base) > 20);
+    QVERIFY(pixelsOtherThan(image, cell(1, 0).adjusted(1, 1, -2, -2), highlight) > 5);
+    // The wide text stops at its cell: the next cell's margin stays empty.
+    const QRect margin(cell(0, 1).left(), cell(0, 1).top(), 3, cell(0, 1).height() - 1);
+    QCOMPARE(pixelsOtherThan(image, margin, base), 0);
+
+    QStandardItemModel other(2, 2);
+    other.setItem(0, 0, new QStandardItem(QStringLiteral("abc")));
+    grid->setModel(&other);
+    QCoreApplication::processEvents();
+    const QImage shown = grid->viewport()->grab().toImage();
+    QVERIFY(pixelsOtherThan(shown, cell(0, 0).adjusted(1, 1, -2, -2), base) > 5);
+    QCOMPARE(shown.pixel(cell(1, 1).center()), base);
+    QCOMPARE(shown.pixel(cell(0, 0).right(), cell(0, 0).center().y()), line);
+    grid->setModel(nullptr);
 }
 
 QTEST_MAIN(TestVelmorDBGrid)
