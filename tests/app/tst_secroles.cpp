@@ -1,13 +1,16 @@
 #include "app/security/SecRolesPage.h"
 
+#include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/state/Flavour.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/choose/CheckBoxList.h"
+#include "widgets/grid/VelmorDBGrid.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QtTest>
 
 using SecRolesPage::SecRolesEditor;
@@ -99,6 +102,56 @@ private slots:
         QCOMPARE(Db::Sql::value(dm.co(), QStringLiteral("select paramvalues from secrole where secroleid = ?"), {id})
                      .toString(),
                  QStringLiteral("11;12"));
+    }
+
+    // A title click sorts the roles by name, each click the other way; the sort and the widths go to
+    // the configuration, and the page made after a restart shows the roles in the same order.
+    void titleClickSortsAndTheLayoutIsKept() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        POSUtils::ScopedFlavour flavour(1);
+        ScopedConfigIni config;
+        for (const char* name : {"mm", "aa", "zz"})
+            Db::Sql::exec(t.db(), QStringLiteral("insert into secrole (name) values (?)"), {QString::fromLatin1(name)});
+        DataModule dm;
+        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
+        const auto names = [](TfrmSecRoles& page) {
+            QStringList shown;
+            QAbstractItemModel* m = page.grdSecRoles->model();
+            for (int row = 0; row < m->rowCount(); ++row)
+                shown << m->data(m->index(row, 0)).toString();
+            return shown;
+        };
+        const auto clickTitle = [](TfrmSecRoles& page) {
+            QHeaderView* titles = page.grdSecRoles->horizontalHeader();
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                              QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+        };
+        QStringList ascending, descending;
+        {
+            TfrmSecRoles page(dm);
+            page.resize(800, 500);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            clickTitle(page);
+            const QStringList first = names(page);
+            clickTitle(page);
+            const QStringList second = names(page);
+            QVERIFY(first.size() >= 3);
+            QCOMPARE(second, QStringList(first.rbegin(), first.rend()));
+            ascending = first.first() < first.last() ? first : second;
+            descending = first.first() < first.last() ? second : first;
+            QCOMPARE(ascending.first(), QStringLiteral("aa"));
+            page.grdSecRoles->horizontalHeader()->resizeSection(0, 123);
+            if (second == ascending)
+                clickTitle(page);   // leave it descending
+            QCOMPARE(names(page), descending);
+        }
+        TfrmSecRoles again(dm);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(names(again), descending);
+        QCOMPARE(again.grdSecRoles->ColumnWidth(0), 123);
     }
 };
 

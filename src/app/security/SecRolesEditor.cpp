@@ -6,9 +6,24 @@
 
 namespace SecRolesPage {
 
+namespace {
+const QString kRolesSelect = QStringLiteral("select * from SecRole ");
+const QString kByKey = QStringLiteral("order by secroleid");
+} // namespace
+
 SecRolesEditor::SecRolesEditor(Db::Database& db) : m_roles(db, QStringLiteral("qrySecRoles")) {
-    m_roles.setSql(QStringLiteral("select * from SecRole order by secroleid"));
+    m_roles.setSql(kRolesSelect + kByKey);
     m_roles.setTable(QStringLiteral("SecRole"), QStringLiteral("secroleid"), QStringLiteral("GEN_SECROLEID"));
+}
+
+bool SecRolesEditor::SetOrder(const QString& orderBy) {
+    if (!m_roles.postIfEditing())
+        return false;
+    const bool wasOpen = m_roles.isOpen();
+    m_roles.setSql(kRolesSelect + (orderBy.isEmpty() ? kByKey : orderBy));
+    if (wasOpen)
+        m_roles.open();
+    return true;
 }
 
 void SecRolesEditor::Open() {

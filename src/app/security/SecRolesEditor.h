@@ -1,6 +1,6 @@
 #pragma once
 // The roles editor without its window: the roles data set ("select * from SecRole order by
-// secroleid"), the rights of the current role as the editor lists them, saving a role's list and
+// secroleid", or the grid's order), the rights of the current role as the editor lists them, saving a role's list and
 // deleting a role. A role is deleted only after a question and only while no worker belongs to it: its
 // workers would otherwise fall back to the defaults of a role without a list, which grant many rights.
 
@@ -16,6 +16,9 @@ public:
     explicit SecRolesEditor(Db::Database& db);
     Db::DataSet& Roles() { return m_roles; }
     void Open();
+    // The roles in this order ("ORDER BY ..." from the grid; empty: by key), reopened when open. A row
+    // being edited is posted first; false (order unchanged) when that post is refused.
+    bool SetOrder(const QString& orderBy);
 
     // The rights of the current row's list (all false without a current row).
     SecRoles::Rights CurrentRights();

@@ -1,6 +1,7 @@
 #include "app/security/SecRolesPage.h"
 
 #include "core/choose/CheckListItems.h"
+#include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/state/Flavour.h"
@@ -13,10 +14,15 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
+// The configuration section of the grid's layout.
+const QString kLayoutSection = QStringLiteral("SecRoles");
+
 TVelmorButton* rolesButton(QWidget* parent, const char* name, const QString& caption, int tag) {
     auto* b = new TVelmorButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -37,6 +43,8 @@ TfrmSecRoles::TfrmSecRoles(DataModule& dataModule, QWidget* parent) : QWidget(pa
     grdSecRoles->SetColumnFields({QStringLiteral("NAME")});
     m_editor.Roles().setDisplayLabel(QStringLiteral("NAME"), QStringLiteral("Name"));
     grdSecRoles->SetDataSet(&m_editor.Roles());
+    grdSecRoles->LoadGridLayout(POSUtils::ConfigIni(), kLayoutSection);
+    m_editor.SetOrder(grdSecRoles->GetOrderByClause());
     lstParams = new TCheckBoxList(this);
     lstParams->setObjectName(QStringLiteral("lstParams"));
 
@@ -81,7 +89,21 @@ TfrmSecRoles::TfrmSecRoles(DataModule& dataModule, QWidget* parent) : QWidget(pa
     connect(btnEdit, &TVelmorButton::clicked, this, [this] { m_editor.Edit(); });
     connect(btnSave, &TVelmorButton::clicked, this, &TfrmSecRoles::btnSaveClick);
     connect(btnDelete, &TVelmorButton::clicked, this, &TfrmSecRoles::btnDeleteClick);
+    // The layout is kept as the user changes it: the configuration is written when the program ends,
+    // while this page may still be showing.
+    connect(grdSecRoles, &TVelmorDBGrid::OnSortByColumn, this, &TfrmSecRoles::SortByColumn);
+    connect(grdSecRoles->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { SaveLayout(); });
+    connect(grdSecRoles->TitleMenu(), &QMenu::triggered, this, [this] { SaveLayout(); });
 }
+
+void TfrmSecRoles::SortByColumn() {
+    if (!m_editor.SetOrder(grdSecRoles->GetOrderByClause()))
+        Services::Prompt().error(QString(), m_editor.Roles().lastError());
+    ShowRoleRights();
+    SaveLayout();
+}
+
+void TfrmSecRoles::SaveLayout() { grdSecRoles->SaveGridLayout(POSUtils::ConfigIni(), kLayoutSection); }
 
 void TfrmSecRoles::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

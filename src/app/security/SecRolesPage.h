@@ -1,6 +1,7 @@
 #pragma once
-// The security roles page: the roles in a grid (name typed in the grid), the rights of the current
-// role as check boxes in the editor's order, and Add, Save, Edit, Delete.
+// The security roles page: the roles in a grid (name typed in the grid; sorted by a title click, its
+// sort and widths kept in the configuration), the rights of the current role as check boxes in the
+// editor's order, and Add, Save, Edit, Delete.
 
 #include "app/security/SecRolesEditor.h"
 
@@ -34,5 +35,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void SortByColumn();
+    void SaveLayout();
+
     SecRolesPage::SecRolesEditor m_editor;
 };

@@ -252,16 +252,45 @@ QString dsDefaultFormat(const QVariant& v, const QString& format) {
     return v.toString();
 }
 
+// The locale cells are shown in: the user's, QLocale(). The system locale asks the platform for every
+// separator, pattern and name it uses, which cost more than the rest of a cell; the data of the locale
+// of the same name gives the same texts without asking, and stands in for it when it formats a few
+// probes exactly alike (separate time or number settings in the environment would not).
+const QLocale& dsDisplayLocale() {
+    thread_local QLocale user;
+    thread_local QLocale display;
+    thread_local bool made = false;
+    const QLocale current;
+    if (made && current == user)
+        return display;
+    user = current;
+    display = current;
+    made = true;
+    if (current == QLocale::system()) {
+        QLocale data(current.name());
+        data.setNumberOptions(current.numberOptions());
+        const QDateTime moment(QDate(2023, 12, 31), QTime(23, 59, 58));
+        const bool alike =
+            data.toString(-1234567.891, 'g', 15) == current.toString(-1234567.891, 'g', 15) &&
+            data.toString(0.5, 'g', 15) == current.toString(0.5, 'g', 15) &&
+            data.toString(moment, QLocale::ShortFormat) == current.toString(moment, QLocale::ShortFormat) &&
+            data.toString(QDate(2024, 1, 5), QLocale::ShortFormat) == current.toString(QDate(2024, 1, 5), QLocale::ShortFormat);
+        if (alike)
+            display = data;
+    }
+    return display;
+}
+
 QString dsPlainText(const QVariant& v) {
     if (dsIsNull(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::Double: case QMetaType::Float:
-        return QLocale().toString(v.toDouble(), 'g', 15);
+        return dsDisplayLocale().toString(v.toDouble(), 'g', 15);
     case QMetaType::QDateTime:
-        return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+        return dsDisplayLocale().toString(v.toDateTime(), QLocale::ShortFormat);
     case QMetaType::QDate:
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+        return dsDisplayLocale().toString(v.toDate(), QLocale::ShortFormat);
     case QMetaType::QByteArray:
         return {};   // pictures and other binary data have no text
     default:

@@ -165,6 +165,9 @@ public:
     // Rows an open or refresh reads before anyone asks (at least 1). A data set shown in a list reads
     // its first screenful this way, inside the reset, so the list shows it in one layout and one paint.
     void setOpenFetch(int rows) { m_openFetch = std::max(1, rows); }
+    // True when the next open, refresh or close keeps the fields as they are: the same select, no
+    // field declared since.
+    bool keepsFields() const { return !m_fields.isEmpty() && m_fieldsSql == m_sql; }
     int openFetch() const { return m_openFetch; }
     void fetchAll();
     int currentRow() const { return m_current; }

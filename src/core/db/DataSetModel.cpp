@@ -8,25 +8,58 @@ namespace Db {
 
 DataSetModel::DataSetModel(DataSet& dataSet, QObject* parent) : QAbstractTableModel(parent), m_ds(dataSet) {
     connect(&m_ds, &DataSet::aboutToReset, this, [this] {
+        if (!m_columns.isEmpty() && m_ds.keepsFields()) {
+            m_replacing = true;
+            m_shownRows = m_ds.fetchedCount();
+            if (m_shownRows > 0)
+                beginRemoveRows({}, 0, m_shownRows - 1);
+            return;
+        }
         m_resetting = true;
         beginResetModel();
     });
     connect(&m_ds, &DataSet::resetDone, this, [this] {
+        if (m_replacing) {
+            if (m_shownRows > 0) {
+                m_shownRows = 0;
+                endRemoveRows();
+            }
+            // Still replacing while the new rows are announced: a listener asking for more rows then
+            // would insert rows inside this insertion.
+            const int rows = m_ds.fetchedCount();
+            if (rows > 0) {
+                beginInsertRows({}, 0, rows - 1);
+                m_shownRows = rows;
+                endInsertRows();
+            }
+            m_replacing = false;
+            return;
+        }
         rebuildColumns();
         endResetModel();
         m_resetting = false;
     });
-    connect(&m_ds, &DataSet::rowsAboutToBeInserted, this,
-            [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(&m_ds, &DataSet::rowsInserted, this, [this](int, int) { endInsertRows(); });
-    m_ds.setOpenFetch(std::max(m_ds.openFetch(), kFirstPageSize));
-    connect(&m_ds, &DataSet::rowsAboutToBeRemoved, this,
-            [this](int first, int last) { beginRemoveRows({}, first, last); });
-    connect(&m_ds, &DataSet::rowsRemoved, this, [this](int, int) { endRemoveRows(); });
+    connect(&m_ds, &DataSet::rowsAboutToBeInserted, this, [this](int first, int last) {
+        if (!m_replacing)
+            beginInsertRows({}, first, last);
+    });
+    connect(&m_ds, &DataSet::rowsInserted, this, [this](int, int) {
+        if (!m_replacing)
+            endInsertRows();
+    });
+    connect(&m_ds, &DataSet::rowsAboutToBeRemoved, this, [this](int first, int last) {
+        if (!m_replacing)
+            beginRemoveRows({}, first, last);
+    });
+    connect(&m_ds, &DataSet::rowsRemoved, this, [this](int, int) {
+        if (!m_replacing)
+            endRemoveRows();
+    });
     connect(&m_ds, &DataSet::rowChanged, this, [this](int row) {
-        if (row >= 0 && !m_columns.isEmpty())
+        if (row >= 0 && !m_replacing && !m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, static_cast<int>(m_columns.size()) - 1));
     });
+    m_ds.setOpenFetch(std::max(m_ds.openFetch(), kFirstPageSize));
     rebuildColumns();
 }
 
@@ -66,7 +99,9 @@ int DataSetModel::columnOf(const QString& field) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_ds.fetchedCount();
+    if (parent.isValid())
+        return 0;
+    return m_replacing ? m_shownRows : m_ds.fetchedCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -123,11 +158,11 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 // Rows are not added while a reset is being announced; a view asks again once it has settled.
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !m_resetting && m_ds.isOpen() && !m_ds.allFetched();
+    return !parent.isValid() && !m_resetting && !m_replacing && m_ds.isOpen() && !m_ds.allFetched();
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid() || m_resetting)
+    if (parent.isValid() || m_resetting || m_replacing)
         return;
     try {
         // An open done before this model came read one row only: the first page tops that up.

@@ -11,8 +11,9 @@ namespace Db {
 
 // A table model over a data set: one column per field (or the chosen fields), rows fetched in pages of
 // 256 as the view scrolls. The open itself reads the first screenful (50 rows): a list window shows its
-// first screen at once, without waiting for rows nobody sees yet. The data grid takes this model, never
-// one of its own.
+// first screen at once, without waiting for rows nobody sees yet. A reopen or refresh that keeps the
+// data set's fields replaces the rows and leaves the columns alone, so a sort or a refresh does not
+// rebuild the grid's titles. The data grid takes this model, never one of its own.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -49,6 +50,8 @@ private:
     QList<int> m_columns;   // field index in the data set per model column
     QList<int> m_editFields;   // per model column: the field its name finds (editing goes by name)
     bool m_resetting = false;
+    bool m_replacing = false;   // the rows are being replaced; the columns stay
+    int m_shownRows = 0;        // the row count while replacing
 };
 
 // Binds one control to one field of a data set (edit / modified / post). The control shows value() or

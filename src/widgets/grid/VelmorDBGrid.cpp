@@ -18,6 +18,8 @@
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
 
+#include <cstring>
+
 
 namespace VelmorDBGrid {
 
@@ -380,38 +382,40 @@ QRect TVelmorDBGrid::CellsExtent() const {
 // The base colour, with the column lines where cells are when asked for.
 void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, bool columnLines) {
     const QColor base = viewport()->palette().color(viewport()->backgroundRole());
-    for (const QRect& rect : region)
-        painter.fillRect(rect, base);
     const QAbstractItemModel* m = model();
     const QRect extent = CellsExtent();
-    if (!columnLines || !m || m->rowCount() == 0 || m->columnCount() == 0 || extent.isEmpty())
-        return;
     QList<int> lines;
-    const QHeaderView* titles = horizontalHeader();
-    const bool rightToLeft = isRightToLeft();
-    for (int column = 0; column < titles->count(); ++column) {
-        if (titles->isSectionHidden(column))
-            continue;
-        const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
-        if (x >= extent.left() && x <= extent.right())
-            lines.append(x);
+    if (columnLines && m && m->rowCount() > 0 && m->columnCount() > 0 && !extent.isEmpty()) {
+        const QHeaderView* titles = horizontalHeader();
+        const bool rightToLeft = isRightToLeft();
+        for (int column = 0; column < titles->count(); ++column) {
+            if (titles->isSectionHidden(column))
+                continue;
+            const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+            if (x >= extent.left() && x <= extent.right())
+                lines.append(x);
+        }
     }
-    const QColor colour = GridLineColour();
-    if (PutColumnLines(painter, region & extent, lines, colour))
+    const QColor colour = lines.isEmpty() ? QColor() : GridLineColour();
+    if (PutBackground(painter, region, base, extent, lines, colour))
         return;
+    for (const QRect& rect : region)
+        painter.fillRect(rect, base);
     for (const QRect& rect : region & extent)
         for (const int x : std::as_const(lines))
             if (x >= rect.left() && x <= rect.right())
                 painter.fillRect(QRect(x, rect.top(), 1, rect.height()), colour);
 }
 
-// Column lines written straight into the image being painted, when that is a plain 32-bit image at one
-// device pixel per pixel. A fill one pixel wide goes through the fill machinery once per scan line;
-// ten columns down a screen made that a tenth of painting it.
-bool TVelmorDBGrid::PutColumnLines(QPainter& painter, const QRegion& region, const QList<int>& lines,
-                                   const QColor& colour) {
+// The background written straight into the image being painted, when that is a plain 32-bit image at
+// one device pixel per pixel: each scan line is filled and its column-line pixels set while it is at
+// hand. Through the painter a line one pixel wide goes through the fill machinery once per scan line,
+// and the screen's pixels are visited twice.
+bool TVelmorDBGrid::PutBackground(QPainter& painter, const QRegion& region, const QColor& base,
+                                  const QRect& extent, const QList<int>& lines, const QColor& colour) {
     QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping())
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     auto* image = dynamic_cast<QImage*>(engine->paintDevice());
     const QTransform transform = painter.deviceTransform();
@@ -424,16 +428,28 @@ bool TVelmorDBGrid::PutColumnLines(QPainter& painter, const QRegion& region, con
     const QRegion systemClip = engine->systemClip();
     if (!systemClip.isEmpty())
         target &= systemClip;
-    const QRgb pixel = colour.rgb();   // opaque: the same in every one of these formats
+    // Opaque colours: the same pixel value in each of these formats.
+    const QRgb fill = base.rgb();
+    const QRgb line = colour.rgb();
+    // White (the usual base) is one byte repeated: the C library's fill is the fastest there is.
+    const bool uniform = fill == ((fill & 0xff) * 0x01010101u);
+    const QRect cells = extent.translated(offset);
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     for (const QRect& rect : target) {
-        for (const int line : lines) {
-            const int x = line + offset.x();
-            if (x < rect.left() || x > rect.right())
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            QRgb* pixels = reinterpret_cast<QRgb*>(bits + y * stride);
+            if (uniform)
+                std::memset(pixels + rect.left(), static_cast<int>(fill & 0xff), sizeof(QRgb) * rect.width());
+            else
+                std::fill(pixels + rect.left(), pixels + rect.right() + 1, fill);
+            if (y < cells.top() || y > cells.bottom())
                 continue;
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                reinterpret_cast<QRgb*>(bits + y * stride)[x] = pixel;
+            for (const int x : lines) {
+                const int at = x + offset.x();
+                if (at >= rect.left() && at <= rect.right())
+                    pixels[at] = line;
+            }
         }
     }
     return true;

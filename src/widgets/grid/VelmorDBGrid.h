@@ -120,7 +120,8 @@ private:
     void PaintBackground(QPainter& painter, const QRegion& region, bool columnLines);
     void PaintGridLines(QPainter& painter, const QRegion& region, bool columnLines);
     QColor GridLineColour() const;
-    static bool PutColumnLines(QPainter& painter, const QRegion& region, const QList<int>& lines, const QColor& colour);
+    static bool PutBackground(QPainter& painter, const QRegion& region, const QColor& base, const QRect& extent,
+                              const QList<int>& lines, const QColor& colour);
     QRect CellsExtent() const;
     bool DirtyCells(const QRect& dirty, QRect* area, int* firstRow, int* lastRow, int* firstColumn,
                     int* lastColumn) const;

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
@@ -617,6 +618,23 @@ private slots:
         QVERIFY(ds.refresh());
         ds.close();
         QCOMPARE(model.rowCount(), 0);
+
+        // Reopening the same select replaces the rows and keeps the columns (a grid's titles stay);
+        // another select resets the model.
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        ds.open();
+        QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize);
+        QVERIFY(ds.refresh());
+        ds.close();
+        ds.open();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("cat 000"));
+        ds.setSql(QStringLiteral("select invcatid, name from InvCat where name starting with 'cat 5' order by name desc"));
+        ds.open();
+        QVERIFY(resets.count() > 0);
+        QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("cat 599"));
     }
 
     void fieldLinkAndRowEditor() {
