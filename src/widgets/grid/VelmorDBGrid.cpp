@@ -387,11 +387,10 @@ void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, bo
     QList<int> lines;
     if (columnLines && m && m->rowCount() > 0 && m->columnCount() > 0 && !extent.isEmpty()) {
         const QHeaderView* titles = horizontalHeader();
-        const bool rightToLeft = isRightToLeft();
         for (int column = 0; column < titles->count(); ++column) {
             if (titles->isSectionHidden(column))
                 continue;
-            const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+            const int x = ColumnLineX(column);
             if (x >= extent.left() && x <= extent.right())
                 lines.append(x);
         }
@@ -414,12 +413,14 @@ void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, bo
 bool TVelmorDBGrid::PutBackground(QPainter& painter, const QRegion& region, const QColor& base,
                                   const QRect& extent, const QList<int>& lines, const QColor& colour) {
     QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() || painter.opacity() < 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || base.alpha() != 255 ||
+        (!lines.isEmpty() && colour.alpha() != 255))
         return false;
     auto* image = dynamic_cast<QImage*>(engine->paintDevice());
     const QTransform transform = painter.deviceTransform();
-    if (!image || transform.type() > QTransform::TxTranslate || image->depth() != 32 ||
+    // An image shared with another would be copied by writing to it, away from what is being painted.
+    if (!image || !image->isDetached() || transform.type() > QTransform::TxTranslate || image->depth() != 32 ||
         !(image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
           image->format() == QImage::Format_ARGB32_Premultiplied))
         return false;
@@ -455,33 +456,40 @@ bool TVelmorDBGrid::PutBackground(QPainter& painter, const QRegion& region, cons
     return true;
 }
 
-// The cells of the dirty rectangle within the rows and columns there are; false when none.
-bool TVelmorDBGrid::DirtyCells(const QRect& dirty, QRect* area, int* firstRow, int* lastRow, int* firstColumn,
-                               int* lastColumn) const {
+// The shown rows and columns under the dirty rectangle, and the part of it the cells cover; false when
+// no cell is there.
+bool TVelmorDBGrid::DirtyCells(const QRect& dirty, TDirtyCells* cells) const {
     const QHeaderView* rows = verticalHeader();
     const QHeaderView* titles = horizontalHeader();
-    const int right = titles->length() - titles->offset() - 1;
-    const int bottom = rows->length() - rows->offset() - 1;
     const bool rightToLeft = isRightToLeft();
-    *area = dirty;
-    area->setBottom(std::min(area->bottom(), bottom));
-    if (rightToLeft)
-        area->setLeft(std::max(area->left(), viewport()->width() - right - 1));
-    else
-        area->setRight(std::min(area->right(), right));
-    if (area->isEmpty())
+    QRect& area = cells->area;
+    area = dirty & CellsExtent();
+    cells->rows.clear();
+    cells->columns.clear();
+    if (area.isEmpty())
         return false;
-    *firstRow = rows->visualIndexAt(area->top());
-    *lastRow = rows->visualIndexAt(area->bottom());
-    *firstColumn = titles->visualIndexAt(rightToLeft ? area->right() : area->left());
-    *lastColumn = titles->visualIndexAt(rightToLeft ? area->left() : area->right());
-    if (*firstRow < 0 || *firstColumn < 0)
+    const int firstRow = rows->visualIndexAt(area.top());
+    int lastRow = rows->visualIndexAt(area.bottom());
+    const int firstColumn = titles->visualIndexAt(rightToLeft ? area.right() : area.left());
+    int lastColumn = titles->visualIndexAt(rightToLeft ? area.left() : area.right());
+    if (firstRow < 0 || firstColumn < 0)
         return false;
-    if (*lastRow < 0)
-        *lastRow = rows->count() - 1;
-    if (*lastColumn < 0)
-        *lastColumn = titles->count() - 1;
+    if (lastRow < 0)
+        lastRow = rows->count() - 1;
+    if (lastColumn < 0)
+        lastColumn = titles->count() - 1;
+    for (int v = firstRow; v <= lastRow; ++v)
+        if (!rows->isSectionHidden(rows->logicalIndex(v)))
+            cells->rows.append({v, rows->logicalIndex(v)});
+    for (int h = firstColumn; h <= lastColumn; ++h)
+        if (!titles->isSectionHidden(titles->logicalIndex(h)))
+            cells->columns.append(titles->logicalIndex(h));
     return true;
+}
+
+// Where a column's line is: its right edge, or its left one right to left.
+int TVelmorDBGrid::ColumnLineX(int column) const {
+    return columnViewportPosition(column) + (isRightToLeft() ? 0 : columnWidth(column) - 1);
 }
 
 bool TVelmorDBGrid::CanPaintDataCells() const {
@@ -515,26 +523,16 @@ void TVelmorDBGrid::PaintDataCells(QPainter& painter, const QRegion& region) {
     const QModelIndex current = currentIndex();
     const bool focus = current.isValid() && (hasFocus() || viewport()->hasFocus());
     const bool alternate = alternatingRowColors();
-    const QHeaderView* rows = verticalHeader();
-    const QHeaderView* titles = horizontalHeader();
-
     const bool rightToLeft = isRightToLeft();
     QRect focusCell;
+    TDirtyCells cells;
     for (const QRect& dirty : region) {
-        QRect area;
-        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-        if (!DirtyCells(dirty, &area, &firstRow, &lastRow, &firstColumn, &lastColumn))
+        if (!DirtyCells(dirty, &cells))
             continue;
-        for (int v = firstRow; v <= lastRow; ++v) {
-            const int row = rows->logicalIndex(v);
-            if (rows->isSectionHidden(row))
-                continue;
+        for (const auto& [v, row] : std::as_const(cells.rows)) {
             const int y = rowViewportPosition(row);
             const int height = rowHeight(row);
-            for (int h = firstColumn; h <= lastColumn; ++h) {
-                const int column = titles->logicalIndex(h);
-                if (titles->isSectionHidden(column))
-                    continue;
+            for (const int column : std::as_const(cells.columns)) {
                 const QRect cell(columnViewportPosition(column), y, columnWidth(column), height);
                 const QModelIndex index = m->index(row, column);
                 const bool selected = selection && selection->isSelected(index);
@@ -586,29 +584,17 @@ void TVelmorDBGrid::PaintGridLines(QPainter& painter, const QRegion& region, boo
     const QAbstractItemModel* m = model();
     if (!m || m->rowCount() == 0 || m->columnCount() == 0)
         return;
-    const QHeaderView* rows = verticalHeader();
-    const QHeaderView* titles = horizontalHeader();
     const QColor color = GridLineColour();
-    const bool rightToLeft = isRightToLeft();
+    TDirtyCells cells;
     for (const QRect& dirty : region) {
-        QRect area;
-        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-        if (!DirtyCells(dirty, &area, &firstRow, &lastRow, &firstColumn, &lastColumn))
+        if (!DirtyCells(dirty, &cells))
             continue;
-        for (int v = firstRow; v <= lastRow; ++v) {
-            const int row = rows->logicalIndex(v);
-            if (rows->isSectionHidden(row))
-                continue;
-            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
-            painter.fillRect(QRect(area.left(), y, area.width(), 1), color);
-        }
-        for (int h = firstColumn; columnLines && h <= lastColumn; ++h) {
-            const int column = titles->logicalIndex(h);
-            if (titles->isSectionHidden(column))
-                continue;
-            const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
-            painter.fillRect(QRect(x, area.top(), 1, area.height()), color);
-        }
+        const QRect& area = cells.area;
+        for (const auto& [v, row] : std::as_const(cells.rows))
+            painter.fillRect(QRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1), color);
+        for (const int column : std::as_const(cells.columns))
+            if (columnLines)
+                painter.fillRect(QRect(ColumnLineX(column), area.top(), 1, area.height()), color);
     }
 }
 

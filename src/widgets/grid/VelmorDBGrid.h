@@ -123,8 +123,13 @@ private:
     static bool PutBackground(QPainter& painter, const QRegion& region, const QColor& base, const QRect& extent,
                               const QList<int>& lines, const QColor& colour);
     QRect CellsExtent() const;
-    bool DirtyCells(const QRect& dirty, QRect* area, int* firstRow, int* lastRow, int* firstColumn,
-                    int* lastColumn) const;
+    struct TDirtyCells {
+        QRect area;                     // the part of the dirty rectangle the cells cover
+        QList<QPair<int, int>> rows;    // shown rows there: visual index, row
+        QList<int> columns;             // shown columns there, left to right as seen
+    };
+    bool DirtyCells(const QRect& dirty, TDirtyCells* cells) const;
+    int ColumnLineX(int column) const;
 
 private:
     struct ColumnState {
