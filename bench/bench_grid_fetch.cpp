@@ -6,6 +6,11 @@
 //   BM_GridFirstScreen_Asc   vs BM_RawFirst50_Asc    ordered by the key: the engine walks its index
 //   BM_GridFirstScreen_Desc  vs BM_RawFirst50_Desc   the order list's newest-first order: the engine sorts
 //   BM_GridScrollToEnd       vs BM_RawFetchAll       (counter "pages": fetches the grid needed)
+//   BM_GridFirstScreen_Asc   vs BM_RawFirst50_ReadOnly_Asc   for reference: the data sets read in
+//       read-only transactions, cheaper than the plain driver's read-write one; against the same
+//       read-only read this shows what the grid itself adds
+//
+// Run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true for medians.
 //
 // Showing the first screen is measured as the user gets it: the open, and the event loop until the
 // grid has painted at least 50 rows (counter "paints": paints per showing).
@@ -16,6 +21,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Sql.h"
+#include "core/db/driver/FbResult.h"
 #include "BenchData.h"
 #include "support/RatioMain.h"
 #include "widgets/grid/VelmorDBGrid.h"
@@ -86,11 +92,13 @@ QString orderedSelect(VelmorDBGrid::TSortFieldOrder order) {
     return kSelect + g_bench->grid->GetOrderByClause();
 }
 
-// The same select through the plain driver, its key range bound as the driver takes it.
-QSqlQuery rawQuery(QString sql) {
+// The same select through the plain driver, its key range bound as the driver takes it; in the
+// driver's own read-write transaction, or read-only as the data sets read.
+QSqlQuery rawQuery(QString sql, bool readOnly = false) {
     sql.replace(QStringLiteral(":first"), QStringLiteral("?")).replace(QStringLiteral(":last"), QStringLiteral("?"));
     QSqlQuery q(g_bench->raw.handle());
     q.setForwardOnly(true);
+    Db::SetReadOnlySelects(q, readOnly);
     q.prepare(sql);
     q.addBindValue(g_bench->firstOrder);
     q.addBindValue(g_bench->lastOrder);
@@ -139,10 +147,10 @@ void gridFirstScreen(benchmark::State& state, VelmorDBGrid::TSortFieldOrder orde
     g_bench->orders->close();
 }
 
-void rawFirst50(benchmark::State& state, VelmorDBGrid::TSortFieldOrder order) {
+void rawFirst50(benchmark::State& state, VelmorDBGrid::TSortFieldOrder order, bool readOnly = false) {
     const QString sql = orderedSelect(order);
     for (auto _ : state) {
-        QSqlQuery q = rawQuery(sql);
+        QSqlQuery q = rawQuery(sql, readOnly);
         const int columns = q.record().count();
         for (int rows = 0; rows < kFirstScreen && q.next(); ++rows)
             for (int c = 0; c < columns; ++c)
@@ -154,6 +162,7 @@ void BM_GridFirstScreen_Asc(benchmark::State& state) { gridFirstScreen(state, Ve
 void BM_RawFirst50_Asc(benchmark::State& state) { rawFirst50(state, VelmorDBGrid::sfoAsc); }
 void BM_GridFirstScreen_Desc(benchmark::State& state) { gridFirstScreen(state, VelmorDBGrid::sfoDesc); }
 void BM_RawFirst50_Desc(benchmark::State& state) { rawFirst50(state, VelmorDBGrid::sfoDesc); }
+void BM_RawFirst50_ReadOnly_Asc(benchmark::State& state) { rawFirst50(state, VelmorDBGrid::sfoAsc, true); }
 
 // The user drags the scroll bar to the end again and again: each time the grid fetches one page.
 void BM_GridScrollToEnd(benchmark::State& state) {
@@ -192,6 +201,7 @@ BENCHMARK(BM_GridFirstScreen_Asc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFirst50_Asc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFirstScreen_Desc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFirst50_Desc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFirst50_ReadOnly_Asc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawFetchAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -212,6 +222,7 @@ int main(int argc, char** argv) {
     const int rc = Bench::RunWithRatios(argc, argv,
                                         {{QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_Asc"), 1.5},
                                          {QStringLiteral("BM_GridFirstScreen_Desc"), QStringLiteral("BM_RawFirst50_Desc"), 1.5},
+                                         {QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_ReadOnly_Asc"), 0},
                                          {QStringLiteral("BM_GridScrollToEnd"), QStringLiteral("BM_RawFetchAll"), 0}});
     bench.grid->viewport()->removeEventFilter(&paintWatch);
     g_paintWatch = nullptr;

@@ -1,5 +1,7 @@
 #include "core/db/DataSet.h"
 
+#include "core/db/driver/FbResult.h"
+
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/text/Tr.h"
@@ -804,6 +806,9 @@ void DataSet::runSelect() {
         if (!q) {
             q = std::make_unique<QSqlQuery>(m_db.handle());
             q->setForwardOnly(true);
+            // Rows are only read here (posting runs statements of its own): a read-only transaction
+            // is cheaper, and a list left half scrolled all day holds back no garbage collection.
+            SetReadOnlySelects(*q);
         }
         // Without placeholders the positional text is the select itself.
         bool ok = prepared || q->prepare(m_positionalSql);

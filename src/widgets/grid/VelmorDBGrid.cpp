@@ -190,9 +190,13 @@ void TVelmorDBGrid::ConnectDataSet() {
         return;
     disconnect(resetConnection_);
     disconnect(destroyedConnection_);
+    disconnect(aboutToResetConnection_);
     watchedDataSet_ = ds;
     if (ds) {
         resetConnection_ = connect(ds, &Db::DataSet::resetDone, this, &TVelmorDBGrid::DataSetReset);
+        // A list opened again (a sort, a refresh) starts at its top, while the old rows are still
+        // there: left at the end, the view would fetch a page the user never asked for.
+        aboutToResetConnection_ = connect(ds, &Db::DataSet::aboutToReset, this, [this] { scrollToTop(); });
         // A window's data set may go before its grid: the model would then point at nothing.
         destroyedConnection_ = connect(ds, &QObject::destroyed, this, [this] {
             Db::DataSetModel* own = ownModel_;

@@ -153,7 +153,7 @@ private:
     TGridGlyphs glyphs_;
     Db::DataSetModel* ownModel_ = nullptr;
     QPointer<Db::DataSet> watchedDataSet_;
-    QMetaObject::Connection resetConnection_, destroyedConnection_;
+    QMetaObject::Connection resetConnection_, destroyedConnection_, aboutToResetConnection_;
     QStringList columnFields_;
     QList<ColumnState> columns_;
     bool applying_ = false;

@@ -637,6 +637,35 @@ private slots:
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("cat 599"));
     }
 
+    // A data set reads in a read-only transaction of its own (statements elsewhere keep read-write
+    // ones); a select with a blob parameter, written before the select runs, reads in a read-write one.
+    // Inside a transaction scope the scope's transaction is used.
+    void readsInReadOnlyTransactions() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString mode = QStringLiteral("select mon$read_only from mon$transactions "
+                                            "where mon$transaction_id = current_transaction");
+        DataSet ds(t.db());
+        ds.setSql(mode);
+        ds.open();
+        QCOMPARE(ds.value(QStringLiteral("MON$READ_ONLY")).toInt(), 1);
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.value(QStringLiteral("MON$READ_ONLY")).toInt(), 1);
+        QCOMPARE(Sql::value(t.db(), mode).toInt(), 0);
+        ds.close();
+        ds.setSql(mode + QStringLiteral(" and cast(:note as blob sub_type text) is not null"));
+        ds.setParam(QStringLiteral("note"), QString(70000, QLatin1Char('n')));
+        ds.open();
+        QCOMPARE(ds.value(QStringLiteral("MON$READ_ONLY")).toInt(), 0);
+        ds.close();
+        ds.setSql(mode);
+        Transaction tx(t.db());
+        ds.open();
+        QCOMPARE(ds.value(QStringLiteral("MON$READ_ONLY")).toInt(), 0);
+        ds.close();
+        QVERIFY(tx.commit());
+    }
+
     void fieldLinkAndRowEditor() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));

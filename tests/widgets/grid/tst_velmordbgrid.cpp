@@ -469,6 +469,12 @@ void TestVelmorDBGrid::rowsFetchedInPages() {
     }
     QCOMPARE(grid->model()->rowCount(), 1000);
     QCOMPARE(grid->model()->data(grid->model()->index(999, 1)).toInt(), 999);
+    // Opened again from the end of the list: back at the top with the first page only.
+    ds.close();
+    ds.open();
+    QTest::qWait(50);
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    QCOMPARE(grid->model()->rowCount(), first);
 }
 
 // A window's data set member goes before the grid its base class deletes.

@@ -152,10 +152,14 @@ void FbDriver::close() {
 
 QSqlResult* FbDriver::createResult() const { return new FbResult(this); }
 
-bool FbDriver::startTransaction(isc_tr_handle* tr, ISC_STATUS* status) {
+bool FbDriver::startTransaction(isc_tr_handle* tr, ISC_STATUS* status, bool readOnly) {
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_wait};
-    return isc_start_transaction(status, tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb) == 0;
+    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait};
+    const char* chosen = readOnly ? readTpb : tpb;
+    const auto length = static_cast<unsigned short>(readOnly ? sizeof readTpb : sizeof tpb);
+    return isc_start_transaction(status, tr, 1, &m_db, length, chosen) == 0;
 }
 
 bool FbDriver::beginTransaction() {

@@ -52,7 +52,8 @@ public:
     isc_db_handle* database() { return &m_db; }
     isc_tr_handle* explicitTransaction() { return m_tr ? &m_tr : nullptr; }
     // Starts a transaction with the driver's parameters (read committed, record version, wait).
-    bool startTransaction(isc_tr_handle* tr, ISC_STATUS* status);
+    // Read committed; read-only ones are cheaper to start and end and hold back no garbage collection.
+    bool startTransaction(isc_tr_handle* tr, ISC_STATUS* status, bool readOnly = false);
 
 private:
     friend class FbResult;

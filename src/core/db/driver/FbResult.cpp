@@ -149,6 +149,27 @@ bool FbResult::finishOwnTransaction(bool commit, ISC_STATUS* status) {
     return ok;
 }
 
+bool FbResult::startOwnTransaction(bool readOnly, ISC_STATUS* status) {
+    FbDriver* d = fbDriver();
+    if (!d || !d->startTransaction(&m_ownTr, status, readOnly)) {
+        m_ownTr = 0;
+        return false;
+    }
+    m_ownTrReadOnly = readOnly;
+    m_ownTrUsed = false;
+    return true;
+}
+
+// Selects without blob parameters, when asked for.
+bool FbResult::readsOnly() const {
+    if (!m_readOnly || m_stmtType != isc_info_sql_stmt_select)
+        return false;
+    for (const ParamType& p : m_paramTypes)
+        if (p.type == SQL_BLOB)
+            return false;
+    return true;
+}
+
 void FbResult::endResultSet(bool commit) {
     if (m_cursorOpen) {
         ISC_STATUS_ARRAY status{};
@@ -218,7 +239,7 @@ bool FbResult::prepare(const QString& query) {
     }
     isc_tr_handle* tr = d->explicitTransaction();
     if (!tr) {
-        if (!m_ownTr && !d->startTransaction(&m_ownTr, status)) {
+        if (!m_ownTr && !startOwnTransaction(m_readOnly, status)) {
             setFbError(QStringLiteral("Could not start a transaction"), status, QSqlError::TransactionError);
             return false;
         }
@@ -436,9 +457,10 @@ bool FbResult::execute(bool withParams) {
     if (tr) {
         finishOwnTransaction(true);   // the prepare's, or a select's left over
     } else {
-        if (m_ownTr && m_ownTrUsed)
+        const bool readOnly = readsOnly();
+        if (m_ownTr && (m_ownTrUsed || m_ownTrReadOnly != readOnly))
             finishOwnTransaction(true);
-        if (!m_ownTr && !d->startTransaction(&m_ownTr, status)) {
+        if (!m_ownTr && !startOwnTransaction(readOnly, status)) {
             setFbError(QStringLiteral("Could not start a transaction"), status, QSqlError::TransactionError);
             return false;
         }
@@ -1057,6 +1079,12 @@ QSqlRecord FbResult::record() const {
         rec.append(f);
     }
     return rec;
+}
+
+void SetReadOnlySelects(QSqlQuery& query, bool on) {
+    // The query owns its result; this driver's results take the setting.
+    if (auto* result = dynamic_cast<FbResult*>(const_cast<QSqlResult*>(query.result())))
+        result->setReadOnly(on);
 }
 
 } // namespace Db

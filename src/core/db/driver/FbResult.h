@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
@@ -24,6 +25,12 @@ public:
 
     // An isc_stmt_handle*.
     QVariant handle() const override;
+
+    // A select run outside an explicit transaction reads in a read-only transaction of its own (other
+    // statements, and selects with blob parameters, which are written first, keep a read-write one).
+    // Cheaper to start and end, and a cursor left open while a list is scrolled holds back no garbage
+    // collection. A select from a procedure that writes would fail this way: for lists only.
+    void setReadOnly(bool on) { m_readOnly = on; }
 
 protected:
     bool reset(const QString& query) override;
@@ -81,6 +88,8 @@ private:
     // Leaves the current result set: closes an open cursor and ends the statement's own transaction.
     void endResultSet(bool commit);
     bool finishOwnTransaction(bool commit, ISC_STATUS* status = nullptr);
+    bool startOwnTransaction(bool readOnly, ISC_STATUS* status);
+    bool readsOnly() const;
     int askRowCount();
     // The driver is closing or ending its transaction: let go of what belongs to the connection.
     void releaseForClose();
@@ -92,6 +101,8 @@ private:
     isc_stmt_handle m_stmt = 0;
     isc_tr_handle m_ownTr = 0;         // auto-commit transaction while no explicit one is open
     bool m_ownTrUsed = false;          // m_ownTr ran a statement (not merely the prepare)
+    bool m_ownTrReadOnly = false;      // m_ownTr was started read-only
+    bool m_readOnly = false;           // selects read in read-only transactions
     bool m_cursorOpen = false;
     bool m_cursorOnExplicit = false;   // the open cursor belongs to the driver's explicit transaction
     bool m_transactionEnded = false;   // the explicit transaction ended under an open cursor
@@ -114,5 +125,9 @@ private:
     QVariantList m_pending;            // the RETURNING row until next() takes it
     QList<QVariantList> m_rows;        // every fetched row when scrolling is allowed
 };
+
+// Marks a query of this driver for reading in read-only transactions (see FbResult::setReadOnly); a
+// query of another driver is left as it is.
+void SetReadOnlySelects(QSqlQuery& query, bool on = true);
 
 } // namespace Db
