@@ -9,6 +9,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/edits/AmountEdit.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -20,9 +21,7 @@ TfrmBeginCash::TfrmBeginCash(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Tr(443, QStringLiteral("Enter Cash")));
     agTranslator::SetTextTag(this, 443);
 
-    lblCount = new QLabel(Tr(444, QStringLiteral("Enter count cash in cash drawer")), this);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    agTranslator::SetTextTag(lblCount, 444);
+    lblCount = MakeTextLabel(this, QStringLiteral("lblCount"), 444, QStringLiteral("Enter count cash in cash drawer"));
     edtCount = new TAmountEdit(this);
     edtCount->setObjectName(QStringLiteral("edtCount"));
     edtCount->setMinimumHeight(40);

@@ -12,6 +12,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/edits/AmountEdit.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,15 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-namespace {
-QLabel* mtLabel(QWidget* parent, const QString& name, int id, const QString& text) {
-    auto* label = new QLabel(Tr(id, text), parent);
-    label->setObjectName(name);
-    agTranslator::SetTextTag(label, id);
-    return label;
-}
-} // namespace
 
 TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* parent)
     : QDialog(parent), m_logic(db) {
@@ -78,23 +70,23 @@ TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* par
     btnCancel->SetCancel(true);
     connect(btnCancel, &TVelmorButton::clicked, this, &QDialog::reject);
 
-    lblBegin = mtLabel(this, QStringLiteral("lblBegin"), 474, QStringLiteral("Begin:"));
-    lblLeave = mtLabel(this, QStringLiteral("lblLeave"), 476, QStringLiteral("Leave:"));
+    lblBegin = MakeTextLabel(this, QStringLiteral("lblBegin"), 474, QStringLiteral("Begin:"));
+    lblLeave = MakeTextLabel(this, QStringLiteral("lblLeave"), 476, QStringLiteral("Leave:"));
     auto* grid = new QGridLayout;
-    grid->addWidget(mtLabel(this, QStringLiteral("lblMedia"), 473, QStringLiteral("Media:")), 0, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblMedia"), 473, QStringLiteral("Media:")), 0, 0);
     grid->addWidget(edtMedia, 0, 1);
-    grid->addWidget(mtLabel(this, QStringLiteral("lblWorkstation"), 534, QStringLiteral("Workstation:")), 1, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblWorkstation"), 534, QStringLiteral("Workstation:")), 1, 0);
     grid->addWidget(edtWorkstation, 1, 1);
     grid->addWidget(lblBegin, 2, 0);
     grid->addWidget(edtBegin, 2, 1);
-    grid->addWidget(mtLabel(this, QStringLiteral("lblCount"), 475, QStringLiteral("Count:")), 3, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblCount"), 475, QStringLiteral("Count:")), 3, 0);
     grid->addWidget(edtCount, 3, 1);
     grid->addWidget(btnShowMediaCount, 3, 2);
     grid->addWidget(lblLeave, 4, 0);
     grid->addWidget(edtLeave, 4, 1);
-    grid->addWidget(mtLabel(this, QStringLiteral("lblDeposit"), 477, QStringLiteral("Deposit:")), 5, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblDeposit"), 477, QStringLiteral("Deposit:")), 5, 0);
     grid->addWidget(edtDeposit, 5, 1);
-    grid->addWidget(mtLabel(this, QStringLiteral("lblNotes"), 160, QStringLiteral("Notes")), 6, 0, Qt::AlignTop);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblNotes"), 160, QStringLiteral("Notes")), 6, 0, Qt::AlignTop);
     grid->addWidget(memNotes, 6, 1);
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;

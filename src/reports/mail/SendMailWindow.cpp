@@ -5,6 +5,7 @@
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -24,9 +25,7 @@ TfrmSendMail::TfrmSendMail(QWidget* parent) : QDialog(parent) {
     resize(560, 460);
 
     auto label = [this](const QString& name, int id, const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(Tr(id, text), this);
-        l->setObjectName(name);
-        agTranslator::SetTextTag(l, id);
+        QLabel* l = MakeTextLabel(this, name, id, text);
         l->setBuddy(buddy);
         return l;
     };

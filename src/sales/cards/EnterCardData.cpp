@@ -6,6 +6,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/button/TextButton.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,22 +25,13 @@ bool AskCardData() {
 
 } // namespace EnterCardData
 
-namespace {
-QLabel* ecdLabel(QWidget* parent, const QString& name, int id, const QString& text) {
-    auto* label = new QLabel(Tr(id, text), parent);
-    label->setObjectName(name);
-    agTranslator::SetTextTag(label, id);
-    return label;
-}
-} // namespace
-
 TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmEnterCardData"));
     setWindowTitle(Tr(772, QStringLiteral("Enter Card Data")));
     agTranslator::SetTextTag(this, 772);
     resize(400, 230);
 
-    auto* header = ecdLabel(this, QStringLiteral("lblHeader"), 772, QStringLiteral("Enter Card Data"));
+    auto* header = MakeTextLabel(this, QStringLiteral("lblHeader"), 772, QStringLiteral("Enter Card Data"));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
@@ -73,12 +65,12 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     btnCancel->setMinimumSize(110, 40);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(ecdLabel(this, QStringLiteral("lblAccountNumber"), 770, QStringLiteral("Account Number")), 0, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAccountNumber"), 770, QStringLiteral("Account Number")), 0, 0);
     grid->addWidget(edtAccountNumber, 0, 1, 1, 4);
-    grid->addWidget(ecdLabel(this, QStringLiteral("lblExpDate"), 771, QStringLiteral("Expiration Date")), 1, 0);
-    grid->addWidget(ecdLabel(this, QStringLiteral("lblMonth"), 112, QStringLiteral("Month")), 1, 1);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblExpDate"), 771, QStringLiteral("Expiration Date")), 1, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblMonth"), 112, QStringLiteral("Month")), 1, 1);
     grid->addWidget(edtMonth, 1, 2);
-    grid->addWidget(ecdLabel(this, QStringLiteral("lblYear"), 114, QStringLiteral("Year")), 1, 3);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblYear"), 114, QStringLiteral("Year")), 1, 3);
     grid->addWidget(edtYear, 1, 4);
     grid->setColumnStretch(4, 1);
 

@@ -3,6 +3,7 @@
 #include "core/text/Tr.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -17,17 +18,13 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent) : QDialog(parent), m_logic(*th
     agTranslator::SetTextTag(this, 769);
     resize(420, 300);
 
-    lblHeader = new QLabel(Tr(769, QStringLiteral("Processing Card")), this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    agTranslator::SetTextTag(lblHeader, 769);
+    lblHeader = MakeTextLabel(this, QStringLiteral("lblHeader"), 769, QStringLiteral("Processing Card"));
     QFont headerFont = lblHeader->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
     lblHeader->setFont(headerFont);
 
-    lblInfo = new QLabel(Tr(768, QStringLiteral("Wait until the card will be processed...")), this);
-    lblInfo->setObjectName(QStringLiteral("lblInfo"));
-    agTranslator::SetTextTag(lblInfo, 768);
+    lblInfo = MakeTextLabel(this, QStringLiteral("lblInfo"), 768, QStringLiteral("Wait until the card will be processed..."));
 
     memStatus = new QPlainTextEdit(this);
     memStatus->setObjectName(QStringLiteral("memStatus"));

@@ -7,6 +7,7 @@
 #include "sales/cards/ReadCardLogic.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,17 +41,13 @@ TfrmReadCard::TfrmReadCard(Services::IPOSMSR& reader, const QString& readerName,
     agTranslator::SetTextTag(this, 773);
     resize(380, 200);
 
-    lblHeader = new QLabel(Tr(773, QStringLiteral("Reading Card")), this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    agTranslator::SetTextTag(lblHeader, 773);
+    lblHeader = MakeTextLabel(this, QStringLiteral("lblHeader"), 773, QStringLiteral("Reading Card"));
     QFont headerFont = lblHeader->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
     lblHeader->setFont(headerFont);
 
-    lblInvitation = new QLabel(Tr(774, QStringLiteral("Swipe a card...")), this);
-    lblInvitation->setObjectName(QStringLiteral("lblInvitation"));
-    agTranslator::SetTextTag(lblInvitation, 774);
+    lblInvitation = MakeTextLabel(this, QStringLiteral("lblInvitation"), 774, QStringLiteral("Swipe a card..."));
 
     lblError = new QLabel(QStringLiteral("-"), this);
     lblError->setObjectName(QStringLiteral("lblError"));

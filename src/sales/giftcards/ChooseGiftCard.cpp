@@ -9,6 +9,7 @@
 #include "widgets/dbcontrols/RVComboBox.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/button/TextButton.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,13 +38,6 @@ bool PayWithGiftCard(Db::Database& db, double& amount, int* giftCardId) {
 namespace {
 const QString kCgcNone = QStringLiteral("---");
 
-QLabel* cgcLabel(QWidget* parent, const QString& name, int id, const QString& text) {
-    auto* label = new QLabel(id > 0 ? Tr(id, text) : text, parent);
-    label->setObjectName(name);
-    if (id > 0)
-        agTranslator::SetTextTag(label, id);
-    return label;
-}
 
 QLineEdit* cgcField(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
@@ -63,7 +57,7 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     agTranslator::SetTextTag(this, 6201);
     resize(460, 380);
 
-    auto* header = cgcLabel(this, QStringLiteral("lblHeader"), 6201, QStringLiteral("Choose Gift Card"));
+    auto* header = MakeTextLabel(this, QStringLiteral("lblHeader"), 6201, QStringLiteral("Choose Gift Card"));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
@@ -87,8 +81,8 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     // Enter in the search box finds; elsewhere it is OK.
     cbxSearchText->installEventFilter(this);
 
-    lblCode = cgcLabel(this, QStringLiteral("lblCode"), 0, kCgcNone);
-    lblSalesDate = cgcLabel(this, QStringLiteral("lblSalesDate"), 0, kCgcNone);
+    lblCode = MakeTextLabel(this, QStringLiteral("lblCode"), 0, kCgcNone);
+    lblSalesDate = MakeTextLabel(this, QStringLiteral("lblSalesDate"), 0, kCgcNone);
     edtInitialBalance = cgcField(this, QStringLiteral("edtInitialBalance"));
     edtCurrentBalance = cgcField(this, QStringLiteral("edtCurrentBalance"));
     edtAmountToPay = cgcField(this, QStringLiteral("edtAmountToPay"));
@@ -116,19 +110,19 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
 
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblCodeCaption"), 6202, QStringLiteral("Code")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblCodeCaption"), 6202, QStringLiteral("Code")), row, 0);
     grid->addWidget(lblCode, row++, 1);
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblSalesDateCaption"), 6203, QStringLiteral("Sales Date")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblSalesDateCaption"), 6203, QStringLiteral("Sales Date")), row, 0);
     grid->addWidget(lblSalesDate, row++, 1);
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblInitialBalance"), 6204, QStringLiteral("Initial Balance")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblInitialBalance"), 6204, QStringLiteral("Initial Balance")), row, 0);
     grid->addWidget(edtInitialBalance, row++, 1);
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblCurrentBalance"), 6205, QStringLiteral("Current Balance")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblCurrentBalance"), 6205, QStringLiteral("Current Balance")), row, 0);
     grid->addWidget(edtCurrentBalance, row++, 1);
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblAmountToPay"), 6206, QStringLiteral("Amount to Pay")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAmountToPay"), 6206, QStringLiteral("Amount to Pay")), row, 0);
     grid->addWidget(edtAmountToPay, row++, 1);
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblAmountPaid"), 6207, QStringLiteral("Amount Paid")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAmountPaid"), 6207, QStringLiteral("Amount Paid")), row, 0);
     grid->addWidget(edtAmountPaid, row++, 1);
-    grid->addWidget(cgcLabel(this, QStringLiteral("lblRemainingBalance"), 6208, QStringLiteral("Remaining Balance")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblRemainingBalance"), 6208, QStringLiteral("Remaining Balance")), row, 0);
     grid->addWidget(edtRemainingBalance, row++, 1);
     grid->setColumnStretch(1, 1);
 

@@ -13,6 +13,7 @@
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
 #include "widgets/button/TextButton.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QFormLayout>
 #include <QItemSelectionModel>
@@ -66,9 +67,7 @@ TfrmGiftCards::TfrmGiftCards(Db::DataSet& cards, QWidget* parent) : QWidget(pare
     setWindowTitle(Tr(6209, QStringLiteral("Gift Cards")));
     agTranslator::SetTextTag(this, 6209);
 
-    auto* lblSearch = new QLabel(Tr(6210, QStringLiteral("Search:")), this);
-    lblSearch->setObjectName(QStringLiteral("lblSearch"));
-    agTranslator::SetTextTag(lblSearch, 6210);
+    auto* lblSearch = MakeTextLabel(this, QStringLiteral("lblSearch"), 6210, QStringLiteral("Search:"));
     cbxFindText = new TRVComboBox(this);
     cbxFindText->setObjectName(QStringLiteral("cbxFindText"));
     cbxFindText->setMinimumSize(220, 34);

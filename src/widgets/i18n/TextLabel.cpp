@@ -1,0 +1,14 @@
+#include "widgets/i18n/TextLabel.h"
+
+#include "core/text/Tr.h"
+#include "widgets/i18n/FormTranslator.h"
+
+#include <QLabel>
+
+QLabel* MakeTextLabel(QWidget* parent, const QString& name, int textId, const QString& english) {
+    auto* label = new QLabel(textId > 0 ? Tr(textId, english) : english, parent);
+    label->setObjectName(name);
+    if (textId > 0)
+        agTranslator::SetTextTag(label, textId);
+    return label;
+}
