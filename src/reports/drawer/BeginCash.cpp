@@ -34,21 +34,12 @@ TfrmBeginCash::TfrmBeginCash(QWidget* parent) : QDialog(parent) {
     btnShowMediaCount = MakeTextButton(this, QStringLiteral("btnShowMediaCount"), 0, QStringLiteral("..."));
     btnShowMediaCount->setFixedSize(48, 40);
     connect(btnShowMediaCount, &TVelmorButton::clicked, this, &TfrmBeginCash::btnShowMediaCountClick);
-    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
-    btnOK->setMinimumSize(110, 44);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel);
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmBeginCash::btnOKClick);
-    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
-    btnCancel->setMinimumSize(110, 44);
-    btnCancel->SetCancel(true);
-    connect(btnCancel, &TVelmorButton::clicked, this, &QDialog::reject);
 
     auto* edit = new QHBoxLayout;
     edit->addWidget(edtCount, 1);
     edit->addWidget(btnShowMediaCount);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblCount);
     layout->addLayout(edit);

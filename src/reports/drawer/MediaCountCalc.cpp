@@ -41,18 +41,9 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const QString& denominations, QWidget* pa
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     lblTotal->setFont(bold);
 
-    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
-    btnOK->setMinimumSize(110, 44);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel);
     connect(btnOK, &TVelmorButton::clicked, this, &QDialog::accept);
-    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
-    btnCancel->setMinimumSize(110, 44);
-    btnCancel->SetCancel(true);
-    connect(btnCancel, &TVelmorButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdMediaCount, 1);
     layout->addWidget(lblTotal);

@@ -62,13 +62,8 @@ TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* par
     btnShowMediaCount = MakeTextButton(this, QStringLiteral("btnShowMediaCount"), 0, QStringLiteral("..."));
     btnShowMediaCount->setFixedSize(48, 36);
     connect(btnShowMediaCount, &TVelmorButton::clicked, this, &TfrmMediaTotals::btnShowMediaCountClick);
-    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
-    btnOK->setMinimumSize(110, 44);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel);
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmMediaTotals::btnOKClick);
-    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
-    btnCancel->setMinimumSize(110, 44);
-    btnCancel->SetCancel(true);
-    connect(btnCancel, &TVelmorButton::clicked, this, &QDialog::reject);
 
     lblBegin = MakeTextLabel(this, QStringLiteral("lblBegin"), 474, QStringLiteral("Begin:"));
     lblLeave = MakeTextLabel(this, QStringLiteral("lblLeave"), 476, QStringLiteral("Leave:"));
@@ -89,10 +84,6 @@ TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* par
     grid->addWidget(MakeTextLabel(this, QStringLiteral("lblNotes"), 160, QStringLiteral("Notes")), 6, 0, Qt::AlignTop);
     grid->addWidget(memNotes, 6, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();

@@ -37,19 +37,10 @@ TfrmEndOfDay::TfrmEndOfDay(const EndOfDay::EndOfDayOptions& options, QWidget* pa
     chkZOutReport = eodBox(this, "chkZOutReport", 467, "Run Z-Out Restaurant Close Report for all workstations");
     chkZOutReport->setChecked(options.zOut);
 
-    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
-    btnOK->setMinimumSize(110, 44);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel);
     btnOK->SetDefault(true);
     connect(btnOK, &TVelmorButton::clicked, this, &QDialog::accept);
-    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
-    btnCancel->setMinimumSize(110, 44);
-    btnCancel->SetCancel(true);
-    connect(btnCancel, &TVelmorButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chkBackupData);
     layout->addWidget(chkUploadSalesData);

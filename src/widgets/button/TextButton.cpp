@@ -4,6 +4,9 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
+
 TVelmorButton* MakeTextButton(QWidget* parent, const QString& name, int textId, const QString& english) {
     auto* b = new TVelmorButton(parent);
     b->setObjectName(name);
@@ -11,4 +14,18 @@ TVelmorButton* MakeTextButton(QWidget* parent, const QString& name, int textId, 
     if (textId > 0)
         agTranslator::SetTextTag(b, textId);
     return b;
+}
+
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, TVelmorButton** ok, TVelmorButton** cancel) {
+    *ok = MakeTextButton(dialog, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
+    (*ok)->setMinimumSize(110, 44);
+    *cancel = MakeTextButton(dialog, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
+    (*cancel)->setMinimumSize(110, 44);
+    (*cancel)->SetCancel(true);
+    QObject::connect(*cancel, &TVelmorButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(*ok);
+    row->addWidget(*cancel);
+    return row;
 }
