@@ -108,8 +108,12 @@ QList<TillPayment> OpenTillPayments(Db::Database& db, int status) {
                        "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) "
                        "where p.status=? and p.") +
         till.column + QStringLiteral("=? order by o.orderno, p.orderpmntid");
-    QList<TillPayment> list;
     QSqlQuery q = Db::Sql::select(db, sql, {status, till.id});
+    return ReadTillPayments(q);
+}
+
+QList<TillPayment> ReadTillPayments(QSqlQuery& q) {
+    QList<TillPayment> list;
     while (q.next()) {
         TillPayment p;
         p.paymentId = q.value(0).toInt();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlQuery;
+
 namespace Db { class Database; }
 
 namespace DBLogic {
@@ -67,6 +69,8 @@ struct TillPayment {
 };
 // The till's payments of that status, ordered by order number (deposit payments first).
 QList<TillPayment> OpenTillPayments(Db::Database& db, int status);
+// The rows of a select of payment id, order id, paid-for id, pay option, net and order number, in turn.
+QList<TillPayment> ReadTillPayments(QSqlQuery& query);
 // Ids of the till's open counts (not closed by a Z-out) of a pay option.
 QList<int> OpenTillMediaCounts(Db::Database& db, int payOptionId);
 bool NoOpenOrdersAtTill(Db::Database& db);

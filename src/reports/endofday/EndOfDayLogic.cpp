@@ -67,19 +67,7 @@ QList<DBLogic::TillPayment> EndOfDayLogic::UnfinishedPayments() {
                        "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) "
                        "where p.status=:openstatus or p.status=:closedstatus order by o.orderno, p.orderpmntid"),
         {{QStringLiteral("openstatus"), kEodPaymentOpen}, {QStringLiteral("closedstatus"), kEodPaymentClosed}});
-    QList<DBLogic::TillPayment> list;
-    while (q.next()) {
-        DBLogic::TillPayment p;
-        p.paymentId = q.value(0).toInt();
-        p.orderId = q.value(1).toInt();
-        p.paidForId = q.value(2).toInt();
-        p.payOptionId = q.value(3).toInt();
-        p.net = Db::DecimalValue(q.value(4));
-        if (!q.value(5).isNull())
-            p.orderNo = q.value(5);
-        list << p;
-    }
-    return list;
+    return DBLogic::ReadTillPayments(q);
 }
 
 QString EndOfDayLogic::RefusalText() {

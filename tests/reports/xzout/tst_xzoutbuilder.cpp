@@ -26,13 +26,6 @@ XZOutResult build(Shop& shop, const XZOutSettings& s, int kind, const QString& t
     return XZOutBuilder(shop.db(), s).Build(in);
 }
 
-int templateId(Db::Database& db, int type, const QString& body) {
-    return Db::Sql::value(db, QStringLiteral("insert into template (name, body, templatetype) values ('t', ?, ?) "
-                                             "returning templateid"),
-                          {body, type})
-        .toInt();
-}
-
 // The lines of a text, without the final empty one.
 QStringList lines(const QString& text) {
     QStringList l = text.split(QStringLiteral("\r\n"));
