@@ -210,6 +210,18 @@ void FbResult::detachFromResultSet() {
     m_row.clear();
 }
 
+// Forgets the last run's rows and counts before another prepare or run.
+void FbResult::clearRun() {
+    m_pendingRow = false;
+    m_pending.clear();
+    m_rows.clear();
+    m_row.clear();
+    m_rowsAffected = -2;
+    m_transactionEnded = false;
+    setActive(false);
+    setAt(QSql::BeforeFirstRow);
+}
+
 bool FbResult::prepare(const QString& query) {
     FbDriver* d = fbDriver();
     if (m_cursorOpen) {
@@ -220,14 +232,7 @@ bool FbResult::prepare(const QString& query) {
     if (m_ownTrUsed)
         finishOwnTransaction(true);   // an unused one (left by a prepare) serves this prepare too
     m_prepared = false;
-    m_pendingRow = false;
-    m_pending.clear();
-    m_rows.clear();
-    m_row.clear();
-    m_rowsAffected = -2;
-    m_transactionEnded = false;
-    setActive(false);
-    setAt(QSql::BeforeFirstRow);
+    clearRun();
     if (!d || !d->isOpen()) {
         setPlainError(QStringLiteral("The database is not open."), QSqlError::ConnectionError);
         return false;
@@ -443,15 +448,8 @@ bool FbResult::execute(bool withParams) {
         isc_dsql_free_statement(status, &m_stmt, DSQL_close);
         m_cursorOpen = false;
     }
-    m_pendingRow = false;
-    m_pending.clear();
-    m_rows.clear();
-    m_row.clear();
-    m_rowsAffected = -2;
-    m_transactionEnded = false;
+    clearRun();
     m_scroll = !isForwardOnly();
-    setActive(false);
-    setAt(QSql::BeforeFirstRow);
 
     isc_tr_handle* tr = d->explicitTransaction();
     if (tr) {

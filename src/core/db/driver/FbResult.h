@@ -87,6 +87,7 @@ private:
     void layOutOutput();
     // Leaves the current result set: closes an open cursor and ends the statement's own transaction.
     void endResultSet(bool commit);
+    void clearRun();
     bool finishOwnTransaction(bool commit, ISC_STATUS* status = nullptr);
     bool startOwnTransaction(bool readOnly, ISC_STATUS* status);
     bool readsOnly() const;
