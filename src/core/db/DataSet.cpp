@@ -886,6 +886,16 @@ void DataSet::fetchAll() {
         fetchRows(1024);
 }
 
+// Runs the select and reads the rows an open reads first. The commit of a transaction scope closes its
+// cursors: inside one, everything is read while it is open.
+void DataSet::selectFirstRows() {
+    runSelect();
+    if (m_db.transactionDepth() > 0)
+        fetchAll();
+    else
+        fetchRows(m_openFetch);
+}
+
 void DataSet::open() {
     if (isOpen())
         return;
@@ -894,12 +904,7 @@ void DataSet::open() {
     m_rows.clear();
     invalidateIndexes();
     try {
-        runSelect();
-        // The commit of a transaction scope closes its cursors: read everything while it is open.
-        if (m_db.transactionDepth() > 0)
-            fetchAll();
-        else
-            fetchRows(m_openFetch);
+        selectFirstRows();
     } catch (...) {
         releaseCursor();
         m_rows.clear();
@@ -952,11 +957,7 @@ bool DataSet::refresh() {
     invalidateIndexes();
     int target = -1;
     try {
-        runSelect();
-        if (m_db.transactionDepth() > 0)
-            fetchAll();
-        else
-            fetchRows(m_openFetch);
+        selectFirstRows();
         if (!dsIsNull(oldKey)) {
             const int k = fieldIndex(m_keyField);
             const QString wanted = dsValueKey(oldKey);

@@ -245,6 +245,7 @@ private:
     void setError(const QString& message);
     bool checkBrowseMode();
     void runSelect();
+    void selectFirstRows();
     void releaseCursor();
     const DisplayRule* tableRule(int column) const;
     void buildFields(const QSqlQuery& query);
