@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <cstring>
@@ -64,6 +65,13 @@ int IndexedKey(const QString& key, const QString& prefix) {
             return -1;
     }
     return index;
+}
+
+// Adds the key; false when it was there already.
+bool Insert(QSet<qint64>& set, qint64 key) {
+    const qsizetype before = set.size();
+    set.insert(key);
+    return set.size() != before;
 }
 
 // Text keeps this distance from the sides of its cell.
@@ -530,6 +538,9 @@ void TVelmorDBGrid::PaintDataCells(QPainter& painter, const QRegion& region) {
     const bool rightToLeft = isRightToLeft();
     QRect focusCell;
     TDirtyCells cells;
+    // A cell under two dirty rectangles is drawn once: its text drawn twice would come out bolder.
+    QSet<qint64> drawn;
+    const bool severalRects = region.rectCount() > 1;
     for (const QRect& dirty : region) {
         if (!DirtyCells(dirty, &cells))
             continue;
@@ -537,6 +548,8 @@ void TVelmorDBGrid::PaintDataCells(QPainter& painter, const QRegion& region) {
             const int y = rowViewportPosition(row);
             const int height = rowHeight(row);
             for (const int column : std::as_const(cells.columns)) {
+                if (severalRects && !Insert(drawn, (static_cast<qint64>(row) << 32) | column))
+                    continue;
                 const QRect cell(columnViewportPosition(column), y, columnWidth(column), height);
                 const QModelIndex index = m->index(row, column);
                 const bool selected = selection && selection->isSelected(index);

@@ -551,6 +551,18 @@ void TestVelmorDBGrid::paintsCellsLinesAndSelection() {
     QVERIFY(pixelsOtherThan(image, cell(0, 0).adjusted(1, 1, -2, -2), base) > 20);
     QVERIFY(pixelsOtherThan(image, cell(0, 1).adjusted(1, 1, -2, -2), base) > 20);
     QVERIFY(pixelsOtherThan(image, cell(1, 0).adjusted(1, 1, -2, -2), highlight) > 5);
+    // Repainted through two dirty rectangles that split a cell, the cell looks the same: its text is
+    // drawn once, not twice (which comes out bolder).
+    {
+        const QRect c = cell(0, 0);
+        QRegion split(QRect(c.left(), c.top(), c.width() * 2, c.height() / 2));
+        split += QRect(c.left(), c.top() + c.height() / 2, c.width(), c.height() - c.height() / 2);
+        QVERIFY(split.rectCount() > 1);
+        QImage again(image.size(), image.format());
+        again.fill(Qt::black);
+        grid->viewport()->render(&again, QPoint(), split);
+        QCOMPARE(again.copy(c), image.copy(c));
+    }
     // The wide text stops at its cell: the next cell's margin stays empty.
     const QRect margin(cell(0, 1).left(), cell(0, 1).top(), 3, cell(0, 1).height() - 1);
     QCOMPARE(pixelsOtherThan(image, margin, base), 0);
