@@ -6,6 +6,7 @@
 #include "core/state/LogOnState.h"
 #include "core/text/Tr.h"
 
+#include <functional>
 #include <vector>
 
 namespace ServiceCmds {
@@ -14,6 +15,24 @@ namespace {
 const QString kSvcDone = QStringLiteral("Done! Close the program and start it again.");
 QString svcErrorText(const QString& message) {
     return QStringLiteral("Error in code execution:") + QLatin1Char('\n') + message;
+}
+
+// Runs the work in one transaction: all of it or nothing, the failure shown, success announced.
+bool svcRunInTransaction(Db::Database& db, IServiceUi& ui, const std::function<void()>& work) {
+    try {
+        Db::Transaction tx(db);
+        work();
+        QString error;
+        if (!tx.commit(&error)) {
+            ui.Error(svcErrorText(error));
+            return false;
+        }
+    } catch (const Db::SqlError& e) {
+        ui.Error(svcErrorText(e.message()));
+        return false;
+    }
+    ui.Information(kSvcDone);
+    return true;
 }
 } // namespace
 
@@ -47,8 +66,7 @@ bool Renumber(Db::Database& db, IServiceUi& ui, const RenumberContext& context) 
     }
 
     // One transaction: other tills never see half a renumbering, and a failure leaves every number.
-    try {
-        Db::Transaction tx(db);
+    return svcRunInTransaction(db, ui, [&] {
         std::vector<std::pair<int, int>> rows;   // order id, number
         QSqlQuery q = Db::Sql::select(
             db, QStringLiteral("select orderid, orderno from sorder where orderid >= ? order by orderid"), {startId});
@@ -65,17 +83,7 @@ bool Renumber(Db::Database& db, IServiceUi& ui, const RenumberContext& context) 
             ui.ProcessEvents();
             next = number + 1;
         }
-        QString error;
-        if (!tx.commit(&error)) {
-            ui.Error(svcErrorText(error));
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        ui.Error(svcErrorText(e.message()));
-        return false;
-    }
-    ui.Information(kSvcDone);
-    return true;
+    });
 }
 
 void PresetOrderNo(IServiceUi& ui) {
@@ -113,22 +121,11 @@ bool CleanUp(Db::Database& db, IServiceUi& ui) {
     if (!ui.Ask(QStringLiteral("Do you want to cleanup database?") + QLatin1Char('\n') +
                 QStringLiteral("It cannot be undone. Backup using menu Help - Backup before doing it")))
         return false;
-    try {
-        Db::Transaction tx(db);
+    return svcRunInTransaction(db, ui, [&] {
         // The table names come from the fixed list above, never from the user.
         for (const QString& table : CleanUpTables())
             Db::Sql::exec(db, QStringLiteral("delete from ") + table);
-        QString error;
-        if (!tx.commit(&error)) {
-            ui.Error(svcErrorText(error));
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        ui.Error(svcErrorText(e.message()));
-        return false;
-    }
-    ui.Information(kSvcDone);
-    return true;
+    });
 }
 
 } // namespace ServiceCmds
