@@ -7,6 +7,7 @@
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/i18n/TextLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -36,10 +37,7 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const QString& denominations, QWidget* pa
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = lblTotal->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    lblTotal->setFont(bold);
+    SetHeaderFont(lblTotal);
 
     QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel);
     connect(btnOK, &TVelmorButton::clicked, this, &QDialog::accept);

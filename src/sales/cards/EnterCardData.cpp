@@ -32,10 +32,7 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     resize(400, 230);
 
     auto* header = MakeTextLabel(this, QStringLiteral("lblHeader"), 772, QStringLiteral("Enter Card Data"));
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
-    header->setFont(headerFont);
+    SetHeaderFont(header);
 
     // Digits only, also for pasted text; the key filter below drops every other key as typed.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);

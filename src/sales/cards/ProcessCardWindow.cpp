@@ -19,10 +19,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent) : QDialog(parent), m_logic(*th
     resize(420, 300);
 
     lblHeader = MakeTextLabel(this, QStringLiteral("lblHeader"), 769, QStringLiteral("Processing Card"));
-    QFont headerFont = lblHeader->font();
-    headerFont.setBold(true);
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
-    lblHeader->setFont(headerFont);
+    SetHeaderFont(lblHeader);
 
     lblInfo = MakeTextLabel(this, QStringLiteral("lblInfo"), 768, QStringLiteral("Wait until the card will be processed..."));
 

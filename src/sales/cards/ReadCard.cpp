@@ -42,10 +42,7 @@ TfrmReadCard::TfrmReadCard(Services::IPOSMSR& reader, const QString& readerName,
     resize(380, 200);
 
     lblHeader = MakeTextLabel(this, QStringLiteral("lblHeader"), 773, QStringLiteral("Reading Card"));
-    QFont headerFont = lblHeader->font();
-    headerFont.setBold(true);
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
-    lblHeader->setFont(headerFont);
+    SetHeaderFont(lblHeader);
 
     lblInvitation = MakeTextLabel(this, QStringLiteral("lblInvitation"), 774, QStringLiteral("Swipe a card..."));
 

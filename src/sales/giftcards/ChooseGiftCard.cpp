@@ -58,10 +58,7 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     resize(460, 380);
 
     auto* header = MakeTextLabel(this, QStringLiteral("lblHeader"), 6201, QStringLiteral("Choose Gift Card"));
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
-    header->setFont(headerFont);
+    SetHeaderFont(header);
 
     cbxSearchText = new TRVComboBox(this);
     cbxSearchText->setObjectName(QStringLiteral("cbxSearchText"));

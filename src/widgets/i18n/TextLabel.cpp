@@ -12,3 +12,10 @@ QLabel* MakeTextLabel(QWidget* parent, const QString& name, int textId, const QS
         agTranslator::SetTextTag(label, textId);
     return label;
 }
+
+void SetHeaderFont(QLabel* label) {
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    label->setFont(font);
+}

@@ -8,3 +8,6 @@ class QLabel;
 class QWidget;
 
 QLabel* MakeTextLabel(QWidget* parent, const QString& name, int textId, const QString& english);
+
+// The label's font made bold and 1.3 times as large, as dialog headers and totals show.
+void SetHeaderFont(QLabel* label);
