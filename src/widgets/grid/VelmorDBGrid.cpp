@@ -358,20 +358,21 @@ void TVelmorDBGrid::TitleClick(int column) {
 // pixels itself, so nothing is filled twice.
 void TVelmorDBGrid::paintEvent(QPaintEvent* event) {
     const QRegion region = event->region();
+    const QColor lines = GridLineColour();
     if (CanPaintDataCells()) {
         QPainter painter(viewport());
-        PaintBackground(painter, region, true);
+        PaintBackground(painter, region, lines);
         PaintDataCells(painter, region);
-        PaintGridLines(painter, region, false);
+        PaintGridLines(painter, region, lines, false);
         return;
     }
     {
         QPainter painter(viewport());
-        PaintBackground(painter, region, false);
+        PaintBackground(painter, region, QColor());
     }
     QTableView::paintEvent(event);
     QPainter painter(viewport());
-    PaintGridLines(painter, region, true);
+    PaintGridLines(painter, region, lines, true);
 }
 
 QColor TVelmorDBGrid::GridLineColour() const {
@@ -391,13 +392,13 @@ QRect TVelmorDBGrid::CellsExtent() const {
     return QRect(0, 0, width, height);
 }
 
-// The base colour, with the column lines where cells are when asked for.
-void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, bool columnLines) {
+// The base colour, with the column lines where cells are in the line colour when one is given.
+void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, const QColor& colour) {
     const QColor base = viewport()->palette().color(viewport()->backgroundRole());
     const QAbstractItemModel* m = model();
     const QRect extent = CellsExtent();
     QList<int> lines;
-    if (columnLines && m && m->rowCount() > 0 && m->columnCount() > 0 && !extent.isEmpty()) {
+    if (colour.isValid() && m && m->rowCount() > 0 && m->columnCount() > 0 && !extent.isEmpty()) {
         const QHeaderView* titles = horizontalHeader();
         for (int column = 0; column < titles->count(); ++column) {
             if (titles->isSectionHidden(column))
@@ -407,7 +408,6 @@ void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, bo
                 lines.append(x);
         }
     }
-    const QColor colour = lines.isEmpty() ? QColor() : GridLineColour();
     if (PutBackground(painter, region, base, extent, lines, colour))
         return;
     for (const QRect& rect : region)
@@ -597,11 +597,10 @@ void TVelmorDBGrid::PaintDataCells(QPainter& painter, const QRegion& region) {
 
 // The lines the table would draw with its grid on: at the bottom edge of every row and, when asked
 // for, at the right edge of every column.
-void TVelmorDBGrid::PaintGridLines(QPainter& painter, const QRegion& region, bool columnLines) {
+void TVelmorDBGrid::PaintGridLines(QPainter& painter, const QRegion& region, const QColor& color, bool columnLines) {
     const QAbstractItemModel* m = model();
     if (!m || m->rowCount() == 0 || m->columnCount() == 0)
         return;
-    const QColor color = GridLineColour();
     TDirtyCells cells;
     for (const QRect& dirty : region) {
         if (!DirtyCells(dirty, &cells))

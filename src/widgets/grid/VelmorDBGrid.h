@@ -117,8 +117,8 @@ protected:
 private:
     bool CanPaintDataCells() const;
     void PaintDataCells(QPainter& painter, const QRegion& region);
-    void PaintBackground(QPainter& painter, const QRegion& region, bool columnLines);
-    void PaintGridLines(QPainter& painter, const QRegion& region, bool columnLines);
+    void PaintBackground(QPainter& painter, const QRegion& region, const QColor& colour);
+    void PaintGridLines(QPainter& painter, const QRegion& region, const QColor& color, bool columnLines);
     QColor GridLineColour() const;
     static bool PutBackground(QPainter& painter, const QRegion& region, const QColor& base, const QRect& extent,
                               const QList<int>& lines, const QColor& colour);
