@@ -416,13 +416,15 @@ void DataSet::detachHooks(int id) {
     m_attached.removeIf([id](const AttachedHooks& a) { return a.id == id; });
 }
 
-// A hook may attach or detach others while it runs: the run goes over the list as it was.
+// A hook may attach or detach others while it runs: the run goes over the list as it was (a shared
+// copy, nothing is duplicated unless the list changes meanwhile).
 template <typename F> void DataSet::forEachHooks(F&& f) {
-    const QList<AttachedHooks> chain = m_attached;
-    for (const AttachedHooks& a : chain)
-        f(a.hooks);
-    const DataSetHooks own = hooks;
-    f(own);
+    if (!m_attached.isEmpty()) {
+        const QList<AttachedHooks> chain = m_attached;
+        for (const AttachedHooks& a : chain)
+            f(a.hooks);
+    }
+    f(hooks);
 }
 
 QString DataSet::runRefusals(const std::function<QString(const DataSetHooks&)>& one) {
