@@ -1,5 +1,7 @@
 #include "core/data/DataModule.h"
 
+#include "core/data/FieldRules.h"
+#include "core/state/Settings.h"
 #include "core/db/Sql.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
@@ -294,6 +296,27 @@ DataModule::DataModule(QObject* parent)
 
     // The report centre gives both their SQL text (with :sdate and :edate) before each use.
     qryReportDetails.setMaster(&qryReports);
+
+    m_rules = FieldRules::Install(*this);
+    connect(&qryOrders, &Db::DataSet::currentRowChanged, this, [this] { UpdateOrderListCommands(); });
+    connect(&qryOrders, &Db::DataSet::resetDone, this, [this] { UpdateOrderListCommands(); });
+    connect(&qryOrders, &Db::DataSet::rowChanged, this, [this](int row) {
+        if (row == qryOrders.currentRow())
+            UpdateOrderListCommands();
+    });
+}
+
+void DataModule::SetOrderListCommands(FieldRules::IOrderListCommands* commands) {
+    m_orderListCommands = commands;
+    UpdateOrderListCommands();
+}
+
+void DataModule::UpdateOrderListCommands() {
+    if (!m_orderListCommands)
+        return;
+    const QVariant status = qryOrders.isOpen() && qryOrders.currentRow() >= 0 ? qryOrders.value(QStringLiteral("status"))
+                                                                               : QVariant();
+    m_orderListCommands->SetShowOrderEnabled(FieldRules::ShowOrderEnabled(status, POSUtils::Settings().ShowClosedOrders));
 }
 
 DataModule::~DataModule() {
@@ -436,8 +459,8 @@ namespace POSUtils {
 bool PostIfEditing(Db::DataSet& dataSet) {
     if (dataSet.postIfEditing())
         return true;
-    if (!dataSet.lastError().isEmpty())
-        Services::Prompt().error(QString(), dataSet.lastError());
+    if (!dataSet.errorToShow().isEmpty())
+        Services::Prompt().error(QString(), dataSet.errorToShow());
     return false;
 }
 

@@ -11,6 +11,12 @@
 
 #include <QObject>
 
+#include <vector>
+
+namespace FieldRules {
+class IOrderListCommands;
+}
+
 class DataModule : public QObject {
     Q_OBJECT
     // The connection comes before the data sets on it and goes after them.
@@ -46,7 +52,11 @@ public:
     // True when no worker other than the current row of qryWorkers is an administrator.
     bool IsOnlyAdmin();
 
-    // ---- Shared data sets (their field rules come with the windows that edit them)
+    // The order list page's Show Order commands follow the current row of qryOrders; nullptr: no page.
+    void SetOrderListCommands(FieldRules::IOrderListCommands* commands);
+    void UpdateOrderListCommands();
+
+    // ---- Shared data sets (their field rules, core/data/FieldRules, are attached at creation)
     Db::DataSet qryPMeths;
     Db::DataSet qryOrders;
     Db::DataSet qryItems;
@@ -104,6 +114,8 @@ private:
     bool m_dbReconnect = false;
     QString m_dataFolder;
     QString m_configFileName;
+    FieldRules::IOrderListCommands* m_orderListCommands = nullptr;
+    std::vector<Db::HookLink> m_rules;   // after the data sets: it goes first
 };
 
 // The data module of the run; the program (or a test) installs it before any window uses it.

@@ -363,7 +363,79 @@ DataSet::~DataSet() {
     m_spareSelect.reset();
 }
 
-void DataSet::setError(const QString& message) { m_lastError = message; }
+void DataSet::refuse(const QString& message) {
+    setError(message);
+    m_errorShown = m_hookShown;
+    m_hookShown = false;
+}
+
+void DataSet::setError(const QString& message) {
+    m_lastError = message;
+    m_errorShown = false;
+}
+
+// ---- Hooks
+
+HookLink::HookLink(DataSet& dataSet, int id) : m_ds(&dataSet), m_id(id) {}
+
+HookLink::HookLink(HookLink&& other) noexcept : m_ds(other.m_ds), m_id(other.m_id) {
+    other.m_ds = nullptr;
+    other.m_id = 0;
+}
+
+HookLink& HookLink::operator=(HookLink&& other) noexcept {
+    if (this != &other) {
+        reset();
+        m_ds = other.m_ds;
+        m_id = other.m_id;
+        other.m_ds = nullptr;
+        other.m_id = 0;
+    }
+    return *this;
+}
+
+void HookLink::reset() {
+    if (m_ds && m_id != 0)
+        m_ds->detachHooks(m_id);
+    m_ds = nullptr;
+    m_id = 0;
+}
+
+HookLink DataSet::attachHooks(DataSetHooks added, HookLayer layer) {
+    const int id = m_nextHookId++;
+    // Rules before windows; within a layer in the order attached.
+    auto at = m_attached.end();
+    if (layer == HookLayer::Rule)
+        at = std::find_if(m_attached.begin(), m_attached.end(),
+                          [](const AttachedHooks& a) { return a.layer == HookLayer::Window; });
+    m_attached.insert(at, AttachedHooks{id, layer, std::move(added)});
+    return HookLink(*this, id);
+}
+
+void DataSet::detachHooks(int id) {
+    m_attached.removeIf([id](const AttachedHooks& a) { return a.id == id; });
+}
+
+// A hook may attach or detach others while it runs: the run goes over the list as it was (a shared
+// copy, nothing is duplicated unless the list changes meanwhile).
+template <typename F> void DataSet::forEachHooks(F&& f) {
+    if (!m_attached.isEmpty()) {
+        const QList<AttachedHooks> chain = m_attached;
+        for (const AttachedHooks& a : chain)
+            f(a.hooks);
+    }
+    f(hooks);
+}
+
+QString DataSet::runRefusals(const std::function<QString(const DataSetHooks&)>& one) {
+    m_hookShown = false;
+    QString message;
+    forEachHooks([&](const DataSetHooks& h) {
+        if (message.isEmpty())
+            message = one(h);
+    });
+    return message;
+}
 
 void DataSet::setSql(const QString& sql) {
     close();
@@ -401,10 +473,12 @@ void DataSet::setTable(const QString& table, const QString& keyField, const QStr
     m_fieldsSql.clear();
 }
 
-void DataSet::declareField(const QString& name, FieldType type, int size) {
-    m_declared.insert(dsKey(name), Declared{type, size});
+void DataSet::declareField(const QString& name, FieldType type) {
+    m_declared.insert(dsKey(name), type);
     m_fieldsSql.clear();
 }
+
+FieldType DataSet::declaredType(const QString& name) const { return m_declared.value(dsKey(name), FieldType::Auto); }
 
 void DataSet::addCalculatedField(const QString& name, QMetaType type, int size) {
     FieldDef f;
@@ -501,12 +575,10 @@ void DataSet::buildFields(const QSqlQuery& query) {
         }
         const auto declared = m_declared.constFind(dsKey(f.name));
         if (declared != m_declared.constEnd()) {
-            f.declared = declared->type;
-            if (declared->size > 0)
-                f.size = declared->size;
-            memo = memo || declared->type == FieldType::Memo;
-            if (declared->type != FieldType::Auto && declared->type != FieldType::Memo)
-                f.type = dsMetaTypeOf(declared->type, f.type);
+            f.declared = *declared;
+            memo = memo || *declared == FieldType::Memo;
+            if (*declared != FieldType::Auto && *declared != FieldType::Memo)
+                f.type = dsMetaTypeOf(*declared, f.type);
         }
         if (memo)
             f.type = QMetaType::fromType<QString>();
@@ -605,13 +677,14 @@ void DataSet::computeRow(int row) {
             v = f.lookupDataSet->lookup(f.lookupKeyField, r[k], f.resultField);
         r[i] = v;
     }
-    if (hooks.calcFields) {
-        try {
-            hooks.calcFields(RowRef(*this, row));
-        } catch (...) {
-            m_inCalc = false;
-            throw;
-        }
+    try {
+        forEachHooks([&](const DataSetHooks& h) {
+            if (h.calcFields)
+                h.calcFields(RowRef(*this, row));
+        });
+    } catch (...) {
+        m_inCalc = false;
+        throw;
     }
     m_inCalc = false;
 }
@@ -696,7 +769,7 @@ bool DataSet::canModifyField(int i) const {
 }
 
 bool DataSet::setValue(const QString& field, const QVariant& value) {
-    m_lastError.clear();
+    clearError();
     const int i = fieldIndex(field);
     if (i < 0) {
         setError(Tr(5148, QStringLiteral("There is no field \"%1\".")).arg(field));
@@ -726,12 +799,12 @@ bool DataSet::setValue(const QString& field, const QVariant& value) {
                      .arg(value.toString(), f.displayLabel));
         return false;
     }
-    if (hooks.validate) {
-        const QString message = hooks.validate(*this, f.name, v);
-        if (!message.isEmpty()) {
-            setError(message);
-            return false;
-        }
+    const QString fieldName = f.name;
+    const QString refusal =
+        runRefusals([&](const DataSetHooks& h) { return h.validate ? h.validate(*this, fieldName, v) : QString(); });
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
+        return false;
     }
     Row& r = m_rows[m_current];
     const bool changed = dsDiffer(r[i], v);
@@ -741,15 +814,17 @@ bool DataSet::setValue(const QString& field, const QVariant& value) {
         invalidateIndexes();
         computeRow(m_current);
         emit rowChanged(m_current);
-        emit fieldChanged(f.name);
-        if (hooks.fieldChanged)
-            hooks.fieldChanged(*this, f.name);
+        emit fieldChanged(fieldName);
+        forEachHooks([&](const DataSetHooks& h) {
+            if (h.fieldChanged)
+                h.fieldChanged(*this, fieldName);
+        });
     }
     return true;
 }
 
 bool DataSet::setText(const QString& field, const QString& text) {
-    m_lastError.clear();
+    clearError();
     const int i = fieldIndex(field);
     if (i < 0) {
         setError(Tr(5148, QStringLiteral("There is no field \"%1\".")).arg(field));
@@ -1153,7 +1228,7 @@ bool DataSet::editable() {
 }
 
 bool DataSet::edit() {
-    m_lastError.clear();
+    clearError();
     if (isEditing())
         return true;
     if (!editable())
@@ -1182,22 +1257,24 @@ bool DataSet::insertAt(int position) {
     m_state = State::Insert;
     setCurrent(position, false, false, true);
     emit stateChanged(m_state);
-    if (hooks.newRecord)
-        hooks.newRecord(*this);
+    forEachHooks([&](const DataSetHooks& h) {
+        if (h.newRecord)
+            h.newRecord(*this);
+    });
     computeRow(position);
     emit rowChanged(position);
     return true;
 }
 
 bool DataSet::insert() {
-    m_lastError.clear();
+    clearError();
     if (!checkBrowseMode() || !editable())
         return false;
     return insertAt(std::max(m_current, 0));
 }
 
 bool DataSet::append() {
-    m_lastError.clear();
+    clearError();
     if (!checkBrowseMode() || !editable())
         return false;
     fetchAll();
@@ -1299,15 +1376,13 @@ bool DataSet::writeRow() {
 }
 
 bool DataSet::post() {
-    m_lastError.clear();
+    clearError();
     if (!isEditing())
         return true;
-    if (hooks.beforePost) {
-        const QString message = hooks.beforePost(*this);
-        if (!message.isEmpty()) {
-            setError(message);
-            return false;
-        }
+    const QString refusal = runRefusals([&](const DataSetHooks& h) { return h.beforePost ? h.beforePost(*this) : QString(); });
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
+        return false;
     }
     if (!writeRow())
         return false;
@@ -1349,7 +1424,7 @@ void DataSet::cancel() {
 }
 
 bool DataSet::remove() {
-    m_lastError.clear();
+    clearError();
     if (m_state == State::Insert) {
         cancel();
         return true;
@@ -1360,6 +1435,12 @@ bool DataSet::remove() {
         return false;
     if (m_current < 0) {
         setError(Tr(5140, QStringLiteral("There is no row to edit.")));
+        return false;
+    }
+    const QString refusal =
+        runRefusals([&](const DataSetHooks& h) { return h.beforeDelete ? h.beforeDelete(*this) : QString(); });
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
         return false;
     }
     try {

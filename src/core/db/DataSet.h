@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -93,6 +94,30 @@ struct DataSetHooks {
     std::function<QString(DataSet&, const QString& field, const QVariant& value)> validate;   // refuses a value
     std::function<void(DataSet&, const QString& field)> fieldChanged;  // after a value changed
     std::function<void(RowRef)> calcFields;                            // calculated fields of one row
+    std::function<QString(DataSet&)> beforeDelete;                     // a message refuses deleting the current row
+};
+
+// Who attached a set of hooks. A data set runs the field rules of its table first, then the hooks of
+// the windows that use it, then its own `hooks` member; the first refusal (validate, beforePost,
+// beforeDelete) ends the run. So a window that opens never drops a field rule, and the other way round.
+enum class HookLayer { Rule, Window };
+
+// Keeps one attached set of hooks on its data set; they are taken off when the link goes (or the data
+// set goes first). Move-only.
+class HookLink {
+public:
+    HookLink() = default;
+    HookLink(DataSet& dataSet, int id);
+    HookLink(HookLink&& other) noexcept;
+    HookLink& operator=(HookLink&& other) noexcept;
+    HookLink(const HookLink&) = delete;
+    HookLink& operator=(const HookLink&) = delete;
+    ~HookLink() { reset(); }
+    void reset();
+    bool isAttached() const { return m_ds && m_id != 0; }
+private:
+    QPointer<DataSet> m_ds;
+    int m_id = 0;
 };
 
 class DataSet : public QObject {
@@ -127,8 +152,12 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly || m_table.isEmpty(); }
 
-    // Declared columns: the type and size the program expects of a column of the result.
-    void declareField(const QString& name, FieldType type, int size = 0);
+    // Declared columns: the type the program expects of a column of the result. The size of a text
+    // column always comes from the database (the table's column, or what the select reports), so a
+    // wider column is never cut to an older declaration. A declared column the select does not give is
+    // not a field, and opening does not fail for it.
+    void declareField(const QString& name, FieldType type);
+    FieldType declaredType(const QString& name) const;
     void addCalculatedField(const QString& name, QMetaType type, int size = 0);
     void addLookupField(const QString& name, const QString& keyField, DataSet* lookup,
                         const QString& lookupKeyField, const QString& resultField);
@@ -144,7 +173,11 @@ public:
     void setMaster(DataSet* master);
     DataSet* master() const;
 
+    // The owner's own hooks: they run after every attached set.
     DataSetHooks hooks;
+    // Attaches a set of hooks in its layer, after the sets attached before in the same layer.
+    [[nodiscard]] HookLink attachHooks(DataSetHooks hooks, HookLayer layer = HookLayer::Window);
+    void detachHooks(int id);
 
     // ---- Opening
     void open();
@@ -221,6 +254,11 @@ public:
     bool postIfEditing();         // posts when editing; true when nothing needed posting
     bool isModified() const { return m_modified; }
     const QString& lastError() const { return m_lastError; }
+    // A refusing hook that has shown its own message calls refusalShown() before it refuses; callers
+    // that show refusals then show nothing more (errorToShow() is empty).
+    void refusalShown() { m_hookShown = true; }
+    bool lastErrorShown() const { return m_errorShown; }
+    QString errorToShow() const { return m_errorShown ? QString() : m_lastError; }
 
     // Recomputes calculated and lookup fields of every fetched row (after a lookup source changed).
     void recalculate();
@@ -243,6 +281,11 @@ private:
     using Row = QList<QVariant>;
 
     void setError(const QString& message);
+    void clearError() { setError(QString()); }
+    void refuse(const QString& message);   // a hook's refusal, shown already when the hook said so
+    // The attached hooks in running order, the owner's own last.
+    template <typename F> void forEachHooks(F&& f);
+    QString runRefusals(const std::function<QString(const DataSetHooks&)>& one);
     bool checkBrowseMode();
     void runSelect();
     void selectFirstRows();
@@ -271,8 +314,7 @@ private:
     QString m_table, m_keyField, m_generator;
     bool m_readOnly = false;
 
-    struct Declared { FieldType type; int size; };
-    QHash<QString, Declared> m_declared;          // upper-case name
+    QHash<QString, FieldType> m_declared;         // upper-case name
     QList<FieldDef> m_extraFields;                // calculated and lookup fields, as declared
     QHash<QString, DisplayRule> m_displayRules;   // upper-case name
     QHash<QString, QString> m_labels;
@@ -294,6 +336,11 @@ private:
     int m_insertedFrom = -1;                      // current row before insert()
     bool m_modified = false;
     QString m_lastError;
+    bool m_errorShown = false;
+    bool m_hookShown = false;
+    struct AttachedHooks { int id; HookLayer layer; DataSetHooks hooks; };
+    QList<AttachedHooks> m_attached;
+    int m_nextHookId = 1;
     bool m_inCalc = false;
     bool m_resetting = false;                     // row signals are held back while the rows are replaced
     int m_openFetch = 1;

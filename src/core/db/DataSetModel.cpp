@@ -220,8 +220,8 @@ bool FieldLink::post() { return m_ds.postIfEditing(); }
 // ---- RowEditor
 
 bool RowEditor::report(bool ok) const {
-    if (!ok && !m_ds.lastError().isEmpty())
-        Services::Prompt().error(QString(), m_ds.lastError());
+    if (!ok && !m_ds.errorToShow().isEmpty())
+        Services::Prompt().error(QString(), m_ds.errorToShow());
     return ok;
 }
 

@@ -20,15 +20,17 @@ QString gcSortColumn(const QString& field) {
 } // namespace
 
 TGiftCardsLogic::TGiftCardsLogic(Db::DataSet& cards, NowFn now) : m_cards(cards), m_now(std::move(now)) {
-    m_cards.hooks.newRecord = [this](Db::DataSet& ds) { ds.setValue(QStringLiteral("CDATE"), this->now()); };
+    Db::DataSetHooks rules;
+    rules.newRecord = [this](Db::DataSet& ds) { ds.setValue(QStringLiteral("CDATE"), this->now()); };
     // Every post, whatever starts it (Save, or moving to another row): an unsold card's balance is its
     // initial amount; a sold card's balance is only ever changed by sales and redemptions.
-    m_cards.hooks.beforePost = [](Db::DataSet& ds) {
+    rules.beforePost = [](Db::DataSet& ds) {
         if (ds.isNull(QStringLiteral("SDATE")) || ds.isNull(QStringLiteral("BALANCE")))
             if (!ds.setValue(QStringLiteral("BALANCE"), ds.value(QStringLiteral("AMOUNT"))))
                 return ds.lastError();
         return QString();
     };
+    m_rules = m_cards.attachHooks(std::move(rules));
 }
 
 void TGiftCardsLogic::SetChooseMode(int mode, int lineId) {

@@ -21,8 +21,9 @@ struct PageButtons {
 class TGiftCardsLogic {
 public:
     using NowFn = std::function<QDateTime()>;
-    // Puts the card rules on the data set: a new card's creation time, and an empty balance taking the
-    // initial amount when posted.
+    // Attaches the page's card rules to the data set, after the field rules of the shared data: a new
+    // card's creation time, and an unsold card's balance following its initial amount when posted.
+    // They come off the data set with the logic.
     TGiftCardsLogic(Db::DataSet& cards, NowFn now = {});
 
     Db::DataSet& Cards() { return m_cards; }
@@ -66,6 +67,7 @@ private:
     QString m_findText;
     QString m_sortField, m_sortOrder;
     QString m_error;
+    Db::HookLink m_rules;
 };
 
 } // namespace GiftCards

@@ -1,6 +1,7 @@
 #include "sales/payment/PaymentSession.h"
 
 #include "core/accounts/ClientAccounts.h"
+#include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/journal/EJournal.h"
@@ -27,8 +28,12 @@ namespace Payment {
 
 namespace {
 
-// The rows of the grid: the payment columns with the pay option's name and media type, the worker's
-// login and what the row pays for.
+// The rows of the grid, in the data module's tblOrderPmnt: its field rules add the pay option's name
+// and media type, the worker's login and what the row pays for.
+const char* const kSharedRowsSql =
+    "select * from OrderPmnt where orderid=:orderid and (paidforid=:paidforid %1) order by orderpmntid";
+
+// The same rows and names for a session without the data module.
 const char* const kPaymentRowsSql =
     "select p.orderpmntid, p.orderid, p.paid, p.change, p.net, p.payoptionid, p.workerid, p.edate,\n"
     "  p.medianumber, p.workstationid, p.paidforid, p.authcode, p.transid, p.status,\n"
@@ -103,7 +108,8 @@ TPaymentSession::TPaymentSession(Db::Database& db, IPaymentParts& parts, int ord
       m_amountDue(mode == kModeOrder ? amountDue : 0),
       m_isRefund(m_amountDue < 0),
       m_payOptionsQuery(std::make_unique<Db::DataSet>(db, QStringLiteral("qryPaymentMethods"))),
-      m_rows(std::make_unique<Db::DataSet>(db, QStringLiteral("tblOrderPmnt"))) {}
+      m_ownRows(HasDataModule() ? nullptr : std::make_unique<Db::DataSet>(db, QStringLiteral("tblOrderPmnt"))),
+      m_rows(HasDataModule() ? &frmDM().tblOrderPmnt : m_ownRows.get()) {}
 
 TPaymentSession::~TPaymentSession() = default;
 
@@ -165,7 +171,17 @@ void TPaymentSession::Open() {
     }
 
     const bool tips = ManualTips();
-    m_rows->setSql(QString::fromUtf8(kPaymentRowsSql).arg(tips ? QStringLiteral(" or p.paidforid = :paidforid2") : QString()));
+    if (m_ownRows) {
+        m_rows->setSql(
+            QString::fromUtf8(kPaymentRowsSql).arg(tips ? QStringLiteral(" or p.paidforid = :paidforid2") : QString()));
+    } else {
+        m_rows->close();
+        m_rows->setSql(QString::fromUtf8(kSharedRowsSql).arg(tips ? QStringLiteral(" or paidforid=:paidforid2") : QString()));
+        // The names come from the pay options and the worker list: read afresh for this window.
+        for (Db::DataSet* lookup : {&frmDM().qryPMeths, &frmDM().qryWorkerList})
+            if (!lookup->isEditing())
+                lookup->isOpen() ? void(lookup->refresh()) : lookup->open();
+    }
     m_rows->setParam(QStringLiteral("orderid"), m_orderId);
     m_rows->setParam(QStringLiteral("paidforid"), IsDeposit() ? kPaidForDeposit : kPaidForOrder);
     if (tips)

@@ -161,7 +161,10 @@ private:
     bool m_isRefund;
     std::function<QDateTime()> m_now;
     std::unique_ptr<Db::DataSet> m_payOptionsQuery;
-    std::unique_ptr<Db::DataSet> m_rows;
+    // The grid's rows: the data module's shared tblOrderPmnt (with its calculated names); a data set
+    // of the session's own where no data module is installed.
+    std::unique_ptr<Db::DataSet> m_ownRows;
+    Db::DataSet* m_rows = nullptr;
     QList<PayOption> m_options;
     int m_selected = 0;
     QString m_selectedName;

@@ -48,7 +48,7 @@ QVariant TDataControlLink::Value() const { return HasField() ? link_->value() : 
 bool TDataControlLink::Editing() const { return HasField() && link_->dataSet().isEditing() && link_->canModify(); }
 
 bool TDataControlLink::refused() {
-    const QString message = link_->dataSet().lastError();
+    const QString message = link_->dataSet().errorToShow();
     if (!message.isEmpty())
         Services::Prompt().error(QString(), message);
     emit DataChange();

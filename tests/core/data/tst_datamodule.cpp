@@ -233,7 +233,10 @@ private slots:
             expected << row;
         }
         ds->open();
-        QCOMPARE(ds->fieldCount(), rec.count());
+        int dataFields = 0;   // the field rules add calculated and lookup fields after the select's columns
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            dataFields += ds->fieldDef(i).kind == FieldKind::Data ? 1 : 0;
+        QCOMPARE(dataFields, rec.count());
         for (int i = 0; i < rec.count(); ++i)
             QCOMPARE(ds->fieldDef(i).name, rec.fieldName(i));
         QCOMPARE(ds->recordCount(), static_cast<int>(expected.size()));
@@ -263,7 +266,7 @@ private slots:
         QCOMPARE(dm.qryOrders.fieldNames(),
                  (QStringList{"ORDERID", "ORDERNO", "TABLEID", "STATUS", "TOTAL", "SDATE", "PERSONS", "CHIT",
                               "CLIENTFULLNAME", "WORKERFULLNAME", "WAITRESSFULLNAME", "CODE", "NAME", "TAGNAME",
-                              "PMNTNAME"}));
+                              "PMNTNAME", "statusname"}));
         QCOMPARE(dm.qryOrders.recordCount(), 2);
         QVERIFY(dm.qryOrders.first());
         QCOMPARE(dm.qryOrders.value(QStringLiteral("orderid")).toInt(), s.order);
@@ -415,6 +418,8 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QVERIFY(ds->append());
             QVERIFY(ds->setValue(field, QStringLiteral("new %1").arg(i)));
+            if (field == QLatin1String("lname"))   // clients and vendors need a first name as well
+                QVERIFY(ds->setValue(QStringLiteral("fname"), QStringLiteral("First")));
             QVERIFY2(ds->post(), qPrintable(ds->lastError()));
             const QVariant key = ds->keyValue();
             QVERIFY(!key.isNull());

@@ -429,6 +429,92 @@ private slots:
         QVERIFY(!joined.lastError().isEmpty());
     }
 
+    // Field rules run first, then the windows' hooks, then the owner's own; the first refusal ends the
+    // run, and a window's hooks go with its link without taking the rules along.
+    void hookChainsKeepRulesAndWindowsApart() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        DataSet ds(t.db());
+        ds.setSql(QStringLiteral("select * from PayOption order by payoptionid"));
+        ds.setTable(QStringLiteral("PayOption"), QStringLiteral("payoptionid"));
+        QStringList ran;
+        const auto hooksOf = [&](const QString& who, const QString& refuseName) {
+            DataSetHooks h;
+            h.newRecord = [&ran, who](DataSet&) { ran << who + QStringLiteral(":new"); };
+            h.validate = [&ran, who, refuseName](DataSet&, const QString&, const QVariant& v) {
+                ran << who + QStringLiteral(":validate");
+                return v.toString() == refuseName ? who + QStringLiteral(" refuses") : QString();
+            };
+            h.fieldChanged = [&ran, who](DataSet&, const QString&) { ran << who + QStringLiteral(":changed"); };
+            h.beforePost = [&ran, who, refuseName](DataSet& d) {
+                ran << who + QStringLiteral(":post");
+                return d.value(QStringLiteral("name")).toString() == refuseName + u'!' ? who + QStringLiteral(" refuses")
+                                                                                : QString();
+            };
+            h.beforeDelete = [&ran, who, refuseName](DataSet& d) {
+                ran << who + QStringLiteral(":delete");
+                return d.value(QStringLiteral("name")).toString() == refuseName + u'!' ? who + QStringLiteral(" refuses")
+                                                                                      : QString();
+            };
+            return h;
+        };
+        ds.hooks = hooksOf(QStringLiteral("own"), QStringLiteral("O"));
+        HookLink window = ds.attachHooks(hooksOf(QStringLiteral("window"), QStringLiteral("W")));
+        HookLink rule = ds.attachHooks(hooksOf(QStringLiteral("rule"), QStringLiteral("R")), HookLayer::Rule);
+        ds.open();
+        QVERIFY(ds.append());
+        QCOMPARE(ran, (QStringList{"rule:new", "window:new", "own:new"}));
+        ran.clear();
+        QVERIFY(!ds.setValue(QStringLiteral("name"), QStringLiteral("R")));
+        QCOMPARE(ran, QStringList{"rule:validate"});
+        QCOMPARE(ds.lastError(), QStringLiteral("rule refuses"));
+        ran.clear();
+        QVERIFY(!ds.setValue(QStringLiteral("name"), QStringLiteral("W")));
+        QCOMPARE(ran, (QStringList{"rule:validate", "window:validate"}));
+        ran.clear();
+        QVERIFY(ds.setValue(QStringLiteral("name"), QStringLiteral("fine")));
+        QCOMPARE(ran, (QStringList{"rule:validate", "window:validate", "own:validate", "rule:changed", "window:changed",
+                                   "own:changed"}));
+        QVERIFY(ds.setValue(QStringLiteral("name"), QStringLiteral("W!")));
+        ran.clear();
+        QVERIFY(!ds.post());
+        QCOMPARE(ran, (QStringList{"rule:post", "window:post"}));
+        QVERIFY(ds.isEditing());
+        QVERIFY(!ds.lastErrorShown());
+        QCOMPARE(ds.errorToShow(), QStringLiteral("window refuses"));
+        QCOMPARE(count(t.db(), QStringLiteral("select count(*) from PayOption where name = 'W!'")), 0);
+        QVERIFY(ds.setValue(QStringLiteral("name"), QStringLiteral("fine")));
+        QVERIFY(ds.post());
+
+        // The window goes: its hooks go with it, the rules stay.
+        window.reset();
+        QVERIFY(!window.isAttached());
+        QVERIFY(rule.isAttached());
+        QVERIFY(ds.edit());
+        ran.clear();
+        QVERIFY(ds.setValue(QStringLiteral("name"), QStringLiteral("W")));
+        QVERIFY(!ds.setValue(QStringLiteral("name"), QStringLiteral("R")));
+        ds.cancel();
+        QVERIFY(ds.locate(QStringLiteral("name"), QStringLiteral("fine")));
+        ds.hooks.beforeDelete = {};
+        {
+            // A rule that shows its own message: callers show nothing more.
+            HookLink shown = ds.attachHooks(
+                {.beforeDelete = [](DataSet& d) {
+                    d.refusalShown();
+                    return QStringLiteral("shown already");
+                }},
+                HookLayer::Rule);
+            QVERIFY(!ds.remove());
+            QVERIFY(ds.lastErrorShown());
+            QCOMPARE(ds.lastError(), QStringLiteral("shown already"));
+            QCOMPARE(ds.errorToShow(), QString());
+        }
+        QVERIFY(ds.remove());
+        QCOMPARE(count(t.db(), QStringLiteral("select count(*) from PayOption where name = 'fine'")), 0);
+        QVERIFY(!ds.lastErrorShown());
+    }
+
     void newRowDefaultsCalculatedLookupAndDisplay() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));

@@ -1,3 +1,4 @@
+#include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/money/Money.h"
@@ -110,6 +111,42 @@ private slots:
         QVERIFY(usedUp(id));
         TChooseGiftCardLogic till4(db(), 5);
         QVERIFY(!till4.Find("GC-100"));
+    }
+
+    // On the data module's shared gift cards, the page's rules run after the field rules of the shared
+    // data and keep what they did: the page's time on a new card, the balance following the amount while
+    // unsold. Closing the page leaves the shared rules in place.
+    void pageKeepsItsRulesOnTheSharedCards() {
+        DataModule dm;
+        QVERIFY(dm.Connect(Db::ParseLocation(m_copy->path())));
+        Db::DataSet& cards = dm.qryGiftCards;
+        {
+            TGiftCardsLogic page(cards, [this] { return m_now; });
+            page.RefreshList();
+            QVERIFY(page.New());
+            QCOMPARE(cards.value("CDATE").toDateTime(), m_now);
+            QVERIFY(cards.setValue("CODE", "S-1"));
+            QVERIFY(cards.setValue("AMOUNT", 40.0));
+            QVERIFY(cards.setValue("BALANCE", 12.0));
+            QVERIFY(page.Save());
+            const int id = cards.keyValue().toInt();
+            QCOMPARE(balanceOf(id), 40.0);   // unsold: the amount, whatever was typed
+            Db::Sql::exec(dm.co(), "update giftcard set sdate = ?, balance = 15 where giftcardid = ?", {m_now, id});
+            page.RefreshList();
+            QVERIFY(cards.locateKey(id));
+            QVERIFY(page.Edit());
+            QVERIFY(cards.setValue("AMOUNT", 60.0));
+            QVERIFY(page.Save());
+            QCOMPARE(balanceOf(id), 15.0);   // sold: the balance is kept
+        }
+        // The page is gone: the shared rules still date a new card and fill its empty balance.
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QVERIFY(cards.append());
+        QVERIFY(cards.value("CDATE").toDateTime() >= before);
+        QVERIFY(cards.setValue("CODE", "S-2"));
+        QVERIFY(cards.setValue("AMOUNT", 9.0));
+        QVERIFY(cards.post());
+        QCOMPARE(balanceOf(cards.keyValue().toInt()), 9.0);
     }
 
     // The chooser's answers before anything is written.

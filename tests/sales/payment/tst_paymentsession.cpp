@@ -1,6 +1,7 @@
 #include "FakePaymentParts.h"
 
 #include "core/accounts/ClientAccounts.h"
+#include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
@@ -138,6 +139,54 @@ private slots:
         QCOMPARE(Payment::WholePoints(0.4), -1);
         QCOMPARE(Payment::WholePoints(2.5), -1);
         QCOMPARE(Payment::WholePoints(7.01), -1);
+    }
+
+    // The grid reads the data module's shared payment rows, whose field rules name the pay option, the
+    // worker and what the row pays for: it shows what the window's own join showed, row for row.
+    void gridShowsTheSharedPaymentRows() {
+        const int order = shop().order(1, 0, 25);
+        const int admin = Db::Sql::value(db(), "select workerid from Worker where login = 'admin'").toInt();
+        const QString pay = "insert into OrderPmnt (orderid, payoptionid, paidforid, paid, net, change, workerid, edate) "
+                            "values (?, ?, ?, ?, ?, ?, ?, '2026-03-01 10:00:00')";
+        Db::Sql::exec(db(), pay, {order, option(Payment::kMediaCash), 0, 10.0, 8.0, 2.0, admin});
+        Db::Sql::exec(db(), pay, {order, option(Payment::kMediaCard), 1, 3.0, 3.0, 0.0, 999});
+        Db::Sql::exec(db(), pay, {order, QVariant(), 0, 4.0, 4.0, 0.0, QVariant()});
+        Db::Sql::exec(db(), pay, {order, option(Payment::kMediaCash), 2, 5.0, 5.0, 0.0, admin});
+        const QStringList shown{"orderpmntid", "paid", "change", "net", "pmntname", "edate", "workername",
+                                "paidforname", "mediatype"};
+        const auto grid = [&](Db::DataSet& rows) {
+            QList<QStringList> out;
+            rows.fetchAll();
+            for (int r = 0; r < rows.fetchedCount(); ++r) {
+                QStringList line;
+                for (const QString& f : shown)
+                    line << rows.displayText(r, rows.fieldIndex(f));
+                out << line;
+            }
+            return out;
+        };
+        for (const bool tips : {false, true}) {
+            POSUtils::EditSettings().CalcTips = tips;
+            POSUtils::EditSettings().TipsCalcMethod = tips ? 1 : 0;
+            QList<QStringList> joined;
+            {
+                auto own = open(order, 0, 0, 25);
+                QVERIFY(!HasDataModule());
+                joined = grid(own->Rows());
+            }
+            DataModule dm;
+            QVERIFY(dm.Connect(Db::ParseLocation(m_copy->path())));
+            ScopedDataModule scope(dm);
+            auto shared = open(order, 0, 0, 25);
+            QCOMPARE(&shared->Rows(), &dm.tblOrderPmnt);
+            QCOMPARE(grid(shared->Rows()), joined);
+            QCOMPARE(joined.size(), tips ? 3 : 2);
+            QCOMPARE(joined[0][4], QString("Cash"));
+            QCOMPARE(joined[0][6], QString("admin"));
+            if (tips)
+                QCOMPARE(joined[1][7], QString("Tips"));
+            shared->Result(false);
+        }
     }
 
     // One cash tender above the total: OK adds the row with the change and closes.
