@@ -156,7 +156,7 @@ TfrmPropSettings::TfrmPropSettings(Db::Database& db, QWidget* parent) : QDialog(
     const QString logo = edtLogoPath->text();
     if (!logo.isEmpty() && QFileInfo::exists(logo) && !LoadLogo(logo))
         edtLogoPath->clear();
-    resize(640, 560);
+    resize(780, 560);
 }
 
 void TfrmPropSettings::buildPropertyTab() {
