@@ -10,6 +10,7 @@
 #include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
+#include "backoffice/settings/PropSettingsForm.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
@@ -197,6 +198,10 @@ int Run(QApplication& app) {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
                                   [](int) { return MediaTotals::ReconcileDrawer(); });
     RegisterEndOfDayCommands();
+    PageRegistry::RegisterCommand(QStringLiteral("PropSettings"), [](int) {
+        PropSettings::ShowPropSettings();
+        return true;
+    });
     TfrmTip tip;
     tip.InstallAsAsker();
     Backup::BackupService backup;

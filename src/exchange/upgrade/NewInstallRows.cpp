@@ -4,41 +4,77 @@
 #include "core/db/Transaction.h"
 
 #include <QStringList>
+#include <map>
 
 namespace Upgrade {
 
 namespace {
 
+// The other countries and states fill the keys in alphabetical order around the rows the program
+// names by key: the tax presets of the property settings, the default cash denominations and amount
+// words, and the version-63 block, which names row 56 "Kuwait".
+QStringList withPinnedKeys(const QStringList& alphabetical, const std::map<int, QString>& pinned) {
+    QStringList rows;
+    qsizetype next = 0;
+    for (int key = 1; next < alphabetical.size() || pinned.count(key); ++key)
+        rows.append(pinned.count(key) ? pinned.at(key) : alphabetical[next++]);
+    return rows;
+}
+
 QStringList countries() {
-    QStringList list = QStringLiteral(
-        "Afghanistan|Albania|Algeria|Andorra|Angola|Argentina|Armenia|Australia|Austria|Azerbaijan|Bahamas|"
-        "Bahrain|Bangladesh|Barbados|Belarus|Belgium|Belize|Benin|Bhutan|Bolivia|Bosnia and Herzegovina|"
-        "Botswana|Brazil|Brunei|Bulgaria|Burkina Faso|Burundi|Cambodia|Cameroon|Canada|Cape Verde|Chad|Chile|"
-        "China|Colombia|Costa Rica|Croatia|Cuba|Cyprus|Czech Republic|Denmark|Dominican Republic|Ecuador|Egypt|"
-        "El Salvador|Estonia|Ethiopia|Fiji|Finland|France|Georgia|Germany|Ghana|Greece|Guatemala|Honduras|"
-        "Hungary|Iceland|India|Indonesia|Iran|Iraq|Ireland|Israel|Italy|Jamaica|Japan|Jordan|Kazakhstan|Kenya|"
-        "Kuwait|Kyrgyzstan|Latvia|Lebanon|Libya|Liechtenstein|Lithuania|Luxembourg|Madagascar|Malaysia|Maldives|"
-        "Mali|Malta|Mauritius|Mexico|Moldova|Monaco|Mongolia|Montenegro|Morocco|Mozambique|Namibia|Nepal|"
-        "Netherlands|New Zealand|Nicaragua|Niger|Nigeria|North Macedonia|Norway|Oman|Pakistan|Panama|Paraguay|"
-        "Peru|Philippines|Poland|Portugal|Qatar|Romania|Russia|Rwanda|Saudi Arabia|Senegal|Serbia|Singapore|"
-        "Slovakia|Slovenia|South Africa|South Korea|Spain|Sri Lanka|Sudan|Sweden|Switzerland|Syria|Taiwan|"
-        "Tajikistan|Tanzania|Thailand|Tunisia|Turkey|Turkmenistan|Uganda|Ukraine|United Arab Emirates|"
-        "United Kingdom|United States|Uruguay|Uzbekistan|Venezuela|Vietnam|Yemen|Zambia|Zimbabwe")
-                             .split(QLatin1Char('|'));
-    // Key 56 has always been Kuwait's: the version-63 block corrects that row by its key.
-    list.swapItemsAt(list.indexOf(QStringLiteral("Kuwait")), 55);
-    return list;
+    const std::map<int, QString> pinned{
+        {15, QStringLiteral("Australia")},      {56, QStringLiteral("Kuwait")},
+        {77, QStringLiteral("France")},         {103, QStringLiteral("Indonesia")},
+        {117, QStringLiteral("Jordan")},        {124, QStringLiteral("Liechtenstein")},
+        {129, QStringLiteral("Malaysia")},      {130, QStringLiteral("Maldives")},
+        {147, QStringLiteral("Netherlands")},   {148, QStringLiteral("Netherlands Antilles")},
+        {169, QStringLiteral("Philippines")},   {194, QStringLiteral("Sri Lanka")},
+        {202, QStringLiteral("Switzerland")},   {211, QStringLiteral("Puerto Rico")},
+        {221, QStringLiteral("United Kingdom")}};
+    const QStringList others = QStringLiteral(
+        "Afghanistan|Aland Islands|Albania|Algeria|American Samoa|Andorra|Angola|Anguilla|Antarctica|"
+        "Antigua and Barbuda|Argentina|Armenia|Aruba|Austria|Azerbaijan|Bahamas|Bahrain|Bangladesh|Barbados|"
+        "Belarus|Belgium|Belize|Benin|Bermuda|Bhutan|Bolivia|Bosnia and Herzegovina|Botswana|Bouvet Island|Brazil|"
+        "British Indian Ocean Territory|Brunei|Bulgaria|Burkina Faso|Burundi|Cambodia|Cameroon|Canada|Cape Verde|"
+        "Cayman Islands|Central African Republic|Chad|Chile|China|Christmas Island|Cocos (Keeling) Islands|"
+        "Colombia|Comoros|Congo|Congo, Democratic Republic|Cook Islands|Costa Rica|Cote d'Ivoire|Croatia|Cuba|"
+        "Curacao|Cyprus|Czech Republic|Denmark|Djibouti|Dominica|Dominican Republic|Ecuador|Egypt|El Salvador|"
+        "Equatorial Guinea|Eritrea|Estonia|Ethiopia|Falkland Islands|Faroe Islands|Fiji|Finland|French Guiana|"
+        "French Polynesia|French Southern Territories|Gabon|Gambia|Georgia|Germany|Ghana|Gibraltar|Greece|"
+        "Greenland|Grenada|Guadeloupe|Guam|Guatemala|Guinea|Guinea-Bissau|Guyana|Haiti|Heard and McDonald Islands|"
+        "Honduras|Hong Kong|Hungary|Iceland|India|Iran|Iraq|Ireland|Israel|Italy|Jamaica|Japan|Kazakhstan|Kenya|"
+        "Kiribati|Kosovo|Kyrgyzstan|Laos|Latvia|Lebanon|Lesotho|Liberia|Libya|Lithuania|Luxembourg|Macau|"
+        "Madagascar|Malawi|Mali|Malta|Marshall Islands|Martinique|Mauritania|Mauritius|Mayotte|Mexico|Micronesia|"
+        "Moldova|Monaco|Mongolia|Montenegro|Montserrat|Morocco|Mozambique|Myanmar|Namibia|Nauru|Nepal|"
+        "New Caledonia|New Zealand|Nicaragua|Niger|Nigeria|Niue|Norfolk Island|North Korea|North Macedonia|"
+        "Northern Mariana Islands|Norway|Oman|Pakistan|Palau|Palestine|Panama|Papua New Guinea|Paraguay|Peru|"
+        "Pitcairn|Poland|Portugal|Qatar|Reunion|Romania|Russia|Rwanda|Saint Kitts and Nevis|Saint Lucia|"
+        "Saint Vincent and the Grenadines|Samoa|San Marino|Sao Tome and Principe|Saudi Arabia|Senegal|Serbia|"
+        "Seychelles|Sierra Leone|Singapore|Slovakia|Slovenia|Solomon Islands|Somalia|South Africa|"
+        "South Georgia and the South Sandwich Islands|South Korea|South Sudan|Spain|St. Helena|"
+        "St. Pierre and Miquelon|Sudan|Suriname|Svalbard and Jan Mayen Islands|Swaziland|Sweden|Syria|Taiwan|"
+        "Tajikistan|Tanzania|Thailand|Timor-Leste|Togo|Tokelau|Tonga|Trinidad and Tobago|Tunisia|Turkey|"
+        "Turkmenistan|Turks and Caicos Islands|Tuvalu|Uganda|Ukraine|United Arab Emirates|United States|"
+        "United States Minor Outlying Islands|Uruguay|Uzbekistan|Vanuatu|Vatican City|Venezuela|Vietnam|"
+        "Virgin Islands (British)|Virgin Islands (U.S.)|Wallis and Futuna Islands|Western Sahara|Yemen|Zambia|"
+        "Zimbabwe")
+                                   .split(QLatin1Char('|'));
+    return withPinnedKeys(others, pinned);
 }
 
 QStringList states() {
-    return QStringLiteral(
-               "Alabama|Alaska|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|Florida|Georgia|Hawaii|"
-               "Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|Maine|Maryland|Massachusetts|Michigan|"
-               "Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|New Hampshire|New Jersey|New Mexico|"
-               "New York|North Carolina|North Dakota|Ohio|Oklahoma|Oregon|Pennsylvania|Rhode Island|"
-               "South Carolina|South Dakota|Tennessee|Texas|Utah|Vermont|Virginia|Washington|West Virginia|"
-               "Wisconsin|Wyoming")
-        .split(QLatin1Char('|'));
+    const std::map<int, QString> pinned{
+        {6, QStringLiteral("British Columbia")}, {53, QStringLiteral("Ontario")}, {58, QStringLiteral("Quebec")}};
+    const QStringList others = QStringLiteral(
+        "Alabama|Alaska|Alberta|American Samoa|Arizona|Arkansas|California|Colorado|Connecticut|Delaware|"
+        "District of Columbia|Florida|Georgia|Guam|Hawaii|Idaho|Illinois|Indiana|Iowa|Kansas|Kentucky|Louisiana|"
+        "Maine|Manitoba|Maryland|Massachusetts|Michigan|Minnesota|Mississippi|Missouri|Montana|Nebraska|Nevada|"
+        "New Brunswick|New Hampshire|New Jersey|New Mexico|New York|Newfoundland and Labrador|North Carolina|"
+        "North Dakota|Northern Mariana Islands|Northwest Territories|Nova Scotia|Nunavut|Ohio|Oklahoma|Oregon|"
+        "Pennsylvania|Prince Edward Island|Puerto Rico|Rhode Island|Saskatchewan|South Carolina|South Dakota|"
+        "Tennessee|Texas|Utah|Vermont|Virgin Islands|Virginia|Washington|West Virginia|Wisconsin|Wyoming|Yukon")
+                                   .split(QLatin1Char('|'));
+    return withPinnedKeys(others, pinned);
 }
 
 } // namespace
