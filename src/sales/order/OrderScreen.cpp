@@ -781,13 +781,6 @@ void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services
 
 } // namespace OrderScreen
 
-namespace {
-double OrderScreenAskedQty() {
-    const std::optional<double> q = Services::OrderPrompts().AskItemQty();
-    return q ? *q : 1.0;
-}
-} // namespace
-
 void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
     if (key->key() == Qt::Key_Backspace) {
         edtItemCode->clear();
@@ -797,7 +790,8 @@ void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
         return;
     Db::Database& db = m_logic.database();
     Order::ItemEntryCalls calls;
-    calls.askQty = OrderScreenAskedQty;
+    // Asked only when the preference shows the quantity box; otherwise one.
+    calls.askQty = [] { return POSUtils::AskItemQty(); };
     // Several hits: the item picker (it answers "cancelled" until the picker window is installed).
     calls.chooseItem = [](const QString& search, int& item) {
         const std::optional<int> chosen = Services::ItemChooser().SelectItem(search, 0);
@@ -826,7 +820,7 @@ void TfrmOrder::OnScannerData(const QString& code) {
     if (DBLogic::FindItemByBarcode(db, code, item, qty, price)) {
         if (qty < 0) {
             price = 0;
-            qty = OrderScreenAskedQty();
+            qty = POSUtils::AskItemQty();
         }
         DBLogic::AddItemToOrder(db, item, qty, price);
         LastScanFound = true;
@@ -1315,7 +1309,7 @@ void TfrmOrder::grdItemsDblClick() {
     const int item = grdItems->CurrentId();
     if (item == 0)
         return;
-    DBLogic::AddItemToOrder(m_logic.database(), item, OrderScreenAskedQty(), 0);
+    DBLogic::AddItemToOrder(m_logic.database(), item, POSUtils::AskItemQty(), 0);
 }
 
 void TfrmOrder::grdItemsClick() {
@@ -1353,7 +1347,7 @@ void TfrmOrder::actAddToOrderExecute() {
             return;
         item = *chosen;
     }
-    DBLogic::AddItemToOrder(m_logic.database(), item, OrderScreenAskedQty(), 0);
+    DBLogic::AddItemToOrder(m_logic.database(), item, POSUtils::AskItemQty(), 0);
 }
 
 void TfrmOrder::ScrollToLastLine() { Order::ScrollOrderListToEnd(grdOrder); }
