@@ -627,6 +627,12 @@ void TfrmOrder::FormHide() {
     tmrServTime->stop();
 }
 
+void TfrmOrder::SaveBeforeLeaving() {
+    // The hide that follows (or the next show) finds no document left to save.
+    if (isVisible() && m_logic.database().isOpen())
+        FormHide();
+}
+
 void TfrmOrder::showFields() {
     m_showing = true;
     const auto prefs = Preferences::Prefs();
