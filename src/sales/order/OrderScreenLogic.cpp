@@ -259,6 +259,11 @@ void TOrderScreenLogic::GetOrder() {
     } else {
         QString where = osl("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid");
         QList<std::pair<QString, QVariant>> p{{osl("ordertype"), OrderKind}, {osl("tableid"), aTableId}};
+        // Without a table every till has its own sale: another till's open order is never taken over.
+        if (aTableId == 0) {
+            where += osl(" and SOrder.workstationid=:workstationid");
+            p.append({osl("workstationid"), logOn.WorkstationId});
+        }
         const bool seesAll = (logOn.IsAdmin && settings.AdminsCanSeeAllOrders) ||
                              (logOn.IsCashier && settings.CashiersCanSeeAllOrders);
         if (settings.WorkerCanSeeOwnOrders && !seesAll) {

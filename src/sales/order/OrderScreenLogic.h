@@ -84,7 +84,8 @@ public:
     // transaction, and makes it current. False (nothing written, a message shown) when it failed.
     bool MakeNewOrder(int clientId);
     void ClearOrderScreen();
-    // Loads OrderId, or the table's newest open document of this kind; an empty screen when none.
+    // Loads OrderId, or the table's newest open document of this kind (at table 0 only one this
+    // workstation made); an empty screen when none.
     void GetOrder();
     // Saves an open document's header; false (after one message, screen values kept) when it failed.
     bool UpdateAll();

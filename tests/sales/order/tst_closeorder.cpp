@@ -197,7 +197,7 @@ private slots:
         payment(id, 1);
         payment(id, 2, 7);   // a deposit keeps its own status
         const QDateTime first(QDate(2024, 5, 6), QTime(10, 0));
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 2, 3, 0, first}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 2, 3, first}));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
         QCOMPARE(col("select edate from SOrder where orderid=?", id).toDateTime(), first);
         QCOMPARE(col("select workstationid from SOrder where orderid=?", id).toInt(), 3);
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(col("select count(*) from OrderPmnt where orderid=? and status=1", id).toInt(), 2);
         QCOMPARE(col("select status from OrderPmnt where orderid=? and paidforid=2", id).toInt(), 7);
 
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 2, 3, 0, {}}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 2, 3, {}}));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 0);
         QVERIFY(col("select edate from SOrder where orderid=?", id).isNull());
         QCOMPARE(col("select count(*) from MenuItem where orderid=? and status=2", id).toInt(), 2);
@@ -225,16 +225,19 @@ private slots:
         m_prefs->KeepOldOrderEDate = keep;
         applyPrefs();
         const int id = order(1);
+        payment(id, 0);
         const QDateTime first(QDate(2024, 5, 6), QTime(10, 0)), second(QDate(2024, 5, 7), QTime(11, 0));
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 0, first}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, 0, {}}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 0, second}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, first}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, second}));
         QCOMPARE(col("select edate from SOrder where orderid=?", id).toDateTime(), keep ? first : second);
         QCOMPARE(Order::OldOrderEDate().isValid(), !keep);
     }
 
+    // The points booked are the ones the order's lines give at the close (one per unit of money here).
     void loyaltyCreditedOnceAcrossReopen() {
         m_prefs->UseLoyaltyPointsProgram = true;
+        m_prefs->CurrToPointsRate = 1;
         applyPrefs();
         const int id = order(1, m_client);
         const int other = order(2, m_client);
@@ -242,10 +245,15 @@ private slots:
                       {m_client, id});   // points redeemed by a payment of this order
         Db::Sql::exec(db(), S("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, ?, 40, CURRENT_TIMESTAMP)"),
                       {m_client, other});
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 12, {}}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, 12, {}}));
+        payment(id, 0);
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
+        QCOMPARE(col("select sum(points) from LoyaltyPoint where orderid=? and points > 0", id).toInt(), 10);
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
         QCOMPARE(col("select count(*) from LoyaltyPoint where orderid=?", id).toInt(), 2);   // reopening adds none
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 15, {}}));
+        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 5, 0)"),
+                      {id, m_item});
+        payment(id, 0, 0, 5);
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
         QCOMPARE(col("select sum(points) from LoyaltyPoint where clientid=?", m_client).toInt(), -5 + 15 + 40);
         QCOMPARE(col("select count(*) from LoyaltyPoint where orderid=? and points=-5", id).toInt(), 1);
     }
@@ -258,7 +266,7 @@ private slots:
                               "BEGIN EXCEPTION E_PMNT_LOCKED; END"));
         RecordingLogger log;
         QString error;
-        QVERIFY(!Order::CloseOrderRow(db(), {id, true, 0, 3, 0, {}}, &error));
+        QVERIFY(!Order::CloseOrderRow(db(), {id, true, 0, 3, {}}, &error));
         QVERIFY2(error.contains(S("payments are locked")), qPrintable(error));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 0);
         QVERIFY(col("select edate from SOrder where orderid=?", id).isNull());
@@ -282,8 +290,9 @@ private slots:
     void closeLogsEventAfterCommit() {
         RecordingLogger log;
         const int id = order(77);
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 0, {}}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, 0, {}}));
+        payment(id, 0);
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
         QCOMPARE(log.events.size(), 1);
         QCOMPARE(log.events[0].first, 4);
         QCOMPARE(log.events[0].second, S("Closed order # 77"));
@@ -443,6 +452,7 @@ private slots:
         FakePaymentWindow pay;
         FakeBillPrinting bill;
         bill.answer = printed;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
         const int id = order(1);
         show(id);
         flow().CloseOrderFlow();
@@ -459,6 +469,7 @@ private slots:
         FakeAsker asker;
         asker.reply = {false, false};
         FakePaymentWindow pay;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
         FakeBillPrinting bill;
         show(order(1));
         flow().CloseOrderFlow();
@@ -490,6 +501,7 @@ private slots:
         FakePaymentWindow pay;
         FakeBillPrinting bill;
         FakeMail mail;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
         const int id = order(314);
         show(id);
         TCloseOrder::Hooks hooks;
