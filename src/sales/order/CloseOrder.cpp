@@ -15,6 +15,7 @@
 #include "core/services/Prompt.h"
 #include "core/services/ReceiptMail.h"
 #include "core/services/WorkerLogger.h"
+#include "core/services/YesNo.h"
 #include "core/state/BillValues.h"
 #include "core/state/LogOnState.h"
 #include "core/state/ReportMail.h"
@@ -274,14 +275,29 @@ void TCloseOrder::CloseOrderFlow() {
     if (!fiscal)
         Tip::AskOnce(Tip::Question::PrintBillAfterCloseOrder);
     bool ok = true;
-    if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal)
-        ok = Services::BillPrinting().PrintBill();
+    bool withoutBill = false;
+    if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal) {
+        if (!fiscal && !Services::BillPrinting().BillPrinterSet()) {
+            // A paid order must not stay open for good because the till has no bill printer.
+            withoutBill = Services::AskYesNo(
+                Tr(73, cloT("Close Order")),
+                Tr(7252, cloT("No printer is chosen for printing bills, so the bill of this order cannot be printed.\n"
+                              "Do you want to close the order without a bill?")));
+            ok = withoutBill;
+        } else {
+            ok = Services::BillPrinting().PrintBill();
+        }
+    }
     if (POSUtils::Settings().PrintInvoiceAfterCloseOrder && m_hooks.printInvoice)
         m_hooks.printInvoice();
     if (ok) {
         // A close that did not commit leaves the order open on screen, where the cashier can see it.
         if (!CloseOrder(true))
             return;
+        if (withoutBill)
+            Services::Prompt().information(
+                QString(), Tr(7253, cloT("The order was closed without a bill.\nThe bill printer is chosen in main "
+                                         "menu - Configuration - Bill Configuration...")));
         // The sale is paid and stays closed; stock that could not be posted is reported and logged
         // so that it can be posted later.
         QString stockError;

@@ -15,6 +15,7 @@
 #include "core/state/Settings.h"
 #include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
+#include "support/ScriptedYesNo.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -54,7 +55,9 @@ public:
     FakeBillPrinting() { m_previous = Services::SetBillPrinting(this); }
     ~FakeBillPrinting() override { Services::SetBillPrinting(m_previous); }
     bool answer = true;
+    bool printerSet = true;
     int bills = 0;
+    bool BillPrinterSet() override { return printerSet; }
     bool PrintBill() override {
         ++bills;
         SendMail::SetReportMailBody(S("BILL TEXT"));
@@ -382,7 +385,7 @@ private slots:
         QCOMPARE(pole.events[1].first, S("OnClosePaymentWindow"));
         QCOMPARE(asker.asked.size(), 1);
         QVERIFY(asker.asked[0].contains(S("Configuration \u2013 Preferences - Order.")));
-        QCOMPARE(asker.presets, QList<bool>{true});
+        QCOMPARE(asker.presets, QList<bool>{false});   // the box comes unticked
         QCOMPARE(bill.bills, 1);
         QVERIFY(!m_logic->blOrderOpened);
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
@@ -478,6 +481,45 @@ private slots:
         QVERIFY(!POSUtils::Settings().PrintBillAfterCloseOrder);
         QVERIFY(POSUtils::Settings().AskForPrintBillAfterCloseOrder);   // box unticked: asked again next time
         QVERIFY(!m_logic->blOrderOpened);
+    }
+
+    // No bill printer chosen: after the payment the cashier is asked whether to close the paid order
+    // without a bill. Yes closes it and says where the printer is chosen; No leaves it open, paid, as
+    // before; each later close asks again instead of locking the till.
+    void noBillPrinterAsksToCloseWithoutBill_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("close without a bill") << true;
+        QTest::newRow("leave it open") << false;
+    }
+    void noBillPrinterAsksToCloseWithoutBill() {
+        QFETCH(bool, yes);
+        POSUtils::EditSettings().PrintBillAfterCloseOrder = true;
+        RecordingPrompt prompt;
+        ScriptedYesNo yesNo;
+        yesNo.answers = {yes};
+        FakePaymentWindow pay;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
+        FakeBillPrinting bill;
+        bill.printerSet = false;
+        const int id = order(1);
+        show(id);
+        flow().CloseOrderFlow();
+        QCOMPARE(yesNo.questions.size(), 1);
+        QVERIFY(yesNo.questions[0].contains(S("close the order without a bill")));
+        QCOMPARE(bill.bills, 0);
+        QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), yes ? 1 : 0);
+        QCOMPARE(col("select count(*) from OrderPmnt where orderid=?", id).toInt(), 1);
+        QCOMPARE(m_logic->blOrderOpened, !yes);
+        QCOMPARE(prompt.informations.size(), yes ? 1 : 0);
+        if (yes)
+            QVERIFY(prompt.informations[0].contains(S("Configuration - Bill Configuration")));
+        QVERIFY(prompt.errors.isEmpty());
+        if (!yes) {
+            yesNo.answers = {true};
+            flow().CloseOrderFlow();
+            QCOMPARE(yesNo.questions.size(), 2);
+            QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
+        }
     }
 
     void failedHeaderSaveStopsBeforeClosing() {
