@@ -74,20 +74,22 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
             }
             // Another till may have changed the lines since this screen last read them: with the row
             // locked, the total is the one the lines give now, and the payments must cover it.
-            const QVariantList locked =
-                OrderSql::row(db, cloT("select status from SOrder where orderid = ? with lock"), {in.orderId});
-            if (locked.isEmpty())
+            // One statement locks the row and reads its status and the order payments.
+            const QVariantList locked = OrderSql::row(
+                db, cloT("UPDATE SOrder SET status = status WHERE orderid = ? RETURNING status, (select "
+                         "coalesce(sum(net), 0) from OrderPmnt where orderid = SOrder.orderid and paidforid = 0)"),
+                {in.orderId});
+            if (locked.size() < 2)
                 throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
             if (locked[0].toInt() != kCloOpenOrder)
                 throw CloseRefused{Tr(639, cloT("This order has already been closed on another workstation."))};
-            totals = Totals::CalcOrderTotals(
-                         db, in.orderId,
-                         Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, in.printer))
+            totals = Totals::CalcTotals(Totals::LoadTotalsFigures(
+                                            db, in.orderId,
+                                            Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter,
+                                                                                in.printer)))
                          .totals;
             if (in.paymentsRequired) {
-                const double paid = Db::DecimalValue(OrderSql::value(
-                    db, cloT("select coalesce(sum(net), 0) from OrderPmnt where orderid = ? and paidforid = 0"),
-                    {in.orderId}));
+                const double paid = Db::DecimalValue(locked[1]);
                 const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
                 if (due > 0)
                     throw CloseRefused{
