@@ -864,14 +864,11 @@ void TfrmOrder::edtItemCodeChange() {
 }
 
 bool TfrmOrder::AddByExactBarcode(const QString& code) {
-    Db::Database& db = m_logic.database();
-    QSqlQuery q = Db::Sql::select(db,
-                                  QStringLiteral("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
-                                      POSUtils::SalesLocationItemFilter(),
-                                  {code});
-    if (!q.next())
+    int item = 0;
+    double price = 0;
+    if (!m_logic.SaleItemByBarcode(code, item, price))
         return false;
-    DBLogic::AddItemToOrder(db, q.value(0).toInt(), 1, Db::DecimalValue(q.value(1)));
+    DBLogic::AddItemToOrder(m_logic.database(), item, 1, price);
     return true;
 }
 
@@ -899,8 +896,7 @@ void TfrmOrder::actRemoveItemExecute() {
     Db::Database& db = m_logic.database();
     double qty = 1;
     if (Preferences::Prefs()->RemoveAllItemsOnePress)
-        qty = Db::DecimalValue(Db::Sql::value(db, QStringLiteral("select qty from menuitem where menuitemid=? and orderid=?"),
-                                              {line, m_logic.OrderId}));
+        qty = m_logic.LineQty(line);
     if (qty > 0)
         POSUtils::RemoveItemFromCurrentOrder(db, line, qty);
 }
@@ -925,10 +921,8 @@ void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     const int digit = t.toInt();
     Db::Database& db = m_logic.database();
     if (AddByDigits) {
-        const QVariant item = Db::Sql::value(db, QStringLiteral("select itemid from menuitem where menuitemid=? and orderid=?"),
-                                             {line, m_logic.OrderId});
-        if (!item.isNull())
-            DBLogic::AddItemToOrder(db, item.toInt(), digit, 0);
+        if (const int item = m_logic.LineItemId(line); item != 0)
+            DBLogic::AddItemToOrder(db, item, digit, 0);
     } else {
         POSUtils::RemoveItemFromCurrentOrder(db, line, digit);
     }

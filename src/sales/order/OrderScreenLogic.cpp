@@ -487,6 +487,39 @@ int TOrderScreenLogic::TableIdByCode(const QString& code) {
         .toInt();
 }
 
+bool TOrderScreenLogic::HasLinesStored() const {
+    if (OrderId == 0 || !m_db.isOpen())
+        return false;
+    return Db::Sql::value(m_db, osl("select first 1 menuitemid from MenuItem where orderid=?"), {OrderId}).isValid();
+}
+
+void TOrderScreenLogic::SaveTicketStatus(int orderId, int status) {
+    Db::Sql::exec(m_db, osl("UPDATE SOrder SET ticketstatus = :ticketstatus WHERE orderid = :orderid;"),
+                  {{osl("ticketstatus"), status}, {osl("orderid"), orderId}});
+}
+
+bool TOrderScreenLogic::SaleItemByBarcode(const QString& code, int& itemId, double& price) const {
+    QSqlQuery q = Db::Sql::select(m_db,
+                                  osl("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
+                                      POSUtils::SalesLocationItemFilter(),
+                                  {code});
+    if (!q.next())
+        return false;
+    itemId = q.value(0).toInt();
+    price = Db::DecimalValue(q.value(1));
+    return true;
+}
+
+double TOrderScreenLogic::LineQty(int lineId) const {
+    return Db::DecimalValue(
+        Db::Sql::value(m_db, osl("select qty from menuitem where menuitemid=? and orderid=?"), {lineId, OrderId}));
+}
+
+int TOrderScreenLogic::LineItemId(int lineId) const {
+    return Db::Sql::value(m_db, osl("select itemid from menuitem where menuitemid=? and orderid=?"), {lineId, OrderId})
+        .toInt();
+}
+
 void TOrderScreenLogic::GetTableId() {
     const auto prefs = Preferences::Prefs();
     const QString text = TableText.trimmed();

@@ -100,6 +100,18 @@ public:
     bool CanChangeItems();
 
     int TableIdByCode(const QString& code);
+
+    // ---- Look-ups the window's commands need
+    // Whether the current document has a line (the database asked; false without a document).
+    bool HasLinesStored() const;
+    // Writes the ticket status of an order.
+    void SaveTicketStatus(int orderId, int status);
+    // A sale item whose bar code is exactly code (in the workstation's sales location): its id and
+    // price; false when there is none.
+    bool SaleItemByBarcode(const QString& code, int& itemId, double& price) const;
+    // The quantity and the item of a line of the current document (0 when it is not one of its lines).
+    double LineQty(int lineId) const;
+    int LineItemId(int lineId) const;
     // Table combo text changed; false when the save that had to come first failed (nothing moved).
     bool TablesChanged();
     void GetTableId();
