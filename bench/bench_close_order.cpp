@@ -53,10 +53,11 @@ struct CloseShop {
         for (int i = 0; i < 50; ++i)
             Db::Sql::exec(db, S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, ?, 1)"),
                           {orderId, item, 1.5 + i});
+        // The order payment covers the lines (a close checks that it does); the other row is tips.
         for (int paidFor : {0, 1})
             Db::Sql::exec(db, S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
-                                "values (?, ?, 10, 10, 0, ?, 0)"),
-                          {orderId, option, paidFor});
+                                "values (?, ?, ?, ?, 0, ?, 0)"),
+                          {orderId, option, paidFor == 0 ? 5000 : 10, paidFor == 0 ? 5000 : 10, paidFor});
         Db::Sql::value(db, S("select count(*) from MenuItem where orderid > 0"));
         auto p = std::make_shared<TPrefs>();
         p->UseLoyaltyPointsProgram = true;
@@ -74,7 +75,7 @@ void BM_CloseOrderRow(benchmark::State& state) {
     CloseShop& s = shop();
     for (auto _ : state) {
         Db::Transaction tx(s.db);
-        const bool ok = Order::CloseOrderRow(s.db, {s.orderId, true, 1, 1, 12, {}});
+        const bool ok = Order::CloseOrderRow(s.db, {s.orderId, true, 1, 1, {}});
         if (!ok)
             state.SkipWithError("close failed");
         tx.rollback();

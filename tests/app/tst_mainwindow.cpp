@@ -4,6 +4,8 @@
 #include "app/main/MainOrderActionsHost.h"
 #include "core/services/OrderScreen.h"
 #include "app/security/SecRolesPage.h"
+#include "app/shutdown/QuitOnSignal.h"
+#include "sales/order/OrderScreen.h"
 
 #include "core/config/ConfigFile.h"
 #include "core/db/Sql.h"
@@ -24,6 +26,8 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 // Shots for people to look at, when asked for.
@@ -272,6 +276,70 @@ private slots:
         main->ApplyRights();
         QCOMPARE(screen.updates, 1);
         Services::SetOrderScreen(previous);
+    }
+
+    // However the run ends (Exit, the window closed, a termination signal) and when the worker logs
+    // off, the order on screen is saved while its database is still open: what was typed is kept, and
+    // no "database is not open" message appears.
+    void leavingSavesTheOrderOnScreen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Exit") << QStringLiteral("exit");
+        QTest::newRow("window closed") << QStringLiteral("close");
+        QTest::newRow("termination signal") << QStringLiteral("signal");
+        QTest::newRow("log off") << QStringLiteral("logoff");
+    }
+    void leavingSavesTheOrderOnScreen() {
+        QFETCH(QString, way);
+        POSUtils::ScopedLogOn logOn;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        answer(QStringLiteral("admin"), QStringLiteral("740382"));
+        bool created = false;
+        auto main = makeMain(dm, &created);
+        QVERIFY(created);
+        OrderScreen::RegisterOrderPage([&dm]() -> Db::Database& { return dm.co(); },
+                                       []() -> Services::IPOSScanner* { return nullptr; });
+        POSUtils::CreateOrderPage();
+        main->resize(1280, 780);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(frmOrder && frmOrder->isVisible());
+        frmOrder->MakeNewOrder(0);
+        const int id = frmOrder->OrderId();
+        QVERIFY(id != 0);
+        frmOrder->findChild<QLineEdit*>(QStringLiteral("edtPersons"))->setText(QStringLiteral("7"));   // not saved yet
+
+        Db::Database check;
+        QVERIFY(check.open(Db::ParseLocation(dataFolder + QStringLiteral("vantor.fdb"))));
+        const auto persons = [&] {
+            return Db::Sql::value(check, QStringLiteral("select persons from SOrder where orderid=?"), {id}).toInt();
+        };
+        QCOMPARE(persons(), 1);
+        prompt.errors.clear();
+        if (way == QLatin1String("exit")) {
+            main->Action(QStringLiteral("actExit"))->trigger();
+        } else if (way == QLatin1String("close")) {
+            main->close();
+        } else if (way == QLatin1String("signal")) {
+            MainParts::QuitOnSignal quit;
+            QVERIFY(quit.Install());
+            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+            QCOMPARE(QCoreApplication::exec(), 0);
+            QVERIFY(quit.Requested());
+            QVERIFY(main->isVisible());   // the run ends without a close
+        } else {
+            int savedAtLogOn = -1;
+            TfrmMain::LoginHook() = [&](TfrmLogin& form) {
+                savedAtLogOn = persons();
+                QTimer::singleShot(0, &form, [&form] { form.reject(); });
+            };
+            main->Action(QStringLiteral("actLogOff"))->trigger();
+            QCOMPARE(savedAtLogOn, 7);   // before the dialog could change the connection
+        }
+        main.reset();   // as the run ends: the window goes before the data module
+        POSUtils::SetOrderPageFactory({});
+        QCOMPARE(persons(), 7);
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(QStringLiteral("; "))));
     }
 
     void cancelledLogOnEndsAndStillWritesTheConfiguration() {

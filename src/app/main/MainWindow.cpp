@@ -703,6 +703,9 @@ void TfrmMain::ShowOrderScreen() {
 }
 
 bool TfrmMain::LogOn(bool relogin) {
+    // The log-on may open another connection or database: the order on screen is saved first.
+    if (relogin)
+        Services::OrderScreen().SaveBeforeLeaving();
     const bool ok = Login::ShowLogin(relogin, m_dm, m_devices.get(), [](TfrmLogin& form) {
         // Another configuration chosen in the dialog brings its settings with it.
         form.onConfigurationChanged = [] { POSUtils::LoadSettings(); };
@@ -777,6 +780,8 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
         if (Tip::AskOnce(Tip::Question::Feedback))
             ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/feedback"));
     }
+    // The order on screen is saved while the connection is still there.
+    Services::OrderScreen().SaveBeforeLeaving();
     // The program is ending: no automatic reconnection, and the connection goes.
     m_dm.SetDbReconnect(false);
     POSUtils::LogOn().DbReconnect = false;
@@ -788,6 +793,9 @@ void TfrmMain::shutDown() {
     if (m_shutDownDone)
         return;
     m_shutDownDone = true;
+    // Ended without a close (a termination signal): the order on screen is saved before the
+    // connection goes with the data module.
+    Services::OrderScreen().SaveBeforeLeaving();
     if (!m_configCorrupt && POSUtils::ConfigIni()) {
         POSUtils::SaveSettings();
         QString error;

@@ -268,7 +268,11 @@ double AskItemQty() {
 bool AskLineQty(Db::Database& db, int lineId) {
     const double old =
         value(db, Ol("select qty from MenuItem where menuitemid=:menuitemid"), {{Ol("menuitemid"), lineId}}).toDouble();
-    const double qty = AskItemQty();
+    // The command is for changing the quantity: it always asks, whatever the item-entry preference.
+    const std::optional<double> asked = Services::OrderPrompts().AskItemQty();
+    if (!asked)
+        return false;
+    const double qty = *asked;
     if (qty == old)
         return false;
     exec(db, Ol("update MenuItem set qty=:qty where menuitemid=:menuitemid"), {{Ol("qty"), qty}, {Ol("menuitemid"), lineId}});

@@ -64,7 +64,7 @@ int MoveOrderLine(Db::Database& db, int sourceOrderId, int lineId, int targetOrd
 
 // The item-entry quantity: 1 when ShowChooseItemQty is off or the prompt is not confirmed.
 double AskItemQty();
-// Asks a new quantity for the line; true when it changed.
+// Always asks a new quantity for the line (cancelled: nothing changes); true when it changed.
 bool AskLineQty(Db::Database& db, int lineId);
 // Asks a new price for the line and saves it; true when confirmed.
 bool AskForPrice(Db::Database& db, int lineId);

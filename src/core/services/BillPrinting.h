@@ -21,6 +21,9 @@ public:
         PrintBillCommand();
         return false;
     }
+    // Whether a bill has a printer to go to (a bill printer is chosen, or the bill printer needs no
+    // name, or a fiscal printer prints it). Until bill printing overrides it: yes.
+    virtual bool BillPrinterSet() { return true; }
 };
 
 class NullBillPrinting : public IBillPrinting {

@@ -62,6 +62,10 @@ public:
 
     // The flagged panel mirrors the customer display's text when PoleOnFlagged is on.
     virtual void SetFlaggedPanelText(const QString& text) { (void)text; }
+
+    // Leaves the current document as hiding the screen does (its header saved), while the database is
+    // still open: every way out of the program and the log-off run it before the connection may go.
+    virtual void SaveBeforeLeaving() {}
 };
 
 class NullOrderScreen : public IOrderScreen {

@@ -645,11 +645,19 @@ bool BillRenderer::PrintTemplate(int renderMode) {
         SendMail::SetReportMailBody(text);
     // No printer chosen for the bill.
     if (mode == 1 && !fiscal && printerType != 3 && printerType != 4 && printerName.isEmpty()) {
-        Services::Prompt().information(
-            QString(),
-            Tr(174, QStringLiteral("You did not select yet a printer for printing bills.\nNow we will show Bill "
-                                   "Configuration window.\nPlease select there Printer tab, then press Choose button "
-                                   "to choose a printer.\nAfter that press Save button to save the configuration.")));
+        // Only a window that is there to show is announced.
+        if (m_hooks.showBillConfig)
+            Services::Prompt().information(
+                QString(),
+                Tr(174, QStringLiteral("You did not select yet a printer for printing bills.\nNow we will show Bill "
+                                       "Configuration window.\nPlease select there Printer tab, then press Choose "
+                                       "button to choose a printer.\nAfter that press Save button to save the "
+                                       "configuration.")));
+        else
+            Services::Prompt().information(
+                QString(), Tr(7251, QStringLiteral("No printer is chosen for printing bills, so the bill was not "
+                                                   "printed.\nThe bill printer is chosen in main menu - Configuration "
+                                                   "- Bill Configuration...")));
         if (m_hooks.showBillConfig) {
             m_hooks.showBillConfig();
             TVelmorMemIniFile empty;
@@ -691,6 +699,16 @@ bool BillRenderer::PrintTemplate(int renderMode) {
         return false;
     AppendEJournal(text, screen.IsFCOrderType(), false);
     return true;
+}
+
+bool BillRenderer::BillPrinterSet() {
+    TVelmorMemIniFile empty;
+    POSUtils::LoadBillPrinterSettings(br::Config(empty), &m_printer);
+    const POSUtils::BillPrinterValues& v = POSUtils::BillValues();
+    // As the bill mode of PrintTemplate decides it.
+    if (br::FiscalDriver(dynamic_cast<TPOSPrinter*>(&m_printer)))
+        return true;
+    return v.PrinterType == 3 || v.PrinterType == 4 || !v.BillPrinterName.isEmpty();
 }
 
 bool BillRenderer::PrintBill() {

@@ -84,6 +84,7 @@ public:
     void PrintBillCommand() override;       // "Print Bill"
     void PrintNotifications() override;     // "Print Notifications"
     void OpenCashDrawer() override;
+    bool BillPrinterSet() override;
 
     // Appends the built-in bill template.
     static void DefaultBillTemplate(QStringList& lines);

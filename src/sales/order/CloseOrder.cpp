@@ -15,13 +15,16 @@
 #include "core/services/Prompt.h"
 #include "core/services/ReceiptMail.h"
 #include "core/services/WorkerLogger.h"
+#include "core/services/YesNo.h"
 #include "core/state/BillValues.h"
 #include "core/state/LogOnState.h"
 #include "core/state/ReportMail.h"
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
+#include "core/money/Money.h"
 #include "sales/order/OrderScreenLogic.h"
+#include "sales/totals/OrderTotalsLoad.h"
 
 #include <QLoggingCategory>
 
@@ -38,6 +41,11 @@ constexpr int kCloClosedOrder = 1, kCloOpenOrder = 0;
 constexpr int kCloClosedLine = 8, kCloReopenedLine = 2;
 constexpr int kCloClosedPayment = 1, kCloOpenPayment = 0;
 constexpr int kCloRightOpenOrder = 16;
+
+// A close the order's state does not allow (already closed, not paid in full); nothing was written.
+struct CloseRefused {
+    QString message;
+};
 
 } // namespace
 
@@ -56,6 +64,7 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
     try {
         Db::Transaction tx(db);
         QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
+        POSUtils::OrderTotals totals;
         if (in.close) {
             if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
                 edate = oldEDate;
@@ -63,14 +72,58 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
             } else {
                 edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
             }
+            // Another till may have changed the lines since this screen last read them: with the row
+            // locked, the total is the one the lines give now, and the payments must cover it.
+            // One statement locks the row and reads its status and the order payments.
+            const QVariantList locked = OrderSql::row(
+                db, cloT("UPDATE SOrder SET status = status WHERE orderid = ? RETURNING status, (select "
+                         "coalesce(sum(net), 0) from OrderPmnt where orderid = SOrder.orderid and paidforid = 0)"),
+                {in.orderId});
+            if (locked.size() < 2)
+                throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+            if (locked[0].toInt() != kCloOpenOrder)
+                throw CloseRefused{Tr(639, cloT("This order has already been closed on another workstation."))};
+            totals = Totals::CalcTotals(Totals::LoadTotalsFigures(
+                                            db, in.orderId,
+                                            Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter,
+                                                                                in.printer)))
+                         .totals;
+            if (in.paymentsRequired) {
+                const double paid = Db::DecimalValue(locked[1]);
+                const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
+                if (due > 0)
+                    throw CloseRefused{
+                        Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it stands "
+                                      "now: %3 is still due. The order stays open; take the rest of the payment and "
+                                      "close it again."))
+                            .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
+                                 POSUtils::FormatMoney(due))};
+            }
         }
         // The statements are prepared once per connection; the row's old end date, client and number
         // come back from the update itself.
-        const QVariantList row = OrderSql::row(
-            db,
-            cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? WHERE orderid = ? "
-                 "RETURNING OLD.edate, clientid, orderno"),
-            {in.close ? kCloClosedOrder : kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
+        QVariantList row;
+        if (in.close) {
+            const auto& t = totals;
+            row = OrderSql::row(
+                db,
+                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
+                     "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
+                     "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
+                     "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
+                     "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
+                {kCloClosedOrder, edate, in.workstationId, in.ticketStatus, t.OrderSubtotal, t.DiscountAmount,
+                 t.DiscountRate * 100.0, t.DiscountType, t.OrderTax[0], t.OrderTax[1], t.OrderTax[2], t.OrderTax[3],
+                 t.OrderTax[4], t.OrderTax[5], t.OrderTaxable[0], t.OrderTaxable[1], t.OrderTaxable[2],
+                 t.OrderTaxable[3], t.OrderTaxable[4], t.OrderTaxable[5], t.OrderTips, t.OrderTipsPercent,
+                 t.OrderTotal, t.OrderPoints, in.orderId});
+        } else {
+            row = OrderSql::row(
+                db,
+                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? WHERE orderid = ? "
+                     "RETURNING OLD.edate, clientid, orderno"),
+                {kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
+        }
         if (row.size() < 3)
             throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
         if (!in.close)
@@ -88,7 +141,7 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
                 // twice; points redeemed by payments (negative rows) stay.
                 OrderSql::exec(db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
                                {clientId, in.orderId});
-                DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, in.orderPoints);
+                DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, totals.OrderPoints);
             }
             if (prefs->SetClientDiscountOnTurnover)
                 DBLogic::ApplyTurnoverDiscount(db, clientId);
@@ -96,6 +149,10 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
         QString commitError;
         if (!tx.commit(&commitError))
             throw Db::SqlError(commitError);
+    } catch (const CloseRefused& e) {
+        if (error)
+            *error = e.message;
+        return false;
     } catch (const Db::SqlError& e) {
         if (error)
             *error = e.message();
@@ -134,7 +191,8 @@ bool TCloseOrder::CloseOrder(bool close) {
     in.close = close;
     in.ticketStatus = m_logic.TicketStatus;
     in.workstationId = POSUtils::LogOn().WorkstationId;
-    in.orderPoints = POSUtils::CurrentOrderTotals().OrderPoints;
+    in.paymentsRequired = POSUtils::Settings().Takepayment;
+    in.printer = m_logic.Printer;
     QString error;
     if (!Order::CloseOrderRow(m_logic.database(), in, &error)) {
         Services::Prompt().error(QString(), (close ? Tr(6701, cloT("The order could not be closed."))
@@ -187,8 +245,16 @@ void TCloseOrder::CloseOrderFlow() {
         }
     }
 
+    // The amount due is the one the order's lines give now, whatever this screen last showed (another
+    // till may have added to the order meanwhile).
+    try {
+        m_logic.CalcTotal();
+    } catch (const Db::SqlError& e) {
+        Services::Prompt().error(QString(), Tr(6701, cloT("The order could not be closed.")) + cloT("\n") + e.message());
+        return;
+    }
     // What the bill shows when no payment window is used.
-    sales.PaidTotal = total;
+    sales.PaidTotal = sales.OrderTotal;
     sales.ChangeTotal = 0;
     const bool fiscal = POSUtils::BillValues().IsFiscalPrinter;
     if (POSUtils::Settings().PrintBillBeforeCloseOrder && !fiscal)
@@ -211,14 +277,29 @@ void TCloseOrder::CloseOrderFlow() {
     if (!fiscal)
         Tip::AskOnce(Tip::Question::PrintBillAfterCloseOrder);
     bool ok = true;
-    if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal)
-        ok = Services::BillPrinting().PrintBill();
+    bool withoutBill = false;
+    if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal) {
+        if (!fiscal && !Services::BillPrinting().BillPrinterSet()) {
+            // A paid order must not stay open for good because the till has no bill printer.
+            withoutBill = Services::AskYesNo(
+                Tr(73, cloT("Close Order")),
+                Tr(7252, cloT("No printer is chosen for printing bills, so the bill of this order cannot be printed.\n"
+                              "Do you want to close the order without a bill?")));
+            ok = withoutBill;
+        } else {
+            ok = Services::BillPrinting().PrintBill();
+        }
+    }
     if (POSUtils::Settings().PrintInvoiceAfterCloseOrder && m_hooks.printInvoice)
         m_hooks.printInvoice();
     if (ok) {
         // A close that did not commit leaves the order open on screen, where the cashier can see it.
         if (!CloseOrder(true))
             return;
+        if (withoutBill)
+            Services::Prompt().information(
+                QString(), Tr(7253, cloT("The order was closed without a bill.\nThe bill printer is chosen in main "
+                                         "menu - Configuration - Bill Configuration...")));
         // The sale is paid and stays closed; stock that could not be posted is reported and logged
         // so that it can be posted later.
         QString stockError;

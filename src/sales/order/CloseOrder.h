@@ -12,6 +12,7 @@
 #include <functional>
 
 namespace Db { class Database; }
+namespace Services { class IPOSPrinter; }
 class TOrderScreenLogic;
 
 namespace Order {
@@ -25,14 +26,19 @@ struct CloseOrderInput {
     bool close = true;           // false: reopen
     int ticketStatus = 0;
     int workstationId = 0;
-    int orderPoints = 0;         // the order's loyalty points (booked on close)
     QDateTime now;               // the end date of a close; invalid: the current time
+    // The order's payments must cover its total; false on a till that takes no payments.
+    bool paymentsRequired = true;
+    // The receipt printer, asked whether its fiscal driver is the e-invoice kind (none: it is not).
+    const Services::IPOSPrinter* printer = nullptr;
 };
 
 // Closes (status 1, end date, lines 8, order and tips payments 1, loyalty points, turnover discount)
 // or reopens (status 0, no end date, lines 2, payments 0, turnover discount) the order in one
-// transaction, then logs the close (event 4). False, with nothing changed and the database's message
-// in error, when any statement failed.
+// transaction, then logs the close (event 4). A close locks the order row, recomputes the totals from
+// the lines as they stand and writes them with the close (the loyalty points too); whatever a screen
+// showed, an order whose payments do not cover that total is refused. False, with nothing changed and
+// the reason in error, when the close was refused or any statement failed.
 bool CloseOrderRow(Db::Database& db, const CloseOrderInput& input, QString* error = nullptr);
 
 } // namespace Order

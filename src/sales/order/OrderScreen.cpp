@@ -627,6 +627,12 @@ void TfrmOrder::FormHide() {
     tmrServTime->stop();
 }
 
+void TfrmOrder::SaveBeforeLeaving() {
+    // The hide that follows (or the next show) finds no document left to save.
+    if (isVisible() && m_logic.database().isOpen())
+        FormHide();
+}
+
 void TfrmOrder::showFields() {
     m_showing = true;
     const auto prefs = Preferences::Prefs();
@@ -781,13 +787,6 @@ void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services
 
 } // namespace OrderScreen
 
-namespace {
-double OrderScreenAskedQty() {
-    const std::optional<double> q = Services::OrderPrompts().AskItemQty();
-    return q ? *q : 1.0;
-}
-} // namespace
-
 void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
     if (key->key() == Qt::Key_Backspace) {
         edtItemCode->clear();
@@ -797,7 +796,8 @@ void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
         return;
     Db::Database& db = m_logic.database();
     Order::ItemEntryCalls calls;
-    calls.askQty = OrderScreenAskedQty;
+    // Asked only when the preference shows the quantity box; otherwise one.
+    calls.askQty = [] { return POSUtils::AskItemQty(); };
     // Several hits: the item picker (it answers "cancelled" until the picker window is installed).
     calls.chooseItem = [](const QString& search, int& item) {
         const std::optional<int> chosen = Services::ItemChooser().SelectItem(search, 0);
@@ -826,7 +826,7 @@ void TfrmOrder::OnScannerData(const QString& code) {
     if (DBLogic::FindItemByBarcode(db, code, item, qty, price)) {
         if (qty < 0) {
             price = 0;
-            qty = OrderScreenAskedQty();
+            qty = POSUtils::AskItemQty();
         }
         DBLogic::AddItemToOrder(db, item, qty, price);
         LastScanFound = true;
@@ -864,14 +864,11 @@ void TfrmOrder::edtItemCodeChange() {
 }
 
 bool TfrmOrder::AddByExactBarcode(const QString& code) {
-    Db::Database& db = m_logic.database();
-    QSqlQuery q = Db::Sql::select(db,
-                                  QStringLiteral("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
-                                      POSUtils::SalesLocationItemFilter(),
-                                  {code});
-    if (!q.next())
+    int item = 0;
+    double price = 0;
+    if (!m_logic.SaleItemByBarcode(code, item, price))
         return false;
-    DBLogic::AddItemToOrder(db, q.value(0).toInt(), 1, Db::DecimalValue(q.value(1)));
+    DBLogic::AddItemToOrder(m_logic.database(), item, 1, price);
     return true;
 }
 
@@ -899,8 +896,7 @@ void TfrmOrder::actRemoveItemExecute() {
     Db::Database& db = m_logic.database();
     double qty = 1;
     if (Preferences::Prefs()->RemoveAllItemsOnePress)
-        qty = Db::DecimalValue(Db::Sql::value(db, QStringLiteral("select qty from menuitem where menuitemid=? and orderid=?"),
-                                              {line, m_logic.OrderId}));
+        qty = m_logic.LineQty(line);
     if (qty > 0)
         POSUtils::RemoveItemFromCurrentOrder(db, line, qty);
 }
@@ -925,10 +921,8 @@ void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     const int digit = t.toInt();
     Db::Database& db = m_logic.database();
     if (AddByDigits) {
-        const QVariant item = Db::Sql::value(db, QStringLiteral("select itemid from menuitem where menuitemid=? and orderid=?"),
-                                             {line, m_logic.OrderId});
-        if (!item.isNull())
-            DBLogic::AddItemToOrder(db, item.toInt(), digit, 0);
+        if (const int item = m_logic.LineItemId(line); item != 0)
+            DBLogic::AddItemToOrder(db, item, digit, 0);
     } else {
         POSUtils::RemoveItemFromCurrentOrder(db, line, digit);
     }
@@ -1315,7 +1309,7 @@ void TfrmOrder::grdItemsDblClick() {
     const int item = grdItems->CurrentId();
     if (item == 0)
         return;
-    DBLogic::AddItemToOrder(m_logic.database(), item, OrderScreenAskedQty(), 0);
+    DBLogic::AddItemToOrder(m_logic.database(), item, POSUtils::AskItemQty(), 0);
 }
 
 void TfrmOrder::grdItemsClick() {
@@ -1353,7 +1347,7 @@ void TfrmOrder::actAddToOrderExecute() {
             return;
         item = *chosen;
     }
-    DBLogic::AddItemToOrder(m_logic.database(), item, OrderScreenAskedQty(), 0);
+    DBLogic::AddItemToOrder(m_logic.database(), item, POSUtils::AskItemQty(), 0);
 }
 
 void TfrmOrder::ScrollToLastLine() { Order::ScrollOrderListToEnd(grdOrder); }

@@ -80,6 +80,7 @@ public:
     void SetPrintMode(int mode) override { m_printMode = mode; }
     void UpdateOrder() override { m_logic.UpdateOrder(); }
     bool OrderOpened() const override { return m_logic.blOrderOpened; }
+    void SaveBeforeLeaving() override;
 
     bool UpdateAll();
     void ClearOrderScreen();

@@ -270,10 +270,7 @@ bool TfrmOrder::HasLines() const {
             lines.param(oscText("orderid")).toInt() == m_logic.OrderId)
             return !lines.isEmpty();
     }
-    if (!m_logic.database().isOpen())
-        return false;
-    return Db::Sql::value(m_logic.database(), oscText("select first 1 menuitemid from MenuItem where orderid=?"),
-                          {m_logic.OrderId}).isValid();
+    return m_logic.HasLinesStored();
 }
 
 bool TfrmOrder::IsLastOrder() const {
@@ -396,8 +393,7 @@ void TfrmOrder::btnPrintCopyClick() {
     const int status = printed ? 2 : 1;
     if (m_logic.OrderId == orderId)
         m_logic.TicketStatus = status;
-    Db::Sql::exec(m_logic.database(), oscText("UPDATE SOrder SET ticketstatus = :ticketstatus WHERE orderid = :orderid;"),
-                  {{oscText("ticketstatus"), status}, {oscText("orderid"), orderId}});
+    m_logic.SaveTicketStatus(orderId, status);
     UpdateButtons();
 }
 

@@ -259,6 +259,11 @@ void TOrderScreenLogic::GetOrder() {
     } else {
         QString where = osl("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid");
         QList<std::pair<QString, QVariant>> p{{osl("ordertype"), OrderKind}, {osl("tableid"), aTableId}};
+        // Without a table every till has its own sale: another till's open order is never taken over.
+        if (aTableId == 0) {
+            where += osl(" and SOrder.workstationid=:workstationid");
+            p.append({osl("workstationid"), logOn.WorkstationId});
+        }
         const bool seesAll = (logOn.IsAdmin && settings.AdminsCanSeeAllOrders) ||
                              (logOn.IsCashier && settings.CashiersCanSeeAllOrders);
         if (settings.WorkerCanSeeOwnOrders && !seesAll) {
@@ -479,6 +484,39 @@ bool TOrderScreenLogic::CanChangeItems() {
 
 int TOrderScreenLogic::TableIdByCode(const QString& code) {
     return Db::Sql::value(m_db, osl("select first 1 tableid from RTable where code=:code"), {{osl("code"), code}})
+        .toInt();
+}
+
+bool TOrderScreenLogic::HasLinesStored() const {
+    if (OrderId == 0 || !m_db.isOpen())
+        return false;
+    return Db::Sql::value(m_db, osl("select first 1 menuitemid from MenuItem where orderid=?"), {OrderId}).isValid();
+}
+
+void TOrderScreenLogic::SaveTicketStatus(int orderId, int status) {
+    Db::Sql::exec(m_db, osl("UPDATE SOrder SET ticketstatus = :ticketstatus WHERE orderid = :orderid;"),
+                  {{osl("ticketstatus"), status}, {osl("orderid"), orderId}});
+}
+
+bool TOrderScreenLogic::SaleItemByBarcode(const QString& code, int& itemId, double& price) const {
+    QSqlQuery q = Db::Sql::select(m_db,
+                                  osl("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
+                                      POSUtils::SalesLocationItemFilter(),
+                                  {code});
+    if (!q.next())
+        return false;
+    itemId = q.value(0).toInt();
+    price = Db::DecimalValue(q.value(1));
+    return true;
+}
+
+double TOrderScreenLogic::LineQty(int lineId) const {
+    return Db::DecimalValue(
+        Db::Sql::value(m_db, osl("select qty from menuitem where menuitemid=? and orderid=?"), {lineId, OrderId}));
+}
+
+int TOrderScreenLogic::LineItemId(int lineId) const {
+    return Db::Sql::value(m_db, osl("select itemid from menuitem where menuitemid=? and orderid=?"), {lineId, OrderId})
         .toInt();
 }
 

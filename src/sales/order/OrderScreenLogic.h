@@ -84,7 +84,8 @@ public:
     // transaction, and makes it current. False (nothing written, a message shown) when it failed.
     bool MakeNewOrder(int clientId);
     void ClearOrderScreen();
-    // Loads OrderId, or the table's newest open document of this kind; an empty screen when none.
+    // Loads OrderId, or the table's newest open document of this kind (at table 0 only one this
+    // workstation made); an empty screen when none.
     void GetOrder();
     // Saves an open document's header; false (after one message, screen values kept) when it failed.
     bool UpdateAll();
@@ -99,6 +100,18 @@ public:
     bool CanChangeItems();
 
     int TableIdByCode(const QString& code);
+
+    // ---- Look-ups the window's commands need
+    // Whether the current document has a line (the database asked; false without a document).
+    bool HasLinesStored() const;
+    // Writes the ticket status of an order.
+    void SaveTicketStatus(int orderId, int status);
+    // A sale item whose bar code is exactly code (in the workstation's sales location): its id and
+    // price; false when there is none.
+    bool SaleItemByBarcode(const QString& code, int& itemId, double& price) const;
+    // The quantity and the item of a line of the current document (0 when it is not one of its lines).
+    double LineQty(int lineId) const;
+    int LineItemId(int lineId) const;
     // Table combo text changed; false when the save that had to come first failed (nothing moved).
     bool TablesChanged();
     void GetTableId();

@@ -47,9 +47,27 @@ const char* const kTotalsModsSql =
     "where MenuItem.orderid = :orderid\n"
     "order by MenuMod.menuitemid, MenuMod.menumodid";
 
-} // namespace
+// The same lines and modifiers without their texts (names, notes): what the figures need, for the close,
+// which recomputes them inside its transaction.
+const char* const kTotalsFigureLinesSql =
+    "select MenuItem.menuitemid, MenuItem.price, MenuItem.qty, MenuItem.status,\n"
+    "  Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, Item.applytax4, Item.applytax5,\n"
+    "  Item.applytax6\n"
+    "from MenuItem\n"
+    "  inner join Item on Item.itemid = MenuItem.itemid\n"
+    "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
+    "where MenuItem.orderid = :orderid\n"
+    "order by MenuItem.menuitemid + 0";
 
-TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings& settings) {
+const char* const kTotalsFigureModsSql =
+    "select MenuMod.menuitemid, MenuMod.menumodid, MenuMod.price, MenuMod.qty\n"
+    "from MenuMod\n"
+    "  inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid\n"
+    "  inner join Modifier on Modifier.modifierid = MenuMod.modifierid\n"
+    "where MenuItem.orderid = :orderid\n"
+    "order by MenuMod.menuitemid, MenuMod.menumodid";
+
+TotalsInput loadInput(Db::Database& db, int orderId, const TotalsSettings& settings, bool texts) {
     TotalsInput in;
     in.settings = settings;
     OrderRowInput& o = in.order;
@@ -76,36 +94,41 @@ TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings&
     o.points = row.value(20).toInt();
     in.discount = {o.discTypeId, o.discPerc / 100, o.discount};
 
-    OrderSql::forEachRow(db, TotalsSqlText(kTotalsLinesSql), {{QStringLiteral(":orderid"), orderId}},
-                         [&](const QSqlQuery& lines) {
+    OrderSql::forEachRow(db, TotalsSqlText(texts ? kTotalsLinesSql : kTotalsFigureLinesSql),
+                         {{QStringLiteral(":orderid"), orderId}}, [&](const QSqlQuery& lines) {
         LineInput line;
         line.menuItemId = lines.value(0).toInt();
-        line.name = lines.value(1).toString();
-        line.altName = lines.value(2).toString();
-        if (!lines.value(3).isNull())
-            line.notes = lines.value(3).toString();
-        line.price = TotalsDecimal(lines.value(4));
-        line.qty = lines.value(5).toDouble();
-        line.status = lines.value(6).toInt();
-        line.nonDisc = TotalsFlag(lines.value(7));
-        line.nonTaxable = TotalsFlag(lines.value(8));
+        int at = 1;
+        if (texts) {
+            line.name = lines.value(1).toString();
+            line.altName = lines.value(2).toString();
+            if (!lines.value(3).isNull())
+                line.notes = lines.value(3).toString();
+            at = 4;
+        }
+        line.price = TotalsDecimal(lines.value(at));
+        line.qty = lines.value(at + 1).toDouble();
+        line.status = lines.value(at + 2).toInt();
+        line.nonDisc = TotalsFlag(lines.value(at + 3));
+        line.nonTaxable = TotalsFlag(lines.value(at + 4));
         for (int i = 0; i < 6; ++i)
-            line.applyTax[i] = TotalsFlag(lines.value(9 + i));
+            line.applyTax[i] = TotalsFlag(lines.value(at + 5 + i));
         in.lines.push_back(std::move(line));
     });
 
     if (!in.lines.empty()) {
         // Both lists are in menuitemid order: one forward walk attaches the modifiers.
         std::size_t at = 0;
-        OrderSql::forEachRow(db, TotalsSqlText(kTotalsModsSql), {{QStringLiteral(":orderid"), orderId}},
-                             [&](const QSqlQuery& mods) {
+        OrderSql::forEachRow(db, TotalsSqlText(texts ? kTotalsModsSql : kTotalsFigureModsSql),
+                             {{QStringLiteral(":orderid"), orderId}}, [&](const QSqlQuery& mods) {
             const int lineId = mods.value(0).toInt();
             while (at < in.lines.size() && in.lines[at].menuItemId < lineId)
                 ++at;
             if (at == in.lines.size() || in.lines[at].menuItemId != lineId)
                 return;   // a line the list does not show
-            in.lines[at].modifiers.push_back({mods.value(1).toInt(), mods.value(2).toString(), TotalsDecimal(mods.value(3)),
-                                              mods.value(4).toDouble()});
+            const int v = texts ? 3 : 2;
+            in.lines[at].modifiers.push_back({mods.value(1).toInt(), texts ? mods.value(2).toString() : QString(),
+                                              TotalsDecimal(mods.value(v)), mods.value(v + 1).toDouble()});
         });
     }
 
@@ -141,6 +164,16 @@ TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings&
             db, TotalsSqlText("select sum(net) as NetTotal from OrderPmnt where orderid = :orderid and paidforid = :paidfor"),
             {{QStringLiteral(":orderid"), orderId}, {QStringLiteral(":paidfor"), kTotalsPaidForTips}}));
     return in;
+}
+
+} // namespace
+
+TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings& settings) {
+    return loadInput(db, orderId, settings, true);
+}
+
+TotalsInput LoadTotalsFigures(Db::Database& db, int orderId, const TotalsSettings& settings) {
+    return loadInput(db, orderId, settings, false);
 }
 
 TotalsResult CalcOrderTotals(Db::Database& db, int orderId, const TotalsSettings& settings) {

@@ -16,6 +16,10 @@ namespace Totals {
 // The worker tips rate is the logged-on worker's.
 TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings& settings);
 
+// The same inputs without the lines' and modifiers' texts (names, notes): the figures come out the
+// same, the list rows without their captions.
+TotalsInput LoadTotalsFigures(Db::Database& db, int orderId, const TotalsSettings& settings);
+
 // LoadTotalsInput then CalcTotals; publishes nothing.
 TotalsResult CalcOrderTotals(Db::Database& db, int orderId, const TotalsSettings& settings);
 

@@ -361,9 +361,17 @@ private slots:
         QCOMPARE(Line(db(), line).qty, 3.0);
     }
 
+    // Change Qty always asks, whatever the preference that shows the quantity box at item entry; a
+    // cancelled prompt changes nothing. Item entry asks only with that preference on.
+    void askLineQty_data() {
+        QTest::addColumn<bool>("qtyBox");
+        QTest::newRow("quantity box off") << false;
+        QTest::newRow("quantity box on") << true;
+    }
     void askLineQty() {
+        QFETCH(bool, qtyBox);
         Prefs p;
-        p->ShowChooseItemQty = true;
+        p->ShowChooseItemQty = qtyBox;
         p.apply();
         FakeOrderScreen screen;
         FakeOrderPrompts prompts;
@@ -372,15 +380,15 @@ private slots:
         prompts.qty = 5;
         QVERIFY(POSUtils::AskLineQty(db(), line));
         QCOMPARE(Line(db(), line).qty, 5.0);
-        prompts.qty.reset();   // cancelled: 1
-        QVERIFY(POSUtils::AskLineQty(db(), line));
-        QCOMPARE(Line(db(), line).qty, 1.0);
+        QVERIFY(!POSUtils::AskLineQty(db(), line));   // the same quantity
+        prompts.qty.reset();                          // cancelled
         QVERIFY(!POSUtils::AskLineQty(db(), line));
-        p->ShowChooseItemQty = false;
-        p.apply();
-        const int asked = prompts.asked.size();
-        QCOMPARE(POSUtils::AskItemQty(), 1.0);
-        QCOMPARE(prompts.asked.size(), asked);
+        QCOMPARE(Line(db(), line).qty, 5.0);
+        QCOMPARE(prompts.asked, QStringList(3, S("qty")));
+
+        prompts.qty = 3;
+        QCOMPARE(POSUtils::AskItemQty(), qtyBox ? 3.0 : 1.0);
+        QCOMPARE(prompts.asked.size(), qtyBox ? 4 : 3);
     }
 
     void modifierLines() {

@@ -463,13 +463,17 @@ private slots:
         QCOMPARE(r.screen.ticketStatus, 2);
     }
 
-    // No printer chosen: text 174, the configuration window, and a stop while still none is chosen.
+    // No printer chosen: without a configuration window to show, a message saying where the printer
+    // is chosen (never one announcing a window); with the window, text 174 and the window, and a stop
+    // while still none is chosen. BillPrinterSet tells the same beforehand.
     void noPrinterChosen() {
         Rig r;
         r.bill(S("BillPrinterName"), S(""));
+        QVERIFY(!r.renderer.BillPrinterSet());
         QVERIFY(!r.renderer.PrintTemplate(1));
         QCOMPARE(r.prompt.informations.size(), 1);
-        QVERIFY(r.prompt.informations.first().startsWith(S("You did not select yet a printer")));
+        QVERIFY(r.prompt.informations.first().startsWith(S("No printer is chosen for printing bills")));
+        QVERIFY(!r.prompt.informations.first().contains(S("Now we will show")));
         QVERIFY(r.printer.printed.isEmpty());
         int shown = 0;
         Bill::BillRenderer withWindow(r.printer, r.drawer, {{}, {}, [&] {
@@ -478,10 +482,13 @@ private slots:
                                       }});
         QVERIFY(withWindow.PrintTemplate(1));
         QCOMPARE(shown, 1);
+        QVERIFY(r.prompt.informations.last().startsWith(S("You did not select yet a printer")));
         QCOMPARE(r.printer.printerNames, QStringList{S("Chosen")});
+        QVERIFY(r.renderer.BillPrinterSet());
         // A serial printer needs no name.
         r.bill(S("BillPrinterName"), S(""));
         r.bill(S("PrinterType"), S("3"));
+        QVERIFY(r.renderer.BillPrinterSet());
         QVERIFY(r.renderer.PrintTemplate(1));
     }
 

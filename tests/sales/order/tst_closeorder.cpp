@@ -15,6 +15,7 @@
 #include "core/state/Settings.h"
 #include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
+#include "support/ScriptedYesNo.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -54,7 +55,9 @@ public:
     FakeBillPrinting() { m_previous = Services::SetBillPrinting(this); }
     ~FakeBillPrinting() override { Services::SetBillPrinting(m_previous); }
     bool answer = true;
+    bool printerSet = true;
     int bills = 0;
+    bool BillPrinterSet() override { return printerSet; }
     bool PrintBill() override {
         ++bills;
         SendMail::SetReportMailBody(S("BILL TEXT"));
@@ -197,7 +200,7 @@ private slots:
         payment(id, 1);
         payment(id, 2, 7);   // a deposit keeps its own status
         const QDateTime first(QDate(2024, 5, 6), QTime(10, 0));
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 2, 3, 0, first}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 2, 3, first}));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
         QCOMPARE(col("select edate from SOrder where orderid=?", id).toDateTime(), first);
         QCOMPARE(col("select workstationid from SOrder where orderid=?", id).toInt(), 3);
@@ -206,7 +209,7 @@ private slots:
         QCOMPARE(col("select count(*) from OrderPmnt where orderid=? and status=1", id).toInt(), 2);
         QCOMPARE(col("select status from OrderPmnt where orderid=? and paidforid=2", id).toInt(), 7);
 
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 2, 3, 0, {}}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 2, 3, {}}));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 0);
         QVERIFY(col("select edate from SOrder where orderid=?", id).isNull());
         QCOMPARE(col("select count(*) from MenuItem where orderid=? and status=2", id).toInt(), 2);
@@ -225,16 +228,19 @@ private slots:
         m_prefs->KeepOldOrderEDate = keep;
         applyPrefs();
         const int id = order(1);
+        payment(id, 0);
         const QDateTime first(QDate(2024, 5, 6), QTime(10, 0)), second(QDate(2024, 5, 7), QTime(11, 0));
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 0, first}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, 0, {}}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 0, second}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, first}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, second}));
         QCOMPARE(col("select edate from SOrder where orderid=?", id).toDateTime(), keep ? first : second);
         QCOMPARE(Order::OldOrderEDate().isValid(), !keep);
     }
 
+    // The points booked are the ones the order's lines give at the close (one per unit of money here).
     void loyaltyCreditedOnceAcrossReopen() {
         m_prefs->UseLoyaltyPointsProgram = true;
+        m_prefs->CurrToPointsRate = 1;
         applyPrefs();
         const int id = order(1, m_client);
         const int other = order(2, m_client);
@@ -242,10 +248,15 @@ private slots:
                       {m_client, id});   // points redeemed by a payment of this order
         Db::Sql::exec(db(), S("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, ?, 40, CURRENT_TIMESTAMP)"),
                       {m_client, other});
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 12, {}}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, 12, {}}));
+        payment(id, 0);
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
+        QCOMPARE(col("select sum(points) from LoyaltyPoint where orderid=? and points > 0", id).toInt(), 10);
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
         QCOMPARE(col("select count(*) from LoyaltyPoint where orderid=?", id).toInt(), 2);   // reopening adds none
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 15, {}}));
+        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 5, 0)"),
+                      {id, m_item});
+        payment(id, 0, 0, 5);
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
         QCOMPARE(col("select sum(points) from LoyaltyPoint where clientid=?", m_client).toInt(), -5 + 15 + 40);
         QCOMPARE(col("select count(*) from LoyaltyPoint where orderid=? and points=-5", id).toInt(), 1);
     }
@@ -258,7 +269,7 @@ private slots:
                               "BEGIN EXCEPTION E_PMNT_LOCKED; END"));
         RecordingLogger log;
         QString error;
-        QVERIFY(!Order::CloseOrderRow(db(), {id, true, 0, 3, 0, {}}, &error));
+        QVERIFY(!Order::CloseOrderRow(db(), {id, true, 0, 3, {}}, &error));
         QVERIFY2(error.contains(S("payments are locked")), qPrintable(error));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 0);
         QVERIFY(col("select edate from SOrder where orderid=?", id).isNull());
@@ -282,8 +293,9 @@ private slots:
     void closeLogsEventAfterCommit() {
         RecordingLogger log;
         const int id = order(77);
-        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, 0, {}}));
-        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, 0, {}}));
+        payment(id, 0);
+        QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
+        QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
         QCOMPARE(log.events.size(), 1);
         QCOMPARE(log.events[0].first, 4);
         QCOMPARE(log.events[0].second, S("Closed order # 77"));
@@ -373,7 +385,7 @@ private slots:
         QCOMPARE(pole.events[1].first, S("OnClosePaymentWindow"));
         QCOMPARE(asker.asked.size(), 1);
         QVERIFY(asker.asked[0].contains(S("Configuration \u2013 Preferences - Order.")));
-        QCOMPARE(asker.presets, QList<bool>{true});
+        QCOMPARE(asker.presets, QList<bool>{false});   // the box comes unticked
         QCOMPARE(bill.bills, 1);
         QVERIFY(!m_logic->blOrderOpened);
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
@@ -443,6 +455,7 @@ private slots:
         FakePaymentWindow pay;
         FakeBillPrinting bill;
         bill.answer = printed;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
         const int id = order(1);
         show(id);
         flow().CloseOrderFlow();
@@ -459,6 +472,7 @@ private slots:
         FakeAsker asker;
         asker.reply = {false, false};
         FakePaymentWindow pay;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
         FakeBillPrinting bill;
         show(order(1));
         flow().CloseOrderFlow();
@@ -467,6 +481,45 @@ private slots:
         QVERIFY(!POSUtils::Settings().PrintBillAfterCloseOrder);
         QVERIFY(POSUtils::Settings().AskForPrintBillAfterCloseOrder);   // box unticked: asked again next time
         QVERIFY(!m_logic->blOrderOpened);
+    }
+
+    // No bill printer chosen: after the payment the cashier is asked whether to close the paid order
+    // without a bill. Yes closes it and says where the printer is chosen; No leaves it open, paid, as
+    // before; each later close asks again instead of locking the till.
+    void noBillPrinterAsksToCloseWithoutBill_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("close without a bill") << true;
+        QTest::newRow("leave it open") << false;
+    }
+    void noBillPrinterAsksToCloseWithoutBill() {
+        QFETCH(bool, yes);
+        POSUtils::EditSettings().PrintBillAfterCloseOrder = true;
+        RecordingPrompt prompt;
+        ScriptedYesNo yesNo;
+        yesNo.answers = {yes};
+        FakePaymentWindow pay;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
+        FakeBillPrinting bill;
+        bill.printerSet = false;
+        const int id = order(1);
+        show(id);
+        flow().CloseOrderFlow();
+        QCOMPARE(yesNo.questions.size(), 1);
+        QVERIFY(yesNo.questions[0].contains(S("close the order without a bill")));
+        QCOMPARE(bill.bills, 0);
+        QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), yes ? 1 : 0);
+        QCOMPARE(col("select count(*) from OrderPmnt where orderid=?", id).toInt(), 1);
+        QCOMPARE(m_logic->blOrderOpened, !yes);
+        QCOMPARE(prompt.informations.size(), yes ? 1 : 0);
+        if (yes)
+            QVERIFY(prompt.informations[0].contains(S("Configuration - Bill Configuration")));
+        QVERIFY(prompt.errors.isEmpty());
+        if (!yes) {
+            yesNo.answers = {true};
+            flow().CloseOrderFlow();
+            QCOMPARE(yesNo.questions.size(), 2);
+            QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
+        }
     }
 
     void failedHeaderSaveStopsBeforeClosing() {
@@ -490,6 +543,7 @@ private slots:
         FakePaymentWindow pay;
         FakeBillPrinting bill;
         FakeMail mail;
+        pay.onPay = [this](int orderId) { payment(orderId, 0); };
         const int id = order(314);
         show(id);
         TCloseOrder::Hooks hooks;

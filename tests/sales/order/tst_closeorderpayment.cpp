@@ -115,6 +115,11 @@ private slots:
         RealPaymentWindow window(db(), m_parts);
         FigureBill bill;
         const int item = m_shop->item(false, false, 25);
+        // In a category, as every item on an order screen: the close takes the total its lines give.
+        const int cat = Db::Sql::insertReturning(db(), QStringLiteral("insert into ItemCat (name) values ('Food') "
+                                                                      "returning itemcatid"),
+                                                 {}, QStringLiteral("ITEMCATID")).toInt();
+        Db::Sql::exec(db(), QStringLiteral("update Item set itemcatid=? where itemid=?"), {cat, item});
         const int order = m_shop->order(1, 0, 25);
         m_shop->line(order, item, 1, 25);
         TOrderScreenLogic logic(db());

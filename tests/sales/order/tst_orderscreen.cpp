@@ -231,6 +231,7 @@ private slots:
     void itemListAndCommands() {
         auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
         prefs->ShowItemsCats = true;
+        prefs->ShowChooseItemQty = true;          // adding asks the quantity
         Preferences::ScopedPrefs scoped(prefs);   // later changes replace the record inside this scope
         POSUtils::ScopedSalesState sales;
         RecordingPrompt prompt;
@@ -363,6 +364,69 @@ private slots:
         QCOMPARE(chooser.searches, QStringList{S("A")});
         QCOMPARE(qtyOf(cake), cakeBefore + 1);
         QVERIFY(edt->text().isEmpty());
+    }
+
+    // A typed code, a double-click in the item list and Add to Order ask the quantity only when the
+    // preference that shows the quantity box is on; Change Qty on a line always asks (cancelled: the
+    // line stays as it was).
+    void quantityAskedPerPreference_data() {
+        QTest::addColumn<bool>("qtyBox");
+        QTest::newRow("quantity box off") << false;
+        QTest::newRow("quantity box on") << true;
+    }
+    void quantityAskedPerPreference() {
+        QFETCH(bool, qtyBox);
+        auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
+        prefs->ShowChooseItemQty = qtyBox;
+        prefs->ShowItemsCats = true;
+        prefs->ShowChangeQty = true;
+        Preferences::ScopedPrefs scoped(prefs);
+        POSUtils::LogOn().WorkerRights[39] = true;   // may change quantities
+        POSUtils::ScopedSalesState sales;
+        RecordingPrompt prompt;
+        FakeOrderPrompts prompts;
+        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
+                                                 {}, S("ITEMCATID")).toInt();
+        const int tea = Db::Sql::insertReturning(db(),
+            S("insert into Item (name, code, itemcatid, status, issaleitem, price) values ('Tea', 'TEA1', ?, 0, '1', 2) "
+              "returning itemid"), {cat}, S("ITEMID")).toInt();
+        TfrmOrder page(db(), nullptr);
+        page.resize(1100, 520);
+        page.SetTableId(m_table);
+        page.show();
+        page.MakeNewOrder(0);
+        const auto qtyOfTea = [&] {
+            return Db::Sql::value(db(), S("select coalesce(sum(qty), 0) from MenuItem where orderid=? and itemid=?"),
+                                  {page.Logic().OrderId, tea}).toDouble();
+        };
+        prompts.qty = 4;
+        auto* edt = page.findChild<QLineEdit*>(S("edtItemCode"));
+        edt->setFocus();
+        QTest::keyClicks(edt, S("TEA1"));
+        QTest::keyClick(edt, Qt::Key_Return);
+        QCOMPARE(qtyOfTea(), qtyBox ? 4.0 : 1.0);
+        auto* items = page.findChild<TItemChoiceList*>(S("grdItems"));
+        items->SelectRow(items->Model()->RowOfId(tea));
+        page.grdItemsDblClick();
+        QCOMPARE(qtyOfTea(), qtyBox ? 8.0 : 2.0);
+        page.findChild<QAction*>(S("actAddToOrder"))->trigger();
+        QCOMPARE(qtyOfTea(), qtyBox ? 12.0 : 3.0);
+        QCOMPARE(prompts.asked.size(), qtyBox ? 3 : 0);
+
+        auto* grd = page.findChild<QTreeWidget*>(S("grdOrder"));
+        QCOMPARE(grd->topLevelItemCount(), 1);
+        grd->setCurrentItem(grd->topLevelItem(0));
+        prompts.asked.clear();
+        prompts.qty = 7;
+        page.findChild<QAction*>(S("actChangeQty"))->trigger();
+        QCOMPARE(prompts.asked, QStringList{S("qty")});
+        QCOMPARE(qtyOfTea(), 7.0);
+        grd->setCurrentItem(grd->topLevelItem(0));
+        prompts.qty.reset();
+        page.findChild<QAction*>(S("actChangeQty"))->trigger();
+        QCOMPARE(prompts.asked.size(), 2);
+        QCOMPARE(qtyOfTea(), 7.0);
+        QVERIFY(prompt.errors.isEmpty());
     }
 
     void totalsFillListAndBlock() {

@@ -1,0 +1,254 @@
+// Two tills selling on one shared database (a Firebird server started by the test), each with its own
+// connection and workstation: without tables each till keeps its own sale, and a till whose screen
+// is behind the database can never close an order for less than its lines come to.
+
+#include "sales/order/CloseOrder.h"
+#include "sales/order/OrderScreenLogic.h"
+
+#include "core/db/Sql.h"
+#include "core/money/Money.h"
+#include "core/prefs/Prefs.h"
+#include "core/services/PaymentWindow.h"
+#include "core/state/LogOnState.h"
+#include "core/state/SalesState.h"
+#include "core/state/Settings.h"
+#include "support/FirebirdServer.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestDb.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+// The payment window's double: tenders what the window would propose, the amount due it was handed
+// less what is paid already, as one cash row on the till's connection.
+class ProposingPaymentWindow : public Services::IPaymentWindow {
+public:
+    ProposingPaymentWindow() { m_previous = Services::SetPaymentWindow(this); }
+    ~ProposingPaymentWindow() override { Services::SetPaymentWindow(m_previous); }
+    Db::Database* db = nullptr;
+    int payOption = 0;
+    QList<double> proposed;
+    std::function<void()> whileOpen;   // what another till does while this window is open
+    bool Show_frmTakePayment(int orderId, int, int) override {
+        const double paid = Db::DecimalValue(Db::Sql::value(
+            *db, S("select coalesce(sum(net), 0) from OrderPmnt where orderid=? and paidforid=0"), {orderId}));
+        const double due = POSUtils::RoundMoney(POSUtils::Sales().OrderTotal - paid);
+        proposed << due;
+        Db::Sql::exec(*db, S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
+                             "values (?, ?, ?, ?, 0, 0, 0)"),
+                      {orderId, payOption, due, due});
+        if (whileOpen)
+            whileOpen();
+        return true;
+    }
+private:
+    Services::IPaymentWindow* m_previous = nullptr;
+};
+
+} // namespace
+
+class TestTwoTills : public QObject {
+    Q_OBJECT
+
+    TestSupport::FirebirdServer server;
+    Db::Location location;
+    std::unique_ptr<Db::Database> dbA, dbB;   // till A is workstation 1, till B workstation 2
+    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
+    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
+    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
+    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
+    int m_table = 0, m_cola = 0, m_chips = 0, m_cash = 0;
+
+    // The program-wide state is one per process: each step runs as the till it names.
+    void asTill(int workstation) { POSUtils::LogOn().WorkstationId = workstation; }
+    int line(Db::Database& db, int orderId, int item, double price) {
+        return Db::Sql::insertReturning(db, S("insert into MenuItem (orderid, itemid, qty, price, status) values "
+                                              "(?, ?, 1, ?, 0) returning menuitemid"),
+                                        {orderId, item, price}, S("MENUITEMID")).toInt();
+    }
+    QVariant col(const char* sql, int id) { return Db::Sql::value(*dbA, S(sql), {id}); }
+    TCloseOrder closer(TOrderScreenLogic& logic) {
+        TCloseOrder::Hooks hooks;
+        hooks.refreshOrder = [&logic] { logic.CalcTotal(); };
+        hooks.tablesChange = [] {};
+        hooks.postInventory = [](Db::Database&, int) { return true; };
+        return TCloseOrder(logic, hooks);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        location = server.location(S("tills.fdb"));
+        QVERIFY(QFile::copy(TestSupport::TemplateDbPath(), location.path));
+        QFile::setPermissions(location.path, QFile::ReadOwner | QFile::WriteOwner);
+        QString error;
+        dbA = std::make_unique<Db::Database>();
+        QVERIFY2(dbA->open(location, {}, &error), qPrintable(error));
+        dbB = std::make_unique<Db::Database>();
+        QVERIFY2(dbB->open(location, {}, &error), qPrintable(error));
+        const int cat = Db::Sql::insertReturning(*dbA, S("insert into ItemCat (name) values ('Snacks') returning itemcatid"),
+                                                 {}, S("ITEMCATID")).toInt();
+        const auto item = [&](const char* name, double price) {
+            return Db::Sql::insertReturning(*dbA, S("insert into Item (name, itemcatid, price, applytax, applytax2, "
+                                                    "applytax3, applytax4, applytax5, applytax6) values "
+                                                    "(?, ?, ?, '0', '0', '0', '0', '0', '0') returning itemid"),
+                                            {S(name), cat, price}, S("ITEMID")).toInt();
+        };
+        m_cola = item("Cola", 0.99);
+        m_chips = item("Chips", 1.50);
+        m_cash = Db::Sql::insertReturning(*dbA, S("insert into PayOption (name, mediatype) values ('Cash', 1) "
+                                                  "returning payoptionid"), {}, S("PAYOPTIONID")).toInt();
+        m_table = Db::Sql::insertReturning(*dbA, S("insert into RTable (code) values ('T1') returning tableid"), {},
+                                           S("TABLEID")).toInt();
+    }
+    void cleanupTestCase() {
+        dbB.reset();
+        dbA.reset();
+        server.stop();
+    }
+    void init() {
+        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
+        m_settings = std::make_unique<POSUtils::ScopedSettings>();
+        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
+        m_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>());
+        POSUtils::EditSettings().AskForPrintBillAfterCloseOrder = false;
+        POSUtils::EditSettings().PrintBillAfterCloseOrder = false;
+        POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(*dbA, S("select workerid from Worker where login = 'admin'")).toInt();
+        POSUtils::LogOn().IsAdmin = true;
+        Order::OldOrderEDate() = QDateTime();
+    }
+    void cleanup() {
+        m_prefs.reset();
+        m_sales.reset();
+        m_settings.reset();
+        m_logOn.reset();
+        // Every order is left closed, so the next case starts without an open sale.
+        Db::Sql::exec(*dbA, S("update SOrder set status = 1 where status = 0"));
+    }
+
+    // Without a table each till's screen finds only the open order its own workstation made; at a
+    // restaurant table every till finds the table's order.
+    void eachTillKeepsItsOwnSale() {
+        TOrderScreenLogic a(*dbA), b(*dbB);
+        asTill(2);
+        QVERIFY(b.MakeNewOrder(0));
+        const int saleB = b.OrderId;
+        line(*dbB, saleB, m_cola, 0.99);
+
+        asTill(1);
+        a.GetOrder();
+        QCOMPARE(a.OrderId, 0);   // B's sale is not A's
+        QVERIFY(a.MakeNewOrder(0));
+        const int saleA = a.OrderId;
+        QVERIFY(saleA != saleB);
+        line(*dbA, saleA, m_chips, 1.50);
+
+        // Both screens look the sale up again (a new show, a foreign close): each finds its own.
+        a.OrderId = 0;
+        a.GetOrder();
+        QCOMPARE(a.OrderId, saleA);
+        asTill(2);
+        b.OrderId = 0;
+        b.GetOrder();
+        QCOMPARE(b.OrderId, saleB);
+        QCOMPARE(Db::Sql::value(*dbA, S("select count(*) from MenuItem where orderid=?"), {saleA}).toInt(), 1);
+        QCOMPARE(Db::Sql::value(*dbA, S("select count(*) from MenuItem where orderid=?"), {saleB}).toInt(), 1);
+
+        // The restaurant's table is shared: B finds the order A opened at it.
+        asTill(1);
+        a.aTableId = m_table;
+        QVERIFY(a.MakeNewOrder(0));
+        const int tableOrder = a.OrderId;
+        asTill(2);
+        b.OrderId = 0;
+        b.aTableId = m_table;
+        b.GetOrder();
+        QCOMPARE(b.OrderId, tableOrder);
+    }
+
+    // Till B shows its sale at 0.99 while till A adds 1.50 to it: the payment window is handed the
+    // 2.49 the lines give, and the close records that total.
+    void paymentWindowTakesTheTotalOfTheDatabase() {
+        TestSupport::RecordingPrompt prompt;
+        ProposingPaymentWindow pay;
+        pay.db = dbB.get();
+        pay.payOption = m_cash;
+        TOrderScreenLogic b(*dbB);
+        asTill(2);
+        QVERIFY(b.MakeNewOrder(0));
+        const int sale = b.OrderId;
+        line(*dbB, sale, m_cola, 0.99);
+        b.CalcTotal();
+        QCOMPARE(POSUtils::Sales().OrderTotal, 0.99);
+        line(*dbA, sale, m_chips, 1.50);   // till A, on its own connection
+
+        closer(b).CloseOrderFlow();
+        QCOMPARE(pay.proposed, QList<double>{2.49});
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(S("; "))));
+        QCOMPARE(col("select status from SOrder where orderid=?", sale).toInt(), 1);
+        QCOMPARE(Db::DecimalValue(col("select total from SOrder where orderid=?", sale)), 2.49);
+        QCOMPARE(Db::DecimalValue(col("select subtotal from SOrder where orderid=?", sale)), 2.49);
+    }
+
+    // A line added while B's payment window is open: the payments cover the total B saw, not the one
+    // the lines now give. The close is refused with the message and changes nothing; the next close
+    // takes the rest and closes.
+    void staleScreenCannotCloseUnderpaid() {
+        TestSupport::RecordingPrompt prompt;
+        ProposingPaymentWindow pay;
+        pay.db = dbB.get();
+        pay.payOption = m_cash;
+        TOrderScreenLogic b(*dbB);
+        asTill(2);
+        QVERIFY(b.MakeNewOrder(0));
+        const int sale = b.OrderId;
+        line(*dbB, sale, m_cola, 0.99);
+        pay.whileOpen = [&] { line(*dbA, sale, m_chips, 1.50); };
+
+        closer(b).CloseOrderFlow();
+        QCOMPARE(pay.proposed, QList<double>{0.99});
+        QCOMPARE(prompt.errors.size(), 1);
+        QVERIFY2(prompt.errors[0].contains(S("do not cover its total")), qPrintable(prompt.errors[0]));
+        QVERIFY(prompt.errors[0].contains(S("1.50")));   // still due
+        QCOMPARE(col("select status from SOrder where orderid=?", sale).toInt(), 0);
+        QVERIFY(col("select edate from SOrder where orderid=?", sale).isNull());
+        QCOMPARE(col("select count(*) from MenuItem where orderid=? and status=8", sale).toInt(), 0);
+        QCOMPARE(col("select count(*) from OrderPmnt where orderid=? and status=1", sale).toInt(), 0);
+        QVERIFY(b.blOrderOpened);
+
+        pay.whileOpen = nullptr;
+        closer(b).CloseOrderFlow();
+        QCOMPARE(pay.proposed, (QList<double>{0.99, 1.50}));
+        QCOMPARE(prompt.errors.size(), 1);
+        QCOMPARE(col("select status from SOrder where orderid=?", sale).toInt(), 1);
+        QCOMPARE(Db::DecimalValue(col("select total from SOrder where orderid=?", sale)), 2.49);
+        QCOMPARE(col("select count(*) from OrderPmnt where orderid=? and status=1", sale).toInt(), 2);
+    }
+
+    // The database half on its own: refused while underpaid, whoever asks; an order another till has
+    // closed meanwhile is not closed a second time.
+    void closeRowChecksTheOrderAsItStands() {
+        asTill(2);
+        TOrderScreenLogic b(*dbB);
+        QVERIFY(b.MakeNewOrder(0));
+        const int sale = b.OrderId;
+        line(*dbB, sale, m_chips, 1.50);
+        QString error;
+        QVERIFY(!Order::CloseOrderRow(*dbB, {sale, true, 0, 2, {}}, &error));
+        QVERIFY2(error.contains(S("do not cover its total")), qPrintable(error));
+        QCOMPARE(col("select status from SOrder where orderid=?", sale).toInt(), 0);
+        // A till that takes no payments closes it as it stands.
+        QVERIFY(Order::CloseOrderRow(*dbB, {sale, true, 0, 2, {}, false}, &error));
+        QCOMPARE(Db::DecimalValue(col("select total from SOrder where orderid=?", sale)), 1.50);
+        QVERIFY(!Order::CloseOrderRow(*dbA, {sale, true, 0, 1, {}, false}, &error));
+        QCOMPARE(error, S("This order has already been closed on another workstation."));
+        QCOMPARE(col("select workstationid from SOrder where orderid=?", sale).toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestTwoTills)
+#include "tst_twotills.moc"
