@@ -28,9 +28,10 @@ public:
     void AddElement(const QString& name, const QString& value);
     const QString& GetRequest() const { return Request; }
     void SetResponse(const QString& text);
-    // The decoded text of the reply's first element called name (character references, entities and
-    // CDATA resolved); an element holding elements gives its content as it stands in the reply. Empty
-    // when there is no such element, or the reply breaks off or is not well-formed before its end tag.
+    // The decoded text of the reply's first element called name (character references, the five XML
+    // entities and CDATA resolved); an element holding elements gives its content as it stands in the
+    // reply. Empty when there is no such element, or the reply breaks off or is not well-formed (a
+    // document type declaration included) before its end tag.
     QString ResponseValue(const QString& name) const;
 
     QString Request;    // the request being built
