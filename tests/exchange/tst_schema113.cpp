@@ -3,8 +3,12 @@
 // upgrade scripts on purpose: a slip in a script shows up here as a
 // difference instead of being copied into the expectation.
 
+#include "core/db/Database.h"
+
 #include <QtTest>
 #include <QtSql>
+
+#include <memory>
 
 #ifndef VELMOR_SCHEMA_LIST
 #error "VELMOR_SCHEMA_LIST must name the schema list file"
@@ -121,6 +125,7 @@ private:
     QMap<QString, QStringList> readActual(QSet<QString> &tables, QStringList &problems);
 
     QList<QStringList> m_expected;
+    std::unique_ptr<Db::Database> m_db;
 };
 
 void TestSchema113::initTestCase()
@@ -333,12 +338,10 @@ void TestSchema113::databaseMatchesList()
         QSKIP("VELMOR_TEMPLATE_DB is not set: no database to compare");
     QVERIFY2(QFileInfo::exists(path), qPrintable(path + QLatin1String(" does not exist")));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kConnection);
-    db.setDatabaseName(path);   // a plain path: embedded access, no server
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(QStringLiteral("masterkey"));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    // Through the program's own data layer; a plain path is embedded access, no server.
+    m_db = std::make_unique<Db::Database>(kConnection);
+    QString error;
+    QVERIFY2(m_db->open(Db::ParseLocation(path), {}, &error), qPrintable(error));
 
     QStringList problems;
     QSet<QString> tables;
@@ -385,10 +388,7 @@ void TestSchema113::databaseMatchesList()
 
 void TestSchema113::cleanupTestCase()
 {
-    if (QSqlDatabase::contains(kConnection)) {
-        QSqlDatabase::database(kConnection, false).close();
-        QSqlDatabase::removeDatabase(kConnection);
-    }
+    m_db.reset();
 }
 
 QTEST_GUILESS_MAIN(TestSchema113)

@@ -5,9 +5,8 @@
 namespace {
 namespace codebasex_detail {
 
-const QByteArray& Base64Alphabet() {
-    static const QByteArray alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-    return alphabet;
+bool IsBase64Char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 } // namespace codebasex_detail
@@ -69,11 +68,21 @@ QByteArray Decode(const QByteArray& text, const QByteArray& alphabet, int bitsPe
 }
 
 QByteArray Base64Encode(const QByteArray& bytes) {
-    return Encode(bytes, codebasex_detail::Base64Alphabet(), 6, 4);
+    return bytes.toBase64();
 }
 
 QByteArray Base64Decode(const QByteArray& text) {
-    return Decode(text, codebasex_detail::Base64Alphabet(), 6);
+    // Qt skips a foreign character and reads on; these texts end at the first one instead.
+    QByteArray group;
+    group.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\r' || c == '\n')
+            continue;
+        if (!codebasex_detail::IsBase64Char(c))
+            break;
+        group += c;
+    }
+    return QByteArray::fromBase64(group);
 }
 
 } // namespace CodeBaseX

@@ -122,13 +122,6 @@ void collect(const QString& source, const QString& search, Hits& hits) {
         hits.append(at);
 }
 
-void collectHits(const QString& source, const QString& search, bool caseSensitive, Hits& hits) {
-    if (caseSensitive)
-        collect<Exact>(source, search, hits);
-    else
-        collect<NoCase>(source, search, hits);
-}
-
 // A growing text gets room to grow further: repeated tag replacement over a long template then
 // stays in one buffer.
 qsizetype capacityFor(qsizetype size, bool growing) {
@@ -232,20 +225,28 @@ qsizetype FindTextFrom(const QString& text, const QString& search, qsizetype sta
     return FindText(text, search, text.size(), start, search.size());
 }
 
+// Exact case goes through QString::replace, as fast or faster; the no-case search stays our own, since
+// its folding (bit 0x20 up to U+00FF) is not Qt's case folding and templates rely on it.
 QString ReplaceAll(const QString& source, const QString& search, const QString& replacement, bool caseSensitive) {
     // An empty search would match everywhere; callers never mean that, so the text stays as it is.
     if (search.isEmpty() || source.size() < search.size())
         return source;
+    if (caseSensitive)
+        return QString(source).replace(search, replacement, Qt::CaseSensitive);
     Hits hits;
-    collectHits(source, search, caseSensitive, hits);
+    collect<NoCase>(source, search, hits);
     return hits.isEmpty() ? source : build(source, search.size(), hits, replacement);
 }
 
 void ReplaceAllInPlace(QString& text, const QString& search, const QString& replacement, bool caseSensitive) {
     if (search.isEmpty() || text.size() < search.size())
         return;
+    if (caseSensitive) {
+        text.replace(search, replacement, Qt::CaseSensitive);
+        return;
+    }
     Hits hits;
-    collectHits(text, search, caseSensitive, hits);
+    collect<NoCase>(text, search, hits);
     if (hits.isEmpty())
         return;
     // A replacement sharing the text's buffer makes the text shared, so it is never overwritten

@@ -4,6 +4,55 @@
 #include "core/text/HtmlEscape.h"
 #include "sales/cards/ProcessCard.h"
 
+#include <QXmlStreamReader>
+
+#include <utility>
+
+namespace {
+namespace xmltrans_detail {
+
+// The value of the element whose start tag the reader has just read; the reader ends past its end tag.
+QString ElementValue(QXmlStreamReader& xml, const QString& document) {
+    const qint64 from = xml.characterOffset();
+    QString text;
+    bool holdsElements = false;
+    for (int depth = 1; depth > 0;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: ++depth; holdsElements = true; break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        case QXmlStreamReader::Characters: text += xml.text(); break;
+        case QXmlStreamReader::Invalid: return {};
+        default: break;
+        }
+    }
+    if (!holdsElements)
+        return text;
+    // The reader stands just past the end tag: the content ends where that tag begins.
+    const qsizetype to = document.lastIndexOf(QLatin1String("</"), xml.characterOffset() - 1);
+    return to >= from ? document.mid(from, to - from) : QString();
+}
+
+// A reply may hold several top-level elements (or text around them), which a document may not: it is
+// read as the content of one outer element. Its XML declaration may only open a document, so it stays
+// outside.
+QString ReadableReply(const QString& reply) {
+    QStringView body(reply);
+    qsizetype start = 0;
+    while (start < body.size() && (body[start].isSpace() || body[start] == QChar(0xFEFF)))
+        ++start;
+    if (body.mid(start).startsWith(QLatin1String("<?xml"))) {
+        const qsizetype end = body.indexOf(QLatin1String("?>"), start);
+        body = end < 0 ? QStringView() : body.mid(end + 2);
+    }
+    QString document;
+    document.reserve(body.size() + 7);
+    document.append(QLatin1String("<r>")).append(body).append(QLatin1String("</r>"));
+    return document;
+}
+
+} // namespace xmltrans_detail
+} // namespace
+
 void WipeText(QString& text) {
     if (!text.isDetached()) {
         text.clear();   // shared: another copy still owns the characters
@@ -40,15 +89,24 @@ void TXMLTrans::SetResponse(const QString& text) {
 }
 
 QString TXMLTrans::ResponseValue(const QString& name) const {
-    const QString open = u'<' + name + u'>';
-    const qsizetype start = Response.indexOf(open);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + open.size();
-    const qsizetype end = Response.indexOf(QStringLiteral("</") + name + u'>', from);
-    if (end < 0)
-        return {};
-    return Response.mid(from, end - from);
+    QString document = xmltrans_detail::ReadableReply(Response);
+    QString value;
+    {
+        QXmlStreamReader xml(document);
+        bool outer = true;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (std::exchange(outer, false))
+                continue;
+            if (xml.name() == name) {
+                value = xmltrans_detail::ElementValue(xml, document);
+                break;
+            }
+        }
+    }
+    WipeText(document);   // a copy of the reply, which may hold card data
+    return value;
 }
 
 void TAuthorizeNet::BuildRequest(const POSUtils::TCardTransData& card, const TPrefs& prefs) {

@@ -3,8 +3,9 @@
 // HTTPS gateway (gateway 0).
 //
 // Values are escaped on the way in, so a "&" or "<" in a login, key, track or typed number can neither
-// break the request nor add elements to it. Replies are searched as plain text: the first opening tag
-// of a name, up to the next closing tag of that name (no parser, no namespaces, first one wins).
+// break the request nor add elements to it. Replies are read with an XML reader: the first element of
+// a name anywhere in the document wins, whatever its attributes or namespace, and its text comes back
+// decoded ("&amp;" is "&").
 
 #include "core/state/CardTransData.h"
 
@@ -27,8 +28,10 @@ public:
     void AddElement(const QString& name, const QString& value);
     const QString& GetRequest() const { return Request; }
     void SetResponse(const QString& text);
-    // Text between the first "<name>" of the reply and the next "</name>" after it; empty when the
-    // opening tag is absent (or never closed).
+    // The decoded text of the reply's first element called name (character references, the five XML
+    // entities and CDATA resolved); an element holding elements gives its content as it stands in the
+    // reply. Empty when there is no such element, or the reply breaks off or is not well-formed (a
+    // document type declaration included) before its end tag.
     QString ResponseValue(const QString& name) const;
 
     QString Request;    // the request being built

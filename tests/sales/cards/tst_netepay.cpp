@@ -179,6 +179,22 @@ private slots:
         QCOMPARE(prompt->errors.size(), approved ? 0 : 1);
     }
 
+    // Reply values are XML text: escaped characters reach the card data and the error box decoded.
+    void escapedReplyValuesDecoded() {
+        gateway->replies = {Success(), Success(),
+                            FakeCardGateway::Reply("Approved", "AP*",
+                                                   "<TranResponse><AcctNo>XXXX&amp;4242</AcctNo><RefNo>&lt;42&gt;</RefNo>"
+                                                   "</TranResponse>"),
+                            FakeCardGateway::Reply("Declined", "Call &quot;Smith &amp; Sons&quot;")};
+        pay(5, 1);
+        QVERIFY(ProcessCard::ProcessCardPayment());
+        QCOMPARE(CardTransData().AccountNumber, "XXXX&4242");
+        QCOMPARE(CardTransData().TransId, "<42>");
+        pay(5, 2);
+        QVERIFY(!ProcessCard::ProcessCardPayment());
+        QCOMPARE(prompt->errors, QStringList{"NETePay error:\nCall \"Smith & Sons\""});
+    }
+
     // A declined sale keeps the client (its sequence counted on) and brings no card data.
     void declinedSale() {
         gateway->replies = {Success(), Success(), FakeCardGateway::Reply("Declined", "DECLINED", "<AcctNo>X</AcctNo>")};

@@ -99,6 +99,17 @@ private slots:
         QTest::newRow("never closed") << "<code>1" << "code" << "";
         QTest::newRow("prefix of a longer name") << "<codeX>9</codeX><code>3</code>" << "code" << "3";
         QTest::newRow("nested") << "<e><e2>x</e2></e>" << "e" << "<e2>x</e2>";
+        // Replies are XML: escaped text comes back decoded, markup around the element does not matter.
+        QTest::newRow("escaped value decoded") << "<r><errorText>Smith &amp; Sons &lt;1&gt; &quot;A&apos;</errorText></r>"
+                                               << "errorText" << "Smith & Sons <1> \"A'";
+        QTest::newRow("character references") << "<v>caf&#233; &#x20AC;</v>" << "v" << "caf\u00e9 \u20ac";
+        QTest::newRow("CDATA") << "<v>a<![CDATA[<b>&amp;]]>c</v>" << "v" << "a<b>&amp;c";
+        QTest::newRow("attributes and namespace")
+            << "<?xml version=\"1.0\"?><r xmlns=\"AnetApi/xml/v1/schema/AnetApiSchema.xsd\"><code kind=\"x\">1</code></r>"
+            << "code" << "1";
+        QTest::newRow("not well-formed inside") << "<code>1 & 2</code>" << "code" << "";
+        QTest::newRow("nested after wide characters") << "<r>\u20ac\U0001F600<e><e2>a&amp;b</e2></e></r>" << "e"
+                                                      << "<e2>a&amp;b</e2>";
     }
     void responseValue() {
         QFETCH(QString, response);

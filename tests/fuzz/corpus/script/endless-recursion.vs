@@ -1,0 +1,2 @@
+fun f(a) { return f(a) }
+f(1)

@@ -1,0 +1,2 @@
+var s = "x"
+while (1) { set s = cat(s, s) }

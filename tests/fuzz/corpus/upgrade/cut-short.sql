@@ -1,0 +1,2 @@
+-- version_begin: 63
+SET TERM
