@@ -1,7 +1,8 @@
 // Closing an order: the database half of Close Order (order row, 50 lines, 2 payments, the client's
-// loyalty points, stock posting off) against the same four writes as raw statements in one
-// transaction, on the generated shop. Both sides run inside a transaction rolled back at the end of
-// each round, so the order stays open.
+// loyalty points; inventory module on, the stock posting that follows the close is timed in
+// bench_shop_scale) against the same four writes as raw statements in one transaction, on the
+// generated shop. Both sides run inside a transaction rolled back at the end of each round, so the
+// order stays open.
 
 #include "support/RatioMain.h"
 
@@ -61,7 +62,7 @@ struct CloseShop {
         Db::Sql::value(db, S("select count(*) from MenuItem where orderid > 0"));
         auto p = std::make_shared<TPrefs>();
         p->UseLoyaltyPointsProgram = true;
-        p->UseInventoryModule = false;
+        p->UseInventoryModule = true;   // the program's default (the stock posting is timed in bench_shop_scale)
         prefs = std::make_unique<Preferences::ScopedPrefs>(p);
     }
 };

@@ -1,5 +1,5 @@
-// The data-set layer against the plain driver on the same statements: opening the item catalogue and
-// reading its first rows, moving to a key, and posting a new row. Each pair runs in the same process on
+// The data-set layer against the plain driver on the same work: opening the item catalogue and
+// reading its first rows, moving to a key among the fetched rows (both in memory), and posting a new row. Each pair runs in the same process on
 // the same database; the figures that count are the ratios printed at the end.
 //
 // The database: a copy of VELMOR_BENCH_DB when set, else of the generated benchmark shop (100,000 items,
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,16 +118,22 @@ void BM_MoveToKey_DataSet(benchmark::State& state) {
     ds.close();
 }
 
+// The same work without the data set: every row fetched once into memory, then the key found there
+// (a database round trip per key would time a different thing than the data set's in-memory move).
 void BM_MoveToKey_Raw(benchmark::State& state) {
     QSqlQuery q(g_bench->raw->handle());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select * from Item where itemid = ?"));
+    q.exec(QStringLiteral("select * from Item"));
+    std::vector<QSqlRecord> rows;
+    QHash<int, qsizetype> byKey;
+    while (q.next()) {
+        byKey.insert(q.value(QStringLiteral("ITEMID")).toInt(), qsizetype(rows.size()));
+        rows.push_back(q.record());
+    }
     auto* random = QRandomGenerator::global();
     for (auto _ : state) {
-        q.addBindValue(g_bench->keys[random->bounded(static_cast<int>(g_bench->keys.size()))]);
-        q.exec();
-        q.next();
-        benchmark::DoNotOptimize(q.value(QStringLiteral("NAME")));
+        const auto it = byKey.constFind(g_bench->keys[random->bounded(static_cast<int>(g_bench->keys.size()))]);
+        benchmark::DoNotOptimize(it != byKey.constEnd() ? rows[size_t(*it)].value(QStringLiteral("NAME")) : QVariant());
     }
 }
 

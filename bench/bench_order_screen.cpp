@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -112,31 +113,60 @@ void runGetOrder(benchmark::State& state, Shop& s) {
 void BM_GetOrderBig(benchmark::State& state) { runGetOrder(state, big()); }
 void BM_GetOrderSmall(benchmark::State& state) { runGetOrder(state, small()); }
 
-// The statements GetOrder issues, through the database layer.
+// The statements GetOrder issues, each prepared once and run again on the plain driver: the floor the
+// screen's code is measured against (a baseline that prepared every statement anew each round was
+// slower than the code it bounds).
+struct GetOrderStatements {
+    QSqlQuery order, client, waitress, type, clientType, tags;
+    explicit GetOrderStatements(Db::Database& db)
+        : order(db.handle()), client(db.handle()), waitress(db.handle()), type(db.handle()), clientType(db.handle()),
+          tags(db.handle()) {
+        order.prepare(TOrderScreenLogic::CurrOrdersSelect() +
+                      S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.sdate desc"));
+        client.prepare(S("select * from Client where clientid=?"));
+        waitress.prepare(S("select * from worker where workerid=?"));
+        type.prepare(S("select * from OrderType where ordertypeid=?"));
+        clientType.prepare(S("select * from ClientType where clienttypeid=?"));
+        tags.prepare(S("select * from OrderTag order by ordertagid"));
+        for (QSqlQuery* q : {&order, &client, &waitress, &type, &clientType, &tags})
+            q->setForwardOnly(true);
+    }
+    static void run(QSqlQuery& q, const QVariant& v) {
+        q.addBindValue(v);
+        q.exec();
+        while (q.next()) {}
+        q.finish();
+    }
+    // The current order's row, then its detail data sets opened twice (on loading and again after).
+    int load(int table, const QVariant& none = QVariant(QMetaType(QMetaType::Int))) {
+        order.addBindValue(1);
+        order.addBindValue(table);
+        order.exec();
+        const bool found = order.next();
+        const int id = found ? order.value(0).toInt() : 0;
+        const QVariant c = found ? order.value(S("clientid")) : none, w = found ? order.value(S("waitressid")) : none,
+                       t = found ? order.value(S("ordertypeid")) : none, ct = found ? order.value(S("clienttypeid")) : none;
+        // Only the first row, as the screen reads it: draining the rest would walk the date index to
+        // its end.
+        order.finish();
+        for (int round = 0; round < 2; ++round) {
+            run(client, c);
+            run(waitress, w);
+            run(type, t);
+            run(clientType, ct);
+            tags.exec();
+            while (tags.next()) {}
+            tags.finish();
+        }
+        return id;
+    }
+};
+
 void BM_GetOrderRawSql(benchmark::State& state) {
     Shop& s = big();
-    const QString select = TOrderScreenLogic::CurrOrdersSelect() +
-                           S("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid "
-                             "ORDER BY SOrder.sdate desc");
-    for (auto _ : state) {
-        QSqlQuery q = Db::Sql::select(s.db, select, {{S("ordertype"), 1}, {S("tableid"), s.table}});
-        q.next();
-        const QVariant client = q.value(S("clientid")), waitress = q.value(S("waitressid")),
-                       type = q.value(S("ordertypeid")), clientType = q.value(S("clienttypeid"));
-        const int id = q.value(0).toInt();
-        for (int round = 0; round < 2; ++round) {   // the data sets open on loading and again after
-            for (auto [sql, v] : {std::pair{"select * from Client where clientid=:p", client},
-                                  std::pair{"select * from worker where workerid=:p", waitress},
-                                  std::pair{"select * from OrderType where ordertypeid=:p", type},
-                                  std::pair{"select * from ClientType where clienttypeid=:p", clientType}}) {
-                QSqlQuery d = Db::Sql::select(s.db, S(sql), {{S("p"), v}});
-                while (d.next()) {}
-            }
-            QSqlQuery tags = Db::Sql::select(s.db, S("select * from OrderTag order by ordertagid"));
-            while (tags.next()) {}
-        }
-        benchmark::DoNotOptimize(id);
-    }
+    GetOrderStatements st(s.db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(st.load(s.table));
 }
 
 // A till's table holds one or two open orders, not thousands: each new one is closed again outside
@@ -160,41 +190,32 @@ void runMakeNewOrder(benchmark::State& state, Shop& s) {
 void BM_MakeNewOrderBig(benchmark::State& state) { runMakeNewOrder(state, big()); }
 void BM_MakeNewOrderSmall(benchmark::State& state) { runMakeNewOrder(state, small()); }
 
-// The statements MakeNewOrder issues, through the database layer: number and insert in one
+// The statements MakeNewOrder issues, prepared once on the plain driver: number and insert in one
 // transaction, then the current row and its detail data sets.
 void BM_MakeNewOrderRawSql(benchmark::State& state) {
     Shop& s = big();
     logOn(s);
-    const QString select = TOrderScreenLogic::CurrOrdersSelect() +
-                           S("WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid "
-                             "ORDER BY SOrder.sdate desc");
+    GetOrderStatements st(s.db);
+    QSqlQuery insert(s.db.handle());
+    insert.prepare(S("INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
+                     "pricelevelid, status, workerid, workstationid, partscount, istaxfree) VALUES (?, 0, 1, ?, 1, "
+                     "?, NULL, ?, 0, 0, ?, 1, 1, '0') RETURNING orderid"));
     for (auto _ : state) {
         int id = 0;
         {
             Db::Transaction tx(s.db);
             const int number = DBLogic::NextOrderNo(s.db, 1);
-            id = Db::Sql::insertReturning(
-                     s.db,
-                     S("INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
-                       "pricelevelid, status, workerid, workstationid, partscount, istaxfree) VALUES (?, 0, 1, ?, 1, "
-                       "?, NULL, ?, 0, 0, ?, 1, 1, '0') RETURNING orderid"),
-                     {number, s.table, QDateTime::currentDateTime(), QDateTime::currentDateTime(), s.worker},
-                     S("ORDERID"))
-                     .toInt();
+            for (const QVariant& v : {QVariant(number), QVariant(s.table), QVariant(QDateTime::currentDateTime()),
+                                      QVariant(QDateTime::currentDateTime()), QVariant(s.worker)})
+                insert.addBindValue(v);
+            insert.exec();
+            insert.next();
+            id = insert.value(0).toInt();
+            insert.finish();
             tx.commit();
         }
-        for (int round = 0; round < 2; ++round) {   // refresh, then the cleared screen
-            QSqlQuery q = Db::Sql::select(s.db, select, {{S("ordertype"), 1}, {S("tableid"), s.table}});
-            while (q.next()) {}
-            for (const char* sql : {"select * from Client where clientid=:p", "select * from worker where workerid=:p",
-                                    "select * from OrderType where ordertypeid=:p",
-                                    "select * from ClientType where clienttypeid=:p"}) {
-                QSqlQuery d = Db::Sql::select(s.db, S(sql), {{S("p"), QVariant(QMetaType(QMetaType::Int))}});
-                while (d.next()) {}
-            }
-            QSqlQuery tags = Db::Sql::select(s.db, S("select * from OrderTag order by ordertagid"));
-            while (tags.next()) {}
-        }
+        st.load(s.table);   // the refresh
+        st.load(s.table);   // and the screen's second look at its row
         benchmark::DoNotOptimize(id);
         closeUntimed(state, s, id);
     }

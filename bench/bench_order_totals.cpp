@@ -1,7 +1,8 @@
 // Order totals:
-// (a) adding one line to a current order of 50 lines with 2 modifiers each, then loading and computing
-//     its totals, against inserting the same line and reading the lines and modifiers with two raw
-//     statements, on the generated shop (1,000,000 orders);
+// (a) adding one line to a current order of 50 lines with 2 modifiers each (inventory module on, as the
+//     program's default: the line's on-hand is read for the pole tags), then loading and computing its
+//     totals, against inserting the same line, reading its on-hand and reading the lines and modifiers
+//     with raw statements, on the generated shop (1,000,000 orders);
 // (b) the same road on a nearly empty database: the large-history figure against it;
 // (c) the plain calculation on 1,000 lines with 2 modifiers each (repeating prices as orders do, and
 //     every price different), against a bare loop over the same lines (report only; aim under 1 ms).
@@ -122,6 +123,7 @@ struct TotalsShop {
         Services::SetOrderScreen(&screen);
         auto p = std::make_shared<TPrefs>();
         p->GroupSameItems = false;
+        p->UseInventoryModule = true;   // the program's default: the line's on-hand goes to the pole tags
         prefs = std::make_unique<Preferences::ScopedPrefs>(p);
     }
     int randomItem(QRandomGenerator& r) const { return minItem + int(r.bounded(maxItem - minItem + 1)); }
@@ -153,8 +155,10 @@ void RunAddAndCalc(benchmark::State& state, TotalsShop& s) {
 
 void RunAddAndRaw(benchmark::State& state, TotalsShop& s) {
     QRandomGenerator r(11);
-    QSqlQuery item(s.db.handle()), insert(s.db.handle()), lines(s.db.handle()), mods(s.db.handle());
+    QSqlQuery item(s.db.handle()), insert(s.db.handle()), lines(s.db.handle()), mods(s.db.handle()), stock(s.db.handle());
     item.prepare(S("select price from Item where itemid = ?"));
+    stock.prepare(S("select b.onhqty, b.onhcost from Item inner join INVBALANCE b on b.itemid = Item.itemid where "
+                    "Item.isstockitem = '1' and Item.itemid = ? and b.stocklocid = ?"));
     insert.prepare(S("INSERT INTO MenuItem (orderid, itemid, qty, price, status, addtime) VALUES (?, ?, ?, ?, 0, ?) "
                      "RETURNING menuitemid"));
     lines.prepare(S("select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, "
@@ -179,6 +183,11 @@ void RunAddAndRaw(benchmark::State& state, TotalsShop& s) {
             insert.addBindValue(v);
         insert.exec();
         insert.next();
+        stock.addBindValue(itemId);
+        stock.addBindValue(1);
+        stock.exec();
+        stock.next();
+        stock.finish();
         double sum = 0;
         lines.addBindValue(s.orderId);
         lines.exec();

@@ -5,10 +5,12 @@
 #include "core/db/FbStatus.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
+#include "core/stock/StockBalance.h"
 #include "exchange/upgrade/DbUpgrader.h"
 #include "exchange/upgrade/VersionCheck.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -66,6 +68,16 @@ private:
 };
 
 constexpr std::uint64_t kSeed = 20260113;
+
+// Best sellers: the first 1% of the items carry 30% of all lines. A line takes one of them (evenly)
+// with probability kBestSellerPick, else item i with probability sqrt((i+1)/n) - sqrt(i/n), which
+// already gives the first 1% a tenth of those lines: 0.22 + 0.78 x 0.1 = 0.30.
+constexpr double kBestSellerPick = 0.22;
+int bestSellers(int itemCount) { return std::max(1, itemCount / 100); }
+double linePick(int i, int n) {
+    const double skewed = std::sqrt(double(i + 1) / n) - std::sqrt(double(i) / n);
+    return (1 - kBestSellerPick) * skewed + (i < bestSellers(n) ? kBestSellerPick / bestSellers(n) : 0.0);
+}
 constexpr qint64 kDay = 86400;
 constexpr qint64 kHour = 3600;
 constexpr int kCommitRows = 50000;
@@ -189,9 +201,11 @@ private:
 
     void checkEmpty();
     void setIndexesActive(bool active);
+    void setUpkeepTriggersActive(bool active);
     void referenceRows();
     void items();
     void clients();
+    void closes();
     void orders();
     void stockEntry(BulkLoader& moves, StockState& s, qint64 qty, qint64 cost, qint64 when);
 
@@ -209,6 +223,10 @@ private:
     std::vector<ItemRow> m_items;
     std::vector<StockState> m_stock;
     std::vector<ClientRow> m_clients;
+    // The end-of-day close of each past day and the drawer of each workstation that day; the last
+    // day is not closed yet.
+    std::vector<int> m_siteOfDay;
+    std::vector<std::vector<int>> m_drawerOfDay;
     int m_cashId = 0, m_cardId = 0, m_checkId = 0;
     qint64 m_nextStockMoveId = 0;
     int m_lastShortNo = 0;
@@ -250,6 +268,19 @@ void Generator::setIndexesActive(bool active) {
     for (const QString& name : std::as_const(m_deactivated))
         Db::Sql::exec(m_db, QStringLiteral("alter index \"%1\" %2").arg(name, active ? QStringLiteral("active")
                                                                                       : QStringLiteral("inactive")));
+}
+
+// The triggers that keep the stock balance and the item stamp would run once per loaded row; they
+// are off while loading, and the generator fills what they keep afterwards.
+void Generator::setUpkeepTriggersActive(bool active) {
+    for (const char* name : {"XT_INVCHANGE_BALANCE", "XT_ITEM_STAMP"}) {
+        if (!Db::Sql::value(m_db, QStringLiteral("select 1 from rdb$triggers where rdb$trigger_name = ?"),
+                            {QLatin1String(name)})
+                 .isValid())
+            continue;
+        Db::Sql::exec(m_db, QStringLiteral("alter trigger %1 %2")
+                                .arg(QLatin1String(name), active ? QStringLiteral("active") : QStringLiteral("inactive")));
+    }
 }
 
 void Generator::referenceRows() {
@@ -346,12 +377,13 @@ void Generator::items() {
         item.cost = toCents4(item.price * 35, 100);
         item.modCat = m_rng.percent(20) ? m_rng.below(int(m_modifiers.size())) : -1;
         item.stock = -1;
-        if (m_rng.percent(10)) {
+        const bool bestSeller = i < bestSellers(count);
+        // Half the best sellers are stock items (the first always), a tenth of the others.
+        if (i == 0 || m_rng.percent(bestSeller ? 50 : 10)) {
             item.stock = int(m_stock.size());
             StockState s{item.id, item.cost};
-            // Lines pick item i with probability sqrt((i+1)/n) - sqrt(i/n); about 1.2 units a line.
-            const double p = std::sqrt(double(i + 1) / count) - std::sqrt(double(i) / count);
-            s.expectedPerQuarter = double(lines) / 8 * p * 1.2;
+            // About 1.2 units a line.
+            s.expectedPerQuarter = double(lines) / 8 * linePick(i, count) * 1.2;
             m_stock.push_back(s);
         }
         const QByteArray name = QByteArray(pick(m_rng, kAdjectives)) + ' ' + pick(m_rng, kNouns) + ' ' +
@@ -413,6 +445,30 @@ void Generator::stockEntry(BulkLoader& moves, StockState& s, qint64 qty, qint64 
     s.value += double(qty) * double(cost);
 }
 
+void Generator::closes() {
+    Db::Transaction tx(m_db);
+    const int days = int(kFirstDay.daysTo(kLastDay)) + 1;
+    const auto insert = [&](const QString& sql, const Db::Params& params, const char* key) {
+        return Db::Sql::insertReturning(m_db, sql, params, QLatin1String(key)).toInt();
+    };
+    for (int d = 0; d + 1 < days; ++d) {
+        const QDate day = kFirstDay.addDays(d);
+        const int worker = m_workerIds[d % m_workerIds.size()];
+        const int site = insert(QStringLiteral("insert into ZSite (workerid, sdate) values (?, ?) returning zsiteid"),
+                                {worker, QDateTime(day, QTime(23, 30))}, "ZSITEID");
+        m_siteOfDay.push_back(site);
+        std::vector<int> drawers;
+        for (int ws : m_workstationIds)
+            drawers.push_back(insert(QStringLiteral("insert into ZDrawer (workstationid, workerid, sdate, zsiteid) "
+                                                    "values (?, ?, ?, ?) returning zdrawerid"),
+                                     {ws, worker, QDateTime(day, QTime(23, 0)), site}, "ZDRAWERID"));
+        m_drawerOfDay.push_back(std::move(drawers));
+    }
+    QString error;
+    if (!tx.commit(&error))
+        throw Db::SqlError(error);
+}
+
 void Generator::orders() {
     const int orderCount = scaled(1000000);
     const qint64 orderBase = generatorValue("GEN_ORDERID");
@@ -439,7 +495,8 @@ void Generator::orders() {
          {"tax4", Kind::Money, 1},         {"taxabletotal4", Kind::Money, 1},  {"tax_perc5", Kind::Float, 6},
          {"tax5", Kind::Money, 1},         {"taxabletotal5", Kind::Money, 1},  {"tax_perc6", Kind::Float, 6},
          {"tax6", Kind::Money, 1},         {"taxabletotal6", Kind::Money, 1},  {"tips", Kind::Money, 1},
-         {"tips_perc", Kind::Int, 1},      {"total", Kind::Money, 12}});
+         {"tips_perc", Kind::Int, 1},      {"total", Kind::Money, 12},         {"zdrawerid", Kind::Int, 10, true},
+         {"zsiteid", Kind::Int, 10, true}});
     BulkLoader lines(m_db, QStringLiteral("MenuItem"),
                      {{"menuitemid", Kind::Int, 10}, {"orderid", Kind::Int, 10}, {"itemid", Kind::Int, 10},
                       {"qty", Kind::Float, 8}, {"price", Kind::Money, 10}, {"cost", Kind::Money, 10},
@@ -452,7 +509,8 @@ void Generator::orders() {
                          {"paid", Kind::Money, 12}, {"net", Kind::Money, 12}, {"change", Kind::Money, 12},
                          {"edate", Kind::Time, 10}, {"status", Kind::Int, 1}, {"paidforid", Kind::Int, 1},
                          {"workerid", Kind::Int, 10}, {"workstationid", Kind::Int, 10},
-                         {"authcode", Kind::Text, 6, true}, {"transid", Kind::Text, 12, true}});
+                         {"authcode", Kind::Text, 6, true}, {"transid", Kind::Text, 12, true},
+                         {"zdrawerid", Kind::Int, 10, true}, {"zsiteid", Kind::Int, 10, true}});
     BulkLoader moves(m_db, QStringLiteral("InvChange"),
                      {{"invchangeid", Kind::Int, 10}, {"stocklocid", Kind::Int, 1}, {"itemid", Kind::Int, 10},
                       {"qty", Kind::Float, 12}, {"avqty", Kind::Float, 12}, {"changetypeid", Kind::Int, 2},
@@ -486,7 +544,12 @@ void Generator::orders() {
         for (int k = 0; order < dayEnd; ++order, ++k) {
             const int orderId = int(orderBase + order + 1);
             const qint64 sdate = dayStart + 8 * kHour + qint64((k + m_rng.unit()) / inDay * 14 * kHour);
-            const bool open = d == days - 1 || m_rng.below(1000) < 3;
+            // A few orders are left open for good; a fifth of the last day's are still open. Past days are
+            // reconciled and closed by their end of day (status 3 with their drawer and close); the
+            // last day's closed orders wait for the drawer reconciliation (status 1).
+            const bool lastDay = d == days - 1;
+            const bool open = lastDay ? m_rng.percent(20) : m_rng.below(1000) < 3;
+            const int closedStatus = lastDay ? 1 : 3;
             const qint64 edate = sdate + 180 + m_rng.below(85 * 60);
             const int typeRoll = m_rng.below(100);
             const int type = typeRoll < 50 ? 0 : typeRoll < 80 ? 1 : typeRoll < 95 ? 2 : 3;
@@ -507,7 +570,11 @@ void Generator::orders() {
             qint64 subtotal = 0;
             for (int l = 0; l < lineCount; ++l) {
                 const double u = m_rng.unit();
-                const ItemRow& item = m_items[std::min(itemCount - 1, int(u * u * itemCount))];
+                const double v = m_rng.unit();
+                const ItemRow& item =
+                    u < kBestSellerPick
+                        ? m_items[std::min(bestSellers(itemCount) - 1, int(u / kBestSellerPick * bestSellers(itemCount)))]
+                        : m_items[std::min(itemCount - 1, int(v * v * itemCount))];
                 const int qtyRoll = m_rng.below(100);
                 const int halves = qtyRoll < 80 ? 2 : qtyRoll < 95 ? 4 : qtyRoll < 98 ? 6 : 1 + m_rng.below(5);
                 const qint64 lineId = ++nextLineId;
@@ -543,7 +610,17 @@ void Generator::orders() {
             const qint64 taxable = subtotal - discount;
             const qint64 tax = toCents4(taxable * 8, 100);
             const qint64 total = taxable + tax;
-            orders.add(orderId).add(order + 1).add(m_lastShortNo).add(1).add(m_orderTypeIds[type]).add(open ? 0 : 1)
+            const int wsIndex = int(std::find(m_workstationIds.begin(), m_workstationIds.end(), workstation) -
+                                    m_workstationIds.begin());
+            const bool zClosed = !open && !lastDay;
+            const auto addCloses = [&](BulkLoader& row) {
+                if (zClosed)
+                    row.add(m_drawerOfDay[d][wsIndex]).add(m_siteOfDay[d]);
+                else
+                    row.addNull().addNull();
+            };
+            orders.add(orderId).add(order + 1).add(m_lastShortNo).add(1).add(m_orderTypeIds[type])
+                .add(open ? 0 : closedStatus)
                 .add(sdate);
             open ? orders.addNull() : orders.add(edate);
             if (client)
@@ -558,6 +635,7 @@ void Generator::orders() {
             for (int t = 2; t <= 6; ++t)
                 orders.addFloat(0).add(0).add(0);
             orders.add(0).add(0).add(total);
+            addCloses(orders);
             orders.endRow();
 
             // One tender, or a cash and card split.
@@ -568,12 +646,13 @@ void Generator::orders() {
                     if (option == m_cashId && m_rng.percent(60))
                         paid = (net + 49999) / 50000 * 50000;   // handed over in fives
                     payments.add(++nextPaymentId).add(orderId).add(option).add(paid).add(net).add(paid - net)
-                        .add(edate).add(1).add(0).add(worker).add(workstation);
+                        .add(edate).add(closedStatus).add(0).add(worker).add(workstation);
                     if (option == m_cardId)
                         payments.addText(QByteArray::number(100000 + m_rng.below(900000)))
                             .addText("T" + QByteArray::number(nextPaymentId).rightJustified(11, '0'));
                     else
                         payments.addNull().addNull();
+                    addCloses(payments);
                     payments.endRow();
                     ++paymentRows;
                 };
@@ -616,9 +695,11 @@ void Generator::run() {
     QElapsedTimer timer;
     timer.start();
     setIndexesActive(false);
+    setUpkeepTriggersActive(false);
     referenceRows();
     items();
     clients();
+    closes();
     orders();
     {
         Db::Transaction tx(m_db);
@@ -634,6 +715,9 @@ void Generator::run() {
     QString error;
     if (!Upgrade::ApplyExtraIndexes(m_db, &error))
         throw Db::SqlError(error);
+    // The stock balance is filled once from the loaded rows (no process holds the item names yet).
+    setUpkeepTriggersActive(true);
+    Stock::RebuildStockBalance(m_db);
     m_stats.indexMs = timer.elapsed();
 }
 

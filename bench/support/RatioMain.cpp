@@ -15,12 +15,15 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0) {
                 times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+                seconds[r.benchmark_name()].push_back(r.real_accumulated_time / double(r.iterations));
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> times;   // every repetition's time
+    std::map<std::string, std::vector<double>> seconds; // the same in seconds per iteration
 };
 
 // With repetitions (--benchmark_repetitions, best with --benchmark_enable_random_interleaving) a ratio
@@ -38,7 +41,7 @@ double find(const std::map<std::string, std::vector<double>>& times, const QStri
 }
 } // namespace
 
-int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Figure>& figures) {
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -56,6 +59,19 @@ int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
                         r.limit, ratio > r.limit ? " OVER" : "");
         else
             std::printf("ratio %s / %s = %.3f\n", qPrintable(r.measured), qPrintable(r.baseline), ratio);
+    }
+    for (const Figure& f : figures) {
+        const double s = find(reporter.seconds, f.name);
+        if (s < 0) {
+            std::printf("figure %s: not measured\n", qPrintable(f.name));
+            continue;
+        }
+        const double ms = s * 1000.0;
+        if (f.limitMs > 0)
+            std::printf("figure %s = %.3f ms (limit %g ms)%s\n", qPrintable(f.name), ms, f.limitMs,
+                        ms > f.limitMs ? " OVER" : "");
+        else
+            std::printf("figure %s = %.3f ms\n", qPrintable(f.name), ms);
     }
     benchmark::Shutdown();
     return 0;

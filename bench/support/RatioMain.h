@@ -13,7 +13,14 @@ struct Ratio {
     double limit;       // the figure the issue aims for; 0 = report only
 };
 
-// Returns 0; a ratio over its limit is printed as "OVER" (figures are reported, never asserted).
-int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios);
+// A benchmark's own time per iteration against the figure the issue aims for, printed as
+// "figure BM_Name = 12.345 ms (limit 20 ms)".
+struct Figure {
+    QString name;       // benchmark name (prefix match)
+    double limitMs;     // 0 = report only
+};
+
+// Returns 0; a ratio or figure over its limit is printed as "OVER" (figures are reported, never asserted).
+int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Figure>& figures = {});
 
 } // namespace Bench

@@ -216,6 +216,7 @@ private slots:
             QVERIFY(!ServiceCmds::Renumber(copy.db(), ui, {}));
             ServiceCmds::PresetOrderNo(ui);
             QVERIFY(!ServiceCmds::CleanUp(copy.db(), ui));
+            QVERIFY(!ServiceCmds::RebuildStockBalance(copy.db(), ui));
             QVERIFY(ui.asked.isEmpty());
             QCOMPARE(POSUtils::LogOn().PresetOrderNo, 0);
         }
@@ -251,6 +252,54 @@ private slots:
         // Catalogue and workers stay.
         QCOMPARE(shop.count(QStringLiteral("select count(*) from item")), items);
         QCOMPARE(shop.count(QStringLiteral("select count(*) from worker")), workers);
+    }
+
+    void cleanUpEmptiesTheStockBalanceWithTheMovements() {
+        TestSupport::TemplateCopy copy;
+        QVERIFY(copy.ok());
+        Db::Sql::exec(copy.db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, avqty, cost, "
+                                                "changetypeid) values (7, 1, 5, 5, 2, 3)"));
+        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select onhqty from invbalance where itemid = 7")).toDouble(), 5.0);
+        POSUtils::ScopedLogOn logOn;
+        logOnAs(true);
+        FakeUi ui;
+        ui.answers = {true};
+        QVERIFY(ServiceCmds::CleanUp(copy.db(), ui));
+        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select count(*) from invbalance")).toInt(), 0);
+        // The upkeep was suspended for the clean-up's transaction only.
+        Db::Sql::exec(copy.db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, avqty, cost, "
+                                                "changetypeid) values (7, 1, 2, 2, 2, 3)"));
+        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select onhqty from invbalance where itemid = 7")).toDouble(), 2.0);
+    }
+
+    void rebuildStockBalanceFromTheMovements() {
+        TestSupport::TemplateCopy copy;
+        QVERIFY(copy.ok());
+        Db::Sql::exec(copy.db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, avqty, cost, "
+                                                "changetypeid) values (7, 1, 5, 5, 2, 3)"));
+        Db::Sql::exec(copy.db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, avqty, cost, "
+                                                "changetypeid) values (7, 2, -1.5, -1.5, 4, 8)"));
+        // A balance changed behind the program's back, and one of an item that never moved.
+        Db::Sql::exec(copy.db(), QStringLiteral("update invbalance set onhqty = 99, onhcost = 1 where itemid = 7"));
+        Db::Sql::exec(copy.db(), QStringLiteral("insert into invbalance (itemid, stocklocid, onhqty, onhcost) "
+                                                "values (8, 1, 3, 3)"));
+        POSUtils::ScopedLogOn logOn;
+        logOnAs(true);
+        FakeUi ui;
+        ui.answers = {false};
+        QVERIFY(!ServiceCmds::RebuildStockBalance(copy.db(), ui));
+        QCOMPARE(ui.asked.size(), 1);
+        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select sum(onhqty) from invbalance")).toDouble(), 201.0);
+        ui.answers = {true};
+        QVERIFY(ServiceCmds::RebuildStockBalance(copy.db(), ui));
+        QCOMPARE(ui.infos.size(), 1);
+        QSqlQuery q = Db::Sql::select(copy.db(), QStringLiteral("select itemid, stocklocid, onhqty, onhcost from "
+                                                                "invbalance order by itemid, stocklocid"));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1/%2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                        .arg(q.value(2).toDouble()).arg(q.value(3).toDouble());
+        QCOMPARE(rows, (QStringList{QStringLiteral("7/1 5 10"), QStringLiteral("7/2 -1.5 -6")}));
     }
 
     void cleanUpFailureDeletesNothing() {

@@ -53,10 +53,29 @@ private slots:
         QCOMPARE(count(db, "select count(distinct ordertypeid) from SOrder"), 4);
         QVERIFY(count(db, "select count(distinct workstationid) from SOrder") > 1);
 
-        // Mostly closed orders, a few open ones without end date or payments, numbered 1 to 1000.
+        // Mostly closed orders, a few open ones without end date or payments, numbered 1 to 1000. Past
+        // days went through their drawers and end of day (status 3, drawer and close set, payments
+        // alike); the last day's closed orders and payments wait for the drawer (status 1, none set).
         const qint64 open = count(db, "select count(*) from SOrder where status = 0");
         QVERIFY(open > 0 && open < 50);
-        QCOMPARE(count(db, "select count(*) from SOrder where status = 1") + open, 1000);
+        QCOMPARE(count(db, "select count(*) from SOrder where status in (1, 3)") + open, 1000);
+        QVERIFY(count(db, "select count(*) from SOrder where status = 3") > 900);
+        QCOMPARE(count(db, "select count(*) from SOrder o where (o.status = 3) <> (o.zsiteid is not null and "
+                           "o.zdrawerid is not null)"), 0);
+        QCOMPARE(count(db, "select count(*) from SOrder o where o.status = 1 and o.sdate < (select max(cast(sdate as "
+                           "date)) from SOrder)"), 0);
+        QCOMPARE(count(db, "select count(*) from OrderPmnt p join SOrder o on o.orderid = p.orderid where "
+                           "p.status <> o.status or p.zsiteid is distinct from o.zsiteid or p.zdrawerid is distinct "
+                           "from o.zdrawerid"), 0);
+        QCOMPARE(count(db, "select count(*) from SOrder o join ZDrawer d on d.zdrawerid = o.zdrawerid where "
+                           "d.zsiteid <> o.zsiteid or d.workstationid <> o.workstationid"), 0);
+        // Best sellers: the first 1% of the items in about 30% of the lines.
+        const qint64 best = count(db, "select count(*) from MenuItem where itemid = (select min(itemid) from Item)");
+        QVERIFY2(best > 1000 && best < 2000, qPrintable(QString::number(best)));
+        // The stock balance holds the movements' sums.
+        QCOMPARE(count(db, "select count(*) from (select itemid, stocklocid, sum(qty) q from InvChange where cost is "
+                           "not null group by itemid, stocklocid) m left join InvBalance b on b.itemid = m.itemid and "
+                           "b.stocklocid = m.stocklocid where b.onhqty is distinct from m.q"), 0);
         QCOMPARE(count(db, "select count(*) from SOrder where status = 0 and edate is not null"), 0);
         QCOMPARE(count(db, "select count(*) from SOrder o where o.status = 0 and exists "
                            "(select 1 from OrderPmnt p where p.orderid = o.orderid)"), 0);
@@ -86,16 +105,16 @@ private slots:
         QCOMPARE(count(db, "select count(*) from SOrder where total <> subtotal - discount + tax + tax2 + tax3 + "
                            "tax4 + tax5 + tax6 + tips or total <= 0"), 0);
         // Closed orders are paid exactly, in one or two tenders; the change is what was handed over too much.
-        QCOMPARE(count(db, "select count(*) from SOrder o where o.status = 1 and o.total is distinct from "
+        QCOMPARE(count(db, "select count(*) from SOrder o where o.status in (1, 3) and o.total is distinct from "
                            "(select sum(p.net) from OrderPmnt p where p.orderid = o.orderid)"), 0);
-        QCOMPARE(count(db, "select count(*) from SOrder o where o.status = 1 and (select count(*) from OrderPmnt "
+        QCOMPARE(count(db, "select count(*) from SOrder o where o.status in (1, 3) and (select count(*) from OrderPmnt "
                            "p where p.orderid = o.orderid) not between 1 and 2"), 0);
         QCOMPARE(count(db, "select count(*) from OrderPmnt where paid - net <> change or change < 0"), 0);
         QCOMPARE(count(db, "select count(*) from OrderPmnt p where not exists (select 1 from PayOption o "
                            "where o.payoptionid = p.payoptionid)"), 0);
         // Every sale of a stock item of a closed order left its move; open orders none.
         QCOMPARE(count(db, "select count(*) from MenuItem m join Item i on i.itemid = m.itemid join SOrder o on "
-                           "o.orderid = m.orderid where i.isstockitem = '1' and o.status = 1 and not exists "
+                           "o.orderid = m.orderid where i.isstockitem = '1' and o.status in (1, 3) and not exists "
                            "(select 1 from InvChange c where c.orderitemid = m.menuitemid and c.changetypeid = 8 "
                            "and c.qty = -m.qty)"), 0);
         QCOMPARE(count(db, "select count(*) from InvChange c join MenuItem m on m.menuitemid = c.orderitemid "

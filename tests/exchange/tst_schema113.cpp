@@ -147,7 +147,7 @@ void TestSchema113::initTestCase()
 void TestSchema113::listIsWellFormed()
 {
     static const QRegularExpression typeRx(QStringLiteral(
-        "^(INTEGER|SMALLINT|FLOAT|DATE|TIMESTAMP|BLOB[01]|VARCHAR\\(\\*\\)"
+        "^(INTEGER|SMALLINT|BIGINT|FLOAT|DOUBLE PRECISION|DATE|TIMESTAMP|BLOB[01]|VARCHAR\\(\\*\\)"
         "|(VAR)?CHAR\\(\\d+\\)|DECIMAL\\(\\d+,\\d+\\))$"));
     static const QRegularExpression identRx(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
 

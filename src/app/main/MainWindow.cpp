@@ -156,6 +156,7 @@ const std::vector<MenuDef>& menuDefs() {
           {"actService", "Service", 0, "Ctrl+Alt+S"},
           {"actService2", "Service2", 0, "Ctrl+Alt+N"},
           {"actService3", "Service3", 0, "Ctrl+Alt+D"},
+          {"actService4", "Service4", 0, "Ctrl+Alt+B"},
           {"actSQLConsole", "SQL Console", 0, "Ctrl+Alt+C"}}},
         {"mnuHelp", "Help", 4,
          {{"actContents", "Contents", 19, ""},
@@ -421,7 +422,7 @@ void TfrmMain::buildMenus() {
     QMenu* toolbars = m_menus.value(QStringLiteral("mniToolbars"));
     for (const char* n : {"actToolbarStandard", "actToolbarHeader", "actToolbarStatus"})
         toolbars->addAction(m_actions.value(QString::fromLatin1(n)));
-    for (const char* hidden : {"actThemeEditor", "actService", "actService2", "actService3", "actSQLConsole"})
+    for (const char* hidden : {"actThemeEditor", "actService", "actService2", "actService3", "actService4", "actSQLConsole"})
         m_actions.value(QString::fromLatin1(hidden))->setVisible(false);
     updateHiddenShortcuts();
     connect(m_actions.value(QStringLiteral("actExit")), &QAction::triggered, this, &QWidget::close);
@@ -656,6 +657,7 @@ void TfrmMain::openPage(const QString& actionName) {
         {QStringLiteral("actService"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService")); }},
         {QStringLiteral("actService2"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService2")); }},
         {QStringLiteral("actService3"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService3")); }},
+        {QStringLiteral("actService4"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService4")); }},
         {QStringLiteral("actSQLConsole"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actSQLConsole")); }},
     };
     // Exit and Full Screen run through their own connections.
@@ -691,6 +693,8 @@ void TfrmMain::runServiceCommand(const QString& name) {
         ServiceCmds::PresetOrderNo(ui);
     } else if (name == QLatin1String("actService3")) {
         ServiceCmds::CleanUp(m_dm.co(), ui);
+    } else if (name == QLatin1String("actService4")) {
+        ServiceCmds::RebuildStockBalance(m_dm.co(), ui);
     } else if (name == QLatin1String("actSQLConsole")) {
         m_commands->Run(QString::fromLatin1(MainParts::CommandIds::SQLConsole), QStringLiteral("SQL Console"), 0);
     }

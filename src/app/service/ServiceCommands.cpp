@@ -4,6 +4,7 @@
 #include "core/db/Transaction.h"
 #include "core/services/Backup.h"
 #include "core/state/LogOnState.h"
+#include "core/stock/StockBalance.h"
 #include "core/text/Tr.h"
 
 #include <functional>
@@ -122,10 +123,39 @@ bool CleanUp(Db::Database& db, IServiceUi& ui) {
                 QStringLiteral("It cannot be undone. Backup using menu Help - Backup before doing it")))
         return false;
     return svcRunInTransaction(db, ui, [&] {
+        // The movements go in bulk: their balance is emptied with them, not row by row.
+        const bool balance = Stock::StockBalanceKept(db);
+        if (balance)
+            Stock::SuspendBalanceUpkeep(db);
         // The table names come from the fixed list above, never from the user.
         for (const QString& table : CleanUpTables())
             Db::Sql::exec(db, QStringLiteral("delete from ") + table);
+        if (balance)
+            Stock::RebuildStockBalance(db);
     });
+}
+
+bool RebuildStockBalance(Db::Database& db, IServiceUi& ui) {
+    if (!Allowed())
+        return false;
+    if (!ui.Ask(Tr(7500, QStringLiteral("Do you want to rebuild the stock on hand of every item from its stock "
+                                        "movements?"))))
+        return false;
+    try {
+        Db::Transaction tx(db);
+        // Other tills wait for the rebuild instead of moving stock it would not count.
+        if (!Stock::StockBalanceKept(db))
+            throw Db::SqlError(Tr(7501, QStringLiteral("This database keeps no stock on hand to rebuild.")));
+        Stock::RebuildStockBalance(db);
+        QString error;
+        if (!tx.commit(&error))
+            throw Db::SqlError(error);
+    } catch (const Db::SqlError& e) {
+        ui.Error(Tr(7502, QStringLiteral("The stock on hand was not rebuilt:")) + QLatin1Char('\n') + e.message());
+        return false;
+    }
+    ui.Information(Tr(7503, QStringLiteral("The stock on hand was rebuilt from the stock movements.")));
+    return true;
 }
 
 } // namespace ServiceCmds

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's hidden service commands, reached by their shortcuts only: order renumbering
-// (Ctrl+Alt+S), presetting the number of the next new order (Ctrl+Alt+N) and the database clean-up
-// (Ctrl+Alt+D); the SQL console (Ctrl+Alt+C) is a registry command. They can renumber or wipe every
+// (Ctrl+Alt+S), presetting the number of the next new order (Ctrl+Alt+N), the database clean-up
+// (Ctrl+Alt+D) and rebuilding the stock on hand (Ctrl+Alt+B); the SQL console (Ctrl+Alt+C) is a registry command. They can renumber or wipe every
 // sale, so each runs only for a logged-on administrator and does nothing for anyone else. Their
 // questions and messages are shown as they are, without translation.
 
@@ -51,5 +51,10 @@ void PresetOrderNo(IServiceUi& ui);
 const QStringList& CleanUpTables();
 // Empties them in one transaction: on an error nothing is deleted. True when done.
 bool CleanUp(Db::Database& db, IServiceUi& ui);
+
+// Rebuilds the stock on hand of every item and location from the stock movements (Ctrl+Alt+B), in one
+// transaction, after a question: for a balance that was changed behind the program's back. Its texts
+// are translated. True when rebuilt.
+bool RebuildStockBalance(Db::Database& db, IServiceUi& ui);
 
 } // namespace ServiceCmds

@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/state/LogOnState.h"
+#include "core/stock/StockBalance.h"
 #include "core/text/Tr.h"
 
 #include <QElapsedTimer>
@@ -98,20 +99,15 @@ bool TInvChange::OnHandExceeds(int itemId, double qty) {
     return OnHandExceedsAt(POSUtils::StockLocationId(), itemId, qty);
 }
 
-double TInvChange::OnHandQtyAt(int stockLocId, int itemId) {
-    return Db::Sql::value(m_db,
-                          QStringLiteral("select sum(qty) from InvChange where itemid=? and stocklocid=? "
-                                         "and not cost is null"),
-                          {itemId, stockLocId})
-        .toDouble();
+// Reads the kept balance; a database that keeps none yet (one in the middle of its upgrade) is summed.
+Stock::OnHand TInvChange::onHand(int stockLocId, int itemId) {
+    return Stock::StockBalanceKept(m_db) ? Stock::ReadOnHand(m_db, itemId, stockLocId)
+                                         : Stock::SumOnHand(m_db, itemId, stockLocId);
 }
 
-double TInvChange::OnHandValueAt(int stockLocId, int itemId) {
-    return Db::DecimalValue(Db::Sql::value(m_db,
-                                           QStringLiteral("select sum(cost*qty) from InvChange where itemid=? and "
-                                                          "stocklocid=? and not cost is null"),
-                                           {itemId, stockLocId}));
-}
+double TInvChange::OnHandQtyAt(int stockLocId, int itemId) { return onHand(stockLocId, itemId).qty; }
+
+double TInvChange::OnHandValueAt(int stockLocId, int itemId) { return onHand(stockLocId, itemId).value; }
 
 bool TInvChange::OnHandExceedsAt(int stockLocId, int itemId, double qty) {
     return OnHandQtyAt(stockLocId, itemId) > qty;
@@ -218,16 +214,10 @@ double TInvChange::post(const Posting& p) {
 
 // On-hand value / on-hand quantity of the costed rows; the current cost when nothing is on hand.
 CostUnits TInvChange::averageCost(int stockLocId, int itemId, CostUnits current) {
-    QSqlQuery q = Db::Sql::select(m_db,
-                                  QStringLiteral("select sum(qty), sum(cost*qty) from InvChange where itemid=? and "
-                                                 "stocklocid=? and not cost is null"),
-                                  {itemId, stockLocId});
-    if (!nextRow(q))
+    const Stock::OnHand h = onHand(stockLocId, itemId);
+    if (!(h.qty > 0))
         return current;
-    const double qty = q.value(0).toDouble();
-    if (!(qty > 0))
-        return current;
-    return RoundCost(Db::DecimalValue(q.value(1)) / qty);
+    return RoundCost(h.value / h.qty);
 }
 
 bool TInvChange::firstLayerCost(int stockLocId, int itemId, int method, CostUnits* cost) {

@@ -3,7 +3,8 @@
 // one stock location, signed quantity, unit cost); this class records those rows and costs them by
 // weighted average, FIFO or LIFO. Under FIFO and LIFO every costed incoming row is a cost layer whose
 // unused quantity is its AVQTY; an outgoing movement lowers the layers it uses and records each use in
-// INVCOVER.
+// INVCOVER. On-hand quantity and value (and so the average cost) are read from the balance the
+// database keeps per item and location (Stock::ReadOnHand), never summed over the movements.
 //
 // One movement is one unit of work: it runs in a transaction scope of its own, or joins the caller's
 // (an order close, a vendor document, a count), so that a failure leaves nothing of it behind. The
@@ -12,6 +13,7 @@
 
 #include "backoffice/inventory/CostMath.h"
 #include "core/services/StockEngine.h"
+#include "core/stock/StockBalance.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -99,6 +101,7 @@ public:
 private:
     struct Posting;
     double post(const Posting& p);
+    Stock::OnHand onHand(int stockLocId, int itemId);
     CostUnits averageCost(int stockLocId, int itemId, CostUnits current);
     bool firstLayerCost(int stockLocId, int itemId, int method, CostUnits* cost);
     long double consumeLayers(int stockLocId, int itemId, int method, int movementId, double qty);

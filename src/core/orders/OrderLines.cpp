@@ -179,11 +179,10 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
     if (prefs->UseInventoryModule) {
         const QVariantList sums =
             OrderSql::row(db,
-                          Ol("select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  "
-                             "from item inner join invchange on item.itemid=invchange.itemid  where "
-                             "item.isstockitem = '1' and item.itemid=:itemid and invchange.stocklocid=:stocklocid"),
+                          Ol("select b.onhqty, b.onhcost from item inner join INVBALANCE b on b.itemid=item.itemid "
+                             "where item.isstockitem = '1' and item.itemid=:itemid and b.stocklocid=:stocklocid"),
                           {{Ol("itemid"), itemId}, {Ol("stocklocid"), StockLocationId()}});
-        // NULL sums (no movement) count as 0.
+        // The kept balance (core/stock/StockBalance); no row (never moved) counts as 0.
         const double onhQty = sums.size() > 0 ? sums[0].toDouble() : 0.0;
         const double onhCost = sums.size() > 1 ? Db::DecimalValue(sums[1]) : 0.0;
         tags.append({Ol("<itemonhqty>"), FormatQty(onhQty)});

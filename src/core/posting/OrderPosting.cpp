@@ -7,6 +7,7 @@
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
 #include "core/state/LogOnState.h"
+#include "core/stock/StockBalance.h"
 #include "core/text/Tr.h"
 
 #include <QDebug>
@@ -295,20 +296,12 @@ double itemCost(Db::Database& db, int itemId, double qty, ItemPath& path) {
         return 0.0;
     double cost = 0.0;
     if (item.stockItem) {
+        // The kept balance (core/stock/StockBalance): at the current location, or over all of them.
         const int location = POSUtils::StockLocationId();
-        QSqlQuery q = location == 0
-                          ? Db::Sql::select(db, QStringLiteral("select sum(qty), sum(cost*qty) from invchange "
-                                                               "where itemid=?"),
-                                            {itemId})
-                          : Db::Sql::select(db, QStringLiteral("select sum(qty), sum(cost*qty) from invchange "
-                                                               "where itemid=? and stocklocid=?"),
-                                            {itemId, location});
-        if (q.next()) {
-            const double onHand = q.value(0).toDouble();
-            const double value = Db::DecimalValue(q.value(1));
-            if (onHand != 0)
-                cost = qty * (value / onHand);
-        }
+        const Stock::OnHand h = location == 0 ? Stock::ReadOnHandAllLocations(db, itemId)
+                                              : Stock::ReadOnHand(db, itemId, location);
+        if (h.qty != 0)
+            cost = qty * (h.value / h.qty);
         return cost;
     }
     path.push_back(itemId);

@@ -2,6 +2,8 @@
 #include "exchange/upgrade/DbUpgrader.h"
 
 #include "core/db/Sql.h"
+#include "core/orders/ItemNames.h"
+#include "core/stock/StockBalance.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
 
@@ -137,7 +139,8 @@ bool ApplyExtraIndexes(Db::Database& db, QString* error) {
             return false;
         }
     }
-    return true;
+    // The stock balance and the item names' stamp are kept beside the indexes, by the same rule.
+    return Stock::EnsureStockBalance(db, error) && POSUtils::EnsureItemStamp(db, error);
 }
 
 } // namespace Upgrade

@@ -12,10 +12,16 @@ QString ReportScope::column() const {
 QString ReportScope::Condition(const QString& table) const {
     const QString c = table.isEmpty() ? column() : table + QLatin1Char('.') + column();
     if (m_kind == rkZOutMonthly) {
+        // The closes of the month are read from the small ZSite table first; their lowest and highest
+        // ids bound the column, so its index reads only the month's rows, which the list then filters
+        // exactly (a close of another month may have an id in between).
         const QString d = Reports::DayShiftSql(QStringLiteral("sdate"));
-        return QStringLiteral(" %1 in (select zsiteid from ZSite where extract(MONTH FROM %2)=extract(MONTH FROM "
-                              "current_date) And extract(YEAR FROM %2)=extract(YEAR FROM current_date)) ")
-            .arg(c, d);
+        const QString month = QStringLiteral("from ZSite where extract(MONTH FROM %1)=extract(MONTH FROM current_date) "
+                                             "And extract(YEAR FROM %1)=extract(YEAR FROM current_date)")
+                                  .arg(d);
+        return QStringLiteral(" %1 between (select min(zsiteid) %2) and (select max(zsiteid) %2) and %1 in "
+                              "(select zsiteid %2) ")
+            .arg(c, month);
     }
     if (m_reportNo == 0)
         return QStringLiteral(" %1 is null ").arg(c);

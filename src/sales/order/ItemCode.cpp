@@ -35,27 +35,49 @@ bool IsLineCaption(const QString& caption) { return !caption.startsWith(QLatin1C
 
 } // namespace Order
 
-#include "core/db/LikePattern.h"
 #include "core/db/Sql.h"
+#include "core/orders/ItemNames.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace Order {
 
 QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName, const QString& locationFilter) {
-    QString sql = QStringLiteral("select itemid from item where (code=? or barcode=?");
-    Db::Params params = Db::Params::fromList({code, code});
-    if (searchName) {
-        // lower() follows the column's character set, so accented letters fold too; the text is
-        // lower-cased on this side the same way before it is bound.
-        sql += QStringLiteral(" or lower(name) like ? escape '\\'");
-        params = Db::Params::fromList({code, code, QStringLiteral("%") + Db::EscapeLike(code.toLower()) + QStringLiteral("%")});
-    }
-    sql += QStringLiteral(") and status=0 and issaleitem='1'") + locationFilter;
+    const QString sale = QStringLiteral(" and status=0 and issaleitem='1'") + locationFilter;
     QList<int> ids;
-    QSqlQuery q = Db::Sql::select(db, sql, params);
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select itemid from item where (code=? or barcode=?)") + sale +
+                                          (searchName ? QStringLiteral(" order by itemid") : QString()),
+                                  Db::Params::fromList({code, code}));
     while (q.next())
         ids.append(q.value(0).toInt());
+    if (!searchName)
+        return ids;
+    // Names are matched in memory (POSUtils::SaleItemsWithNameContaining); the sales-location
+    // condition is left to the database for the few names that match.
+    QList<int> named = POSUtils::SaleItemsWithNameContaining(db, code);
+    if (!locationFilter.isEmpty() && !named.isEmpty()) {
+        QList<int> kept;
+        constexpr qsizetype kChunk = 500;
+        for (qsizetype from = 0; from < named.size(); from += kChunk) {
+            const QList<int> part = named.mid(from, kChunk);
+            QString marks = QStringLiteral("?");
+            marks += QStringLiteral(",?").repeated(part.size() - 1);
+            QVariantList params;
+            for (int id : part)
+                params.append(id);
+            QSqlQuery f = Db::Sql::select(db, QStringLiteral("select itemid from item where itemid in (") + marks +
+                                                  QLatin1Char(')') + sale,
+                                          Db::Params::fromList(params));
+            while (f.next())
+                kept.append(f.value(0).toInt());
+        }
+        named = kept;
+    }
+    // One list in item id order, each item once, as a single query over both conditions gave it.
+    ids += named;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 

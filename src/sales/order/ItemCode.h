@@ -29,7 +29,8 @@ namespace Db { class Database; }
 namespace Order {
 
 // Sale items whose code or bar code is the typed code, and with searchName also those whose
-// lower-cased name contains the lower-cased code ("%" and "_" typed match themselves).
+// lower-cased name contains the lower-cased code ("%" and "_" typed match themselves); with searchName
+// in item id order, each item once.
 // locationFilter is the sales-location condition (POSUtils::SalesLocationItemFilter()).
 QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName, const QString& locationFilter);
 

@@ -6,6 +6,8 @@
 #include "support/BusinessDay.h"
 #include "support/TestDb.h"
 
+#include "core/db/Sql.h"
+
 #include <QtTest>
 
 using namespace XZOutReports;
@@ -18,6 +20,7 @@ private slots:
     void categoriesOfTheOpenDay();
     void scopes();
     void scopeConditions();
+    void monthlyScopeSkipsOtherMonthsInBetween();
 };
 
 void TestItemSales::itemsOfTheOpenDay() {
@@ -97,7 +100,30 @@ void TestItemSales::scopeConditions() {
     QCOMPARE(ReportScope(rkZOutDrawer, 7).Condition(QStringLiteral("SOrder")), QStringLiteral(" SOrder.zdrawerid = :scopeno "));
     QCOMPARE(ReportScope(rkXOutStatus, 0).Condition(), QStringLiteral(" zdrawerid is null "));
     QCOMPARE(ReportScope(rkZOutSite, 0).Condition(QStringLiteral("T")), QStringLiteral(" T.zsiteid is null "));
-    QVERIFY(ReportScope(rkZOutMonthly, 0).Condition().startsWith(QStringLiteral(" zsiteid in (select zsiteid from ZSite")));
+    // The month's closes bound the column (so its index serves) and are then matched exactly.
+    const QString monthly = ReportScope(rkZOutMonthly, 0).Condition(QStringLiteral("SOrder"));
+    QVERIFY2(monthly.startsWith(QStringLiteral(" SOrder.zsiteid between (select min(zsiteid) from ZSite where ")), qPrintable(monthly));
+    QVERIFY2(monthly.contains(QStringLiteral(" and SOrder.zsiteid in (select zsiteid from ZSite where ")), qPrintable(monthly));
+}
+
+void TestItemSales::monthlyScopeSkipsOtherMonthsInBetween() {
+    TemplateCopy copy;
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    // Closes of this month with one of long ago between them (a close entered late, an import).
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<int> sites;
+    for (const QDateTime& when : {now, QDateTime(QDate(2020, 1, 5), QTime(22, 0)), now}) {
+        sites << Db::Sql::value(copy.db(), QStringLiteral("insert into ZSite (workerid, sdate) values (1, ?) returning zsiteid"),
+                                {when}).toInt();
+        Db::Sql::exec(copy.db(), QStringLiteral("insert into SOrder (orderno, status, total, zsiteid) values (1, 3, 10, ?)"),
+                      {sites.last()});
+    }
+    const ReportScope monthly(rkZOutMonthly, 0);
+    Db::Params params;
+    monthly.Bind(params);
+    QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select list(zsiteid) from (select zsiteid from SOrder where") +
+                                           monthly.Condition() + QStringLiteral("order by zsiteid)"), params).toString(),
+             QStringLiteral("%1,%2").arg(sites[0]).arg(sites[2]));
 }
 
 QTEST_GUILESS_MAIN(TestItemSales)

@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "support/TestDb.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -53,6 +54,39 @@ private slots:
         QVERIFY(Order::FindTypedItems(db(), QStringLiteral("o_x"), true, {}).isEmpty());
         // Quotes are bound, not pasted.
         QVERIFY(Order::FindTypedItems(db(), QStringLiteral("x' or '1'='1"), true, {}).isEmpty());
+    }
+
+    // The names are matched in memory: every change of a name, status or sale flag, here or at another
+    // till once committed, is seen by the next search; the sales-location condition still applies.
+    void nameSearchFollowsChanges() {
+        const int tea = addItem(QStringLiteral("Green Tea"), QStringLiteral("N3001"), QVariant());
+        const int mint = addItem(QStringLiteral("Mint tea"), QStringLiteral("N3002"), QVariant());
+        const int code = addItem(QStringLiteral("Water"), QStringLiteral("TEA"), QVariant());
+        QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("TEA"), true, {}), (QList<int>{tea, mint, code}));
+        Db::Sql::exec(db(), QStringLiteral("update Item set name = 'Green Leaf' where itemid = ?"), {tea});
+        QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("TEA"), true, {}), (QList<int>{mint, code}));
+        Db::Sql::exec(db(), QStringLiteral("update Item set status = 1 where itemid = ?"), {mint});
+        QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("TEA"), true, {}), QList<int>{code});
+
+        // Another till renames an item: nothing seen before its commit, the new name after it.
+        Db::Database other;
+        QString error;
+        QVERIFY2(other.open(Db::ParseLocation(m_t->path()), {}, &error), qPrintable(error));
+        QSqlDatabase h = other.handle();
+        QVERIFY(h.transaction());
+        QSqlQuery rename(h);
+        QVERIFY(rename.exec(QStringLiteral("update Item set name = 'Ice tea' where code = 'N3001'")));
+        QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("ice tea"), true, {}), QList<int>{});
+        QVERIFY(h.commit());
+        QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("ice tea"), true, {}), QList<int>{tea});
+
+        // The sales-location condition applies to names and codes alike.
+        const int loc = Db::Sql::insertReturning(db(), QStringLiteral("insert into SalesLoc (name) values ('Bar') returning saleslocid"),
+                                                 {}, QStringLiteral("SALESLOCID"))
+                            .toInt();
+        Db::Sql::exec(db(), QStringLiteral("insert into ItemSalesLoc (itemid, saleslocid) values (?, ?)"), {tea, loc});
+        const QString filter = QStringLiteral(" and itemid in (select distinct itemid from ITEMSALESLOC where saleslocid=%1) ").arg(loc);
+        QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("tea"), true, filter), QList<int>{tea});
     }
 
     // Enter in the field: what reaches add/remove, what the prompt answers, and when the text stays.
