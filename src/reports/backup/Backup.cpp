@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace Backup {
 
@@ -86,6 +87,14 @@ QString BackupFileNameOf(const QString& backupFileNameSetting, const QDateTime& 
     QString name = backupFileNameSetting;
     ExSysUtils::ExpandDateTags(name, at);
     return name;
+}
+
+QString NumberedBackupName(const QString& path, int n) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    // A dot that starts the name or lies in a folder name is no extension.
+    const qsizetype at = dot > slash + 1 ? dot : path.size();
+    return path.left(at) + QLatin1Char('-') + QString::number(n) + path.mid(at);
 }
 
 bool DatabaseFileReadableHere(const Db::Location& location) {
@@ -167,11 +176,19 @@ BackupResult MakeBackup(const BackupInput& input) {
         zip_discard(archive);
         return result;
     }
-    // rename() replaces an archive of the same name in one step.
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(result.archivePath).constData()) != 0) {
-        result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                           .arg(QDir::toNativeSeparators(result.archivePath), qt_error_string(errno));
-        return result;
+    // Never over another backup: a name taken already (a second backup in the same minute) gets "-2",
+    // "-3", ... before its extension. link() fails when the name exists, so no archive is ever replaced,
+    // even by a backup running at the same moment; the temporary name goes with the work folder.
+    const QString base = result.archivePath;
+    for (int n = 2;; ++n) {
+        if (::link(QFile::encodeName(partPath).constData(), QFile::encodeName(result.archivePath).constData()) == 0)
+            break;
+        if (errno != EEXIST || n > 9999) {
+            result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
+                               .arg(QDir::toNativeSeparators(result.archivePath), qt_error_string(errno));
+            return result;
+        }
+        result.archivePath = NumberedBackupName(base, n);
     }
     result.ok = true;
     return result;
@@ -194,8 +211,10 @@ bool RunBackup(const BackupInput& input, bool openFolder) {
     if (!result.leftOut.isEmpty())
         notes << Tr(7112, QStringLiteral("Not in the backup %1, since they do not exist yet: %2"))
                      .arg(QDir::toNativeSeparators(result.archivePath), result.leftOut.join(QStringLiteral(", ")));
-    if (!notes.isEmpty())
-        prompt.information(QString(), notes.join(QStringLiteral("\n")));
+    if (notes.isEmpty())
+        notes << Tr(7301, QStringLiteral("The backup was written to %1."))
+                     .arg(QDir::toNativeSeparators(result.archivePath));
+    prompt.information(QString(), notes.join(QStringLiteral("\n")));
     if (openFolder)
         ShellOpen(result.folder);
     return true;
