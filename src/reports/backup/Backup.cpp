@@ -20,7 +20,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace Backup {
 
@@ -177,11 +178,21 @@ BackupResult MakeBackup(const BackupInput& input) {
         return result;
     }
     // Never over another backup: a name taken already (a second backup in the same minute) gets "-2",
-    // "-3", ... before its extension. link() fails when the name exists, so no archive is ever replaced,
-    // even by a backup running at the same moment; the temporary name goes with the work folder.
+    // "-3", ... before its extension. The rename refuses an existing name in one step, so not even a
+    // backup running at the same moment is replaced; a file system without that rename (some network
+    // and removable drives) gets a look first.
     const QString base = result.archivePath;
     for (int n = 2;; ++n) {
-        if (::link(QFile::encodeName(partPath).constData(), QFile::encodeName(result.archivePath).constData()) == 0)
+        const QByteArray from = QFile::encodeName(partPath);
+        const QByteArray to = QFile::encodeName(result.archivePath);
+        int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (done != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            if (QFileInfo::exists(result.archivePath) || QFileInfo(result.archivePath).isSymLink())
+                errno = EEXIST;
+            else
+                done = std::rename(from.constData(), to.constData());
+        }
+        if (done == 0)
             break;
         if (errno != EEXIST || n > 9999) {
             result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
