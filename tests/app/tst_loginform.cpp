@@ -4,6 +4,7 @@
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/LogOnState.h"
+#include "core/state/Settings.h"
 #include "devices/DeviceHolder.h"
 #include "devices/fakes/FakeDevices.h"
 #include "support/RecordingPrompt.h"
@@ -102,6 +103,37 @@ private slots:
         scanner.Enable();
         scanner.Scan(QStringLiteral("x"));
         QCOMPARE(older, 1);
+        dm.SetDbReconnect(false);
+        dm.Disconnect();
+    }
+
+    // A confirmed log-on writes the configuration file at once: the database settings and the user
+    // name survive a crash before the program's end.
+    void confirmedLogOnWritesTheFile() {
+        QTemporaryDir cfg;
+        const QString file = cfg.filePath(QStringLiteral("shop.cfg"));
+        ScopedConfigIni ini;
+        QVERIFY(POSUtils::LoadSettingsFile(file));
+        POSUtils::ConfigIni()->WriteString(QStringLiteral("Database"), QStringLiteral("Alt_db"), path);
+        POSUtils::ScopedSettings settings;
+        POSUtils::ScopedLogOn logOn;
+        TestSupport::RecordingPrompt prompt;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        const bool ok = Login::ShowLogin(false, dm, nullptr, [](TfrmLogin& form) {
+            form.edtUserName->setText(QStringLiteral("admin"));
+            form.edtUserPsw->setText(QStringLiteral("740382"));
+            QMetaObject::invokeMethod(&form, [&form] { form.DoLogin(Login::Mode::Typed, {}); }, Qt::QueuedConnection);
+        });
+        QVERIFY2(ok, qPrintable(prompt.errors.join(QStringLiteral("; "))));
+        QVERIFY(QFile::exists(file));
+        {
+            ScopedConfigIni reread;
+            QVERIFY(POSUtils::LoadSettingsFile(file));
+            QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("Database"), QStringLiteral("Alt_db"), {}), path);
+            QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("frmLogin"), QStringLiteral("LastUserName"), {}),
+                     QStringLiteral("admin"));
+        }
         dm.SetDbReconnect(false);
         dm.Disconnect();
     }

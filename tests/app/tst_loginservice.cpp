@@ -249,6 +249,57 @@ private slots:
         f.dm.Disconnect();
         server.stop();
     }
+
+    // The shop's own server password: without it the built-in one is tried (with a warning in the log)
+    // and refused; typed once in the log-on it is used, stored enciphered in the configuration, read
+    // back at the next start and used again by the reconnection.
+    void serverPasswordIsTheShops() {
+        TestSupport::FirebirdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Db::Location location = server.location(QStringLiteral("own.fdb"));
+        QString error;
+        QVERIFY2(Upgrade::CreateNewDatabase(location, &error), qPrintable(error));
+        const QString own = QStringLiteral("Shop-4471x");
+        {
+            Db::Database admin;
+            QVERIFY2(admin.open(location, {}, &error), qPrintable(error));
+            Db::Sql::exec(admin, QStringLiteral("alter user SYSDBA password '%1' using plugin Srp").arg(own));
+        }
+        Fixture f;
+        Boxes boxes{QStringLiteral("admin"), QStringLiteral("740382")};
+        ConnectionSettings conn{location.path, 1, QStringLiteral("%1/%2").arg(location.host).arg(location.port), {}};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("built-in password")));
+        QCOMPARE(f.service.DoLogin(Mode::Typed, {}, conn, false, boxes), Outcome::NotConnected);
+        QCOMPARE(f.prompt.errors.size(), 1);
+
+        conn.serverPassword = own;
+        QCOMPARE(f.service.DoLogin(Mode::Typed, {}, conn, false, boxes), Outcome::LoggedOn);
+        QCOMPARE(f.dm.co().credentials().password, own);
+        const QString stored =
+            POSUtils::ConfigIni()->ReadString(QStringLiteral("Database"), QStringLiteral("DBServerPassword"), {});
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!stored.contains(own));
+
+        // The next start reads it back; a lost connection comes back with it.
+        const ConnectionSettings next = LoginService::LoadDbSettings(f.dm.DataFolder());
+        QCOMPARE(next.serverPassword, own);
+        f.dm.Disconnect();
+        QVERIFY(f.dm.co().isOpen());
+        QCOMPARE(f.dm.co().credentials().password, own);
+        f.dm.SetDbReconnect(false);
+        f.dm.Disconnect();
+        Fixture again;
+        POSUtils::ConfigIni()->WriteString(QStringLiteral("Database"), QStringLiteral("DBServerPassword"), stored);
+        ConnectionSettings fromFile = LoginService::LoadDbSettings(again.dm.DataFolder());
+        fromFile.path = location.path;
+        fromFile.serverType = 1;
+        fromFile.serverName = conn.serverName;
+        QCOMPARE(again.service.DoLogin(Mode::Typed, {}, fromFile, false, boxes), Outcome::LoggedOn);
+        QVERIFY(again.prompt.errors.isEmpty());
+        again.dm.SetDbReconnect(false);
+        again.dm.Disconnect();
+        server.stop();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLoginService)

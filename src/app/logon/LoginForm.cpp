@@ -7,6 +7,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
 #include "core/state/LogOnState.h"
+#include "core/state/Settings.h"
 #include "core/text/Tr.h"
 #include "devices/DeviceHolder.h"
 #include "widgets/button/VelmorButton.h"
@@ -93,6 +94,10 @@ TfrmLogin::TfrmLogin(DataModule& dataModule, DeviceHolder* devices, QWidget* par
     lblServerName = loginLabel(pnlDatabase, "lblServerName", QStringLiteral("Server Name:"), 0);
     edtServerName = new QLineEdit(pnlDatabase);
     edtServerName->setObjectName(QStringLiteral("edtServerName"));
+    lblServerPassword = loginLabel(pnlDatabase, "lblServerPassword", QStringLiteral("Server password:"), 7303);
+    edtServerPassword = new QLineEdit(pnlDatabase);
+    edtServerPassword->setObjectName(QStringLiteral("edtServerPassword"));
+    edtServerPassword->setEchoMode(QLineEdit::Password);
     db->addWidget(lblConfig, 0, 0);
     db->addWidget(cbxConfig, 0, 1, 1, 2);
     db->addWidget(lblDBPath, 1, 0, 1, 3);
@@ -102,6 +107,8 @@ TfrmLogin::TfrmLogin(DataModule& dataModule, DeviceHolder* devices, QWidget* par
     db->addWidget(cbxServerType, 3, 1, 1, 2);
     db->addWidget(lblServerName, 4, 0);
     db->addWidget(edtServerName, 4, 1, 1, 2);
+    db->addWidget(lblServerPassword, 5, 0);
+    db->addWidget(edtServerPassword, 5, 1, 1, 2);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
@@ -142,7 +149,8 @@ TfrmLogin::~TfrmLogin() = default;
 
 Login::ConnectionSettings TfrmLogin::connection() const {
     return {edtPath->text(), cbxServerType->currentIndex() < 0 ? 0 : cbxServerType->currentIndex(),
-            edtServerName->text()};
+            edtServerName->text(),
+            edtServerPassword->text().isEmpty() ? m_storedServerPassword : edtServerPassword->text()};
 }
 
 Login::Outcome TfrmLogin::DoLogin(Login::Mode mode, const QString& data) {
@@ -184,6 +192,11 @@ void TfrmLogin::LoadLoginSettings() {
     edtPath->setText(c.path);
     cbxServerType->setCurrentIndex(qBound(0, c.serverType, 1));
     edtServerName->setText(c.serverName);
+    // The stored password is never shown; an empty box keeps it.
+    m_storedServerPassword = c.serverPassword;
+    edtServerPassword->clear();
+    edtServerPassword->setPlaceholderText(
+        c.serverPassword.isEmpty() ? QString() : Tr(7304, QStringLiteral("(stored; type to change)")));
     TVelmorMemIniFile* ini = POSUtils::ConfigIni();
     if (ini) {
         const int left = ini->ReadInteger(kLoginSection, QStringLiteral("Left"), 0);
@@ -220,6 +233,8 @@ void TfrmLogin::ShowServerName() {
     const bool remote = cbxServerType->currentIndex() > 0;
     edtServerName->setVisible(remote);
     lblServerName->setVisible(remote);
+    edtServerPassword->setVisible(remote);
+    lblServerPassword->setVisible(remote);
 }
 
 void TfrmLogin::btnMoreClick() {
@@ -269,6 +284,7 @@ void TfrmLogin::btnOpenDBPathClick() {
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         edtPath->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
         SaveDbSettings();
+        POSUtils::SettingsConfirmed();
     }
 }
 
@@ -312,6 +328,8 @@ bool ShowLogin(bool relogin, DataModule& dataModule, DeviceHolder* devices, std:
     }
     state.LoggedIn = ok;
     form->SaveLoginSettings();
+    if (ok)
+        POSUtils::SettingsConfirmed();   // the database settings, the server password, the user name
     if (ok) {
         try {
             POSUtils::RegisterWorkstation(dataModule.co());

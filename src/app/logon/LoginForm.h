@@ -57,6 +57,9 @@ public:
     QComboBox* cbxServerType;
     QLabel* lblServerName;
     QLineEdit* edtServerName;
+    // The shop's server password: asked with a remote server; left empty it keeps the stored one.
+    QLabel* lblServerPassword;
+    QLineEdit* edtServerPassword;
 
     void btnMoreClick();
     void cbxServerTypeChange();
@@ -72,6 +75,7 @@ private:
     bool m_collapsed = true;
     bool m_passwordOnly = false;
     bool m_showMoreForNonAdmins = true;
+    QString m_storedServerPassword;
     std::unique_ptr<Devices::ScopedScanHandler> m_scan;
     std::unique_ptr<Devices::ScopedCardHandler> m_card;
 };

@@ -17,6 +17,7 @@ struct ConnectionSettings {
     QString path;         // as typed
     int serverType = 0;   // 0 Local, 1 Remote
     QString serverName;
+    QString serverPassword;   // the shop's own server password (empty: the built-in one)
 };
 
 // What the dialog's two boxes hold; the attempt may change them.
@@ -49,9 +50,13 @@ public:
     // The path a local database is opened from: a bare file name lies in the data folder.
     QString ResolveLocalPath(const QString& typed) const;
 
-    // Section "Database" of the configuration.
+    // Section "Database" of the configuration; the server password is kept there enciphered
+    // ("DBServerPassword"), never as plain text.
     static ConnectionSettings LoadDbSettings(const QString& dataFolder);
     static void SaveDbSettings(const ConnectionSettings& connection);
+    static QString EncipherServerPassword(const QString& password);
+    // Empty for a stored value that does not decipher.
+    static QString DecipherServerPassword(const QString& stored);
 
 private:
     Outcome findWorker(Mode mode, const QString& data, bool passwordOnly, Boxes& boxes);

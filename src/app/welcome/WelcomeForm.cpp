@@ -1,6 +1,7 @@
 #include "app/welcome/WelcomeForm.h"
 
 #include "app/welcome/WelcomeLogic.h"
+#include "core/state/Settings.h"
 #include "core/text/Tr.h"
 #include "platform/shell/Shell.h"
 #include "widgets/button/TextButton.h"
@@ -156,6 +157,7 @@ void ShowWelcome() {
         QMetaObject::invokeMethod(form, [form] { g_welcomeHook(*form); }, Qt::QueuedConnection);
     POSUtils::ShowFormWithPlacement(form, true, true);
     POSUtils::CloseFormWithPlacement(form, true);
+    POSUtils::SettingsConfirmed();   // "Do not show again"
 }
 
 } // namespace Welcome

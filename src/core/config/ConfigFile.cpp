@@ -198,6 +198,13 @@ bool SaveSettingsFile(QString* error) {
     return true;
 }
 
+bool StoreSettingsFile(QString* error) {
+    const TVelmorMemIniFile* ini = configfile_detail::ConfigSlot().get();
+    if (!ini || ini->FileName().isEmpty())
+        return true;
+    return ConfigFile::WriteFile(ini->FileName(), ConfigFile::EncipherLines(ini->GetStrings()), error);
+}
+
 QString GetPropertyName() {
     const TVelmorMemIniFile* ini = ConfigIni();
     return ini ? ini->ReadString(QStringLiteral("PropSettings"), QStringLiteral("Name"), QString()) : QString();

@@ -3,8 +3,8 @@
 //
 // The file holds the ini text either plain (any text containing "[Main]", as written by hand) or
 // enciphered: one line, Base64 cipher text, ";", Base64 MD5 digest of that Base64 text. It is read once
-// at start-up (and again when the log-on switches configuration) and written, always enciphered, at
-// shut-down. Files are written UTF-8 by write-then-rename; a plain file that is not valid UTF-8 is read as
+// at start-up (and again when the log-on switches configuration) and written, always enciphered,
+// whenever a window that changes settings is confirmed and at shut-down. Files are written UTF-8 by write-then-rename; a plain file that is not valid UTF-8 is read as
 // Windows-1252. Lines may end in CR LF, CR or LF.
 
 #include "core/config/VelmorMemIniFile.h"
@@ -30,6 +30,10 @@ bool LoadSettingsFile(const QString& path, QString* error = nullptr);
 // then frees it. False, with a translated message, when the file cannot be written: the previous file is
 // left whole and the object is kept. A configuration bound to no file is freed without writing.
 bool SaveSettingsFile(QString* error = nullptr);
+
+// Writes ConfigIni() enciphered to the file it was loaded from, like SaveSettingsFile, but keeps it:
+// the run goes on. True without writing for a configuration bound to no file (or none at all).
+bool StoreSettingsFile(QString* error = nullptr);
 
 // The business name: section "PropSettings", key "Name".
 QString GetPropertyName();

@@ -360,6 +360,8 @@ void DataModule::SetConfigFileName(const QString& fileName) { m_configFileName =
 bool DataModule::Connect(const Db::Location& location, QString* error) {
     Db::Credentials credentials;
     credentials.user = QStringLiteral("sysdba");
+    if (!location.isLocal())
+        credentials.password = m_serverPassword;
     return m_co.open(location, credentials, error);
 }
 

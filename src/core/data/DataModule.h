@@ -29,8 +29,11 @@ public:
     // ---- Connection
     Db::Database& co() { return m_co; }
     // Opens co on a local file (in-process) or a server database ("host[/port]:path", port 3060 by
-    // default) as the program's database user; false with the database's message.
+    // default) as the program's database user, with the shop's server password on a server; false
+    // with the database's message. Reconnections and backups reuse the same credentials.
     bool Connect(const Db::Location& location, QString* error = nullptr);
+    // The shop's own server password (empty: the program's built-in one, with a warning in the log).
+    void SetServerPassword(const QString& password) { m_serverPassword = password; }
     // Closes the shared data sets and co; with reconnection on, co is opened again at once (switch it
     // off first to stay disconnected).
     void Disconnect();
@@ -112,6 +115,7 @@ private:
     void coConnectionLost(const QString& message);
 
     bool m_dbReconnect = false;
+    QString m_serverPassword;
     QString m_dataFolder;
     QString m_configFileName;
     FieldRules::IOrderListCommands* m_orderListCommands = nullptr;

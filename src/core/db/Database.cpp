@@ -4,6 +4,7 @@
 #include "core/text/Tr.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -23,6 +24,16 @@ void appendItem(std::string& buffer, char tag, const QByteArray& value) {
 }
 
 // Appends an SPB item with a two-byte little-endian length, as the services API wants for paths.
+// The password for a connection; a server reached with the built-in one is worth a warning, since
+// every copy of the program knows it.
+QByteArray passwordFor(const Location& location, const Credentials& credentials) {
+    if (!location.isLocal() && credentials.password.isEmpty())
+        qWarning().noquote() << "The database server" << location.host
+                             << "is reached with the program's built-in password. Set the shop's own server "
+                                "password (log-on, More >>, Remote) and on the server.";
+    return credentials.effectivePassword().toUtf8();
+}
+
 void appendItem2(std::string& buffer, char tag, const QByteArray& value) {
     buffer.push_back(tag);
     buffer.push_back(static_cast<char>(value.size() & 0xFF));
@@ -107,7 +118,7 @@ bool Database::open(const Location& location, const Credentials& credentials, QS
     db.setHostName(location.host);
     db.setPort(location.isLocal() ? -1 : location.port);
     db.setUserName(credentials.user);
-    db.setPassword(credentials.effectivePassword());
+    db.setPassword(QString::fromUtf8(passwordFor(location, credentials)));
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     // decimal(18,4) must come back exact, not through a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -182,7 +193,7 @@ bool CreateDatabase(const Location& location, const Credentials& credentials, QS
     std::string dpb;
     dpb.push_back(isc_dpb_version1);
     appendItem(dpb, isc_dpb_user_name, credentials.user.toUtf8());
-    appendItem(dpb, isc_dpb_password, credentials.effectivePassword().toUtf8());
+    appendItem(dpb, isc_dpb_password, passwordFor(location, credentials));
     appendItem(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("UTF8"));
     appendItem(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
     const int pageSize = 16384;
@@ -216,7 +227,7 @@ bool SetForcedWrites(const Location& location, bool on, const Credentials& crede
     std::string dpb;
     dpb.push_back(isc_dpb_version1);
     appendItem(dpb, isc_dpb_user_name, credentials.user.toUtf8());
-    appendItem(dpb, isc_dpb_password, credentials.effectivePassword().toUtf8());
+    appendItem(dpb, isc_dpb_password, passwordFor(location, credentials));
     dpb.push_back(isc_dpb_force_write);
     dpb.push_back(1);
     dpb.push_back(on ? 1 : 0);
@@ -243,7 +254,7 @@ bool ServiceBackup(const Location& location, const QString& backupFile, const Cr
     spb.push_back(isc_spb_version);
     spb.push_back(isc_spb_current_version);
     appendItem(spb, isc_spb_user_name, credentials.user.toUtf8());
-    appendItem(spb, isc_spb_password, credentials.effectivePassword().toUtf8());
+    appendItem(spb, isc_spb_password, passwordFor(location, credentials));
 
     ISC_STATUS_ARRAY status{};
     isc_svc_handle svc = 0;

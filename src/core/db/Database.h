@@ -32,11 +32,12 @@ Location ParseLocation(const QString& text);
 
 struct Credentials {
     QString user = QStringLiteral("SYSDBA");
-    QString password;   // empty: the program's fixed database password
+    QString password;   // the shop's server password; empty: the program's built-in one
     QString effectivePassword() const;
 };
 
-// The fixed password of the program's database user on a server (embedded opens ignore it).
+// The built-in password of the program's database user, used on a server only when the shop has set
+// none of its own (a warning goes to the log then); embedded opens ignore it.
 QString ServerPassword();
 
 // A database error; what() and message() carry the database's own text, error() the driver's error

@@ -35,9 +35,11 @@ std::function<void()>& translateAllForms() {
     return fn;
 }
 
+// "||" in a language text is a line break, written CR LF as in every stored text of the program
+// (receipts and the electronic journal take these texts as they are).
 QString lineBreaks(QString text) {
     if (text.contains(QLatin1String("||")))
-        text.replace(QLatin1String("||"), QLatin1String("\n"));
+        text.replace(QLatin1String("||"), QLatin1String("\r\n"));
     return text;
 }
 

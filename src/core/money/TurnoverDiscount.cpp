@@ -3,19 +3,24 @@
 #include "core/money/Money.h"
 #include "core/text/Tr.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
 
-// A number of the setting text: "." as decimal separator whatever the locale.
+// A number of the setting text: "." as decimal separator whatever the locale. Anything else (a
+// mistyped token, an empty one) counts as 0, so one bad token never costs the other tiers.
 double turnoverNumberFromText(const QString& token) {
     const QString t = token.trimmed();
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     bool ok = false;
     const double v = number.match(t).hasMatch() ? t.toDouble(&ok) : 0.0;
-    if (!ok)
-        throw POSUtils::EConvertError(Tr(5160, "'%1' is not a valid floating point value").arg(token));
+    if (!ok) {
+        if (!t.isEmpty())
+            qWarning().noquote() << "Turnover discount: the token" << token << "is not a number; it counts as 0";
+        return 0.0;
+    }
     return v;
 }
 
@@ -42,9 +47,7 @@ void TTurnoverDiscount::LoadFromText(const QString& text) {
     while (!rest.isEmpty()) {
         const QString thresholdToken = fetchTurnoverToken(rest);
         const QString discountToken = fetchTurnoverToken(rest);
-        const double threshold = thresholdToken.isEmpty() ? 0.0 : turnoverNumberFromText(thresholdToken);
-        const double discount = discountToken.isEmpty() ? 0.0 : turnoverNumberFromText(discountToken);
-        Add(threshold, discount);
+        Add(turnoverNumberFromText(thresholdToken), turnoverNumberFromText(discountToken));
     }
 }
 

@@ -17,8 +17,8 @@ public:
     void Clear() { m_pairs.clear(); }
     void Add(double threshold, double discount) { m_pairs.push_back({threshold, discount}); }
 
-    // Appends the pairs of a setting text (the list is not emptied first). An empty number counts as 0;
-    // a malformed one raises POSUtils::EConvertError, the pairs read before it staying appended.
+    // Appends the pairs of a setting text (the list is not emptied first), in the text's order. An empty
+    // or malformed number counts as 0 (a malformed one is logged); it never raises.
     void LoadFromText(const QString& text);
     // The setting text of all pairs in list order; empty for an empty list.
     QString SaveToText() const;

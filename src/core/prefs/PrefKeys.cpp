@@ -343,16 +343,11 @@ QTime textToTime(const QString& text) {
     return t;
 }
 
-// The turnover tiers of a stored text. A malformed number must not stop the start-up: the tiers read
-// before it are kept, the rest of the text is dropped and the fault is logged.
+// The turnover tiers of a stored text; a malformed number counts as 0 (see LoadFromText), so the
+// tiers never stop the start-up.
 void loadTiers(TTurnoverDiscount& tiers, const QString& text) {
     tiers.Clear();
-    try {
-        tiers.LoadFromText(text);
-    } catch (const POSUtils::EConvertError& e) {
-        qWarning().noquote() << "Preferences: the turnover discount text" << text << "holds a malformed number ("
-                             << e.message() << "); kept the first" << tiers.Count() << "tiers";
-    }
+    tiers.LoadFromText(text);
 }
 
 } // namespace

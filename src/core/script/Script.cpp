@@ -409,10 +409,38 @@ private:
     // A value per variable number; empty optionals are not declared in this scope.
     using Scope = std::vector<std::optional<QString>>;
 
+    // Held texts are counted as stored, whether or not they share their characters with another, so
+    // the figure never understates what the script could make the program hold.
+    static qint64 Bytes(const QString& t) { return qint64(t.size()) * qint64(sizeof(QChar)); }
+
+    void hold(qint64 bytes, int line, int column) {
+        m_held += bytes;
+        if (bytes > 0 && m_held > m_limits.maxHeldBytes)
+            throw Failure{line, column, Tr(7302, QStringLiteral("out of memory"))};
+    }
+
+    // Stores value in slot, counting the change.
+    void store(std::optional<QString>& slot, QString value, int line, int column) {
+        hold(Bytes(value) - (slot ? Bytes(*slot) : 0), line, column);
+        slot = std::move(value);
+    }
+
     void step(int line, int column) {
         if (++m_steps > m_limits.maxSteps)
             throw Failure{line, column,
                           Tr(5659, QStringLiteral("the script was stopped after %1 steps")).arg(m_limits.maxSteps)};
+    }
+
+    std::optional<QString>* findSlot(int slot) {
+        auto& local = m_scopes.back()[size_t(slot)];
+        if (local)
+            return &local;
+        if (m_scopes.size() > 1) {
+            auto& global = m_scopes.front()[size_t(slot)];
+            if (global)
+                return &global;
+        }
+        return nullptr;
     }
 
     QString* find(int slot) {
@@ -443,16 +471,16 @@ private:
         switch (s.kind) {
         case Stmt::Var: {
             QString value = s.expr ? eval(*s.expr) : QString();
-            m_scopes.back()[size_t(s.slot)] = std::move(value);
+            store(m_scopes.back()[size_t(s.slot)], std::move(value), s.line, s.column);
             break;
         }
         case Stmt::Set: {
             QString value = eval(*s.expr);
-            QString* slot = find(s.slot);
+            std::optional<QString>* slot = findSlot(s.slot);
             if (!slot)
                 throw Failure{s.line, s.column,
                               Tr(5654, QStringLiteral("%1 is not declared (declare it with var first)")).arg(s.name)};
-            *slot = std::move(value);
+            store(*slot, std::move(value), s.line, s.column);
             break;
         }
         case Stmt::If:
@@ -494,8 +522,18 @@ private:
         step(e.line, e.column);
         QStringList args;
         args.reserve(qsizetype(e.args.size()));
-        for (const auto& a : e.args)
+        qint64 argBytes = 0;
+        for (const auto& a : e.args) {
             args << eval(*a);
+            argBytes += Bytes(args.constLast());
+            hold(Bytes(args.constLast()), e.line, e.column);
+        }
+        // The arguments are let go when the call returns (a failure ends the whole run).
+        struct Release {
+            qint64& held;
+            qint64 bytes;
+            ~Release() { held -= bytes; }
+        } release{m_held, argBytes};
         if (e.builtIn != NotBuiltIn)
             return builtIn(e, args);
         const auto it = m_functions.find(e.text);
@@ -512,9 +550,12 @@ private:
                           Tr(5660, QStringLiteral("nested deeper than %1 levels")).arg(m_limits.maxDepth)};
         Scope scope(static_cast<size_t>(m_slots));
         for (qsizetype i = 0; i < args.size(); ++i)
-            scope[size_t(f.paramSlots[size_t(i)])] = args[i];
+            store(scope[size_t(f.paramSlots[size_t(i)])], args[i], e.line, e.column);
         m_scopes.push_back(std::move(scope));
         execBlock(f.body);   // a failure ends the whole run, so the scope need not be unwound
+        for (const auto& v : m_scopes.back())
+            if (v)
+                m_held -= Bytes(*v);
         m_scopes.pop_back();
         QString result;
         if (m_returning) {
@@ -555,6 +596,7 @@ private:
             if (m_out.size() + a[0].size() > m_limits.maxTextLength)
                 throw Failure{e.line, e.column,
                               Tr(5661, QStringLiteral("a text grew beyond %1 characters")).arg(m_limits.maxTextLength)};
+            hold(Bytes(a[0]), e.line, e.column);
             m_out += a[0];
             return QString();
         case Trim:
@@ -583,6 +625,9 @@ private:
             if (total > m_limits.maxTextLength)
                 throw Failure{e.line, e.column,
                               Tr(5661, QStringLiteral("a text grew beyond %1 characters")).arg(m_limits.maxTextLength)};
+            // The new text is counted before it is made.
+            if (m_held + total * qint64(sizeof(QChar)) > m_limits.maxHeldBytes)
+                throw Failure{e.line, e.column, Tr(7302, QStringLiteral("out of memory"))};
             return a.size() == 1 ? a[0] : a.join(QString());
         }
         case Gr:
@@ -627,6 +672,7 @@ private:
     int m_slots;
     std::vector<Scope> m_scopes;
     qint64 m_steps = 0;
+    qint64 m_held = 0;   // bytes of the texts held (see Bytes)
     bool m_returning = false;
     QString m_returnValue;
 };
@@ -654,7 +700,7 @@ Result Run(const QString& script, const Limits& limits) {
         result.error = Tr(5650, QStringLiteral("Script error at line %1, column %2: %3"))
                            .arg(0)
                            .arg(0)
-                           .arg(QStringLiteral("out of memory"));
+                           .arg(Tr(7302, QStringLiteral("out of memory")));
     }
     return result;
 }

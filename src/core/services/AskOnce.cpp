@@ -61,6 +61,14 @@ bool AskOnce(Question question, ProgramSettings& settings) {
     return reply.yes;
 }
 
-bool AskOnce(Question question) { return AskOnce(question, POSUtils::EditSettings()); }
+bool AskOnce(Question question) {
+    POSUtils::ProgramSettings& settings = POSUtils::EditSettings();
+    const QuestionInfo& q = Info(question);
+    const bool asked = settings.*q.ask && g_asker;
+    const bool answer = AskOnce(question, settings);
+    if (asked)
+        POSUtils::SettingsConfirmed();   // the answer and "do not ask again" are settings
+    return answer;
+}
 
 } // namespace Tip

@@ -3,6 +3,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/money/Money.h"
+#include "core/services/Prompt.h"
 #include "core/services/SettingsHost.h"
 
 #include <QHash>
@@ -303,6 +304,15 @@ void LoadSettings(TVelmorMemIniFile& ini) {
 void SaveSettings() {
     if (TVelmorMemIniFile* ini = ConfigIni())
         SaveSettings(*ini);
+}
+
+void SettingsConfirmed() {
+    if (!ConfigIni())
+        return;
+    SaveSettings();
+    QString error;
+    if (!StoreSettingsFile(&error))
+        Services::Prompt().error(QString(), error);
 }
 
 void SaveSettings(TVelmorMemIniFile& ini) {

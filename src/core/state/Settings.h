@@ -171,9 +171,12 @@ void LoadSettings();
 void LoadSettings(TVelmorMemIniFile& ini);
 
 // Writes the main window's keys, then the preferences and the cash drawer, into the configuration
-// object; nothing reaches the disk until SaveSettingsFile.
+// object; nothing reaches the disk until SettingsConfirmed or SaveSettingsFile.
 void SaveSettings();
 void SaveSettings(TVelmorMemIniFile& ini);
+// A window that changes settings was confirmed: the settings go into the configuration and the file is
+// written at once (atomically), so a crash loses nothing confirmed. A failed write is shown.
+void SettingsConfirmed();
 
 // Installs a settings record for a scope (tests) and puts back, at its end, the settings, the
 // preferences and the money record that a load replaces.

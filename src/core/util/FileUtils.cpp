@@ -92,11 +92,28 @@ bool ForceDirectories(const QString& path) {
     return QDir().mkpath(LocalPath(path));
 }
 
+bool IsNetworkPath(const QString& path) {
+    // "\\host\share": two backslashes, a host name, a separator and a share name.
+    if (path.size() < 5 || path.at(0) != QLatin1Char('\\') || path.at(1) != QLatin1Char('\\'))
+        return false;
+    qsizetype i = 2;
+    while (i < path.size() && !isSeparator(path.at(i))) {
+        const QChar c = path.at(i);
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_')))
+            return false;
+        ++i;
+    }
+    if (i == 2 || i + 1 >= path.size())
+        return false;
+    return !isSeparator(path.at(i + 1));
+}
+
 QString ExpandRelativePath(const QString& path, const QString& base) {
     if (hasDrive(path))
         return path;
-    if (path.size() >= 2 && isSeparator(path.at(0)) && isSeparator(path.at(1)))
+    if (IsNetworkPath(path))
         return path;
+    // One "/" starts an absolute path here ("//host/share" too); a leading "\" is relative to the base.
     if (path.startsWith(QLatin1Char('/')))
         return path;
     qsizetype start = 0;

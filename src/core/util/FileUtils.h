@@ -32,8 +32,11 @@ bool DirectoryExists(const QString& path);
 QString IncludeTrailingBackslash(const QString& path);
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool ForceDirectories(const QString& path);
-// A path with a drive ("d:"), a network prefix ("\\", "//") or, on this system, a single leading
-// "/" stays as it is. Any other path loses its leading "\" and "/" and is put under base.
+// A true network path: "\\host\share..." (two backslashes, a host name, a separator, a share name).
+bool IsNetworkPath(const QString& path);
+// A path with a drive ("d:"), a network path (IsNetworkPath) or, on this system, a leading "/" stays
+// as it is. Any other path loses its leading "\" and "/" and is put under base: "\Themes" and
+// "\\Themes" alike are folders of base.
 QString ExpandRelativePath(const QString& path, const QString& base);
 
 } // namespace agFileUtils

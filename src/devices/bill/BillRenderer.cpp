@@ -713,6 +713,7 @@ bool BillRenderer::BillPrinterSet() {
 
 bool BillRenderer::PrintBill() {
     Services::IOrderScreen& screen = Services::OrderScreen();
+    const int previousStatus = screen.TicketStatus();
     try {
         if (Preferences::Prefs()->PrintBillsForCashOrders) {
             const int cashRows =
@@ -729,12 +730,19 @@ bool BillRenderer::PrintBill() {
             if (cashRows != 1)
                 return false;
         }
-        if (screen.TicketStatus() < 2)
+        // The bill is rendered as printed; a bill that did not print leaves the order as it was.
+        if (previousStatus < 2)
             screen.SetTicketStatus(1);
         if (Preferences::Prefs()->UseTickets)
             screen.UpdateButtons();
-        return PrintTemplate(1);
+        if (PrintTemplate(1))
+            return true;
+        screen.SetTicketStatus(previousStatus);
+        if (Preferences::Prefs()->UseTickets)
+            screen.UpdateButtons();
+        return false;
     } catch (const std::exception& e) {
+        screen.SetTicketStatus(previousStatus);
         Services::Prompt().error(QString(), Tr(6800, QStringLiteral("The bill could not be printed:")) + u'\n' +
                                                 br::ErrorText(e));
         return false;

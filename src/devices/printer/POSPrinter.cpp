@@ -592,16 +592,71 @@ bool TPOSPrinter::PrintCommand(const QStringList& lines) {
         ShowError(Tr(5951, QStringLiteral("Cannot write the file %1: %2")).arg(path, error));
         return false;
     }
-    QString command = PrnCommand;
-    command.replace(QStringLiteral("<billfile>"), path);
-    command.replace(QStringLiteral("{$billfile}"), path);
+    const QString command = SubstituteBillFile(PrnCommand, path);
     const RunResult run = VelmorShellUtils::RunAndWait(command);
     if (!run.started) {
         ShowError(run.error);
         return false;
     }
-    // The command shows its own failures; a failing exit status only keeps the text from counting as printed.
-    return run.exitCode == 0;
+    if (run.exitCode != 0) {
+        // The cashier must see that nothing was printed, and why.
+        QString message = Tr(7300, QStringLiteral("The bill was not printed: the printing command \"%1\" ended with exit "
+                                                  "code %2."))
+                              .arg(command)
+                              .arg(run.exitCode);
+        if (!run.errorOutput.isEmpty())
+            message += QLatin1Char('\n') + run.errorOutput;
+        ShowError(message);
+        return false;
+    }
+    return true;
+}
+
+QString TPOSPrinter::SubstituteBillFile(const QString& command, const QString& path) {
+    // The command line is split as QProcess::splitCommand does: only double quotes group, and three
+    // quotes inside a quoted part stand for one.
+    const QString tripleQuote = QStringLiteral("\"\"\"");
+    QString quotedPath = path;
+    quotedPath.replace(QLatin1Char('"'), tripleQuote);
+    quotedPath = QLatin1Char('"') + quotedPath + QLatin1Char('"');
+    static const QString tags[] = {QStringLiteral("<billfile>"), QStringLiteral("{$billfile}")};
+    QString out;
+    bool inQuotes = false;
+    qsizetype i = 0;
+    while (i < command.size()) {
+        const QString* tag = nullptr;
+        for (const QString& t : tags)
+            if (QStringView(command).mid(i).startsWith(t))
+                tag = &t;
+        if (tag) {
+            const qsizetype after = i + tag->size();
+            if (inQuotes) {
+                out += path;   // the command quotes it already
+            } else if (out.endsWith(QLatin1Char('\'')) && after < command.size() && command.at(after) == QLatin1Char('\'')) {
+                // Single quotes group nothing here: they become the double quotes they were meant as.
+                out.chop(1);
+                out += quotedPath;
+                i = after + 1;
+                continue;
+            } else {
+                out += quotedPath;
+            }
+            i = after;
+            continue;
+        }
+        const QChar c = command.at(i);
+        if (c == QLatin1Char('"')) {
+            if (inQuotes && QStringView(command).mid(i).startsWith(tripleQuote)) {
+                out += tripleQuote;
+                i += 3;
+                continue;
+            }
+            inQuotes = !inQuotes;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------

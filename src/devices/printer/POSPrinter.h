@@ -104,6 +104,11 @@ public:
     // The bitmap is kept at the list's icon size.
     void AddIcon(const QImage& bitmap, const QString& lineText);
 
+    // The external command with "<billfile>" and "{$billfile}" replaced by path, put in double quotes
+    // unless the command quotes it already (inside a double-quoted part; a tag in single quotes gets
+    // double quotes instead), so a path with blanks stays one argument.
+    static QString SubstituteBillFile(const QString& command, const QString& path);
+
     // Puts the text on paper; false when the output failed (after the message was shown) or when
     // the printer did not take it. Copies below 1 print nothing and answer true.
     bool Print(const QString& text) override;

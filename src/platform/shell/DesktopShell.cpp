@@ -10,6 +10,23 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+namespace {
+constexpr qsizetype kKeptErrorBytes = 16 * 1024;
+constexpr int kKeptErrorLines = 5;
+} // namespace
+
+QString DesktopShell::LastLines(const QString& text, int count) {
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QUrl DesktopShell::UrlFor(const QString& target) {
     const QString text = target.trimmed();
     // A scheme has two letters or more, so "c:\x" is never taken for one.
@@ -38,7 +55,13 @@ RunResult DesktopShell::RunAndWait(const QString& commandLine) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    // The error output is kept (its tail only) so that a failing program can say why.
+    QByteArray errors;
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+        errors += process.readAllStandardError();
+        if (errors.size() > kKeptErrorBytes)
+            errors.remove(0, errors.size() - kKeptErrorBytes);
+    });
     if (QCoreApplication::instance()) {
         // A local loop keeps the windows painted and responsive while the program runs.
         QEventLoop loop;
@@ -61,5 +84,7 @@ RunResult DesktopShell::RunAndWait(const QString& commandLine) {
     }
     result.started = true;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    errors += process.readAllStandardError();
+    result.errorOutput = LastLines(QString::fromLocal8Bit(errors), kKeptErrorLines);
     return result;
 }

@@ -13,4 +13,6 @@ public:
     // What Open hands to the desktop: an address with a scheme ("https:", "mailto:") as it is, any
     // other text as a local file (stored "\" read as "/", relative to the current folder).
     static QUrl UrlFor(const QString& target);
+    // The last count lines of text that hold more than blanks, joined by line feeds.
+    static QString LastLines(const QString& text, int count);
 };

@@ -16,5 +16,5 @@ public:
 
     QList<Call> calls;
     bool openResult = true;
-    RunResult runResult{true, 0, {}};
+    RunResult runResult{true, 0, {}, {}};
 };

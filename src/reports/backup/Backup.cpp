@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace Backup {
 
@@ -86,6 +88,14 @@ QString BackupFileNameOf(const QString& backupFileNameSetting, const QDateTime& 
     QString name = backupFileNameSetting;
     ExSysUtils::ExpandDateTags(name, at);
     return name;
+}
+
+QString NumberedBackupName(const QString& path, int n) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    // A dot that starts the name or lies in a folder name is no extension.
+    const qsizetype at = dot > slash + 1 ? dot : path.size();
+    return path.left(at) + QLatin1Char('-') + QString::number(n) + path.mid(at);
 }
 
 bool DatabaseFileReadableHere(const Db::Location& location) {
@@ -167,11 +177,29 @@ BackupResult MakeBackup(const BackupInput& input) {
         zip_discard(archive);
         return result;
     }
-    // rename() replaces an archive of the same name in one step.
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(result.archivePath).constData()) != 0) {
-        result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                           .arg(QDir::toNativeSeparators(result.archivePath), qt_error_string(errno));
-        return result;
+    // Never over another backup: a name taken already (a second backup in the same minute) gets "-2",
+    // "-3", ... before its extension. The rename refuses an existing name in one step, so not even a
+    // backup running at the same moment is replaced; a file system without that rename (some network
+    // and removable drives) gets a look first.
+    const QString base = result.archivePath;
+    for (int n = 2;; ++n) {
+        const QByteArray from = QFile::encodeName(partPath);
+        const QByteArray to = QFile::encodeName(result.archivePath);
+        int done = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (done != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            if (QFileInfo::exists(result.archivePath) || QFileInfo(result.archivePath).isSymLink())
+                errno = EEXIST;
+            else
+                done = std::rename(from.constData(), to.constData());
+        }
+        if (done == 0)
+            break;
+        if (errno != EEXIST || n > 9999) {
+            result.error = Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
+                               .arg(QDir::toNativeSeparators(result.archivePath), qt_error_string(errno));
+            return result;
+        }
+        result.archivePath = NumberedBackupName(base, n);
     }
     result.ok = true;
     return result;
@@ -194,8 +222,10 @@ bool RunBackup(const BackupInput& input, bool openFolder) {
     if (!result.leftOut.isEmpty())
         notes << Tr(7112, QStringLiteral("Not in the backup %1, since they do not exist yet: %2"))
                      .arg(QDir::toNativeSeparators(result.archivePath), result.leftOut.join(QStringLiteral(", ")));
-    if (!notes.isEmpty())
-        prompt.information(QString(), notes.join(QStringLiteral("\n")));
+    if (notes.isEmpty())
+        notes << Tr(7301, QStringLiteral("The backup was written to %1."))
+                     .arg(QDir::toNativeSeparators(result.archivePath));
+    prompt.information(QString(), notes.join(QStringLiteral("\n")));
     if (openFolder)
         ShellOpen(result.folder);
     return true;

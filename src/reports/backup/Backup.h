@@ -3,9 +3,9 @@
 // database file zipped into one archive in the backup folder. The end of day, the main window's Backup
 // command and the order renumbering run it (through Services::Backup()).
 //
-// The archive is written under a temporary name in the backup folder and renamed over the final
-// name only when it is complete, so a failed backup never leaves a partial zip under the final name
-// (an archive of the same name from earlier in the minute is replaced). The database file is copied
+// The archive is written under a temporary name in the backup folder and given its final name only
+// when it is complete, so a failed backup never leaves a partial zip under the final name. No backup
+// replaces another: a name taken already gets "-2", "-3", ... before its extension. The database file is copied
 // while the engine holds its main file still (Db::CopyLiveDatabase); a database on another computer,
 // whose file cannot be read here, is left out and the message says so; so is a set-up file that was
 // never written (a new workstation's bill template). Any other failure writes no archive.
@@ -27,6 +27,8 @@ namespace Backup {
 QString BackupFolderOf(const QString& backupFolderSetting, const QString& dataFolder);
 // The setting with its date tags expanded; empty: "backup" + yyyymmdd-hhnn + ".zip".
 QString BackupFileNameOf(const QString& backupFileNameSetting, const QDateTime& at);
+// path with "-n" before its extension (at the end when the name has none).
+QString NumberedBackupName(const QString& path, int n);
 
 struct BackupInput {
     QString backupFolderSetting;
@@ -53,7 +55,7 @@ bool DatabaseFileReadableHere(const Db::Location& location);
 // Makes the archive; shows nothing.
 BackupResult MakeBackup(const BackupInput& input);
 
-// MakeBackup with its messages (through the prompt) and, when asked and the archive was made, the
+// MakeBackup with its messages (through the prompt: where the archive is, and what it left out) and, when asked and the archive was made, the
 // folder opened through the shell. False (after the message) when no complete archive was written.
 bool RunBackup(const BackupInput& input, bool openFolder);
 

@@ -597,17 +597,29 @@ void TfrmOrder::FormShow() {
         m_logic.aTableId = m_logic.TableIdByCode(cbxTables->currentText().trimmed());
     SetOrderKind(m_logic.OrderKind);
     GetOrder();
-    // The preference fonts of the lines list and the total block, where set; a font text that cannot
-    // be read keeps the design font.
+    // The preference fonts of the lines list and the total block, where set. A font text that cannot
+    // be read gives the element its design font (kept on the widget the first time), is logged once,
+    // and never stops the rest of this set-up.
     const auto applyFont = [](const QString& text, std::initializer_list<QWidget*> widgets) {
-        if (text.isEmpty())
-            return;
-        try {
-            const QFont f = ExSysUtils::StrToFont(text).toQFont();
-            for (QWidget* w : widgets)
-                w->setFont(f);
-        } catch (const POSUtils::EConvertError&) {
+        static const char* const kDesignFont = "velmorDesignFont";
+        for (QWidget* w : widgets)
+            if (!w->property(kDesignFont).isValid())
+                w->setProperty(kDesignFont, QVariant::fromValue(w->font()));
+        std::optional<QFont> font;
+        if (!text.isEmpty()) {
+            try {
+                font = ExSysUtils::StrToFont(text).toQFont();
+            } catch (const std::exception& e) {
+                static QSet<QString> logged;
+                if (!logged.contains(text)) {
+                    logged.insert(text);
+                    qWarning().noquote() << "The font setting" << text << "cannot be read; the default font is used:"
+                                         << e.what();
+                }
+            }
         }
+        for (QWidget* w : widgets)
+            w->setFont(font ? *font : w->property(kDesignFont).value<QFont>());
     };
     applyFont(prefs->OrderOrderedItemsFont, {grdOrder});
     applyFont(prefs->OrderTotalSummaryFont, {lblTotalInfo});

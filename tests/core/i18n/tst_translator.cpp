@@ -95,7 +95,7 @@ private slots:
         QVERIFY(t.HasLanguageFile());
         QCOMPARE(Tr(5, "New Order"), QStringLiteral("Neue Bestellung"));
         QCOMPARE(agTranslator::TranslateString(5, "New Order"), QStringLiteral("Neue Bestellung"));
-        QCOMPARE(Tr(178, "UserName is incorrect!"), QStringLiteral("Erster Satz.\nZweiter Satz."));
+        QCOMPARE(Tr(178, "UserName is incorrect!"), QStringLiteral("Erster Satz.\r\nZweiter Satz."));
         QCOMPARE(Tr(4999, "Not in the file"), QStringLiteral("Not in the file"));
         QCOMPARE(t.ReadLangString("tfrmlogin", "self"), QStringLiteral("Anmeldung"));
         // Without a default: the file, else the built-in English, else nothing.
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!Tr(62, QString()).isEmpty());
         QVERIFY(Tr(179, QString()).endsWith(QLatin1Char('?')));
         QCOMPARE(Tr(5001, QString()), QStringLiteral("The copy of the database could not be made, so the upgrade did "
-                                                     "not start:\n%1"));
+                                                     "not start:\r\n%1"));
         QCOMPARE(Tr(5006, QString()), QStringLiteral("Close"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         QVERIFY(agTranslator::UserLocaleInList(t.ReadLangString("Strings", "LanguageLocales")));

@@ -76,20 +76,24 @@ private slots:
         QCOMPARE(td.SaveToText(), QString());
     }
 
-    void malformedNumberRaisesKeepingWhatWasRead_data() {
+    // A mistyped token counts as 0 like an empty one; every other pair is kept, in the text's order,
+    // and saving writes them all back.
+    void malformedNumberCountsAsZero_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("kept");
-        QTest::newRow("bad threshold") << "1000;5;abc;7" << 1;
-        QTest::newRow("bad discount") << "1000;5;2000;7%" << 1;
-        QTest::newRow("comma as decimal separator") << "1000,5;5" << 0;
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("bad discount") << "1000;x;5000;10" << "1000;0;5000;10";
+        QTest::newRow("bad threshold, order kept") << "5000;5;abc;7;1000;2" << "5000;5;0;7;1000;2";
+        QTest::newRow("percent sign") << "1000;5;2000;7%" << "1000;5;2000;0";
+        QTest::newRow("comma as decimal separator") << "1000,5;5" << "0;5";
+        QTest::newRow("too large") << "1e999;5;10;1" << "0;5;10;1";
     }
-    void malformedNumberRaisesKeepingWhatWasRead() {
+    void malformedNumberCountsAsZero() {
         QFETCH(QString, text);
-        QFETCH(int, kept);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         TTurnoverDiscount td;
-        QVERIFY_THROWS_EXCEPTION(EConvertError, td.LoadFromText(text));
-        QCOMPARE(td.Count(), kept);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not a number")));
+        td.LoadFromText(text);
+        QTEST(td.SaveToText(), "saved");
     }
 
     void addTextReadsTypedNumbers() {

@@ -278,24 +278,27 @@ private slots:
         QCOMPARE(loaded->Tax6VendorName, QStringLiteral("Revenue office"));
     }
 
-    // A malformed number in the tiers used to stop the start-up.
-    void malformedTurnoverTextKeepsTheTiersBeforeIt() {
+    // A malformed number in the tiers used to stop the start-up, then cost every tier after it.
+    void malformedTurnoverTextKeepsTheOtherTiers() {
         const TVelmorMemIniFile ini = IniOf({"[Main]", "TurnoverDiscount=1000;5;2x00;10;3000;7", "UseLoyaltyPointsProgram=1",
                                              "AutoCreateTransNumbers=0", "CheckOutTime=11:00"});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("turnover discount.*2x00")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("[Tt]urnover discount.*2x00")));
         std::shared_ptr<const TPrefs> p;
         try {
             p = LoadPrefs(ini);
         } catch (...) {
             QFAIL("loading the preferences raised");
         }
-        QCOMPARE(p->TurnoverDiscount.Count(), 1);
-        QCOMPARE(p->TurnoverDiscount.GetThreshold(0), 1000.0);
-        QCOMPARE(p->TurnoverDiscount.GetDiscountAt(0), 5.0);
+        QCOMPARE(p->TurnoverDiscount.SaveToText(), QStringLiteral("1000;5;0;10;3000;7"));
         // The keys after it are still read.
         QVERIFY(p->UseLoyaltyPointsProgram);
         QVERIFY(!p->AutoCreateTransNumbers);
         QCOMPARE(p->CheckOutTime, QTime(11, 0));
+        // Saving the preferences keeps the tiers.
+        TVelmorMemIniFile out;
+        p->Save(out);
+        QCOMPARE(out.ReadString(QStringLiteral("Main"), QStringLiteral("TurnoverDiscount"), {}),
+                 QStringLiteral("1000;5;0;10;3000;7"));
         SetPrefs(nullptr);
     }
 

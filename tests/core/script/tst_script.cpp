@@ -25,6 +25,7 @@ private slots:
     void templateStep();
     void templateLiteralsRoundTrip();
     void templateScriptErrorLeavesTextAlone();
+    void memoryBudgetForAllTexts();
     void libraryHelpers_data();
     void libraryHelpers();
 };
@@ -226,6 +227,49 @@ void TestScript::templateScriptErrorLeavesTextAlone() {
     QVERIFY(!POSUtils::RunTemplateScript(text, &error));
     QCOMPARE(text, original);
     QVERIFY2(error.contains(QLatin1String("nothing is not declared")), qPrintable(error));
+}
+
+// Within every other limit, texts of 8 MB each held side by side stop at the budget for all texts
+// held at once (64 MB): "out of memory" at the statement that went over, and the template step leaves
+// the bill as it was. Below the budget the same script runs.
+void TestScript::memoryBudgetForAllTexts() {
+    const auto script = [](int copies) {
+        // 16 characters doubled 18 times: 4 M characters, 8 MB.
+        QString s = QStringLiteral("var a = \"0123456789abcdef\" var i = 0\n"
+                                   "while (less(i, 18)) { set a = cat(a, a) set i = sub(i, -1) }\n");
+        for (int n = 1; n <= copies; ++n)
+            s += QStringLiteral("var b%1 = cat(a, \"%1\")\n").arg(n);
+        return s + QStringLiteral("puts(len(b1))");
+    };
+    const Script::Result fits = Script::Run(script(5));
+    QVERIFY2(fits.ok, qPrintable(fits.error));
+    QCOMPARE(fits.output, QStringLiteral("4194305"));
+
+    const Script::Result over = Script::Run(script(9));
+    QVERIFY(!over.ok);
+    // a, five copies, the argument and the new text would make 8 texts of 8 MB: the sixth copy stops.
+    QCOMPARE(over.error, QStringLiteral("Script error at line 8, column 10: out of memory"));
+
+    // Held in the calls' parameters and the arguments on their way, and in the output, alike.
+    Script::Limits small;
+    small.maxHeldBytes = 1000;
+    const Script::Result deep =
+        Script::Run(R"(fun f(n, t) { if (gr(n, 0)) { f(dec(n), cat(t, "0123456789")) } } f(60, ""))", small);
+    QVERIFY(!deep.ok);
+    QVERIFY2(deep.error.endsWith(QLatin1String("out of memory")), qPrintable(deep.error));
+    QVERIFY(Script::Run(R"(fun f(n, t) { if (gr(n, 0)) { f(dec(n), cat(t, "0123456789")) } } f(3, ""))", small).ok);
+    QVERIFY(!Script::Run(R"(var i = 0 while (less(i, 60)) { puts("0123456789") set i = sub(i, -1) })", small).ok);
+    // Texts let go are no longer counted.
+    QVERIFY(Script::Run(R"(var i = 0 var t = "" while (less(i, 60)) { set t = cat("0123456789", i) set i = sub(i, -1) })",
+                        small).ok);
+
+    const QString bill = QStringLiteral("Total 5\n<%\n") + script(9) + QStringLiteral("\n%>\nThank you");
+    QString text = bill;
+    QString error;
+    QVERIFY(!POSUtils::RunTemplateScript(text, &error));
+    QCOMPARE(text, bill);
+    QVERIFY2(error.startsWith(QLatin1String("Script error at line")) && error.endsWith(QLatin1String("out of memory")),
+             qPrintable(error));
 }
 
 void TestScript::libraryHelpers_data() {

@@ -1,4 +1,5 @@
 #include "core/services/AskOnce.h"
+#include "core/config/ConfigFile.h"
 #include "core/text/Tr.h"
 
 #include <QtTest>
@@ -150,6 +151,29 @@ private slots:
                 QVERIFY(std::get<bool ProgramSettings::*>(answer->member) == q.answer);
             }
         }
+    }
+
+    // An answer is a setting change: the configuration file holds it at once, not only at exit.
+    void answerReachesTheFileAtOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shop.cfg"));
+        ScopedConfigIni scope;
+        QVERIFY(POSUtils::LoadSettingsFile(path));
+        POSUtils::ScopedSettings settings;
+        POSUtils::EditSettings().AskForCloseOrder = true;
+        POSUtils::EditSettings().CloseOrderAfterPrint = false;
+        FakeAsker asker;
+        asker.reply = {true, true};
+        QVERIFY(AskOnce(Question::CloseOrderAfterPrint));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(POSUtils::LoadSettingsFile(path));
+        QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("Main"), QStringLiteral("AskForCloseOrder"), true), false);
+        QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("Main"), QStringLiteral("CloseOrderAfterPrint"), false),
+                 true);
+        // Not asked: nothing to write.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(AskOnce(Question::CloseOrderAfterPrint));
+        QVERIFY(!QFile::exists(path));
     }
 
     void texts() {

@@ -100,7 +100,11 @@ private slots:
         QTest::newRow("network with slashes unchanged") << "//srv/share" << "/opt/v" << "//srv/share";
         QTest::newRow("single slash is absolute here") << "/etc/velmor/a.thm" << "/opt/v" << "/etc/velmor/a.thm";
         QTest::newRow("backslash under a unix base") << "\\Themes\\dark.thm" << "/opt/v" << "/opt/v/Themes/dark.thm";
-        QTest::newRow("mixed network prefix unchanged") << "\\/srv/x" << "/opt/v" << "\\/srv/x";
+        QTest::newRow("two backslashes without a share") << "\\\\Themes" << "/opt/v" << "/opt/v/Themes";
+        QTest::newRow("two backslashes, folder below") << "\\\\Themes\\" << "c:\\prog" << "c:\\prog\\Themes\\";
+        QTest::newRow("three backslashes") << "\\\\\\Themes\\x" << "/opt/v" << "/opt/v/Themes/x";
+        QTest::newRow("network with a dotted host") << "\\\\srv.lan\\share" << "/opt/v" << "\\\\srv.lan\\share";
+        QTest::newRow("backslash then slash is relative") << "\\/srv/x" << "/opt/v" << "/opt/v/srv/x";
         QTest::newRow("base ending in a separator") << "\\Language" << "/opt/v/" << "/opt/v/Language";
         QTest::newRow("plain relative") << "Language/en.lng" << "/opt/v" << "/opt/v/Language/en.lng";
         QTest::newRow("empty base") << "\\x" << "" << "x";

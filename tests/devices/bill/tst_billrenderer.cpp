@@ -461,6 +461,12 @@ private slots:
         r.screen.ticketStatus = 2;
         QVERIFY(r.renderer.PrintBill());
         QCOMPARE(r.screen.ticketStatus, 2);
+        // A bill the printer did not take leaves the order unprinted.
+        r.printer.failing = {S("Receipt")};
+        r.screen.ticketStatus = 0;
+        QVERIFY(!r.renderer.PrintBill());
+        QCOMPARE(r.screen.ticketStatus, 0);
+        QCOMPARE(r.printer.printed.size(), 3);
     }
 
     // No printer chosen: without a configuration window to show, a message saying where the printer

@@ -520,6 +520,54 @@ private slots:
         QVERIFY(!QFile::exists(data + QStringLiteral("/bill.txt")));
     }
 
+    // The bill file's path has blanks (the data folder's name): quoted unless the command quotes it.
+    void billFileSubstitution_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare") << "lp <billfile>" << "lp \"/d f/bill.txt\"";
+        QTest::newRow("bare, other tag") << "lp -d x {$billfile} -n 1" << "lp -d x \"/d f/bill.txt\" -n 1";
+        QTest::newRow("double quotes kept") << "lp \"<billfile>\"" << "lp \"/d f/bill.txt\"";
+        QTest::newRow("single quotes become double") << "lp '<billfile>'" << "lp \"/d f/bill.txt\"";
+        QTest::newRow("inside a quoted shell line")
+            << "/bin/sh -c \"cp '{$billfile}' /tmp/x\"" << "/bin/sh -c \"cp '/d f/bill.txt' /tmp/x\"";
+        QTest::newRow("after an escaped quote") << "x \"a\"\"\"b\" <billfile>" << "x \"a\"\"\"b\" \"/d f/bill.txt\"";
+        QTest::newRow("twice") << "<billfile> <billfile>" << "\"/d f/bill.txt\" \"/d f/bill.txt\"";
+    }
+    void billFileSubstitution() {
+        QFETCH(QString, command);
+        QTEST(TPOSPrinter::SubstituteBillFile(command, QStringLiteral("/d f/bill.txt")), "expected");
+    }
+
+    // "lp <billfile>" as a shop writes it: the file reaches the command whole; a failing command says
+    // why (exit code and its last error lines) and the text does not count as printed.
+    void externalCommandUnquotedAndFailing() {
+        QTemporaryDir dir;
+        const QString data = dir.path() + QStringLiteral("/Velmor Counterline 14");
+        QFile script(dir.path() + QStringLiteral("/lp"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "if [ $# -ne 1 ] || [ ! -f \"$1\" ]; then echo \"lp: Error - unable to access $1\" >&2; exit 1; fi\n"
+                     "cp \"$1\" \"$(dirname \"$0\")/printed.txt\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        RecordingPrompt prompt;
+        TPOSPrinter p;
+        p.SetPrinterType(4);
+        p.DataFolder = data;
+        p.PrnCommand = script.fileName() + QStringLiteral(" <billfile>");
+        QVERIFY(p.Print(QStringLiteral("Total 5")));
+        QFile out(dir.path() + QStringLiteral("/printed.txt"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), QByteArray("Total 5\r\n"));
+        QVERIFY(prompt.errors.isEmpty());
+
+        p.PrnCommand = QStringLiteral("/bin/sh -c \"echo one >&2; echo; echo 'lp: No such queue' >&2; exit 3\"");
+        QVERIFY(!p.Print(QStringLiteral("x")));
+        QCOMPARE(prompt.errors.size(), 1);
+        QVERIFY2(prompt.errors[0].contains(QLatin1String("exit code 3")), qPrintable(prompt.errors[0]));
+        QVERIFY2(prompt.errors[0].endsWith(QLatin1String("\none\nlp: No such queue")), qPrintable(prompt.errors[0]));
+    }
+
     void htmlDocumentLineBreaks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
@@ -583,7 +631,7 @@ private slots:
         QVERIFY(r.printer.QRText.isEmpty());
 
         // A failing exit status prints nothing either.
-        shell->runResult = RunResult{true, 2, {}};
+        shell->runResult = RunResult{true, 2, {}, {}};
         previous = SetShellService(shell);
         QVERIFY(!r.printer.Print(QStringLiteral("x")));
         SetShellService(previous);

@@ -43,7 +43,7 @@ private slots:
 
     void runScript() {
         const Companion::Result ok = Companion::Current().RunScript(R"(puts("a\\b") puts(cat("c", "d")))");
-        QVERIFY(ok.ok);
+        QVERIFY2(ok.ok, qPrintable(ok.error));
         QCOMPARE(ok.text, QStringLiteral("a\\bcd"));
         const Companion::Result bad = Companion::Current().RunScript("puts(");
         QVERIFY(!bad.ok);

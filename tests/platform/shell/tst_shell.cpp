@@ -12,7 +12,7 @@ private slots:
         QVERIFY(ShellOpen(QStringLiteral("https://velmor.example/help")));
         fake->openResult = false;
         QVERIFY(!ShellOpen(QStringLiteral("c:\\reports\\report.htm")));
-        fake->runResult = RunResult{true, 4, {}};
+        fake->runResult = RunResult{true, 4, {}, {}};
         QCOMPARE(VelmorShellUtils::RunAndWait(QStringLiteral("wkhtmltoimage a.htm a.png")).exitCode, 4);
         const QList<FakeShell::Call> expected{
             {FakeShell::Call::Open, QStringLiteral("https://velmor.example/help")},
@@ -40,6 +40,18 @@ private slots:
 
     void driveLetterIsNoScheme() {
         QVERIFY(DesktopShell::UrlFor(QStringLiteral("c:\\x\\a.pdf")).isLocalFile());
+    }
+
+    // The error output is kept, its last five lines with text: what a failing command says about itself.
+    void runAndWaitKeepsTheLastErrorLines() {
+        DesktopShell shell;
+        const RunResult r = shell.RunAndWait(QStringLiteral(
+            "/bin/sh -c \"echo out; head -c 40000 /dev/zero | tr '\\0' x >&2; echo >&2; "
+            "for i in 1 2 3 4 5 6; do echo line$i >&2; echo >&2; done; exit 2\""));
+        QVERIFY2(r.started, qPrintable(r.error));
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.errorOutput, QStringLiteral("line2\nline3\nline4\nline5\nline6"));
+        QVERIFY(shell.RunAndWait(QStringLiteral("/bin/sh -c \"exit 0\"")).errorOutput.isEmpty());
     }
 
     void runAndWaitReportsTheExitCode() {

@@ -108,15 +108,18 @@ private slots:
         QVERIFY2(s.t.ok(), qPrintable(s.t.error()));
         Db::Sql::exec(s.t.db(), QStringLiteral("insert into zsite (workerid) values (4242)"));
         QTemporaryDir target;
-        // With and without a trailing separator the archive lands in the same folder, made with its parents.
+        // With and without a trailing separator the archive lands in the same folder, made with its parents
+        // (the second one of the minute beside the first).
+        QStringList made;
         for (const QString& suffix : {QStringLiteral("/"), QString()}) {
             s.input.backupFolderSetting = target.path() + QStringLiteral("/a/b") + suffix;
             const Backup::BackupResult r = Backup::MakeBackup(s.input);
             QVERIFY2(r.ok, qPrintable(r.error));
-            QCOMPARE(r.archivePath, target.path() + QStringLiteral("/a/b/backup20240307-1405.zip"));
-            QCOMPARE(QDir(target.path() + QStringLiteral("/a/b")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                     QStringList{QStringLiteral("backup20240307-1405.zip")});
+            made << QFileInfo(r.archivePath).fileName();
+            QCOMPARE(QFileInfo(r.archivePath).absolutePath(), target.path() + QStringLiteral("/a/b"));
         }
+        QCOMPARE(made, (QStringList{QStringLiteral("backup20240307-1405.zip"), QStringLiteral("backup20240307-1405-2.zip")}));
+        QCOMPARE(QDir(target.path() + QStringLiteral("/a/b")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
         const QList<ZipEntry> entries = ReadZip(target.path() + QStringLiteral("/a/b/backup20240307-1405.zip"));
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].name, QStringLiteral("shop.cfg"));
@@ -136,20 +139,41 @@ private slots:
         QCOMPARE(Db::Sql::value(s.t.db(), QStringLiteral("select mon$backup_state from mon$database")).toInt(), 0);
     }
 
-    void aBackupInTheSameMinuteReplacesTheArchive() {
+    // Help > Backup in the minute of the end of day's backup: both archives stay, each whole.
+    void aBackupInTheSameMinuteNeverReplacesAnother() {
         Setup s;
         QVERIFY2(s.t.ok(), qPrintable(s.t.error()));
         QTemporaryDir target;
         s.input.backupFolderSetting = target.path();
         s.input.backupFileNameSetting.clear();
-        QVERIFY(Backup::MakeBackup(s.input).ok);
-        WriteFile(s.input.dataFolder + QStringLiteral("shop.cfg"), "[Main]\r\nchanged=1\r\n");
-        s.input.at = s.input.at.addSecs(40);
-        const Backup::BackupResult r = Backup::MakeBackup(s.input);
-        QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(QFileInfo(r.archivePath).fileName(), QStringLiteral("backup20240307-1405.zip"));
-        QCOMPARE(ReadZip(r.archivePath).value(0).data, QByteArray("[Main]\r\nchanged=1\r\n"));
-        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+        const Backup::BackupResult first = Backup::MakeBackup(s.input);
+        QVERIFY2(first.ok, qPrintable(first.error));
+        QStringList names{QStringLiteral("backup20240307-1405.zip")};
+        for (const char* name : {"backup20240307-1405-2.zip", "backup20240307-1405-3.zip"}) {
+            WriteFile(s.input.dataFolder + QStringLiteral("shop.cfg"), QByteArray("[Main]\r\n") + name);
+            s.input.at = s.input.at.addSecs(20);
+            const Backup::BackupResult r = Backup::MakeBackup(s.input);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(QFileInfo(r.archivePath).fileName(), QString::fromLatin1(name));
+            QCOMPARE(ReadZip(r.archivePath).value(0).data, QByteArray("[Main]\r\n") + name);
+            names << QString::fromLatin1(name);
+        }
+        QCOMPARE(ReadZip(first.archivePath).value(0).data, QByteArray("[Main]\r\nBackupFolder=\r\n"));
+        names.sort();
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names);
+    }
+
+    void numberedName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("extension") << "/b/backup20240307-1405.zip" << "/b/backup20240307-1405-2.zip";
+        QTest::newRow("no extension") << "/b/shop" << "/b/shop-2";
+        QTest::newRow("dot in a folder") << "/b.old/shop" << "/b.old/shop-2";
+        QTest::newRow("name starting with a dot") << "/b/.zip" << "/b/.zip-2";
+    }
+    void numberedName() {
+        QFETCH(QString, path);
+        QTEST(Backup::NumberedBackupName(path, 2), "expected");
     }
 
     void aFileNeverWrittenIsLeftOut() {
@@ -204,13 +228,17 @@ private slots:
         QVERIFY(prompt.errors.isEmpty());
         QCOMPARE(shell->calls, (QList<FakeShell::Call>{{FakeShell::Call::Open, target.path()}}));
 
-        QVERIFY(prompt.informations.isEmpty());
+        // Every file included: the message says where the archive is.
+        const QString archive = target.filePath(QStringLiteral("backup20240307-1405.zip"));
+        QCOMPARE(prompt.informations, QStringList{QStringLiteral("The backup was written to %1.").arg(archive)});
 
-        // A bill template never written: the archive is made, the message names what is not in it.
+        // A bill template never written: the archive is made, the message names what is not in it and
+        // where the archive (the minute's second) is.
         QFile::remove(s.input.dataFolder + QStringLiteral("billtemp.cfg"));
         QVERIFY(Backup::RunBackup(s.input, false));
-        QCOMPARE(prompt.informations.size(), 1);
-        QVERIFY(prompt.informations[0].contains(QStringLiteral("billtemp.cfg")));
+        QCOMPARE(prompt.informations.size(), 2);
+        QVERIFY(prompt.informations[1].contains(QStringLiteral("billtemp.cfg")));
+        QVERIFY(prompt.informations[1].contains(target.filePath(QStringLiteral("backup20240307-1405-2.zip"))));
         QCOMPARE(shell->calls.size(), 1);
 
         QFile::remove(s.input.dataFolder + QStringLiteral("shop.cfg"));

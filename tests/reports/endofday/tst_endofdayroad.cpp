@@ -161,7 +161,8 @@ void TestEndOfDayRoad::aDayClosesEndToEnd() {
     QVERIFY(answer.shown.zOut);
     QVERIFY2(shop.prompt.errors.isEmpty(), qPrintable(shop.prompt.errors.join(QLatin1Char('|'))));
     QCOMPARE(shop.prompt.informations,
-             (QStringList{QStringLiteral("File has been uploaded"), QStringLiteral("Done!")}));
+             (QStringList{QStringLiteral("The backup was written to %1/Backups/backup20260314-2300.zip.").arg(data.path()),
+                          QStringLiteral("File has been uploaded"), QStringLiteral("Done!")}));
 
     // One site close, by the Front's cashier, taking the whole day.
     QCOMPARE(shop.count(QStringLiteral("select count(*) from zsite")), 1);

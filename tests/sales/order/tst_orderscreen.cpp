@@ -547,6 +547,46 @@ private slots:
         POSUtils::SetOrderPageFactory({});
     }
 
+    // A font text that cannot be read ("Arial,10" as typed by hand) gives the element its default font
+    // with no error box, and the rest of the set-up runs: the scanner handler is attached. A good text
+    // applies, and a bad one after it brings the default back.
+    void unreadableFontFallsBackToTheDefault() {
+        auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
+        prefs->UseBarcodeReader = true;
+        prefs->OrderOrderedItemsFont = S("Arial,10");
+        prefs->OrderGrandTotalFont = S("1;0;Liberation Serif;0;30;b");
+        auto scoped = std::make_unique<Preferences::ScopedPrefs>(prefs);
+        RecordingPrompt prompt;
+        Devices::FakeScanner scanner;
+        scanner.SetDeviceName(S("Scanner"));
+        TfrmOrder page(db(), &scanner);
+        page.SetTableId(m_table);
+        const QFont defaultLines = page.findChild<QTreeWidget*>(S("grdOrder"))->font();
+        const QFont defaultTotal = page.findChild<QLabel*>(S("lblTotal"))->font();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("font setting Arial,10 cannot be read")));
+        page.show();
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(S("; "))));
+        auto* lines = page.findChild<QTreeWidget*>(S("grdOrder"));
+        auto* total = page.findChild<QLabel*>(S("lblTotal"));
+        QCOMPARE(lines->font(), defaultLines);
+        QCOMPARE(total->font().family(), S("Liberation Serif"));
+        QVERIFY(scanner.Scan(S("4000000009999")));   // the handler is there
+        page.hide();
+        prompt.errors.clear();
+
+        // Shown again: logged once only; the grand total's bad text now brings its default back.
+        prefs = std::make_shared<TPrefs>(*prefs);
+        prefs->OrderGrandTotalFont = S("x;y");
+        scoped.reset();
+        scoped = std::make_unique<Preferences::ScopedPrefs>(prefs);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("font setting x;y cannot be read")));
+        page.show();
+        QCOMPARE(total->font(), defaultTotal);
+        QCOMPARE(lines->font(), defaultLines);
+        QVERIFY(prompt.errors.isEmpty());
+        page.hide();
+    }
+
     void quoteCaptionsOnPage() {
         TfrmOrder page(db(), nullptr);
         page.SetOrderKind(0);

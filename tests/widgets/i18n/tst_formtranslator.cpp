@@ -200,7 +200,7 @@ private slots:
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Testfenster"));
         QCOMPARE(form.toolTip(), QStringLiteral("Fensterhinweis"));
-        QCOMPARE(form.lblName->text(), QStringLiteral("Name\nzweite Zeile:"));
+        QCOMPARE(form.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));
         QCOMPARE(form.btnOk->text(), QString::fromUtf8("Bestätigen"));  // by its tag
         QCOMPARE(form.btnOk->toolTip(), QString::fromUtf8("Eingabe bestätigen"));
         QCOMPARE(form.btnHelp->text(), QStringLiteral("Contents"));  // tag with the built-in English only
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(form.tabKinds->tabText(1), QStringLiteral("Y"));
         QCOMPARE(form.tabKinds->tabText(2), QStringLiteral("t3"));
         // "||" is a line break, also inside a list.
-        QCOMPARE(comboTexts(form.cbxKind), QStringList({"eins", "zwei\ndrei", "vier"}));
+        QCOMPARE(comboTexts(form.cbxKind), QStringList({"eins", "zwei\r\ndrei", "vier"}));
         QCOMPARE(form.lstItems->item(0)->text(), QStringLiteral("erste"));
         QCOMPARE(form.lstItems->currentRow(), 1);
         QCOMPARE(headers(form.grdLines->model()), QStringList({"Nummer", "Bezeichnung", "Qty"}));
@@ -254,8 +254,8 @@ private slots:
         TestForm shown;
         TestForm hidden;
         m_translator->SetLanguage("Deutsch");
-        QCOMPARE(hidden.lblName->text(), QStringLiteral("Name\nzweite Zeile:"));
-        QCOMPARE(shown.lblName->text(), QStringLiteral("Name\nzweite Zeile:"));
+        QCOMPARE(hidden.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));
+        QCOMPARE(shown.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));
 
         m_translator->SetLanguage("English");
         QCOMPARE(hidden.lblName->text(), QStringLiteral("Name:"));
@@ -284,7 +284,7 @@ private slots:
         TestForm later;  // made after the change: translated when shown
         QCOMPARE(later.lblName->text(), QStringLiteral("Name:"));
         later.show();
-        QCOMPARE(later.lblName->text(), QStringLiteral("Name\nzweite Zeile:"));
+        QCOMPARE(later.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));
     }
 
     // A page inside the main window is not a window of its own: the page switch translates it.
