@@ -1,7 +1,7 @@
 #include "app/service/ServiceCommands.h"
 
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/services/Backup.h"
 #include "core/state/LogOnState.h"
 #include "core/stock/StockBalance.h"
@@ -20,16 +20,9 @@ QString svcErrorText(const QString& message) {
 
 // Runs the work in one transaction: all of it or nothing, the failure shown, success announced.
 bool svcRunInTransaction(Db::Database& db, IServiceUi& ui, const std::function<void()>& work) {
-    try {
-        Db::Transaction tx(db);
-        work();
-        QString error;
-        if (!tx.commit(&error)) {
-            ui.Error(svcErrorText(error));
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        ui.Error(svcErrorText(e.message()));
+    QString error;
+    if (!Db::TryInTransaction(db, work, &error)) {
+        ui.Error(svcErrorText(error));
         return false;
     }
     ui.Information(kSvcDone);
