@@ -33,55 +33,56 @@ Rig& rig() {
     return r;
 }
 
+// The rig, or null with the benchmark skipped when socat could not make it.
+Rig* ready(benchmark::State& state) {
+    if (rig().ok)
+        return &rig();
+    state.SkipWithError("socat could not make the pseudo-terminal pair");
+    return nullptr;
+}
+
+// The device sends bytes; the clock stops until they wait at the link end.
+void arrive(benchmark::State& state, Rig& r, const QByteArray& bytes) {
+    state.PauseTiming();
+    r.pty.send(bytes);
+    r.pty.waitQueuedAtLink(int(bytes.size()));
+    state.ResumeTiming();
+}
+
 void BM_Serial_ReadAvailable(benchmark::State& state) {
-    Rig& r = rig();
-    if (!r.ok) {
-        state.SkipWithError("socat could not make the pseudo-terminal pair");
+    Rig* r = ready(state);
+    if (!r)
         return;
-    }
     for (auto _ : state) {
-        state.PauseTiming();
-        r.pty.send("0123456789");
-        r.pty.waitQueuedAtLink(10);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(r.link.Read(4));
-        benchmark::DoNotOptimize(r.link.Read(6));
+        arrive(state, *r, "0123456789");
+        benchmark::DoNotOptimize(r->link.Read(4));
+        benchmark::DoNotOptimize(r->link.Read(6));
     }
 }
 
 void BM_Serial_RawRead(benchmark::State& state) {
-    Rig& r = rig();
-    if (!r.ok) {
-        state.SkipWithError("socat could not make the pseudo-terminal pair");
+    Rig* r = ready(state);
+    if (!r)
         return;
-    }
-    r.link.Close();
-    const int fd = ::open(QFile::encodeName(r.pty.linkEnd).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    r->link.Close();
+    const int fd = ::open(QFile::encodeName(r->pty.linkEnd).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     char buf[16];
     for (auto _ : state) {
-        state.PauseTiming();
-        r.pty.send("0123456789");
-        r.pty.waitQueuedAtLink(10);
-        state.ResumeTiming();
+        arrive(state, *r, "0123456789");
         benchmark::DoNotOptimize(::read(fd, buf, 4));
         benchmark::DoNotOptimize(::read(fd, buf, 6));
     }
     ::close(fd);
-    r.link.Open(r.pty.linkEnd, 115200);
+    r->link.Open(r->pty.linkEnd, 115200);
 }
 
 void BM_Serial_ReadUntilSilence(benchmark::State& state) {
-    Rig& r = rig();
-    if (!r.ok) {
-        state.SkipWithError("socat could not make the pseudo-terminal pair");
+    Rig* r = ready(state);
+    if (!r)
         return;
-    }
     for (auto _ : state) {
-        state.PauseTiming();
-        r.pty.send("AB");
-        r.pty.waitQueuedAtLink(2);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(r.link.Read(512));
+        arrive(state, *r, "AB");
+        benchmark::DoNotOptimize(r->link.Read(512));
     }
 }
 
@@ -91,24 +92,22 @@ void BM_Serial_Silence(benchmark::State& state) {
 }
 
 void BM_Serial_StalledWrite(benchmark::State& state) {
-    Rig& r = rig();
-    if (!r.ok) {
-        state.SkipWithError("socat could not make the pseudo-terminal pair");
+    Rig* r = ready(state);
+    if (!r)
         return;
-    }
-    r.pty.pause();
+    r->pty.pause();
     for (auto _ : state) {
-        if (r.link.Write(QByteArray(4 * 1024 * 1024, 'x'))) {
+        if (r->link.Write(QByteArray(4 * 1024 * 1024, 'x'))) {
             state.SkipWithError("the stalled write was not given up");
             break;
         }
         state.PauseTiming();
-        r.link.Purge();
+        r->link.Purge();
         state.ResumeTiming();
     }
-    r.pty.resume();
-    r.pty.receive(16 * 1024 * 1024, 500);
-    r.link.Purge();
+    r->pty.resume();
+    r->pty.receive(16 * 1024 * 1024, 500);
+    r->link.Purge();
 }
 
 void BM_Serial_WriteTimeout(benchmark::State& state) {
