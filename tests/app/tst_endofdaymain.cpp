@@ -19,6 +19,7 @@
 #include "reports/xzout/XZOutReports.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 
 #include "widgets/panel/VelmorPanel.h"
@@ -32,13 +33,7 @@
 
 namespace {
 
-void shot(const QPixmap& pixmap, const char* name) {
-    const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    pixmap.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
+void shot(const QPixmap& pixmap, const char* name) { TestSupport::SaveScreenshot(pixmap, QString::fromLatin1(name)); }
 
 // Runs fn on the modal window of type W once it is shown.
 template <typename W>

@@ -9,6 +9,7 @@
 #include "devices/fakes/FakeDevices.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 
 #include <QComboBox>
@@ -43,9 +44,9 @@ private slots:
         QVERIFY(!form.btnMore->isHidden());
         form.btnMoreClick();
         QVERIFY(!form.pnlDatabase->isHidden());
-        if (const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS"); !folder.isEmpty()) {
+        if (TestSupport::ScreenshotsWanted()) {
             form.show();
-            form.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/login-more.png"));
+            TestSupport::SaveScreenshot(&form, QStringLiteral("login-more"));
         }
         QCOMPARE(form.btnMore->Caption(), QStringLiteral("More <<"));
         form.edtUserName->setText(QStringLiteral("Admin"));

@@ -15,6 +15,7 @@
 #include "devices/DeviceHolder.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
@@ -31,13 +32,7 @@
 
 namespace {
 // Shots for people to look at, when asked for.
-void shot(QWidget* w, const char* name) {
-    const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    w->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
+void shot(QWidget* w, const char* name) { TestSupport::SaveScreenshot(w, QString::fromLatin1(name)); }
 
 // Answers the log-on dialog: OK with these boxes, or Cancel for an empty user name.
 void answer(const QString& user, const QString& password, const char* shotName = nullptr) {
@@ -134,12 +129,12 @@ private slots:
         QVERIFY(main->barStatusWorker->text().startsWith(QLatin1String("admin")));
         QVERIFY(POSUtils::LogOn().WorkstationId > 0);
         shot(main.get(), "main-admin");
-        if (!qEnvironmentVariableIsEmpty("VELMOR_SCREENSHOTS")) {
+        if (TestSupport::ScreenshotsWanted()) {
             for (const char* m : {"mnuAction", "mnuView", "mnuConfiguration", "mnuHelp", "mnuInventory",
                                   "mnuPurchasing", "mnuAccounting"}) {
                 QMenu* menu = main->Menu(QString::fromLatin1(m));
                 menu->popup(main->mapToGlobal(QPoint(10, 30)));
-                QTest::qWait(20);
+                QVERIFY(QTest::qWaitForWindowExposed(menu));
                 shot(menu, m);
                 menu->hide();
             }

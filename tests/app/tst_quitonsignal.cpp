@@ -29,11 +29,13 @@ private slots:
         QTimer::singleShot(0, [&] {
             QEventLoop modal;   // as a dialog's exec
             QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
-            QTimer::singleShot(5000, &modal, &QEventLoop::quit);   // never reached when the signal works
-            QElapsedTimer t;
-            t.start();
+            bool safetyQuit = false;   // never set when the signal works
+            QTimer::singleShot(5000, &modal, [&] {
+                safetyQuit = true;
+                modal.quit();
+            });
             modal.exec();
-            innerLeft = t.elapsed() < 4000;
+            innerLeft = !safetyQuit;
         });
         QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);

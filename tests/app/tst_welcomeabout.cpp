@@ -6,6 +6,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/state/Settings.h"
 #include "platform/shell/FakeShell.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/page/PageModel.h"
 
@@ -14,13 +15,7 @@
 #include <QtTest>
 
 namespace {
-void shot(QWidget* w, const char* name) {
-    const QByteArray folder = qgetenv("VELMOR_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(folder));
-    w->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
+void shot(QWidget* w, const char* name) { TestSupport::SaveScreenshot(w, QString::fromLatin1(name)); }
 bool dontShow() {
     return POSUtils::ConfigIni()->ReadBool(QStringLiteral("Welcome"), QStringLiteral("DontShow"), false);
 }

@@ -4,12 +4,13 @@
 Listens on 127.0.0.1 on a port the system chooses and prints that port on its first output line.
 Every message the peer accepts is written to the record folder as <n>.eml (the message bytes as
 received) and <n>.env (envelope: "from", "to" and "login" lines), n counting from 1; the file
-"sessions" holds the count of connections so far. Options:
+"sessions" holds the count of connections so far, "most-open" the most connections open at once. Options:
   --auth USER:PASSWORD   require a log-in (PLAIN or LOGIN) with these credentials
   --tls CERT KEY         implicit TLS (smtps) with this certificate
   --refuse-rcpt ADDRESS  answer 550 for this recipient (may be given more than once)
   --drop                 close the connection when the message data has arrived, without a reply
   --delay SECONDS        wait this long before answering the message data
+  --gather N             answer message data only once N connections have been open at once
 """
 
 import argparse
@@ -28,6 +29,8 @@ class Recorder:
         self.args = args
         self.count = 0
         self.sessions = 0
+        self.open = 0
+        self.most_open = 0
 
     def write(self, name, data):
         # Written under a temporary name and renamed, so a reader never sees half a record.
@@ -38,7 +41,14 @@ class Recorder:
 
     def session(self):
         self.sessions += 1
+        self.open += 1
+        if self.open > self.most_open:
+            self.most_open = self.open
+            self.write('most-open', str(self.most_open).encode())
         self.write('sessions', str(self.sessions).encode())
+
+    def session_closed(self):
+        self.open -= 1
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in (a.lower() for a in self.args.refuse_rcpt):
@@ -47,6 +57,8 @@ class Recorder:
         return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
+        while self.most_open < self.args.gather:
+            await asyncio.sleep(0.01)
         if self.args.delay:
             await asyncio.sleep(self.args.delay)
         if self.args.drop:
@@ -73,6 +85,10 @@ class CountingSMTP(SMTP):
         self.recorder.session()
         super().connection_made(transport)
 
+    def connection_lost(self, exc):
+        self.recorder.session_closed()
+        super().connection_lost(exc)
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -82,6 +98,7 @@ def main():
     parser.add_argument('--refuse-rcpt', action='append', default=[])
     parser.add_argument('--drop', action='store_true')
     parser.add_argument('--delay', type=float, default=0.0)
+    parser.add_argument('--gather', type=int, default=0)
     args = parser.parse_args()
     # The peer runs only on the loopback for tests: log-in without TLS is wanted there.
     warnings.simplefilter('ignore')

@@ -1,40 +1,31 @@
 #pragma once
-// The state the drawer reconciliation and the end of day read, over the fixed business day on a
-// template copy: logged on at the Front till as the cashier, English money format, the bill printer
-// on a recording sink with the Z-outs printed without asking, scripted yes/no answers and recorded
-// messages, and the preferences a test changes before it runs (applyPrefs).
+// The state the drawer reconciliation and the end of day read: the sales till (SalesTill) over the fixed
+// business day, logged on at the Front till as the cashier, English money format, the bill printer on
+// a recording sink with the Z-outs printed without asking, scripted yes/no answers and recorded messages,
+// and the preferences a test changes before it runs (applyPrefs).
 
 #include "core/config/ConfigFile.h"
 #include "core/config/VelmorMemIniFile.h"
-#include "core/db/Sql.h"
 #include "core/money/MoneySettings.h"
-#include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
-#include "core/state/LogOnState.h"
-#include "core/state/Settings.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/printer/RawPrintSink.h"
 #include "reports/xzout/XZOutReports.h"
 #include "support/BusinessDay.h"
 #include "support/RecordingPrompt.h"
+#include "support/SalesTill.h"
 #include "support/ScriptedYesNo.h"
-#include "support/TestDb.h"
 
 #include <QLocale>
 #include <memory>
 
 namespace TestSupport {
 
-struct ClosingTill {
-    TemplateCopy copy;
+struct ClosingTill : SalesTill {
     BusinessDay day{copy.db()};
-    POSUtils::ScopedLogOn logOn;
-    POSUtils::ScopedSettings settingsScope;
     POSUtils::ScopedMoneySettings moneyScope{POSUtils::MoneySettings{}};
     POSUtils::ScopedFlavour flavour{0};
     ScopedConfigIni config;
-    std::shared_ptr<TPrefs> prefs = std::make_shared<TPrefs>();
-    std::unique_ptr<Preferences::ScopedPrefs> prefsScope;
     RecordingPrompt prompt;
     ScriptedYesNo yesNo;
     TPOSPrinter printer;
@@ -60,13 +51,6 @@ struct ClosingTill {
     ~ClosingTill() { XZOutReports::Output() = savedOutput; }
     ClosingTill(const ClosingTill&) = delete;
     ClosingTill& operator=(const ClosingTill&) = delete;
-
-    void applyPrefs() {
-        prefsScope.reset();
-        prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*prefs));
-    }
-    Db::Database& db() { return copy.db(); }
-    int count(const QString& sql, const Db::Params& p = {}) { return Db::Sql::value(db(), sql, p).toInt(); }
 };
 
 } // namespace TestSupport

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -67,6 +68,20 @@ public:
             }
         }
         return got;
+    }
+    // Waits until the input queue of the link end holds at least n bytes that nobody has read yet (read
+    // through an fd of its own, which takes nothing from the queue); false after timeoutMs.
+    bool waitQueuedAtLink(int n, int timeoutMs = 5000) const {
+        const int probe = ::open(QFile::encodeName(linkEnd).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (probe < 0)
+            return false;
+        QElapsedTimer t;
+        t.start();
+        int queued = 0;
+        while ((::ioctl(probe, FIONREAD, &queued) != 0 || queued < n) && t.elapsed() < timeoutMs)
+            QThread::msleep(1);   // a poll step
+        ::close(probe);
+        return queued >= n;
     }
     void pause() { ::kill(pid_t(socat.processId()), SIGSTOP); }
     void resume() { ::kill(pid_t(socat.processId()), SIGCONT); }

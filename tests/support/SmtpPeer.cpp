@@ -44,6 +44,8 @@ bool SmtpPeer::start(const Options& options) {
         args << "--drop";
     if (options.delaySeconds > 0)
         args << "--delay" << QString::number(options.delaySeconds);
+    if (options.gather > 0)
+        args << "--gather" << QString::number(options.gather);
     m_port = TestPeers::StartPythonPeer(m_process, QStringLiteral("smtp_peer.py"), args, &m_error);
     return m_port > 0;
 }
@@ -62,6 +64,10 @@ int SmtpPeer::messageCount() const {
 
 int SmtpPeer::sessionCount() const {
     return SmtpPeerReadAll(QDir(m_records.path()).filePath("sessions")).toInt();
+}
+
+int SmtpPeer::mostSessionsOpen() const {
+    return SmtpPeerReadAll(QDir(m_records.path()).filePath("most-open")).toInt();
 }
 
 QByteArray SmtpPeer::message(int n) const {

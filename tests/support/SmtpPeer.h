@@ -21,6 +21,7 @@ public:
         QStringList refuseRecipients{};
         bool drop = false;          // close the line when the message data has arrived
         double delaySeconds = 0;    // before answering the message data
+        int gather = 0;             // answer message data only once this many sessions were open at once
     };
     SmtpPeer() = default;
     ~SmtpPeer();
@@ -37,6 +38,8 @@ public:
 
     int messageCount() const;
     int sessionCount() const;
+    // The most sessions that were open at the same moment.
+    int mostSessionsOpen() const;
     // Message n (from 1) as received, and its envelope ("from ...", "to ..." lines, "login ...").
     QByteArray message(int n) const;
     QByteArray envelope(int n) const;

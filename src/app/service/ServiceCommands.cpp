@@ -1,7 +1,7 @@
 #include "app/service/ServiceCommands.h"
 
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/services/Backup.h"
 #include "core/state/LogOnState.h"
 #include "core/stock/StockBalance.h"
@@ -20,16 +20,9 @@ QString svcErrorText(const QString& message) {
 
 // Runs the work in one transaction: all of it or nothing, the failure shown, success announced.
 bool svcRunInTransaction(Db::Database& db, IServiceUi& ui, const std::function<void()>& work) {
-    try {
-        Db::Transaction tx(db);
-        work();
-        QString error;
-        if (!tx.commit(&error)) {
-            ui.Error(svcErrorText(error));
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        ui.Error(svcErrorText(e.message()));
+    QString error;
+    if (!Db::TryInTransaction(db, work, &error)) {
+        ui.Error(svcErrorText(error));
         return false;
     }
     ui.Information(kSvcDone);
@@ -141,17 +134,15 @@ bool RebuildStockBalance(Db::Database& db, IServiceUi& ui) {
     if (!ui.Ask(Tr(7500, QStringLiteral("Do you want to rebuild the stock on hand of every item from its stock "
                                         "movements?"))))
         return false;
-    try {
-        Db::Transaction tx(db);
+    QString error;
+    const bool rebuilt = Db::TryInTransaction(db, [&] {
         // Other tills wait for the rebuild instead of moving stock it would not count.
         if (!Stock::StockBalanceKept(db))
             throw Db::SqlError(Tr(7501, QStringLiteral("This database keeps no stock on hand to rebuild.")));
         Stock::RebuildStockBalance(db);
-        QString error;
-        if (!tx.commit(&error))
-            throw Db::SqlError(error);
-    } catch (const Db::SqlError& e) {
-        ui.Error(Tr(7502, QStringLiteral("The stock on hand was not rebuilt:")) + QLatin1Char('\n') + e.message());
+    }, &error);
+    if (!rebuilt) {
+        ui.Error(Tr(7502, QStringLiteral("The stock on hand was not rebuilt:")) + QLatin1Char('\n') + error);
         return false;
     }
     ui.Information(Tr(7503, QStringLiteral("The stock on hand was rebuilt from the stock movements.")));

@@ -2,8 +2,8 @@
 
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
@@ -462,8 +462,7 @@ int CalcPrices(Db::Database& db, const QString& rateText) {
         return 0;
     int count = 0;
     QString error;
-    try {
-        Db::Transaction tx(db);
+    const bool changed = Db::TryInTransaction(db, [&] {
         QList<std::pair<int, double>> rows;
         QSqlQuery q = Db::Sql::select(
             db, QStringLiteral("select scprice, price, itemid from item where not scprice is null order by itemid"));
@@ -474,13 +473,8 @@ int CalcPrices(Db::Database& db, const QString& rateText) {
             update.exec({POSUtils::RoundMoney(scPrice / rate), itemId});
             ++count;
         }
-        if (!tx.commit(&error))
-            count = -1;
-    } catch (const Db::SqlError& e) {
-        error = e.message();
-        count = -1;
-    }
-    if (count < 0) {
+    }, &error);
+    if (!changed) {
         Services::Prompt().error(QString(),
                                  Tr(7909, QStringLiteral("The prices were not changed: %1")).arg(error));
         return 0;

@@ -1,6 +1,7 @@
 #include "core/orders/OrderNumbers.h"
 
 #include "core/data/DataModule.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/db/driver/FbError.h"
@@ -188,14 +189,15 @@ void SetOrderInvoiceNo(Db::Database& db, int orderId, const QString& invoiceNo, 
 int CopyOrder(Db::Database& db, int orderId) {
     auto& prompts = Services::OrderPrompts();
     const QString failed = Tr(5510, On("The order could not be copied:"));
-    try {
-        Db::Transaction tx(db);
+    QVariant newId;
+    QString error;
+    const bool copied = Db::TryInTransaction(db, [&] {
         const int number = NextOrderNo(db, POSUtils::kKindOrder);
         static const char* const kColumns =
             "tableid, persons, sdate, status, workerid, subtotal, tax, tax_perc, tips, tips_perc, total, discount, "
             "disc_perc, address, tax2, tax3, tax4, tax5, tax6, tax_perc2, tax_perc3, tax_perc4, tax_perc5, tax_perc6, "
             "partscount, orderdiscid, disctypeid, clientid, waitressid, chit, workstationid";
-        const QVariant newId = [&] {
+        newId = [&] {
             const QString sql = On("insert into SOrder (") + On(kColumns) + On(", istaxfree, orderno) select ") +
                                 On(kColumns) + On(", '0', :orderno from SOrder where orderid = :orderid returning orderid");
             const QVariant exists =
@@ -206,7 +208,7 @@ int CopyOrder(Db::Database& db, int orderId) {
         }();
         if (!newId.isValid()) {
             prompts.Error(failed + QLatin1Char('\n') + Tr(5511, On("The order does not exist.")));
-            return 0;
+            return false;
         }
         QSqlQuery lines = Db::Sql::select(db, On("select menuitemid from MenuItem where orderid = :orderid order by menuitemid"),
                                           {{On("orderid"), orderId}});
@@ -225,23 +227,20 @@ int CopyOrder(Db::Database& db, int orderId) {
                    "from MenuMod where menuitemid = :menuitemid order by menumodid"),
                  {{On("target"), copy}, {On("menuitemid"), line}});
         }
-        QString error;
-        if (!tx.commit(&error)) {
-            prompts.Error(failed + QLatin1Char('\n') + error);
-            return 0;
-        }
+        return true;
+    }, &error);
+    if (copied)
         return newId.toInt();
-    } catch (const Db::SqlError& e) {
-        prompts.Error(failed + QLatin1Char('\n') + e.message());
-        return 0;
-    }
+    if (!error.isEmpty())
+        prompts.Error(failed + QLatin1Char('\n') + error);
+    return 0;
 }
 
 bool DeleteOrder(Db::Database& db, int orderId) {
     auto& prompts = Services::OrderPrompts();
     const QString failed = Tr(5512, On("The order could not be deleted; nothing was changed:"));
-    try {
-        Db::Transaction tx(db);
+    QString error;
+    const bool deleted = Db::TryInTransaction(db, [&] {
         // A failed reversal stops everything: deleting the order would lose its stock for good.
         Services::OrderPosting().ReverseOrderInventory(db, orderId);
         QSqlQuery head = Db::Sql::select(db, On("select ordertype, orderno from SOrder where orderid = :orderid"),
@@ -261,19 +260,11 @@ bool DeleteOrder(Db::Database& db, int orderId) {
             else
                 Services::WorkerLogger().LogEvent(WorkerLog::kDeletedQuote, On("Deleted quote # ") + QString::number(number));
         }
-        QString error;
-        if (!tx.commit(&error)) {
-            prompts.Error(failed + QLatin1Char('\n') + error);
-            return false;
-        }
+    }, &error);
+    if (deleted)
         return true;
-    } catch (const Db::SqlError& e) {
-        prompts.Error(failed + QLatin1Char('\n') + e.message());
-        return false;
-    } catch (const std::exception& e) {
-        prompts.Error(failed + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-        return false;
-    }
+    prompts.Error(failed + QLatin1Char('\n') + error);
+    return false;
 }
 
 QString SOItemsSql(bool billMode, bool onlyNew, bool allPrinters, bool byCategory, int notifPrinterId) {

@@ -1,5 +1,6 @@
 #include "core/stock/StockBalance.h"
 
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 
@@ -104,19 +105,19 @@ bool EnsureStockBalance(Db::Database& db, QString* error) {
             Db::Sql::value(db, QStringLiteral("select val from DbInfo where param = ?"), {kFilledParam});
         if (filled.isValid() && filled.toString().trimmed() == QLatin1String("1"))
             return true;
-        Db::Transaction tx(db);
-        fill(db);
-        Db::Sql::exec(db, QStringLiteral("update or insert into DbInfo (param, val) values (?, '1') matching (param)"),
-                      {kFilledParam});
-        QString commitError;
-        if (!tx.commit(&commitError))
-            throw Db::SqlError(commitError);
-        keptConnections().insert(connectionKey(db));
     } catch (const Db::SqlError& e) {
         if (error)
             *error = e.message();
         return false;
     }
+    const bool filledNow = Db::TryInTransaction(db, [&] {
+        fill(db);
+        Db::Sql::exec(db, QStringLiteral("update or insert into DbInfo (param, val) values (?, '1') matching (param)"),
+                      {kFilledParam});
+    }, error);
+    if (!filledNow)
+        return false;
+    keptConnections().insert(connectionKey(db));
     return true;
 }
 

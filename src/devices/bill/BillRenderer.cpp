@@ -227,243 +227,295 @@ void BillRenderer::AddIcon(const QByteArray& picture, const QString& lineText) {
     pos->AddIcon(QImage::fromData(picture), lineText);
 }
 
-QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal) {
-    using namespace POSUtils;
-    const BillFormat& f = format;
-    const BillSettings& s = settings;
-    const ProgramSettings& ps = Settings();
-    const OrderTotals& totals = CurrentOrderTotals();
-    const bool withPrices = WithPrices();
-    const int cc = s.CharsCount;
-    QString tmpl = templateText;
+// The layout of the body, fixed before any line is rendered: column widths and the template's
+// repeated blocks.
+struct BillRenderer::BodyParts {
+    ColumnWidths w;
+    int cc = 0;
+    bool withPrices = false;
+    bool catBlockOn = false, itemBlockOn = false, modBlockOn = false;
+    QString catBlock, itemBlock, modBlock;
+    int nameW = 0;
+    bool useTickets = false;
+};
 
-    // Column widths, fixed before any line is rendered.
+// The lines of one category while they are rendered.
+struct BillRenderer::CategoryRun {
+    QString name;
+    QString text;
+    double total = 0;
+    double qty = 0;
+};
+
+BillRenderer::BodyParts BillRenderer::BodyLayout(const QString& tmpl, const QList<BillLine>& lines) const {
+    const BillSettings& s = settings;
+    BodyParts b;
+    b.cc = s.CharsCount;
+    b.withPrices = WithPrices();
     QList<WidthInput> widthLines;
     widthLines.reserve(lines.size());
     for (const BillLine& l : lines)
         widthLines.append({l.qty, l.price, LineTaxNames(l.applyTax)});
-    const ColumnWidths w =
-        ComputeWidths(widthLines, cc, withPrices, s.ShowQuantity, s.ShowPrice, s.ShowTaxName, s.MaxItemNameLen);
+    b.w = ComputeWidths(widthLines, b.cc, b.withPrices, s.ShowQuantity, s.ShowPrice, s.ShowTaxName, s.MaxItemNameLen);
+    b.catBlockOn = tmpl.contains(QLatin1String("</itemcats>"));
+    b.catBlock = b.catBlockOn ? br::Between(tmpl, br::L("<itemcats>"), br::L("</itemcats>")) : QString();
+    b.itemBlockOn = tmpl.contains(QLatin1String("</items>"));
+    b.itemBlock = b.itemBlockOn ? br::Between(tmpl, br::L("<items>"), br::L("</items>")) : QString();
+    b.modBlockOn = b.itemBlockOn && b.itemBlock.contains(QLatin1String("</mods>"));
+    b.modBlock = b.modBlockOn ? br::Between(b.itemBlock, br::L("<mods>"), br::L("</mods>")) : QString();
+    b.nameW = b.itemBlockOn ? b.w.blockName : b.w.name;
+    b.useTickets = Preferences::Prefs()->UseTickets;
+    return b;
+}
 
-    // The repeated blocks of the template.
-    const bool catBlockOn = tmpl.contains(QLatin1String("</itemcats>"));
-    const QString catBlock = catBlockOn ? br::Between(tmpl, br::L("<itemcats>"), br::L("</itemcats>")) : QString();
-    const bool itemBlockOn = tmpl.contains(QLatin1String("</items>"));
-    const QString itemBlock = itemBlockOn ? br::Between(tmpl, br::L("<items>"), br::L("</items>")) : QString();
-    const bool modBlockOn = itemBlockOn && itemBlock.contains(QLatin1String("</mods>"));
-    const QString modBlock = modBlockOn ? br::Between(itemBlock, br::L("<mods>"), br::L("</mods>")) : QString();
-    const int nameW = itemBlockOn ? w.blockName : w.name;
-    const bool useTickets = Preferences::Prefs()->UseTickets;
-    auto& screen = Services::OrderScreen();
+// A finished category: its block filled, or its heading line and its lines.
+void BillRenderer::FlushCategory(const BodyParts& b, const CategoryRun& c, QString& body) const {
+    using namespace POSUtils;
+    const BillFormat& f = format;
+    const QString name = f.ValueCell(c.name, b.w.Rest(b.cc), true);
+    const QString qty = f.PadCell(FormatQty(c.qty), b.w.qty, false);
+    if (b.catBlockOn) {
+        QString block = b.catBlock;
+        br::Put(block, br::L("<itemcatname>"), name);
+        br::Put(block, br::L("<itemcatqty>"), qty);
+        br::Put(block, br::L("<itemcattotal>"), FormatMoney(c.total));
+        if (block.contains(QLatin1String("</items>")))
+            br::ReplaceElement(block, br::L("<items>"), br::L("</items>"), c.text);
+        else
+            br::Put(block, br::L("<items>"), c.text);
+        body += block;
+        return;
+    }
+    if (settings.ShowCategories) {
+        QString line = name + qty;
+        if (b.withPrices) {
+            if (settings.ShowPrice)
+                line += f.PadCell(QString(), b.w.price, true);
+            line += f.PadCell(FormatMoney(c.total), b.w.total, false);
+        }
+        body += line + kCrLf;
+    }
+    if (settings.ShowMenuItems)
+        body += c.text;
+}
 
+// The line's own text: the item block filled, or the cells of a plain line.
+QString BillRenderer::LineCells(const BodyParts& b, const BillLine& l, int lineNo) const {
+    using namespace POSUtils;
+    const BillFormat& f = format;
+    const ColumnWidths& w = b.w;
+    const QString qtyCell = f.HtmlCell(f.SpanClass(f.PadCell(FormatQty(l.qty), w.qty, false), br::L("itemqty")));
+    const QString priceCell = f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.price), w.price, false), br::L("itemprice")));
+    const QString totalCell =
+        f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.qty * l.price), w.total, false), br::L("itemtotal")));
+    if (!b.itemBlockOn) {
+        QString lineText = f.HtmlCell(f.SpanClass(f.ValueCell(l.name, b.nameW, true), br::L("itemname"))) + qtyCell;
+        if (b.withPrices) {
+            if (settings.ShowPrice)
+                lineText += priceCell;
+            lineText += totalCell;
+        }
+        if (settings.ShowTaxName)
+            lineText += f.HtmlCell(u' ' + f.PadCell(LineTaxNames(l.applyTax), w.tax, true));
+        return lineText;
+    }
+    QString lineText = b.itemBlock;
+    br::Put(lineText, br::L("<itemno>"), f.HtmlCell(f.SpanClass(QString::number(lineNo), br::L("itemno"))));
+    br::Put(lineText, br::L("<itemcode>"), f.HtmlCell(f.SpanClass(f.Value(l.code), br::L("itemcode"))));
+    br::Put(lineText, br::L("<itemname>"), f.HtmlCell(f.SpanClass(f.ValueCell(l.name, b.nameW, true), br::L("itemname"))));
+    br::Put(lineText, br::L("<itemqty>"), qtyCell);
+    br::Put(lineText, br::L("<itemprice>"), priceCell);
+    br::Put(lineText, br::L("<itemtotal>"), totalCell);
+    for (int n = 0; n < 6; ++n)
+        br::Put(lineText, br::L("<itemapplytax") + QString::number(n + 1) + u'>', f.Value(l.applyTax[n]));
+    if (b.useTickets) {
+        const double net = Services::OrderScreen().NetPriceOf(l.menuItemId);
+        br::Put(lineText, br::L("<itemnetprice>"),
+                f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(net), w.price, false), br::L("itemnetprice"))));
+        br::Put(lineText, br::L("<itemnettotal>"),
+                f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.qty * net), w.total, false), br::L("itemnettotal"))));
+    }
+    return lineText;
+}
+
+// The line's record on the fiscal receipt.
+TItemRec BillRenderer::FiscalRecord(const BillLine& l) const {
+    const POSUtils::ProgramSettings& ps = POSUtils::Settings();
+    TItemRec rec;
+    rec.VatId = l.vatId;
+    rec.ApplyTax1 = ps.CalcTax[0] && br::IsFlag(l.applyTax[0]);
+    rec.ApplyTax2 = ps.CalcTax[1] && br::IsFlag(l.applyTax[1]);
+    rec.ApplyTax3 = ps.CalcTax[2] && br::IsFlag(l.applyTax[2]);
+    rec.ApplyTax4 = ps.CalcTax[3] && br::IsFlag(l.applyTax[3]);
+    rec.ApplyTax5 = ps.CalcTax[4] && br::IsFlag(l.applyTax[4]);
+    rec.ApplyTax6 = ps.CalcTax[5] && br::IsFlag(l.applyTax[5]);
+    rec.NonTaxable = br::IsFlag(l.nonTaxable);
+    rec.CField1 = l.cfield1;
+    return rec;
+}
+
+// The line's modifiers: rows of their own in catText, or the text of the line's modifier element
+// (returned). A priced modifier reaches the fiscal receipt whether or not it is printed, a negative one
+// as a refund line, so that the receipt's total equals the bill's; a free one does not.
+QString BillRenderer::RenderModifiers(const BodyParts& b, const BillLine& l, const TItemRec& rec,
+                                      TPOSFiscPrinter* fiscal, QString& catText) {
+    using namespace POSUtils;
+    const BillFormat& f = format;
+    const ColumnWidths& w = b.w;
+    QString modText;
+    for (const BillModifier& m : l.modifiers) {
+        if (settings.ShowFreeModifiers || m.price > 0) {
+            if (b.modBlockOn) {
+                QString block = b.modBlock;
+                br::Put(block, br::L("<modname>"), f.HtmlCell(f.ValueCell(m.name, b.nameW, true)));
+                br::Put(block, br::L("<modqty>"), f.HtmlCell(f.PadCell(QString::number(m.qty), w.qty, false)));
+                br::Put(block, br::L("<modprice>"), f.HtmlCell(f.PadCell(FormatMoney(m.price), w.price, false)));
+                br::Put(block, br::L("<modtotal>"), f.HtmlCell(f.PadCell(FormatMoney(m.price * m.qty), w.total, false)));
+                modText += f.HtmlRow(block);
+            } else {
+                QString row = f.HtmlCell(f.ValueCell(QStringLiteral("   ") + m.name, w.Rest(b.cc), true)) +
+                              f.HtmlCell(f.PadCell(QString::number(m.qty), w.qty, false));
+                if (b.withPrices) {
+                    if (settings.ShowPrice)
+                        row += f.HtmlCell(f.PadCell(FormatMoney(m.price), w.price, false));
+                    row += f.HtmlCell(f.PadCell(FormatMoney(m.price * m.qty), w.total, false));
+                }
+                catText += f.HtmlRow(row) + kCrLf;
+            }
+        }
+        if (fiscal && m.price != 0) {
+            TItemRec modRec = rec;
+            modRec.CField1.clear();
+            PrintFiscalLine(*fiscal, QStringLiteral("   ") + m.name, modRec, l.qty * m.qty, m.price);
+        }
+    }
+    return modText;
+}
+
+// One line of the bill with everything under it, appended to its category's text.
+void BillRenderer::RenderLine(const BodyParts& b, const BillLine& l, int lineNo, TPOSFiscPrinter* fiscal,
+                              QString& catText) {
+    using namespace POSUtils;
+    const BillFormat& f = format;
+    const BillSettings& s = settings;
+    const QString lineText = LineCells(b, l, lineNo);
+    const qsizetype lineStart = catText.size();
+    catText += f.HtmlRow(lineText) + kCrLf;
+    // The rest of a cut name, the alternative name, the item's note.
+    if (s.WrapItemNames && l.name.size() > b.nameW && b.nameW >= 0)
+        catText += f.HtmlRow(f.HtmlCell(f.Value(l.name.mid(b.nameW)))) + kCrLf;
+    if (s.ShowAltName && !l.altName.isEmpty())
+        catText += f.HtmlRow(f.HtmlCell(f.ValueCell(l.altName, b.cc, true))) + kCrLf;
+    if (s.ShowNote && !l.note.isEmpty())
+        catText += f.HtmlRow(f.HtmlCell(f.WrapText(f.Value(l.note)))) + kCrLf;
+    if (s.ShowMenuItemIcons && !l.icon.isEmpty())
+        AddIcon(l.icon, lineText);
+    // The line on the fiscal receipt, then its modifiers.
+    TItemRec rec;
+    if (fiscal) {
+        rec = FiscalRecord(l);
+        PrintFiscalLine(*fiscal, l.name, rec, l.qty, l.price);
+    }
+    const QString modText = RenderModifiers(b, l, rec, fiscal, catText);
+    // This line's own modifier element takes the modifier text.
+    if (b.modBlockOn)
+        br::ReplaceElement(catText, br::L("<mods>"), br::L("</mods>"), modText, lineStart);
+    // Time added, serial number, refund reason, the line's notes.
+    if (s.ShowTimeAdded && l.addTime.isValid())
+        catText += f.WrapText(DateText::ShortDate(l.addTime.date()) + u' ' +
+                              l.addTime.time().toString(QStringLiteral("hh:mm:ss"))) +
+                   kCrLf;
+    if ((ProductFlavour() == 1 || ProductFlavour() == 3) && l.serialized && !l.serialNo.isEmpty())
+        catText += f.ValueCell(Tr(583, QStringLiteral("Serial #:")) + u' ' + l.serialNo, b.cc, true) + kCrLf;
+    if (mode == 1 && !l.refundReason.isEmpty())
+        catText += f.WrapText(f.Value(l.refundReason)) + kCrLf;
+    if (s.ShowNotesForItems && !l.notes.isEmpty())
+        catText += f.WrapText(f.Value(l.notes)) + kCrLf;
+}
+
+// The order's discount for the fiscal receipt (or the whole sale as one line without item lines).
+void BillRenderer::FiscalDiscount(TPOSFiscPrinter& fiscal) const {
+    const POSUtils::OrderTotals& totals = POSUtils::CurrentOrderTotals();
+    fiscal.Discount = settings.ShowDiscountedPrices ? 0 : totals.DiscountAmount;
+    if (!settings.ShowMenuItems) {
+        fiscal.Discount = 0;
+        TItemRec rec;
+        POSFiscPrinter::InitItemRec(rec);
+        fiscal.SellItem(QString(), rec, 1, totals.OrderSubtotalAfterDiscount);
+    }
+}
+
+// Tips and the subtotal of the fiscal receipt.
+void BillRenderer::FiscalTipsAndSubtotal(TPOSFiscPrinter& fiscal) {
+    const POSUtils::OrderTotals& totals = POSUtils::CurrentOrderTotals();
+    if (totals.OrderTips > 0) {
+        const POSUtils::ProgramSettings& ps = POSUtils::Settings();
+        TItemRec rec;
+        POSFiscPrinter::InitItemRec(rec);
+        rec.VatId = ps.TipsVATID;
+        PrintFiscalLine(fiscal, ps.TipsName, rec, 1, totals.OrderTips);
+    }
+    fiscal.Subtotal();
+}
+
+// The rendered body in the place of the template's repeated block (or of its "--" line).
+QString BillRenderer::PlaceBody(const QString& tmpl, const QString& body, const BodyParts& b) {
+    if (b.catBlockOn) {
+        const qsizetype a = tmpl.indexOf(QLatin1String("<itemcats>"));
+        const qsizetype e = tmpl.indexOf(QLatin1String("</itemcats>"));
+        return tmpl.left(qMax<qsizetype>(a, 0)) + body + tmpl.mid(e + 11);
+    }
+    if (b.itemBlockOn) {
+        const qsizetype a = tmpl.indexOf(QLatin1String("<items>"));
+        const qsizetype e = tmpl.indexOf(QLatin1String("</items>"));
+        return tmpl.left(qMax<qsizetype>(a, 0)) + body + tmpl.mid(e + 8);
+    }
+    return FastStrings1::ReplaceAll(tmpl, br::L("--"), body, true);
+}
+
+QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal) {
+    const BodyParts b = BodyLayout(templateText, lines);
+
+    // Lines, by category.
     QString body;
-    QString catText, catName;
-    double catTotal = 0, catQty = 0;
+    CategoryRun cat;
     bool inCategory = false;
     int prevCategory = 0;
     double itemCount = 0;
     int lineNo = 0;
-
-    // FlushCategory.
-    auto flush = [&] {
-        const QString name = f.ValueCell(catName, w.Rest(cc), true);
-        const QString qty = f.PadCell(FormatQty(catQty), w.qty, false);
-        if (catBlockOn) {
-            QString block = catBlock;
-            br::Put(block, br::L("<itemcatname>"), name);
-            br::Put(block, br::L("<itemcatqty>"), qty);
-            br::Put(block, br::L("<itemcattotal>"), FormatMoney(catTotal));
-            if (block.contains(QLatin1String("</items>")))
-                br::ReplaceElement(block, br::L("<items>"), br::L("</items>"), catText);
-            else
-                br::Put(block, br::L("<items>"), catText);
-            body += block;
-        } else {
-            if (s.ShowCategories) {
-                QString line = name + qty;
-                if (withPrices) {
-                    if (s.ShowPrice)
-                        line += f.PadCell(QString(), w.price, true);
-                    line += f.PadCell(FormatMoney(catTotal), w.total, false);
-                }
-                body += line + kCrLf;
-            }
-            if (s.ShowMenuItems)
-                body += catText;
-        }
-    };
-
     for (const BillLine& l : lines) {
         if (!inCategory || l.categoryId != prevCategory) {
             if (inCategory)
-                flush();
+                FlushCategory(b, cat, body);
             inCategory = true;
             prevCategory = l.categoryId;
-            catName = l.categoryName.trimmed();
-            catTotal = 0;
-            catQty = 0;
-            catText.clear();
+            cat = CategoryRun{l.categoryName.trimmed(), QString(), 0, 0};
         }
         itemCount += l.qty;
         ++lineNo;
-        catTotal += l.qty * l.price;
-        catQty += s.CalcQtyForCats ? l.qty : 1;
-        if (!s.ShowMenuItems)
-            continue;
-
-        const QString qtyCell = f.HtmlCell(f.SpanClass(f.PadCell(FormatQty(l.qty), w.qty, false), br::L("itemqty")));
-        const QString priceCell =
-            f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.price), w.price, false), br::L("itemprice")));
-        const QString totalCell =
-            f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.qty * l.price), w.total, false), br::L("itemtotal")));
-        // The line text: the item block filled, or the cells of a plain line.
-        QString lineText;
-        if (itemBlockOn) {
-            lineText = itemBlock;
-            br::Put(lineText, br::L("<itemno>"), f.HtmlCell(f.SpanClass(QString::number(lineNo), br::L("itemno"))));
-            br::Put(lineText, br::L("<itemcode>"), f.HtmlCell(f.SpanClass(f.Value(l.code), br::L("itemcode"))));
-            br::Put(lineText, br::L("<itemname>"),
-                    f.HtmlCell(f.SpanClass(f.ValueCell(l.name, nameW, true), br::L("itemname"))));
-            br::Put(lineText, br::L("<itemqty>"), qtyCell);
-            br::Put(lineText, br::L("<itemprice>"), priceCell);
-            br::Put(lineText, br::L("<itemtotal>"), totalCell);
-            for (int n = 0; n < 6; ++n)
-                br::Put(lineText, br::L("<itemapplytax") + QString::number(n + 1) + u'>', f.Value(l.applyTax[n]));
-            if (useTickets) {
-                const double net = screen.NetPriceOf(l.menuItemId);
-                br::Put(lineText, br::L("<itemnetprice>"),
-                        f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(net), w.price, false), br::L("itemnetprice"))));
-                br::Put(lineText, br::L("<itemnettotal>"),
-                        f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.qty * net), w.total, false),
-                                               br::L("itemnettotal"))));
-            }
-        } else {
-            lineText = f.HtmlCell(f.SpanClass(f.ValueCell(l.name, nameW, true), br::L("itemname"))) + qtyCell;
-            if (withPrices) {
-                if (s.ShowPrice)
-                    lineText += priceCell;
-                lineText += totalCell;
-            }
-            if (s.ShowTaxName)
-                lineText += f.HtmlCell(u' ' + f.PadCell(LineTaxNames(l.applyTax), w.tax, true));
-        }
-        const qsizetype lineStart = catText.size();
-        catText += f.HtmlRow(lineText) + kCrLf;
-        // The rest of a cut name, the alternative name, the item's note.
-        if (s.WrapItemNames && l.name.size() > nameW && nameW >= 0)
-            catText += f.HtmlRow(f.HtmlCell(f.Value(l.name.mid(nameW)))) + kCrLf;
-        if (s.ShowAltName && !l.altName.isEmpty())
-            catText += f.HtmlRow(f.HtmlCell(f.ValueCell(l.altName, cc, true))) + kCrLf;
-        if (s.ShowNote && !l.note.isEmpty())
-            catText += f.HtmlRow(f.HtmlCell(f.WrapText(f.Value(l.note)))) + kCrLf;
-        if (s.ShowMenuItemIcons && !l.icon.isEmpty())
-            AddIcon(l.icon, lineText);
-        // The line on the fiscal receipt.
-        TItemRec rec;
-        if (fiscal) {
-            rec.VatId = l.vatId;
-            rec.ApplyTax1 = ps.CalcTax[0] && br::IsFlag(l.applyTax[0]);
-            rec.ApplyTax2 = ps.CalcTax[1] && br::IsFlag(l.applyTax[1]);
-            rec.ApplyTax3 = ps.CalcTax[2] && br::IsFlag(l.applyTax[2]);
-            rec.ApplyTax4 = ps.CalcTax[3] && br::IsFlag(l.applyTax[3]);
-            rec.ApplyTax5 = ps.CalcTax[4] && br::IsFlag(l.applyTax[4]);
-            rec.ApplyTax6 = ps.CalcTax[5] && br::IsFlag(l.applyTax[5]);
-            rec.NonTaxable = br::IsFlag(l.nonTaxable);
-            rec.CField1 = l.cfield1;
-            PrintFiscalLine(*fiscal, l.name, rec, l.qty, l.price);
-        }
-        // Modifiers.
-        QString modText;
-        for (const BillModifier& m : l.modifiers) {
-            if (s.ShowFreeModifiers || m.price > 0) {
-                if (modBlockOn) {
-                    QString block = modBlock;
-                    br::Put(block, br::L("<modname>"), f.HtmlCell(f.ValueCell(m.name, nameW, true)));
-                    br::Put(block, br::L("<modqty>"), f.HtmlCell(f.PadCell(QString::number(m.qty), w.qty, false)));
-                    br::Put(block, br::L("<modprice>"), f.HtmlCell(f.PadCell(FormatMoney(m.price), w.price, false)));
-                    br::Put(block, br::L("<modtotal>"),
-                            f.HtmlCell(f.PadCell(FormatMoney(m.price * m.qty), w.total, false)));
-                    modText += f.HtmlRow(block);
-                } else {
-                    QString row = f.HtmlCell(f.ValueCell(QStringLiteral("   ") + m.name, w.Rest(cc), true)) +
-                                  f.HtmlCell(f.PadCell(QString::number(m.qty), w.qty, false));
-                    if (withPrices) {
-                        if (s.ShowPrice)
-                            row += f.HtmlCell(f.PadCell(FormatMoney(m.price), w.price, false));
-                        row += f.HtmlCell(f.PadCell(FormatMoney(m.price * m.qty), w.total, false));
-                    }
-                    catText += f.HtmlRow(row) + kCrLf;
-                }
-            }
-            // A priced modifier reaches the fiscal receipt whether or not it is printed, a negative one
-            // as a refund line, so that the receipt's total equals the bill's; a free one does not.
-            if (fiscal && m.price != 0) {
-                TItemRec modRec = rec;
-                modRec.CField1.clear();
-                PrintFiscalLine(*fiscal, QStringLiteral("   ") + m.name, modRec, l.qty * m.qty, m.price);
-            }
-        }
-        // This line's own modifier element takes the modifier text.
-        if (modBlockOn)
-            br::ReplaceElement(catText, br::L("<mods>"), br::L("</mods>"), modText, lineStart);
-        // Time added, serial number, refund reason, the line's notes.
-        if (s.ShowTimeAdded && l.addTime.isValid())
-            catText += f.WrapText(DateText::ShortDate(l.addTime.date()) + u' ' +
-                                  l.addTime.time().toString(QStringLiteral("hh:mm:ss"))) +
-                       kCrLf;
-        if ((ProductFlavour() == 1 || ProductFlavour() == 3) && l.serialized && !l.serialNo.isEmpty())
-            catText += f.ValueCell(Tr(583, QStringLiteral("Serial #:")) + u' ' + l.serialNo, cc, true) + kCrLf;
-        if (mode == 1 && !l.refundReason.isEmpty())
-            catText += f.WrapText(f.Value(l.refundReason)) + kCrLf;
-        if (s.ShowNotesForItems && !l.notes.isEmpty())
-            catText += f.WrapText(f.Value(l.notes)) + kCrLf;
+        cat.total += l.qty * l.price;
+        cat.qty += settings.CalcQtyForCats ? l.qty : 1;
+        if (settings.ShowMenuItems)
+            RenderLine(b, l, lineNo, fiscal, cat.text);
     }
-
-    // The order's discount for the fiscal receipt (or the whole sale as one line without item lines).
-    if (fiscal) {
-        fiscal->Discount = s.ShowDiscountedPrices ? 0 : totals.DiscountAmount;
-        if (!s.ShowMenuItems) {
-            fiscal->Discount = 0;
-            TItemRec rec;
-            POSFiscPrinter::InitItemRec(rec);
-            fiscal->SellItem(QString(), rec, 1, totals.OrderSubtotalAfterDiscount);
-        }
-    }
+    if (fiscal)
+        FiscalDiscount(*fiscal);
     if (inCategory)
-        flush();
+        FlushCategory(b, cat, body);
     // The dashes line closes a body that has neither blocks nor a table.
-    if (!f.table && !itemBlockOn && !catBlockOn)
-        body += QString(qMax(cc, 0), u'-');
-    // Tips and the subtotal of the fiscal receipt.
-    if (fiscal) {
-        if (totals.OrderTips > 0) {
-            TItemRec rec;
-            POSFiscPrinter::InitItemRec(rec);
-            rec.VatId = ps.TipsVATID;
-            PrintFiscalLine(*fiscal, ps.TipsName, rec, 1, totals.OrderTips);
-        }
-        fiscal->Subtotal();
-    }
-    // The body into the template.
-    QString text;
-    if (catBlockOn) {
-        const qsizetype a = tmpl.indexOf(QLatin1String("<itemcats>"));
-        const qsizetype b = tmpl.indexOf(QLatin1String("</itemcats>"));
-        text = tmpl.left(qMax<qsizetype>(a, 0)) + body + tmpl.mid(b + 11);
-    } else if (itemBlockOn) {
-        const qsizetype a = tmpl.indexOf(QLatin1String("<items>"));
-        const qsizetype b = tmpl.indexOf(QLatin1String("</items>"));
-        text = tmpl.left(qMax<qsizetype>(a, 0)) + body + tmpl.mid(b + 8);
-    } else {
-        text = FastStrings1::ReplaceAll(tmpl, br::L("--"), body, true);
-    }
-    // Totals.
+    if (!format.table && !b.itemBlockOn && !b.catBlockOn)
+        body += QString(qMax(b.cc, 0), u'-');
+    if (fiscal)
+        FiscalTipsAndSubtotal(*fiscal);
+
+    // The body into the template, then the totals.
+    QString text = PlaceBody(templateText, body, b);
     TotalsTagInput in;
-    in.totals = totals;
+    in.totals = POSUtils::CurrentOrderTotals();
     in.discName = discName;
     in.partsCount = partsCount;
     in.itemCount = itemCount;
-    ReplaceTotalsTags(text, in, f);
+    ReplaceTotalsTags(text, in, format);
     return text;
 }
 
@@ -499,19 +551,12 @@ void BillRenderer::SetUpPrinter(TPOSPrinter& p, const QString& printerName, int 
     p.IsFiscalPrinter = mode == 1 && POSUtils::BillValues().IsFiscalPrinter;
 }
 
-bool BillRenderer::PrintTemplate(int renderMode) {
+// Header step: the template and settings of the bill (mode 1) or of the notification printer's ticket,
+// with the printer they go to.
+QString BillRenderer::LoadTemplate(QString& printerName, int& printerType) {
     using namespace POSUtils;
-    mode = renderMode;
-    m_lastText.clear();
     DataModule& dm = frmDM();
-    Services::IOrderScreen& screen = Services::OrderScreen();
-    Services::IOrderBillTags& orderTags = Services::OrderBillTags();
-    auto* pos = dynamic_cast<TPOSPrinter*>(&m_printer);
-
-    // Template and settings.
     QString tmpl;
-    QString printerName;
-    int printerType = 1;
     if (mode == 1) {
         TVelmorMemIniFile empty;
         const TVelmorMemIniFile& ini = br::Config(empty);
@@ -546,16 +591,123 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     // after Print Bill) must not stop the drawer from opening after that bill.
     if (mode == 1)
         EditSettings().CashDrawerMode = settings.CashDrawerMode;
+    return tmpl;
+}
 
-    // The receipt printer.
+// The order header the totals tags read besides the totals: parts and discount name.
+void BillRenderer::ReadOrderHeader(int orderId) {
+    QSqlQuery order = Db::Sql::select(
+        frmDM().co(),
+        QStringLiteral("select o.partscount, d.disc_name from SOrder o left join OrderDisc d on "
+                       "d.orderdiscid = o.orderdiscid where o.orderid = :orderid"),
+        {{QStringLiteral("orderid"), orderId}});
+    partsCount = 1;
+    discName.clear();
+    if (order.next()) {
+        partsCount = order.value(0).toInt();
+        discName = br::Text(order.value(1));
+    }
+}
+
+void BillRenderer::ReplaceTicketTags(QString& text, int ticketNo, const QString& series) {
+    br::Put(text, QStringLiteral("<ticketno>"), QString::number(ticketNo));
+    POSUtils::ReplaceTagValue(text, QStringLiteral("<ticketseries>"), series);
+    const QVariant code = Db::Sql::value(frmDM().co(), QStringLiteral("select code from ordertype where ordertypeid=:ordertypeid"),
+                                         {{QStringLiteral("ordertypeid"), Services::OrderScreen().OrderTypeId()}});
+    POSUtils::ReplaceTagValue(text, QStringLiteral("<ordertypecode>"), code);
+}
+
+// The QR element: kept for the HTML module, else its content becomes the printer's QR text.
+void BillRenderer::TakeQrCode(QString& text, bool htmlModule, TPOSPrinter* pos) {
+    Services::OrderBillTags().ReplaceQrCodeKsaTag(text);
+    if (htmlModule)
+        return;
+    const qsizetype a = text.indexOf(QLatin1String("<qrcode>"));
+    const qsizetype b = a < 0 ? -1 : text.indexOf(QLatin1String("</qrcode>"), a);
+    if (a >= 0 && b >= 0) {
+        const QString content = text.mid(a + 8, b - a - 8);
+        text.remove(a, b + 9 - a);
+        if (pos)
+            pos->QRText = content;
+    }
+}
+
+// A bill without a chosen printer: said, and the bill configuration offered; false when still none.
+bool BillRenderer::EnsureBillPrinter(QString& printerName, int printerType, TPOSPrinter* pos) {
+    using namespace POSUtils;
+    // Only a window that is there to show is announced.
+    if (m_hooks.showBillConfig)
+        Services::Prompt().information(
+            QString(),
+            Tr(174, QStringLiteral("You did not select yet a printer for printing bills.\nNow we will show Bill "
+                                   "Configuration window.\nPlease select there Printer tab, then press Choose "
+                                   "button to choose a printer.\nAfter that press Save button to save the "
+                                   "configuration.")));
+    else
+        Services::Prompt().information(
+            QString(), Tr(7251, QStringLiteral("No printer is chosen for printing bills, so the bill was not "
+                                               "printed.\nThe bill printer is chosen in main menu - Configuration "
+                                               "- Bill Configuration...")));
+    if (m_hooks.showBillConfig) {
+        m_hooks.showBillConfig();
+        TVelmorMemIniFile empty;
+        LoadBillPrinterSettings(br::Config(empty), &m_printer);
+        printerName = BillValues().BillPrinterName;
+        if (pos && !printerName.isEmpty())
+            pos->SetPrinterName(printerType == 1 ? StripLocalUncPrefix(printerName) : printerName);
+    }
+    if (!printerName.isEmpty())
+        return true;
+    if (pos)
+        pos->QRText.clear();
+    return false;
+}
+
+// Output of a fiscal bill whose receipt has ended: done by the device, or (e-invoice driver) its
+// journal printed in the place of "<fiscaljournal>".
+bool BillRenderer::OutputFiscal(const QString& text, TPOSFiscPrinter& fiscal, TPOSPrinter* pos) {
+    if (!fiscal.ReceiptOk())
+        return false;
+    if (!pos->IsEInvoiceDriver())
+        return true;   // the fiscal device printed the receipt
+    pos->QRText = fiscal.VerificationQRCode();
+    const QString journal = fiscal.Journal();
+    if (journal.isEmpty()) {
+        pos->QRText.clear();
+        return false;
+    }
+    const QString tag = QStringLiteral("<fiscaljournal>");
+    const qsizetype at = text.indexOf(tag);
+    const QString out = at >= 0 ? text.left(at) + journal + text.mid(at + tag.size()) : journal;
+    m_lastText = out;
+    return OutputText(out);
+}
+
+bool BillRenderer::OutputText(const QString& text) {
+    if (!m_printer.Print(text))
+        return false;
+    POSUtils::AppendEJournal(text, Services::OrderScreen().IsFCOrderType(), false);
+    return true;
+}
+
+bool BillRenderer::PrintTemplate(int renderMode) {
+    using namespace POSUtils;
+    mode = renderMode;
+    m_lastText.clear();
+    Services::IOrderScreen& screen = Services::OrderScreen();
+    Services::IOrderBillTags& orderTags = Services::OrderBillTags();
+    auto* pos = dynamic_cast<TPOSPrinter*>(&m_printer);
+
+    // Header: template, settings, the receipt printer, business and order tags.
+    QString printerName;
+    int printerType = 1;
+    QString tmpl = LoadTemplate(printerName, printerType);
     if (pos)
         SetUpPrinter(*pos, printerName, printerType);
     const bool htmlModule = printerType == 1 && settings.PrnModule == TPOSPrinter::ModuleHtml;
     format.html = htmlModule && settings.UseHTMLTags;
     format.table = format.html && tmpl.contains(QLatin1String("<table"));
     format.charsCount = settings.CharsCount;
-
-    // Business, workstation and worker tags.
     ReplacePropertyTags(tmpl);
 
     // The lines; a ticket without lines has nothing to print.
@@ -570,20 +722,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     orderTags.ReplaceOrderTags(tmpl);
     if (pos)
         pos->ClearIcons(Settings().ItemIconWidth, Settings().ItemIconHeight);
-
-    {
-        QSqlQuery order = Db::Sql::select(
-            dm.co(),
-            QStringLiteral("select o.partscount, d.disc_name from SOrder o left join OrderDisc d on "
-                           "d.orderdiscid = o.orderdiscid where o.orderid = :orderid"),
-            {{QStringLiteral("orderid"), orderId}});
-        partsCount = 1;
-        discName.clear();
-        if (order.next()) {
-            partsCount = order.value(0).toInt();
-            discName = br::Text(order.value(1));
-        }
-    }
+    ReadOrderHeader(orderId);
 
     // The ticket number is drawn before a fiscal receipt begins, so that a refused number
     // leaves no receipt open on the device.
@@ -591,12 +730,12 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     int ticketNo = 0;
     QString series;
     if (tickets) {
-        ticketNo = DBLogic::NextTicketNo(dm.co(), screen.OrderTypeId(), series, screen.TicketStatus() == 2, 0);
+        ticketNo = DBLogic::NextTicketNo(frmDM().co(), screen.OrderTypeId(), series, screen.TicketStatus() == 2, 0);
         if (ticketNo == 0)
             return false;
     }
 
-    // Lines and totals, with the fiscal receipt when the bill printer is fiscal.
+    // Lines and totals with their taxes, with the fiscal receipt when the bill printer is fiscal.
     TPOSFiscPrinter* fiscal = mode == 1 ? br::FiscalDriver(pos) : nullptr;
     br::ReceiptScope receipt;
     if (fiscal) {
@@ -605,15 +744,9 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     }
     QString text = RenderBody(tmpl, lines, fiscal);
     // The bill-line query was read in place: it still stands on the row it stood on.
+    if (tickets)
+        ReplaceTicketTags(text, ticketNo, series);
 
-    // Ticket numbers.
-    if (tickets) {
-        br::Put(text, QStringLiteral("<ticketno>"), QString::number(ticketNo));
-        ReplaceTagValue(text, QStringLiteral("<ticketseries>"), series);
-        const QVariant code = Db::Sql::value(dm.co(), QStringLiteral("select code from ordertype where ordertypeid=:ordertypeid"),
-                                             {{QStringLiteral("ordertypeid"), screen.OrderTypeId()}});
-        ReplaceTagValue(text, QStringLiteral("<ordertypecode>"), code);
-    }
     // Payments (a fiscal bill also tenders them on the receipt).
     screen.SetPrintMode(mode);
     orderTags.ReplacePaymentTags(text);
@@ -626,79 +759,23 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     // The template script.
     RunTemplateScript(text);
     text = TrimLeadingLineBreaks(text);
-    // The QR element: kept for the HTML module, else its content becomes the printer's QR text.
-    if (mode == 1 && !fiscal && text.contains(QLatin1String("<qrcode>"))) {
-        orderTags.ReplaceQrCodeKsaTag(text);
-        if (!htmlModule) {
-            const qsizetype a = text.indexOf(QLatin1String("<qrcode>"));
-            const qsizetype b = a < 0 ? -1 : text.indexOf(QLatin1String("</qrcode>"), a);
-            if (a >= 0 && b >= 0) {
-                const QString content = text.mid(a + 8, b - a - 8);
-                text.remove(a, b + 9 - a);
-                if (pos)
-                    pos->QRText = content;
-            }
-        }
-    }
+    if (mode == 1 && !fiscal && text.contains(QLatin1String("<qrcode>")))
+        TakeQrCode(text, htmlModule, pos);
     // The mail body of the last bill.
     if (mode == 1)
         SendMail::SetReportMailBody(text);
     // No printer chosen for the bill.
-    if (mode == 1 && !fiscal && printerType != 3 && printerType != 4 && printerName.isEmpty()) {
-        // Only a window that is there to show is announced.
-        if (m_hooks.showBillConfig)
-            Services::Prompt().information(
-                QString(),
-                Tr(174, QStringLiteral("You did not select yet a printer for printing bills.\nNow we will show Bill "
-                                       "Configuration window.\nPlease select there Printer tab, then press Choose "
-                                       "button to choose a printer.\nAfter that press Save button to save the "
-                                       "configuration.")));
-        else
-            Services::Prompt().information(
-                QString(), Tr(7251, QStringLiteral("No printer is chosen for printing bills, so the bill was not "
-                                                   "printed.\nThe bill printer is chosen in main menu - Configuration "
-                                                   "- Bill Configuration...")));
-        if (m_hooks.showBillConfig) {
-            m_hooks.showBillConfig();
-            TVelmorMemIniFile empty;
-            LoadBillPrinterSettings(br::Config(empty), &m_printer);
-            printerName = BillValues().BillPrinterName;
-            if (pos && !printerName.isEmpty())
-                pos->SetPrinterName(printerType == 1 ? StripLocalUncPrefix(printerName) : printerName);
-        }
-        if (printerName.isEmpty()) {
-            if (pos)
-                pos->QRText.clear();
-            return false;
-        }
-    }
+    if (mode == 1 && !fiscal && printerType != 3 && printerType != 4 && printerName.isEmpty() &&
+        !EnsureBillPrinter(printerName, printerType, pos))
+        return false;
+
     // Output.
     m_lastText = text;
     if (fiscal) {
         receipt.End();
-        if (!fiscal->ReceiptOk())
-            return false;
-        if (!pos->IsEInvoiceDriver())
-            return true;   // the fiscal device printed the receipt
-        pos->QRText = fiscal->VerificationQRCode();
-        const QString journal = fiscal->Journal();
-        if (journal.isEmpty()) {
-            pos->QRText.clear();
-            return false;
-        }
-        const QString tag = QStringLiteral("<fiscaljournal>");
-        const qsizetype at = text.indexOf(tag);
-        const QString out = at >= 0 ? text.left(at) + journal + text.mid(at + tag.size()) : journal;
-        m_lastText = out;
-        if (!m_printer.Print(out))
-            return false;
-        AppendEJournal(out, screen.IsFCOrderType(), false);
-        return true;
+        return OutputFiscal(text, *fiscal, pos);
     }
-    if (!m_printer.Print(text))
-        return false;
-    AppendEJournal(text, screen.IsFCOrderType(), false);
-    return true;
+    return OutputText(text);
 }
 
 bool BillRenderer::BillPrinterSet() {

@@ -114,7 +114,26 @@ public:
     int partsCount = 1;
 
 private:
+    struct BodyParts;
+    struct CategoryRun;
+    BodyParts BodyLayout(const QString& tmpl, const QList<BillLine>& lines) const;
+    void FlushCategory(const BodyParts& b, const CategoryRun& c, QString& body) const;
+    QString LineCells(const BodyParts& b, const BillLine& l, int lineNo) const;
+    TItemRec FiscalRecord(const BillLine& l) const;
+    QString RenderModifiers(const BodyParts& b, const BillLine& l, const TItemRec& rec, TPOSFiscPrinter* fiscal,
+                            QString& catText);
+    void RenderLine(const BodyParts& b, const BillLine& l, int lineNo, TPOSFiscPrinter* fiscal, QString& catText);
+    void FiscalDiscount(TPOSFiscPrinter& fiscal) const;
+    void FiscalTipsAndSubtotal(TPOSFiscPrinter& fiscal);
+    static QString PlaceBody(const QString& tmpl, const QString& body, const BodyParts& b);
     void SetUpPrinter(TPOSPrinter& p, const QString& printerName, int printerType);
+    QString LoadTemplate(QString& printerName, int& printerType);
+    void ReadOrderHeader(int orderId);
+    static void ReplaceTicketTags(QString& text, int ticketNo, const QString& series);
+    static void TakeQrCode(QString& text, bool htmlModule, TPOSPrinter* pos);
+    bool EnsureBillPrinter(QString& printerName, int printerType, TPOSPrinter* pos);
+    bool OutputFiscal(const QString& text, TPOSFiscPrinter& fiscal, TPOSPrinter* pos);
+    bool OutputText(const QString& text);
     void PrintFiscalLine(TPOSFiscPrinter& fiscal, const QString& name, const TItemRec& rec, double qty, double price);
     void AddIcon(const QByteArray& picture, const QString& lineText);
     bool RenderAndPrint(int mode);

@@ -1,9 +1,9 @@
 #include "exchange/upgrade/DbUpgrader.h"
 #include "exchange/upgrade/CodeSteps.h"
 
+#include "core/db/RunInTransaction.h"
 #include "core/db/ScriptRunner.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
 #include "core/state/LogOnState.h"
@@ -165,16 +165,13 @@ bool TDbUpgrader::RebaseInventoryCosts() {
     // The openings land at "Main", which block 82 creates as stock location 1; the workstation's own
     // location is back when the step ends, however it ends. All openings post together or not at all.
     POSUtils::StockLocationScope mainLocation(1);
-    try {
-        Db::Transaction tx(m_db);
+    QString error;
+    const bool posted = Db::TryInTransaction(m_db, [&] {
         for (const Opening& o : openings)
             engine->AddInvChange(o.itemId, o.qty > 0 ? 14 : 15, o.qty, 0, o.cost, QString(), QDateTime());
-        QString error;
-        if (!tx.commit(&error))
-            m_errors += QLatin1Char('\n') + error;
-    } catch (const Db::SqlError& e) {
-        m_errors += QLatin1Char('\n') + e.message();
-    }
+    }, &error);
+    if (!posted)
+        m_errors += QLatin1Char('\n') + error;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "exchange/upgrade/NewDatabase.h"
 
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 
 #include <QStringList>
 #include <map>
@@ -80,8 +80,7 @@ QStringList states() {
 } // namespace
 
 bool InsertNewInstallRows(Db::Database& db, QString* error) {
-    try {
-        Db::Transaction tx(db);
+    return Db::TryInTransaction(db, [&] {
         Db::Sql::exec(db, QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('version', '57')"));
         Db::Sql::exec(db, QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('name', 'kelta')"));
         for (int media = 0; media <= 3; ++media)
@@ -121,12 +120,7 @@ bool InsertNewInstallRows(Db::Database& db, QString* error) {
                                      "ISINVCLERK, ISPURCHMAN, ISWAITRESS, SECROLEID) "
                                      "VALUES ('Admin', 'Admin', ?, ?, '1', '1', '1', '1', '1', '1', ?)"),
                       {QString::fromLatin1(kFirstAdminLogin), QString::fromLatin1(kFirstAdminPassword), adminRole});
-        return tx.commit(error);
-    } catch (const Db::SqlError& e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
+    }, error);
 }
 
 } // namespace Upgrade

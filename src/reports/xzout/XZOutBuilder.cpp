@@ -154,6 +154,11 @@ struct XZOutBuilder::Impl {
     void payMethods();
     void tipsByOrder();
     bool templateTags();
+    void salesBlocks();
+    void orderNumberTags();
+    bool ticketTags();
+    QString orderTypesBlock(const QString& block, const ReportScope& seqScope, int& blockTickets);
+    QString orderTypeCopy(const QString& block, const ReportScope& seqScope, int typeId, int& tickets);
 };
 
 void XZOutBuilder::Impl::header(const QDateTime& rowDate, int rowWorker) {
@@ -437,8 +442,24 @@ void XZOutBuilder::Impl::tipsByOrder() {
     }
 }
 
+// The template's own tags: sales blocks, order numbers, the report number, tickets, then the business
+// tags, the report itself and the template script. False when the ticket number was refused.
 bool XZOutBuilder::Impl::templateTags() {
-    // Items and item categories, read once for both blocks.
+    salesBlocks();
+    orderNumberTags();
+    tag(QStringLiteral("<reportno>"), QString::number(r.reportNo));
+    if (s.useTickets && in.kind != rkZOutDrawer && !ticketTags())
+        return false;
+    POSUtils::ConvertBraceTags(tpl);
+    POSUtils::ReplacePropertyTags(tpl);
+    tag(QStringLiteral("<report>"), text);
+    POSUtils::RunTemplateScript(tpl);
+    text = tpl;
+    return true;
+}
+
+// The item and item category blocks, from one reading of the sales for both.
+void XZOutBuilder::Impl::salesBlocks() {
     std::optional<QList<ItemSalesRow>> items;
     std::optional<QList<ItemCatSalesRow>> cats;
     auto readSales = [&] {
@@ -481,106 +502,109 @@ bool XZOutBuilder::Impl::templateTags() {
             return out;
         });
     }
-    if (tpl.contains(QLatin1String("<firstorderno>")) || tpl.contains(QLatin1String("<lastorderno>"))) {
-        const QString where = scope.Condition(QStringLiteral("SOrder"));
-        const QVariant first = Db::Sql::value(
-            db, QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where + QStringLiteral(" order by SOrder.orderid"),
-            scoped());
-        const QVariant last = Db::Sql::value(
-            db, QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
-                    QStringLiteral(" order by SOrder.orderid desc"),
-            scoped());
-        tag(QStringLiteral("<firstorderno>"), QString::number(first.toInt()));
-        tag(QStringLiteral("<lastorderno>"), QString::number(last.toInt()));
+}
+
+void XZOutBuilder::Impl::orderNumberTags() {
+    if (!tpl.contains(QLatin1String("<firstorderno>")) && !tpl.contains(QLatin1String("<lastorderno>")))
+        return;
+    const QString where = scope.Condition(QStringLiteral("SOrder"));
+    const QVariant first = Db::Sql::value(
+        db, QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where + QStringLiteral(" order by SOrder.orderid"),
+        scoped());
+    const QVariant last = Db::Sql::value(
+        db, QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
+                QStringLiteral(" order by SOrder.orderid desc"),
+        scoped());
+    tag(QStringLiteral("<firstorderno>"), QString::number(first.toInt()));
+    tag(QStringLiteral("<lastorderno>"), QString::number(last.toInt()));
+}
+
+// The report's ticket number and the order type blocks; false (the report abandoned) when no ticket
+// number could be drawn.
+bool XZOutBuilder::Impl::ticketTags() {
+    const int orderType = DBLogic::DefaultOrderTypeId(db);
+    if (in.copy && (in.kind == rkZOutSite || in.kind == rkZOutMonthly))
+        tag(QStringLiteral("<printcopy>"), QStringLiteral("1"));
+    QString series;
+    const int ticket = DBLogic::NextTicketNo(db, orderType, series, false, r.reportNo);
+    if (ticket == 0) {
+        r.abandoned = true;
+        return false;
     }
-    tag(QStringLiteral("<reportno>"), QString::number(r.reportNo));
+    r.ticketNo = ticket;
+    tag(QStringLiteral("<ticketno>"), QString::number(ticket));
 
-    if (s.useTickets && in.kind != rkZOutDrawer) {
-        const int orderType = DBLogic::DefaultOrderTypeId(db);
-        if (in.copy && (in.kind == rkZOutSite || in.kind == rkZOutMonthly))
-            tag(QStringLiteral("<printcopy>"), QStringLiteral("1"));
-        QString series;
-        const int ticket = DBLogic::NextTicketNo(db, orderType, series, false, r.reportNo);
-        if (ticket == 0) {
-            r.abandoned = true;
-            return false;
-        }
-        r.ticketNo = ticket;
-        tag(QStringLiteral("<ticketno>"), QString::number(ticket));
-
-        // Series and totals of the open day for the X-out; of the close(s) otherwise.
-        const ReportScope seqScope = in.kind == rkXOutStatus ? ReportScope(rkZOutSite, 0) : scope;
-        int total = 0;
-        bool anyBlock = false;
-        while (tpl.contains(QLatin1String("<ordertypes>"))) {
-            int blockCount = 0;
-            const bool replaced = xzReplaceBlock(
-                tpl, QStringLiteral("<ordertypes>"), QStringLiteral("</ordertypes>"), [&](const QString& block) {
-                    QString out;
-                    QSqlQuery types = Db::Sql::select(
-                        db, QStringLiteral("select ordertypeid, code, name from OrderType order by ordertypeid"));
-                    while (types.next()) {
-                        const int typeId = types.value(0).toInt();
-                        QString copy = block;
-                        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypecode>"), types.value(1));
-                        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypename>"), types.value(2));
-                        int tickets = 0;
-                        Db::Params p{{QStringLiteral("ordertypeid"), typeId}};
-                        seqScope.Bind(p);
-                        QString seriesOut;
-                        QSqlQuery seq = Db::Sql::select(
-                            db,
-                            QStringLiteral("select firstno, lastno, series from ORDERTYPESEQ where ordertypeid=:ordertypeid "
-                                           "and ") +
-                                seqScope.Condition(QStringLiteral("ORDERTYPESEQ")) +
-                                QStringLiteral(" order by ordertypeseqid"),
-                            p);
-                        const qsizetype a = copy.indexOf(QLatin1String("<series>"));
-                        const qsizetype b = a < 0 ? -1 : copy.indexOf(QLatin1String("</series>"), a + 8);
-                        const QString seriesBlock = b >= 0 ? copy.mid(a + 8, b - a - 8) : QString();
-                        while (seq.next()) {
-                            tickets += seq.value(1).toInt() - seq.value(0).toInt() + 1;
-                            if (b >= 0) {
-                                QString c = seriesBlock;
-                                POSUtils::ReplaceTagValue(c, QStringLiteral("<seriesfirstticketno>"), seq.value(0).toString());
-                                POSUtils::ReplaceTagValue(c, QStringLiteral("<serieslastticketno>"), seq.value(1).toString());
-                                POSUtils::ReplaceTagValue(c, QStringLiteral("<seriesticketseries>"), seq.value(2));
-                                seriesOut += c;
-                            }
-                        }
-                        if (b >= 0)
-                            copy.replace(a, b + 9 - a, seriesOut);
-                        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ticketcount>"), QString::number(tickets));
-                        if (copy.contains(QLatin1String("<ordertypetotal>"), Qt::CaseInsensitive)) {
-                            Db::Params tp{{QStringLiteral("ordertypeid"), typeId}};
-                            seqScope.Bind(tp);
-                            const double sum = Db::DecimalValue(Db::Sql::value(
-                                db,
-                                QStringLiteral("select sum(SOrder.total) from SOrder where SOrder.ordertypeid=:ordertypeid and ") +
-                                    seqScope.Condition(QStringLiteral("SOrder")),
-                                tp));
-                            POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypetotal>"),
-                                                      POSUtils::FormatMoney(xzMoney(sum)));
-                        }
-                        blockCount += tickets;
-                        out += copy;
-                    }
-                    return out;
-                });
-            if (!replaced)
-                break;   // no closing tag: the block stays as it is
-            anyBlock = true;
-            total = blockCount;
-        }
-        tag(QStringLiteral("<totalticketcount>"), QString::number(anyBlock ? total : 0));
+    // Series and totals of the open day for the X-out; of the close(s) otherwise.
+    const ReportScope seqScope = in.kind == rkXOutStatus ? ReportScope(rkZOutSite, 0) : scope;
+    int total = 0;
+    bool anyBlock = false;
+    while (tpl.contains(QLatin1String("<ordertypes>"))) {
+        int blockTickets = 0;
+        const bool replaced =
+            xzReplaceBlock(tpl, QStringLiteral("<ordertypes>"), QStringLiteral("</ordertypes>"),
+                           [&](const QString& block) { return orderTypesBlock(block, seqScope, blockTickets); });
+        if (!replaced)
+            break;   // no closing tag: the block stays as it is
+        anyBlock = true;
+        total = blockTickets;
     }
-
-    POSUtils::ConvertBraceTags(tpl);
-    POSUtils::ReplacePropertyTags(tpl);
-    tag(QStringLiteral("<report>"), text);
-    POSUtils::RunTemplateScript(tpl);
-    text = tpl;
+    tag(QStringLiteral("<totalticketcount>"), QString::number(anyBlock ? total : 0));
     return true;
+}
+
+// One copy of the block per order type; blockTickets adds up their tickets.
+QString XZOutBuilder::Impl::orderTypesBlock(const QString& block, const ReportScope& seqScope, int& blockTickets) {
+    QString out;
+    QSqlQuery types = Db::Sql::select(db, QStringLiteral("select ordertypeid, code, name from OrderType order by ordertypeid"));
+    while (types.next()) {
+        QString copy = block;
+        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypecode>"), types.value(1));
+        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypename>"), types.value(2));
+        int tickets = 0;
+        out += orderTypeCopy(copy, seqScope, types.value(0).toInt(), tickets);
+        blockTickets += tickets;
+    }
+    return out;
+}
+
+// An order type's copy of the block: its ticket series, ticket count and total.
+QString XZOutBuilder::Impl::orderTypeCopy(const QString& block, const ReportScope& seqScope, int typeId, int& tickets) {
+    QString copy = block;
+    Db::Params p{{QStringLiteral("ordertypeid"), typeId}};
+    seqScope.Bind(p);
+    QString seriesOut;
+    QSqlQuery seq = Db::Sql::select(
+        db,
+        QStringLiteral("select firstno, lastno, series from ORDERTYPESEQ where ordertypeid=:ordertypeid and ") +
+            seqScope.Condition(QStringLiteral("ORDERTYPESEQ")) + QStringLiteral(" order by ordertypeseqid"),
+        p);
+    const qsizetype a = copy.indexOf(QLatin1String("<series>"));
+    const qsizetype b = a < 0 ? -1 : copy.indexOf(QLatin1String("</series>"), a + 8);
+    const QString seriesBlock = b >= 0 ? copy.mid(a + 8, b - a - 8) : QString();
+    while (seq.next()) {
+        tickets += seq.value(1).toInt() - seq.value(0).toInt() + 1;
+        if (b < 0)
+            continue;
+        QString c = seriesBlock;
+        POSUtils::ReplaceTagValue(c, QStringLiteral("<seriesfirstticketno>"), seq.value(0).toString());
+        POSUtils::ReplaceTagValue(c, QStringLiteral("<serieslastticketno>"), seq.value(1).toString());
+        POSUtils::ReplaceTagValue(c, QStringLiteral("<seriesticketseries>"), seq.value(2));
+        seriesOut += c;
+    }
+    if (b >= 0)
+        copy.replace(a, b + 9 - a, seriesOut);
+    POSUtils::ReplaceTagValue(copy, QStringLiteral("<ticketcount>"), QString::number(tickets));
+    if (copy.contains(QLatin1String("<ordertypetotal>"), Qt::CaseInsensitive)) {
+        Db::Params tp{{QStringLiteral("ordertypeid"), typeId}};
+        seqScope.Bind(tp);
+        const double sum = Db::DecimalValue(Db::Sql::value(
+            db,
+            QStringLiteral("select sum(SOrder.total) from SOrder where SOrder.ordertypeid=:ordertypeid and ") +
+                seqScope.Condition(QStringLiteral("SOrder")),
+            tp));
+        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypetotal>"), POSUtils::FormatMoney(xzMoney(sum)));
+    }
+    return copy;
 }
 
 XZOutResult XZOutBuilder::Build(const XZOutInput& input) {

@@ -51,15 +51,9 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     edtMonth->setMaximumWidth(60);
     edtYear->setMaximumWidth(80);
 
-    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
+    QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel, {40, 380, mrCancel});
     btnOK->SetDefault(true);
-    btnOK->setMinimumSize(110, 40);
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmEnterCardData::btnOKClick);
-
-    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
-    btnCancel->SetModalResult(mrCancel);
-    btnCancel->SetCancel(true);
-    btnCancel->setMinimumSize(110, 40);
 
     auto* grid = new QGridLayout;
     grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAccountNumber"), 770, QStringLiteral("Account Number")), 0, 0);
@@ -71,10 +65,6 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     grid->addWidget(edtYear, 1, 4);
     grid->setColumnStretch(4, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addSpacing(8);

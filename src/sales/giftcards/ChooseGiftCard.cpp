@@ -91,14 +91,9 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     edtAmountPaid->installEventFilter(this);
     edtAmountToPay->setText(POSUtils::FormatAmount(amountToPay));
 
-    btnOK = MakeTextButton(this, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
+    QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel, {40, 42, mrCancel});
     btnOK->SetDefault(true);
-    btnOK->setMinimumSize(110, 40);
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmChooseGiftCard::btnOKClick);
-    btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 42, QStringLiteral("Cancel"));
-    btnCancel->SetModalResult(mrCancel);
-    btnCancel->SetCancel(true);
-    btnCancel->setMinimumSize(110, 40);
 
     auto* search = new QHBoxLayout;
     search->addWidget(cbxSearchText, 1);
@@ -123,10 +118,6 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     grid->addWidget(edtRemainingBalance, row++, 1);
     grid->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addLayout(search);

@@ -1,8 +1,8 @@
 #include "sales/order/CloseOrder.h"
 
 #include "core/accounts/ClientAccounts.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/orders/PreparedSql.h"
@@ -42,11 +42,6 @@ constexpr int kCloClosedLine = 8, kCloReopenedLine = 2;
 constexpr int kCloClosedPayment = 1, kCloOpenPayment = 0;
 constexpr int kCloRightOpenOrder = 16;
 
-// A close the order's state does not allow (already closed, not paid in full); nothing was written.
-struct CloseRefused {
-    QString message;
-};
-
 } // namespace
 
 namespace Order {
@@ -61,8 +56,8 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
     QDateTime oldEDate = OldOrderEDate();
     bool forgetOld = false;
     int orderNo = 0;
-    try {
-        Db::Transaction tx(db);
+    QString refusal;   // a close the order's state does not allow (already closed, not paid in full)
+    const bool written = Db::TryInTransaction(db, [&] {
         QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
         POSUtils::OrderTotals totals;
         if (in.close) {
@@ -81,8 +76,10 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
                 {in.orderId});
             if (locked.size() < 2)
                 throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-            if (locked[0].toInt() != kCloOpenOrder)
-                throw CloseRefused{Tr(639, cloT("This order has already been closed on another workstation."))};
+            if (locked[0].toInt() != kCloOpenOrder) {
+                refusal = Tr(639, cloT("This order has already been closed on another workstation."));
+                return false;
+            }
             totals = Totals::CalcTotals(Totals::LoadTotalsFigures(
                                             db, in.orderId,
                                             Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter,
@@ -91,13 +88,14 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
             if (in.paymentsRequired) {
                 const double paid = Db::DecimalValue(locked[1]);
                 const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
-                if (due > 0)
-                    throw CloseRefused{
-                        Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it stands "
-                                      "now: %3 is still due. The order stays open; take the rest of the payment and "
-                                      "close it again."))
-                            .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
-                                 POSUtils::FormatMoney(due))};
+                if (due > 0) {
+                    refusal = Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
+                                            "stands now: %3 is still due. The order stays open; take the rest of the "
+                                            "payment and close it again."))
+                                  .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
+                                       POSUtils::FormatMoney(due));
+                    return false;
+                }
             }
         }
         // The statements are prepared once per connection; the row's old end date, client and number
@@ -146,20 +144,11 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
             if (prefs->SetClientDiscountOnTurnover)
                 DBLogic::ApplyTurnoverDiscount(db, clientId);
         }
-        QString commitError;
-        if (!tx.commit(&commitError))
-            throw Db::SqlError(commitError);
-    } catch (const CloseRefused& e) {
-        if (error)
-            *error = e.message;
-        return false;
-    } catch (const Db::SqlError& e) {
-        if (error)
-            *error = e.message();
-        return false;
-    } catch (const std::exception& e) {
-        if (error)
-            *error = QString::fromLocal8Bit(e.what());
+        return true;
+    }, error);
+    if (!written) {
+        if (error && !refusal.isEmpty())
+            *error = refusal;
         return false;
     }
     // Only what was committed changes the remembered end date.

@@ -1,8 +1,8 @@
 #include "sales/order/OrderScreenLogic.h"
 
 #include "core/data/DataModule.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/prefs/Prefs.h"
@@ -128,8 +128,7 @@ bool TOrderScreenLogic::MakeNewOrder(int clientId) {
     auto& logOn = POSUtils::LogOn();
     int newId = 0;
     int number = 0;
-    try {
-        Db::Transaction tx(m_db);
+    const bool created = Db::RunInTransaction(m_db, QString(), [&] {
         // Numbers are drawn under the transaction's lock so that two tills never share one.
         if (logOn.PresetOrderNo > 0)
             number = logOn.PresetOrderNo;
@@ -191,14 +190,9 @@ bool TOrderScreenLogic::MakeNewOrder(int clientId) {
             Services::WorkerLogger().LogEvent(1, osl("Created order # ") + QString::number(number));
         else
             Services::WorkerLogger().LogEvent(6, osl("Created quote # ") + QString::number(number));
-        QString error;
-        if (!tx.commit(&error))
-            throw Db::SqlError(error);
-    } catch (const Db::SqlError& e) {
-        Services::Prompt().error(QString(),
-                                 Tr(6101, osl("The new order could not be created.")) + osl("\n") + e.message());
+    }, Tr(6101, osl("The new order could not be created.")));
+    if (!created)
         return false;
-    }
     if (logOn.PresetOrderNo > 0)
         logOn.PresetOrderNo = 0;
     OrderId = newId;
@@ -388,22 +382,16 @@ bool TOrderScreenLogic::UpdateOrder(QString* error) {
         {osl("taxabletotal6"), Figures.OrderTaxable[5]},
         {osl("points"), Figures.OrderPoints},
         {osl("orderid"), OrderId}};
-    try {
-        Db::Transaction tx(m_db);
+    const bool saved = Db::TryInTransaction(m_db, [&] {
         // The address and tag being edited are part of the same header save.
         // (An unchanged row is not posted: a post with nothing to write would end its own scope
         // uncommitted and doom this one.)
         if (qryCurrOrders.isEditing() && qryCurrOrders.isModified() && !qryCurrOrders.post())
             throw Db::SqlError(qryCurrOrders.lastError());
         Db::Sql::exec(m_db, sql, params);
-        QString commitError;
-        if (!tx.commit(&commitError))
-            throw Db::SqlError(commitError);
-    } catch (const Db::SqlError& e) {
-        if (error)
-            *error = e.message();
+    }, error);
+    if (!saved)
         return false;
-    }
     RefreshMajorTables();
     return true;
 }

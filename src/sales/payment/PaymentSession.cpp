@@ -2,8 +2,8 @@
 
 #include "core/accounts/ClientAccounts.h"
 #include "core/data/DataModule.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/journal/EJournal.h"
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
@@ -428,8 +428,7 @@ QDateTime TPaymentSession::RowDate() {
 bool TPaymentSession::WriteTender(Tender& tender) {
     const auto prefs = Preferences::Prefs();
     QString reason;
-    try {
-        Db::Transaction tx(m_db);
+    const bool written = Db::TryInTransaction(m_db, [&] {
         if (tender.mediaType == kMediaGiftCard) {
             double taken = tender.paid;
             int giftCardId = 0;
@@ -486,15 +485,10 @@ bool TPaymentSession::WriteTender(Tender& tender) {
              POSUtils::WorkstationId(), tender.paidForId, text(tender.authCode), text(tender.transId),
              text(tender.mediaNumber), text(tender.mediaInfo)},
             QStringLiteral("ORDERPMNTID"));
-        QString error;
-        if (tx.commit(&error))
-            return true;
-        reason = error;
-    } catch (const Db::SqlError& e) {
-        reason = e.message();
-    } catch (const std::exception& e) {
-        reason = QString::fromUtf8(e.what());
-    }
+        return true;
+    }, &reason);
+    if (written || reason.isEmpty())   // stopped with its own message
+        return written;
     if (tender.approved)
         ReportUnrecordedCharge(tender.paid, tender.authCode, tender.transId, reason);
     else
@@ -537,8 +531,8 @@ bool TPaymentSession::Delete(int orderPmntId) {
     }
     const auto prefs = Preferences::Prefs();
     QString reason;
-    try {
-        Db::Transaction tx(m_db);
+    bool gone = false;   // another till deleted it meanwhile
+    const bool deleted = Db::TryInTransaction(m_db, [&] {
         if (m_clientId > 0 && prefs->UseClientAccounts && (IsDeposit() || row.mediaType == kMediaAccount)) {
             // An opposite move, so that the client's moves still add up to the balance.
             DBLogic::AddClientAccountMove(m_db, m_clientId, m_mode, m_orderId, 0, IsDeposit() ? row.net : -row.net);
@@ -553,26 +547,18 @@ bool TPaymentSession::Delete(int orderPmntId) {
                         .arg(row.mediaNumber));
             return false;
         }
-        const int deleted = Db::Sql::exec(
-            m_db,
-            QStringLiteral("delete from OrderPmnt where orderpmntid=? and orderid=? and coalesce(authcode, '')=''"),
-            {orderPmntId, m_orderId});
-        if (deleted != 1) {
-            tx.rollback();
-            RefreshAmounts();
-            return false;
-        }
-        QString error;
-        if (tx.commit(&error)) {
-            RefreshAmounts();
-            return true;
-        }
-        reason = error;
-    } catch (const Db::SqlError& e) {
-        reason = e.message();
-    } catch (const std::exception& e) {
-        reason = QString::fromUtf8(e.what());
+        gone = Db::Sql::exec(
+                   m_db,
+                   QStringLiteral("delete from OrderPmnt where orderpmntid=? and orderid=? and coalesce(authcode, '')=''"),
+                   {orderPmntId, m_orderId}) != 1;
+        return !gone;
+    }, &reason);
+    if (deleted || gone) {
+        RefreshAmounts();
+        return deleted;
     }
+    if (reason.isEmpty())   // stopped with its own message
+        return false;
     Message(PaymentMessage::Error, 6604,
             Tr(6604, QStringLiteral("The payment was not deleted; nothing was changed.")) + u'\n' + reason);
     RefreshAmounts();
@@ -659,22 +645,18 @@ bool TPaymentSession::ProcessStoredCardPayments() {
         const QString mediaNumber = ProcessCard::MaskCardNumber(card.AccountNumber);
         ProcessCard::ClearCardData();
         QString reason;
-        try {
-            Db::Transaction tx(m_db);
+        const bool recorded = Db::TryInTransaction(m_db, [&] {
             const int changed = Db::Sql::exec(
                 m_db,
                 QStringLiteral("update OrderPmnt set mediainfo=null, authcode=?, transid=?, medianumber=? "
                                "where orderpmntid=?"),
                 {authCode, transId, mediaNumber.isEmpty() ? QVariant() : QVariant(mediaNumber), row.id});
-            if (changed == 1 && tx.commit(&reason))
-                continue;
             if (changed != 1)
                 reason = Tr(6614, QStringLiteral("The payment row is gone."));
-        } catch (const Db::SqlError& e) {
-            reason = e.message();
-        } catch (const std::exception& e) {
-            reason = QString::fromUtf8(e.what());
-        }
+            return changed == 1;
+        }, &reason);
+        if (recorded)
+            continue;
         ReportUnrecordedCharge(row.net, authCode, transId, reason);
         return false;
     }

@@ -106,25 +106,37 @@ private:
     Map m_amount, m_qty;
 };
 
-} // namespace
-
-TotalsResult CalcTotals(const TotalsInput& in) {
+// The order type's tax switches: its own only with a table chooser or a client type.
+std::array<bool, 6> OrderTypeTaxSwitches(const TotalsInput& in) {
     const TotalsSettings& s = in.settings;
-    TotalsResult r;
-    POSUtils::OrderTotals& t = r.totals;
-    t.DiscountType = in.discount.type;
-    t.DiscountRate = in.discount.rate;
-    t.DiscountAmount = in.discount.amount;
-
-    // Order-type tax switches: the order type's own only with a table chooser or a client type.
     std::array<bool, 6> f;
     f.fill(true);
     if (in.order.orderTypeId != 0 && (s.autoSelectTable || in.clientTypeExists)) {
         for (int i = 0; i < 6; ++i)
             f[i] = in.orderType && in.orderType->calcTax[i];
     }
+    return f;
+}
 
-    const int p = in.lines.empty() ? 1 : TotalsPartsCount(in.order.partsCount);
+// Net unit price of a ticket line: the unit price less each tax that applies to it on its own (no
+// discount, no tips, no exemption limit; tax 2's formulas see this price's own tax 1).
+double NetUnitPrice(double price, const std::array<bool, 6>& applies) {
+    POSUtils::TaxOrderFigures unit;
+    double taxes = 0;
+    for (int i = 0; i < 6; ++i) {
+        double u = price;
+        const double ti =
+            POSUtils::CalcTaxAmount(i + 1, applies[i], u, 0, POSUtils::CurrentMoneySettings().taxRate[i], 0, false, unit);
+        if (i == 0)
+            unit.orderTax1 = ti;
+        taxes += ti;
+    }
+    return price - taxes;
+}
+
+// Lines step: the list rows, the undivided sums and (with tickets) the net unit prices.
+TotalsSums SumLines(const TotalsInput& in, const std::array<bool, 6>& f, TotalsResult& r) {
+    const TotalsSettings& s = in.settings;
     const bool taxFree = in.order.isTaxFree;
     TotalsSums sums;
     TotalsTextCache texts;
@@ -168,118 +180,120 @@ TotalsResult CalcTotals(const TotalsInput& in) {
             continue;
         accumulateTaxable(a);
 
-        if (s.useTickets) {
-            // Net unit price: the unit price less each tax that applies to it on its own (no discount,
-            // no tips, no exemption limit; tax 2's formulas see this price's own tax 1).
-            POSUtils::TaxOrderFigures unit;
-            double taxes = 0;
-            for (int i = 0; i < 6; ++i) {
-                double u = line.price;
-                const double ti = POSUtils::CalcTaxAmount(i + 1, applies[i], u, 0, POSUtils::CurrentMoneySettings().taxRate[i],
-                                                          0, false, unit);
-                if (i == 0)
-                    unit.orderTax1 = ti;
-                taxes += ti;
-            }
-            r.model.Add(line.menuItemId, line.price - taxes);
-        }
+        if (s.useTickets)
+            r.model.Add(line.menuItemId, NetUnitPrice(line.price, applies));
+    }
+    return sums;
+}
+
+// Discount step: the sums divided among the parts, then the discount or its rate.
+void ApplyDiscount(POSUtils::OrderTotals& t, TotalsSums& sums, int parts) {
+    using POSUtils::RoundMoney;
+    t.OrderSubtotal = RoundMoney(sums.lineSum / parts);
+    sums.lineSum = t.OrderSubtotal;
+    sums.discountable = RoundMoney(sums.discountable / parts);
+    for (int i = 0; i < 6; ++i) {
+        sums.discTaxable[i] = RoundMoney(sums.discTaxable[i] / parts);
+        sums.taxable[i] = RoundMoney(sums.taxable[i] / parts);
     }
 
-    const POSUtils::MoneySettings& money = POSUtils::CurrentMoneySettings();
-    if (in.order.opened) {
-        using POSUtils::RoundMoney;
-        t.OrderSubtotal = RoundMoney(sums.lineSum / p);
-        sums.lineSum = t.OrderSubtotal;
-        sums.discountable = RoundMoney(sums.discountable / p);
-        for (int i = 0; i < 6; ++i) {
-            sums.discTaxable[i] = RoundMoney(sums.discTaxable[i] / p);
-            sums.taxable[i] = RoundMoney(sums.taxable[i] / p);
-        }
+    if (t.DiscountType == 0)
+        t.DiscountAmount = RoundMoney(t.DiscountRate * sums.discountable);
+    else
+        t.DiscountRate = sums.discountable != 0 ? t.DiscountAmount / sums.discountable : 0;
 
-        if (t.DiscountType == 0)
-            t.DiscountAmount = RoundMoney(t.DiscountRate * sums.discountable);
-        else
-            t.DiscountRate = sums.discountable != 0 ? t.DiscountAmount / sums.discountable : 0;
+    t.OrderSubtotalAfterDiscount = t.OrderSubtotal - t.DiscountAmount;
+}
 
-        t.OrderSubtotalAfterDiscount = t.OrderSubtotal - t.DiscountAmount;
-        t.OrderTipsBase = s.tipsAreDiscountable ? t.OrderSubtotalAfterDiscount : t.OrderSubtotal;
+// Tips step: a percentage of the base, or the tips taken as payments.
+void ApplyTips(POSUtils::OrderTotals& t, const TotalsInput& in) {
+    const TotalsSettings& s = in.settings;
+    t.OrderTipsBase = s.tipsAreDiscountable ? t.OrderSubtotalAfterDiscount : t.OrderSubtotal;
+    if (s.tipsCalcMethod != 0) {
+        t.OrderTips = in.tipsPaymentsSum;
+        t.OrderTipsPercent = t.OrderTipsBase != 0 ? 100 * t.OrderTips / t.OrderTipsBase : 0;
+        return;
+    }
+    if (in.orderType && !in.orderType->chargeTips) {
+        t.OrderTipsPercent = 0;
+        t.OrderTips = 0;
+        return;
+    }
+    if (s.useIndividualTips)
+        t.OrderTipsPercent =
+            s.applyWaitressTipsRate && in.order.waitressId != 0 ? in.waitressTipsRate.value_or(0) : in.workerTipsRate;
+    else
+        t.OrderTipsPercent = s.tipsRate;
+    t.OrderTips = t.OrderTipsBase > s.tipsExemLimit || s.tipsExemLimit == 0
+                      ? POSUtils::RoundMoney(t.OrderTipsBase * t.OrderTipsPercent / 100)
+                      : 0;
+}
 
-        if (s.tipsCalcMethod == 0) {
-            if (in.orderType && !in.orderType->chargeTips) {
-                t.OrderTipsPercent = 0;
-                t.OrderTips = 0;
-            } else {
-                if (s.useIndividualTips)
-                    t.OrderTipsPercent = s.applyWaitressTipsRate && in.order.waitressId != 0
-                                             ? in.waitressTipsRate.value_or(0)
-                                             : in.workerTipsRate;
-                else
-                    t.OrderTipsPercent = s.tipsRate;
-                t.OrderTips = t.OrderTipsBase > s.tipsExemLimit || s.tipsExemLimit == 0
-                                  ? RoundMoney(t.OrderTipsBase * t.OrderTipsPercent / 100)
-                                  : 0;
-            }
-        } else {
-            t.OrderTips = in.tipsPaymentsSum;
-            t.OrderTipsPercent = t.OrderTipsBase != 0 ? 100 * t.OrderTips / t.OrderTipsBase : 0;
-        }
+// Taxes step: tax 2 may read tax 1, so in order, each call seeing the taxes before it.
+void ApplyTaxes(POSUtils::OrderTotals& t, const TotalsSums& sums, const TotalsSettings& s,
+                const std::array<bool, 6>& f, const POSUtils::MoneySettings& money) {
+    POSUtils::TaxOrderFigures figures{t.DiscountRate, t.OrderTips, 0};
+    for (int i = 0; i < 6; ++i) {
+        t.OrderTaxable[i] = sums.taxable[i];
+        t.OrderTax[i] = POSUtils::CalcTaxAmount(i + 1, s.calcTax[i] && f[i], t.OrderTaxable[i], i == 0 ? 0 : s.exemLimit[i],
+                                                money.taxRate[i], sums.discTaxable[i], true, figures);
+        if (i == 0)
+            figures.orderTax1 = t.OrderTax[0];
+    }
+    for (int i = 0; i < 6; ++i)
+        t.OrderTaxBase[i] = money.taxesAreIncluded ? t.OrderTaxable[i] - t.OrderTax[i] : t.OrderTaxable[i];
+    t.OrderTotalTax = t.OrderTax[0] + t.OrderTax[1] + t.OrderTax[2] + t.OrderTax[3] + t.OrderTax[4] + t.OrderTax[5];
+}
 
-        // Tax 2 may read tax 1: in order, each call seeing the taxes before it.
-        POSUtils::TaxOrderFigures figures{t.DiscountRate, t.OrderTips, 0};
-        for (int i = 0; i < 6; ++i) {
-            t.OrderTaxable[i] = sums.taxable[i];
-            t.OrderTax[i] = POSUtils::CalcTaxAmount(i + 1, s.calcTax[i] && f[i], t.OrderTaxable[i], i == 0 ? 0 : s.exemLimit[i],
-                                                    money.taxRate[i], sums.discTaxable[i], true, figures);
-            if (i == 0)
-                figures.orderTax1 = t.OrderTax[0];
-        }
-        for (int i = 0; i < 6; ++i)
-            t.OrderTaxBase[i] = money.taxesAreIncluded ? t.OrderTaxable[i] - t.OrderTax[i] : t.OrderTaxable[i];
-
-        t.OrderTotalTax = t.OrderTax[0] + t.OrderTax[1] + t.OrderTax[2] + t.OrderTax[3] + t.OrderTax[4] + t.OrderTax[5];
-        double added = t.OrderTotalTax;
-        if (s.tipsCalcMethod == 0)
-            added += t.OrderTips;
-        t.OrderTotal = t.OrderSubtotalAfterDiscount;
-        if (!money.taxesAreIncluded) {
-            t.OrderNetTotal = t.OrderSubtotalAfterDiscount;
-            t.OrderTotal += added;
-        } else {
-            t.OrderNetTotal = t.OrderSubtotalAfterDiscount - added;
-        }
-
-        if (s.totalRoundAmount != 0)
-            t.OrderTotal = TotalsRoundToStep(t.OrderTotal, s.totalRoundAmount, s.totalRoundMethod);
-
-        if (s.useLoyaltyPointsProgram && in.order.hasClient && s.currToPointsRate > 0)
-            t.OrderPoints = static_cast<int>(std::nearbyint(t.OrderTotal / s.currToPointsRate));
+// Total step: taxes and percentage tips added (or inside the prices), the rounding step, the points.
+void FinishTotal(POSUtils::OrderTotals& t, const TotalsInput& in, const POSUtils::MoneySettings& money) {
+    const TotalsSettings& s = in.settings;
+    double added = t.OrderTotalTax;
+    if (s.tipsCalcMethod == 0)
+        added += t.OrderTips;
+    t.OrderTotal = t.OrderSubtotalAfterDiscount;
+    if (!money.taxesAreIncluded) {
+        t.OrderNetTotal = t.OrderSubtotalAfterDiscount;
+        t.OrderTotal += added;
     } else {
-        // Not open: the stored figures, undivided raw taxable sums, no tax bases.
-        const OrderRowInput& o = in.order;
-        t.OrderSubtotal = o.subtotal;
-        t.DiscountAmount = o.discount;
-        if (t.DiscountAmount != 0) {
-            t.DiscountRate = o.discPerc / 100;
-            t.DiscountType = o.discTypeId;
-        } else {
-            t.DiscountRate = 0;
-            t.DiscountType = 0;
-        }
-        t.OrderTax = o.tax;
-        t.OrderTips = o.tips;
-        t.OrderTipsPercent = o.tipsPerc;
-        t.OrderTotal = o.total;
-        t.OrderPoints = o.points;
-        t.OrderTaxable = sums.taxable;
-        t.OrderTotalTax = t.OrderTax[0] + t.OrderTax[1] + t.OrderTax[2] + t.OrderTax[3] + t.OrderTax[4] + t.OrderTax[5];
-        double added = t.OrderTotalTax;
-        if (s.tipsCalcMethod == 0)
-            added += t.OrderTips;
-        t.OrderNetTotal = t.OrderTotal - added;
+        t.OrderNetTotal = t.OrderSubtotalAfterDiscount - added;
     }
-    r.lineSum = sums.lineSum;
 
-    // Total block: every tax switched on shows, whatever the order type's switches.
+    if (s.totalRoundAmount != 0)
+        t.OrderTotal = TotalsRoundToStep(t.OrderTotal, s.totalRoundAmount, s.totalRoundMethod);
+
+    if (s.useLoyaltyPointsProgram && in.order.hasClient && s.currToPointsRate > 0)
+        t.OrderPoints = static_cast<int>(std::nearbyint(t.OrderTotal / s.currToPointsRate));
+}
+
+// An order that is not open: the stored figures, undivided raw taxable sums, no tax bases.
+void StoredTotals(POSUtils::OrderTotals& t, const TotalsInput& in, const TotalsSums& sums) {
+    const OrderRowInput& o = in.order;
+    t.OrderSubtotal = o.subtotal;
+    t.DiscountAmount = o.discount;
+    if (t.DiscountAmount != 0) {
+        t.DiscountRate = o.discPerc / 100;
+        t.DiscountType = o.discTypeId;
+    } else {
+        t.DiscountRate = 0;
+        t.DiscountType = 0;
+    }
+    t.OrderTax = o.tax;
+    t.OrderTips = o.tips;
+    t.OrderTipsPercent = o.tipsPerc;
+    t.OrderTotal = o.total;
+    t.OrderPoints = o.points;
+    t.OrderTaxable = sums.taxable;
+    t.OrderTotalTax = t.OrderTax[0] + t.OrderTax[1] + t.OrderTax[2] + t.OrderTax[3] + t.OrderTax[4] + t.OrderTax[5];
+    double added = t.OrderTotalTax;
+    if (in.settings.tipsCalcMethod == 0)
+        added += t.OrderTips;
+    t.OrderNetTotal = t.OrderTotal - added;
+}
+
+// Total block: every tax switched on shows, whatever the order type's switches.
+void FillTotalBlock(TotalsResult& r, const TotalsSettings& s) {
+    const POSUtils::OrderTotals& t = r.totals;
     const auto add = [&](const QString& name, double value) {
         r.totalBlock.push_back({name, POSUtils::FormatMoney(value)});
         AddTotalInfoLine(r.totalInfoCaption, name, r.totalBlock.back().value);
@@ -297,6 +311,30 @@ TotalsResult CalcTotals(const TotalsInput& in) {
     if (t.OrderTipsPercent != 0)
         add(s.tipsName, t.OrderTips);
     r.totalCaption = POSUtils::FormatMoney(t.OrderTotal);
+}
+
+} // namespace
+
+TotalsResult CalcTotals(const TotalsInput& in) {
+    TotalsResult r;
+    POSUtils::OrderTotals& t = r.totals;
+    t.DiscountType = in.discount.type;
+    t.DiscountRate = in.discount.rate;
+    t.DiscountAmount = in.discount.amount;
+
+    const std::array<bool, 6> f = OrderTypeTaxSwitches(in);
+    TotalsSums sums = SumLines(in, f, r);
+    if (in.order.opened) {
+        const POSUtils::MoneySettings& money = POSUtils::CurrentMoneySettings();
+        ApplyDiscount(t, sums, in.lines.empty() ? 1 : TotalsPartsCount(in.order.partsCount));
+        ApplyTips(t, in);
+        ApplyTaxes(t, sums, in.settings, f, money);
+        FinishTotal(t, in, money);
+    } else {
+        StoredTotals(t, in, sums);
+    }
+    r.lineSum = sums.lineSum;
+    FillTotalBlock(r, in.settings);
     return r;
 }
 

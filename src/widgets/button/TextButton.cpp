@@ -16,13 +16,16 @@ TVelmorButton* MakeTextButton(QWidget* parent, const QString& name, int textId, 
     return b;
 }
 
-QHBoxLayout* MakeOkCancelRow(QDialog* dialog, TVelmorButton** ok, TVelmorButton** cancel) {
+QHBoxLayout* MakeOkCancelRow(QDialog* dialog, TVelmorButton** ok, TVelmorButton** cancel, const OkCancelRowLook& look) {
     *ok = MakeTextButton(dialog, QStringLiteral("btnOK"), 45, QStringLiteral("OK"));
-    (*ok)->setMinimumSize(110, 44);
-    *cancel = MakeTextButton(dialog, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
-    (*cancel)->setMinimumSize(110, 44);
+    (*ok)->setMinimumSize(110, look.height);
+    *cancel = MakeTextButton(dialog, QStringLiteral("btnCancel"), look.cancelTextId, QStringLiteral("Cancel"));
+    (*cancel)->setMinimumSize(110, look.height);
     (*cancel)->SetCancel(true);
-    QObject::connect(*cancel, &TVelmorButton::clicked, dialog, &QDialog::reject);
+    if (look.cancelResult != 0)
+        (*cancel)->SetModalResult(look.cancelResult);
+    else
+        QObject::connect(*cancel, &TVelmorButton::clicked, dialog, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(*ok);

@@ -7,6 +7,7 @@
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "support/FirebirdServer.h"
+#include "support/LockWatch.h"
 
 #include <QtTest>
 #include <atomic>
@@ -89,8 +90,10 @@ private slots:
         // Till B sells 6 too: it cannot go on while A holds the layer.
         Till b;
         std::unique_ptr<QThread> thread(b.sell(location, item, 1, 6));
+        TestSupport::LockWatch watch(location, *db);
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
         thread->start();
-        QTest::qWait(700);
+        QVERIFY(watch.waitUntilBlocked(QStringLiteral(" with lock")));
         QVERIFY2(!b.done, qPrintable(b.error));
 
         QVERIFY(document->commit());

@@ -1,6 +1,8 @@
+#include "core/db/RunInTransaction.h"
 #include "core/db/ScriptRunner.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
+#include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -135,6 +137,48 @@ private slots:
             QString error;
             QVERIFY(!outer.commit(&error));
             QVERIFY(!error.isEmpty());
+        }
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
+        QCOMPARE(t.db().transactionDepth(), 0);
+    }
+
+    // The one helper of business operations: all or nothing, the database's message shown, a stop silent.
+    void runInTransactionKeepsAllOrNothing() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        TestSupport::RecordingPrompt prompt;
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM INVCAT");
+        const auto insert = [&] { Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('a')")); };
+        const int before = Sql::value(t.db(), count).toInt();
+
+        QVERIFY(RunInTransaction(t.db(), QStringLiteral("Title"), [&] { insert(); insert(); }));
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
+
+        const bool failed = RunInTransaction(
+            t.db(), QStringLiteral("Title"),
+            [&] {
+                insert();
+                Sql::exec(t.db(), QStringLiteral("INSERT INTO NO_SUCH_TABLE (X) VALUES (1)"));
+            },
+            QStringLiteral("Not saved."));
+        QVERIFY(!failed);
+        QCOMPARE(prompt.errors.size(), 1);
+        QVERIFY2(prompt.errors[0].startsWith(QStringLiteral("Not saved.\n")), qPrintable(prompt.errors[0]));
+        QVERIFY2(prompt.errors[0].contains(QStringLiteral("NO_SUCH_TABLE")), qPrintable(prompt.errors[0]));
+
+        QString error;
+        QVERIFY(!TryInTransaction(t.db(), [&] { insert(); return false; }, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(prompt.errors.size(), 1);
+        QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
+
+        // Inside an open scope it joins: its failure dooms the outer commit.
+        {
+            Transaction outer(t.db());
+            insert();
+            QVERIFY(!TryInTransaction(t.db(), [&] { throw SqlError(QStringLiteral("inner")); }, &error));
+            QCOMPARE(error, QStringLiteral("inner"));
+            QVERIFY(!outer.commit());
         }
         QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
         QCOMPARE(t.db().transactionDepth(), 0);

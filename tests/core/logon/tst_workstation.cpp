@@ -118,14 +118,12 @@ private slots:
         // While this workstation's listener is off nothing goes out, and that is no failure.
         SetUdpServerActive(false);
         QVERIFY(SendUdpMessage(QStringLiteral("2")));
-        QTest::qWait(100);
-        QVERIFY(!receiver.hasPendingDatagrams());
         SetUdpServerActive(true);
         QVERIFY(SendUdpMessage(QStringLiteral("1")));
         QTRY_VERIFY(receiver.hasPendingDatagrams());
         QByteArray data(int(receiver.pendingDatagramSize()), '\0');
         receiver.readDatagram(data.data(), data.size());
-        QCOMPARE(data, QByteArray("1"));
+        QCOMPARE(data, QByteArray("1"));   // first: the "2" sent while off never went out
 
         RecordingBar bar;
         SetUdpTarget(QHostAddress::LocalHost, 0);   // the system refuses port 0

@@ -1,7 +1,6 @@
 #include "core/net/HttpPost.h"
 #include "support/HttpsPeer.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using TestSupport::HttpsPeer;
@@ -124,12 +123,11 @@ private slots:
     void timeOut() {
         Net::HttpPostOptions o = trusting();
         o.timeoutMs = 700;
-        QElapsedTimer clock;
-        clock.start();
         const Net::HttpResult r = Net::HttpPost(peer.url("/slow"), "<x/>", o);
         QVERIFY(!r.ok());
         QVERIFY(r.body.isEmpty());
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        // Ended by its own time-out, not by the slow answer.
+        QVERIFY2(r.error.contains(QLatin1String("timed out"), Qt::CaseInsensitive), qPrintable(r.error));
     }
 
     void replyTooLarge() {

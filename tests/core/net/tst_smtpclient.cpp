@@ -7,7 +7,6 @@
 #include "support/MailText.h"
 #include "support/SmtpPeer.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -254,11 +253,10 @@ private slots:
         QVERIFY(drop.start({.drop = true}));
         Net::SmtpSettings late = at(slow);
         late.timeoutMs = 1000;
-        QElapsedTimer t;
-        t.start();
         const Net::SmtpResult timedOut = Net::SmtpClient(late).Send(simple());
         QVERIFY(!timedOut.ok);
-        QVERIFY2(t.elapsed() < 4000, qPrintable(QStringLiteral("%1 ms: %2").arg(t.elapsed()).arg(timedOut.error)));
+        // Ended by its own time-out, not by the late answer.
+        QVERIFY2(timedOut.error.contains(QLatin1String("timeout"), Qt::CaseInsensitive), qPrintable(timedOut.error));
         const Net::SmtpResult dropped = Net::SmtpClient(at(drop)).Send(simple());
         QVERIFY(!dropped.ok);
         QVERIFY(!dropped.error.isEmpty());

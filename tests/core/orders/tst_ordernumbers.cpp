@@ -6,6 +6,7 @@
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/worklog/WorkerLog.h"
+#include "support/LockWatch.h"
 #include "support/OrderFakes.h"
 #include "support/TestDb.h"
 
@@ -100,6 +101,8 @@ private slots:
         int mine = 0;
         std::unique_ptr<SecondTill> other;
         std::atomic<int> theirs{0};
+        LockWatch watch(Db::ParseLocation(m_t->path()), db());
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
         {
             Db::Transaction tx(db());
             mine = DBLogic::NextOrderNo(db(), 1);
@@ -111,7 +114,7 @@ private slots:
                 tx2.commit();
                 theirs = n;
             });
-            QTest::qWait(400);
+            QVERIFY(watch.waitUntilBlocked(S("update or insert into DbInfo")));
             QVERIFY(!other->done());   // held by this till's lock
             QVERIFY(tx.commit());
         }
@@ -172,13 +175,15 @@ private slots:
         std::atomic<int> theirs{0};
         std::unique_ptr<SecondTill> other;
         int mine = 0;
+        LockWatch watch(Db::ParseLocation(m_t->path()), db());
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
         {
             Db::Transaction tx(db());
             mine = DBLogic::NextShortNo(db());
             other = std::make_unique<SecondTill>(m_t->path(), [&theirs](Db::Database& db2) {
                 theirs = DBLogic::NextShortNo(db2);
             });
-            QTest::qWait(300);
+            QVERIFY(watch.waitUntilBlocked(S("update DbInfo set val = val")));
             QVERIFY(!other->done());
             QVERIFY(tx.commit());
         }
@@ -235,6 +240,8 @@ private slots:
         std::atomic<int> theirs{0};
         std::unique_ptr<SecondTill> other;
         int mine = 0;
+        LockWatch watch(Db::ParseLocation(m_t->path()), db());
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
         {
             Db::Transaction tx(db());
             mine = DBLogic::NextTicketNo(db(), type, series, false, 0);
@@ -242,7 +249,7 @@ private slots:
                 QString theirSeries;
                 theirs = DBLogic::NextTicketNo(db2, type, theirSeries, false, 0);
             });
-            QTest::qWait(300);
+            QVERIFY(watch.waitUntilBlocked(S("update or insert into DbInfo")));
             QVERIFY(!other->done());
             QVERIFY(tx.commit());
         }

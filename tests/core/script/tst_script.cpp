@@ -4,7 +4,6 @@
 #include "core/script/Script.h"
 #include "core/script/TemplateScript.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -122,13 +121,11 @@ void TestScript::limitsStopRunawayScripts() {
         {"deep brackets", QStringLiteral("puts(").repeated(100000), "nested deeper"},
         {"deep blocks", QStringLiteral("if (\"1\") {").repeated(100000), "nested deeper"},
     };
+    // How soon a runaway stops is measured in bench_waits.
     for (const Case& c : cases) {
-        QElapsedTimer t;
-        t.start();
         const Script::Result r = Script::Run(c.script);
         QVERIFY2(!r.ok, c.name);
         QVERIFY2(r.error.contains(QLatin1String(c.message)), qPrintable(QStringLiteral("%1: %2").arg(c.name, r.error)));
-        QVERIFY2(t.elapsed() < 10000, c.name);
     }
     // A limit of its own is honoured.
     Script::Limits small;
@@ -152,8 +149,6 @@ void TestScript::randomScriptsNeverCrash() {
     QRandomGenerator rng(127);
     Script::Limits limits;
     limits.maxSteps = 20000;
-    QElapsedTimer t;
-    t.start();
     for (int n = 0; n < 3000; ++n) {
         QString script;
         if (n % 3 == 0) {
@@ -167,7 +162,6 @@ void TestScript::randomScriptsNeverCrash() {
         if (!r.ok)
             QVERIFY2(r.error.startsWith(QLatin1String("Script error at line ")), qPrintable(r.error));
     }
-    QVERIFY(t.elapsed() < 60000);
 }
 
 void TestScript::escapeScriptText() {

@@ -78,7 +78,9 @@ private slots:
         QFETCH(bool, logged);
         Preferences::ScopedPrefs prefs(LogPrefs(on, events));
         WorkerLog::TWorkerLog log(db());
+        const QDateTime before = QDateTime::currentDateTime();
         log.LogEvent(event, S("Closed order # 5"));
+        const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(rows(), logged ? 1 : 0);
         if (logged) {
             QSqlQuery q = Db::Sql::select(db(), S("select eventtype, msg, workerid, workstationid, sdate from WorkerLog"));
@@ -87,7 +89,9 @@ private slots:
             QCOMPARE(q.value(1).toString(), S("Closed order # 5"));
             QCOMPARE(q.value(2).toInt(), POSUtils::CurrentWorkerId());
             QCOMPARE(q.value(3).toInt(), 3);
-            QVERIFY(q.value(4).toDateTime().secsTo(QDateTime::currentDateTime()) < 60);
+            // Stamped with the moment it was logged.
+            const QDateTime at = q.value(4).toDateTime();
+            QVERIFY2(at >= before.addMSecs(-1) && at <= after, qPrintable(at.toString(Qt::ISODateWithMs)));
         }
     }
 

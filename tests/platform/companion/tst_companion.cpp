@@ -8,7 +8,6 @@
 #include "support/MailText.h"
 #include "support/SmtpPeer.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -92,11 +91,10 @@ private slots:
         QVERIFY(r.text.contains("<responseCode>1</responseCode>"));
         QVERIFY(open.head(1).contains("\nContent-Type: text/xml\n"));
 
-        QElapsedTimer t;
-        t.start();
+        // The peer answers /slow after 5 s: the 1 s time-out ends the call first.
         const Companion::Result late = library(1000)->HttpPost(open.url("/slow"), "<x/>");
         QVERIFY(!late.ok);
-        QVERIFY(t.elapsed() < 4000);
+        QVERIFY2(late.error.contains(QLatin1String("timed out"), Qt::CaseInsensitive), qPrintable(late.error));
 
         const QString url = open.url("/approved");
         open.stop();

@@ -1,6 +1,6 @@
 // The drawer windows by keyboard: the amount edit's key rules, the denomination grid's recount, the
 // count entry's deposit, its expected-net question and what it stores, the begin-cash OK rule.
-// With VELMOR_SCREENSHOT_DIR set, each window is saved there as a picture.
+// With VELMOR_SCREENSHOTS set, each window is saved there as a picture.
 
 #include "core/db/Sql.h"
 #include "core/money/Money.h"
@@ -16,6 +16,7 @@
 #include "support/BusinessDay.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/edits/AmountEdit.h"
 
@@ -39,12 +40,11 @@ private:
 };
 
 void shoot(QWidget& w, const char* name) {
-    const QString dir = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
+    if (!TestSupport::ScreenshotsWanted())
         return;
     w.show();
     QCoreApplication::processEvents();
-    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    TestSupport::SaveScreenshot(&w, QLatin1String(name));
 }
 
 } // namespace

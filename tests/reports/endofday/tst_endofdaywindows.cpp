@@ -1,9 +1,10 @@
 // The end-of-day windows: the "End of Day Process" dialog (names, tags, boxes shown and hidden, what
 // it hands back, keyboard) and the toolbar (placement under the main window's button, each button
-// runs its command after the toolbar closed, Escape runs none). VELMOR_SHOTS_DIR receives screenshots.
+// runs its command after the toolbar closed, Escape runs none). VELMOR_SCREENSHOTS receives screenshots.
 
 #include "reports/endofday/EndOfDay.h"
 #include "reports/endofday/EndOfDayToolbar.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 
 #include <QApplication>
@@ -16,11 +17,7 @@ using EndOfDay::EndOfDayOptions;
 
 namespace {
 
-void SaveShot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("VELMOR_SHOTS_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(dir + QLatin1Char('/') + name);
-}
+void SaveShot(QWidget& w, const QString& name) { TestSupport::SaveScreenshot(&w, name); }
 
 // Runs fn on the toolbar once it is shown modally.
 void OnToolbar(std::function<void(TfrmEndOfDayToolbar&)> fn) {

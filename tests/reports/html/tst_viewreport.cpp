@@ -3,6 +3,7 @@
 #include "reports/html/ViewReport.h"
 #include "reports/mail/SendMail.h"
 #include "support/RecordingPrompt.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ private:
     PdfOutput output;
     ViewReport::IReportOutput* previousOutput = nullptr;
     QTimer guard;
+    int guardClosed = 0;   // windows the safety timer had to close
 
 private slots:
     void initTestCase() {
@@ -89,9 +91,11 @@ private slots:
         output.pdfPath = dir.filePath(QStringLiteral("page.pdf"));
         previousOutput = ViewReport::SetOutput(&output);
         guard.setInterval(10000);
-        connect(&guard, &QTimer::timeout, this, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
+        connect(&guard, &QTimer::timeout, this, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++guardClosed;
                 w->close();
+            }
         });
         guard.start();
     }
@@ -180,11 +184,10 @@ private slots:
     // Print-and-close: printed once on load, then the window closes by itself (whatever the print
     // dialog answered: the output decides nothing here).
     void printAndClose() {
-        QElapsedTimer t;
-        t.start();
+        const int closedBefore = guardClosed;
         QVERIFY(ViewReport::ShowHtmlReport(kHtml, true));
         QCOMPARE(output.prints, 1);
-        QVERIFY(t.elapsed() < 8000);   // not closed by the safety timer
+        QCOMPARE(guardClosed, closedBefore);   // closed by itself, not by the safety timer
         QVERIFY(readAll(output.pdfPath).startsWith("%PDF"));
     }
 
@@ -220,11 +223,12 @@ private slots:
         QTRY_VERIFY(!form.isVisible());
     }
 
-    // A picture of the window for looking at (VELMOR_SHOT=path).
+    // A picture of the window for looking at (VELMOR_SCREENSHOTS=folder).
     void screenshot() {
-        const QString shot = qEnvironmentVariable("VELMOR_SHOT");
-        if (shot.isEmpty())
-            QSKIP("VELMOR_SHOT not set");
+        if (!TestSupport::ScreenshotsWanted())
+            QSKIP("VELMOR_SCREENSHOTS not set");
+        const QString shot = QDir(TestSupport::ScreenshotFolder()).filePath(QStringLiteral("viewreport.png"));
+        QDir().mkpath(TestSupport::ScreenshotFolder());
         TSampleReport r;
         r.ForDate = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
         const QString page = r.Render();
@@ -236,7 +240,7 @@ private slots:
         form.resize(900, 500);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(200);
+        QCoreApplication::processEvents();   // the loaded page is laid out
         QVERIFY(form.grab().save(shot));
         form.btnPrintClick();
         output.pdfPath = dir.filePath(QStringLiteral("page.pdf"));

@@ -10,7 +10,6 @@
 #include "support/MailText.h"
 #include "support/SmtpPeer.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,7 +95,7 @@ private slots:
         QVERIFY(plain.start({.refuseRecipients = {"nobody@velmor.test"}}));
         QVERIFY(auth.start({.user = "till", .password = "pw-4411"}));
         QVERIFY(tls.start({.tlsCert = certs.serverCert(), .tlsKey = certs.serverKey()}));
-        QVERIFY(slow.start({.delaySeconds = 1.5}));
+        QVERIFY(slow.start({.gather = 4}));
         QFile f(attachment());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QString::fromUtf8("<html><body><h1>Statement</h1><p>Σύνολο 12,50 €</p></body></html>\r\n").toUtf8());
@@ -142,12 +141,10 @@ private slots:
     }
 
     // Several mails started together run side by side, each on its own connection, and starting them
-    // does not hold up the starting thread.
+    // does not hold up the starting thread: the peer answers no mail before four sessions are open at once.
     void backgroundMailsRunSideBySide() {
         const int before = slow.messageCount();
         const int sessions = slow.sessionCount();
-        QElapsedTimer t;
-        t.start();
         QList<QPointer<TSendEmailThr>> threads;
         for (int i = 0; i < 4; ++i) {
             auto* thread = new TSendEmailThr(prefsFor(slow));
@@ -156,10 +153,9 @@ private slots:
             thread->start();
             threads << thread;
         }
-        QVERIFY(t.elapsed() < 500);
+        QCOMPARE(slow.messageCount(), before);   // every start came back before its mail could be answered
         QVERIFY(slow.waitForMessages(before + 4, 20000));
-        // One after another would take 4 x 1.5 s.
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(slow.mostSessionsOpen(), 4);
         QCOMPARE(slow.sessionCount(), sessions + 4);
         QStringList subjects;
         for (int n = before + 1; n <= before + 4; ++n)

@@ -5,6 +5,7 @@
 #include "support/FtpPeer.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "UploadFixture.h"
 
@@ -29,11 +30,7 @@ UploadReport::UploadContext ContextFor(Db::Database& db, int siteId, const TestS
     return c;
 }
 
-void SaveShot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("VELMOR_SHOTS_DIR");
-    if (!dir.isEmpty())
-        w.grab().save(dir + QLatin1Char('/') + name);
-}
+void SaveShot(QWidget& w, const QString& name) { TestSupport::SaveScreenshot(&w, name); }
 
 } // namespace
 
@@ -78,7 +75,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QTRY_COMPARE_WITH_TIMEOUT(prompt.errors.size(), 1, 20000);
-            QTest::qWait(50);
+            QCoreApplication::processEvents();   // what the refusal posted has run: the window stays
             QVERIFY(form.isVisible());
             QVERIFY(form.StatusText().contains(QStringLiteral("Login refused")));
             if (!byEscape) {

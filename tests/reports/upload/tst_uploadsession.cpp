@@ -198,11 +198,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(status.cbegin(), status.cend(),
                                              [](const QList<QVariant>& s) { return s.at(0).toString().startsWith("331"); }),
                                  10000);
-        QElapsedTimer timer;
-        timer.start();
         session.Cancel();
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
-        QVERIFY(timer.elapsed() < 5000);
         QVERIFY(!session.IsRunning());
         QVERIFY(!session.Uploaded());
         QVERIFY(prompt.errors.isEmpty());

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include "support/ScriptedYesNo.h"
 #include "support/RecordingPrompt.h"
+#include "support/Screenshots.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -316,11 +317,10 @@ void TestXZOutReports::previewWindow() {
         QVERIFY(!w.memReport->toPlainText().contains(QLatin1Char('\r')));
         // Print on the preview prints on the receipt printer.
         QTest::mouseClick(w.btnPrint, Qt::LeftButton);
-        const QString dir = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
+        if (TestSupport::ScreenshotsWanted()) {
             w.show();
             QCoreApplication::processEvents();
-            w.grab().save(dir + QStringLiteral("/frmReportPreview.png"));
+            TestSupport::SaveScreenshot(&w, QStringLiteral("frmReportPreview"));
         }
     };
     QVERIFY(BuildXZOutReport(rig.shop.db(), rkZOutSite, 2, false));

@@ -16,7 +16,7 @@
 #include "devices/fiscal/RecordingFiscPrinter.h"
 #include "devices/printer/POSPrinter.h"
 #include "support/OrderFakes.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -65,20 +65,12 @@ struct FiscalRig {
 class TestBillTags : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<POSUtils::ScopedBillValues> m_bill;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefsScope;
-    std::shared_ptr<TPrefs> m_prefs;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
+    std::shared_ptr<TPrefs> m_prefs;   // the till's
     int m_order = 0, m_client = 0, m_waiter = 0, m_cash = 0, m_card = 0;
 
-    Db::Database& db() { return m_t->db(); }
-    void applyPrefs() {
-        m_prefsScope.reset();
-        m_prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*m_prefs));
-    }
+    Db::Database& db() { return m_till->db(); }
+    void applyPrefs() { m_till->applyPrefs(); }
     OrderSnapshot snap(int orderId, int printMode = 0) {
         OrderSnapshot s = BillTags::LoadOrderSnapshot(db(), orderId);
         s.printMode = printMode;
@@ -94,13 +86,9 @@ class TestBillTags : public QObject {
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
-        m_bill = std::make_unique<POSUtils::ScopedBillValues>();
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
-        m_prefs = std::make_shared<TPrefs>();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
+        m_prefs = m_till->prefs;
         m_prefs->OrderNoFormat = S("00000");
         m_prefs->ClientTypeOrderNoFormat = S("000");
         applyPrefs();
@@ -134,12 +122,8 @@ private slots:
         Db::Sql::exec(db(), S("update PayOption set fiscname='CARD' where payoptionid=?"), {m_card});
     }
     void cleanup() {
-        m_prefsScope.reset();
-        m_sales.reset();
-        m_bill.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_prefs.reset();
+        m_till.reset();
         QLocale::setDefault(QLocale::system());
     }
 
@@ -462,14 +446,11 @@ private slots:
         QVERIFY(text.endsWith(S("<br>")));
     }
 
+    // The wait keeps the window's events running (its length is measured in bench_waits).
     void waitProcessingMessages() {
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
-        QElapsedTimer t;
-        t.start();
         Order::WaitProcessingMessages(600);
-        QVERIFY(t.elapsed() >= 600);
-        QVERIFY(t.elapsed() < 3000);
         QVERIFY(ran);
     }
 };

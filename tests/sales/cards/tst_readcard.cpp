@@ -3,6 +3,7 @@
 #include "sales/cards/EnterCardData.h"
 #include "sales/cards/ReadCard.h"
 #include "sales/cards/ReadCardLogic.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ private slots:
         });
         QVERIFY(ReadCard::ReadCardData(reader, QString()));
         QCOMPARE(CardTransData().Track1, QStringLiteral("B4111111111111111^DOE/JOHN^2512"));
-        QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());   // the swipe closed the window, no manual one opened
         QVERIFY(!manualOpened);
     }
 
@@ -189,21 +190,20 @@ private slots:
                  QStringLiteral("Error reading card. Error code: 106,201"));
         QCOMPARE(window.findChild<QLabel*>("lblInvitation")->text(), QStringLiteral("Try to swipe the card again..."));
         QVERIFY(window.isVisible());
-        if (!qEnvironmentVariableIsEmpty("VELMOR_SHOTS"))
-            window.grab().save(qEnvironmentVariable("VELMOR_SHOTS") + "/readcard.png");
+        TestSupport::SaveScreenshot(&window, QStringLiteral("readcard"));
         QVERIFY(reader.Swipe(swipeOf("B1", "1", "1")));
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(!reader.IsEnabled());
     }
 
     void manualWindowShot() {
-        if (qEnvironmentVariableIsEmpty("VELMOR_SHOTS"))
+        if (!TestSupport::ScreenshotsWanted())
             QSKIP("screenshots only on request");
         TfrmEnterCardData window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClicks(window.findChild<QLineEdit*>("edtAccountNumber"), "4111111111111111");
-        window.grab().save(qEnvironmentVariable("VELMOR_SHOTS") + "/entercarddata.png");
+        TestSupport::SaveScreenshot(&window, QStringLiteral("entercarddata"));
     }
 };
 

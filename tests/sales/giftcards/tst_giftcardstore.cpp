@@ -5,6 +5,7 @@
 #include "sales/giftcards/ChooseGiftCardLogic.h"
 #include "sales/giftcards/GiftCardStore.h"
 #include "sales/giftcards/GiftCardsLogic.h"
+#include "support/LockWatch.h"
 #include "support/TestDb.h"
 
 #include <QThread>
@@ -231,6 +232,8 @@ private slots:
     void concurrentRedemption() {
         const int id = addCard("RACE", 10, true);
         bool secondTook = true;
+        TestSupport::LockWatch watch(Db::ParseLocation(m_copy->path()), db());
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
         {
             Db::Transaction tx(db());
             QVERIFY(RedeemGiftCard(db(), id, 8, m_now));
@@ -243,7 +246,8 @@ private slots:
                 secondTook = RedeemGiftCard(second, id, 8, m_now);
             });
             other->start();
-            QTest::qWait(400);   // the second till waits on the first one's row
+            // The second till waits on the first one's row.
+            QVERIFY(watch.waitUntilBlocked(QStringLiteral("update giftcard set balance")));
             QVERIFY(tx.commit());
             QVERIFY(other->wait(20000));
             delete other;

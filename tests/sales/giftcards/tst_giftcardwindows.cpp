@@ -7,6 +7,7 @@
 #include "sales/giftcards/GiftCardsPage.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/RVComboBox.h"
 #include "widgets/grid/VelmorDBGrid.h"
@@ -35,10 +36,7 @@ private:
     Services::IYesNo* m_previous = nullptr;
 };
 
-void shot(QWidget* w, const char* name) {
-    if (!qEnvironmentVariableIsEmpty("VELMOR_SHOTS"))
-        w->grab().save(qEnvironmentVariable("VELMOR_SHOTS") + "/" + name);
-}
+void shot(QWidget* w, const char* name) { TestSupport::SaveScreenshot(w, QString::fromLatin1(name)); }
 } // namespace
 
 class TestGiftCardWindows : public QObject {

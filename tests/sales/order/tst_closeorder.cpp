@@ -15,8 +15,8 @@
 #include "core/state/Settings.h"
 #include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
+#include "support/SalesTill.h"
 #include "support/ScriptedYesNo.h"
-#include "support/TestDb.h"
 
 #include <QtTest>
 #include <memory>
@@ -111,22 +111,14 @@ private:
 class TestCloseOrder : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<POSUtils::ScopedBillValues> m_bill;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefsScope;
-    std::shared_ptr<TPrefs> m_prefs;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
+    std::shared_ptr<TPrefs> m_prefs;   // the till's
     std::unique_ptr<TOrderScreenLogic> m_logic;
     int m_client = 0, m_cash = 0, m_item = 0;
     int m_tablesChanges = 0, m_clientChoosers = 0;
 
-    Db::Database& db() { return m_t->db(); }
-    void applyPrefs() {
-        m_prefsScope.reset();
-        m_prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*m_prefs));
-    }
+    Db::Database& db() { return m_till->db(); }
+    void applyPrefs() { m_till->applyPrefs(); }
     int order(int number, int clientId = 0) {
         const int id = Ins(db(), "insert into SOrder (orderno, ordertype, status, persons, partscount, istaxfree, clientid, "
                                  "sdate) values (?, 1, 0, 1, 1, '0', ?, CURRENT_TIMESTAMP) returning orderid",
@@ -158,14 +150,9 @@ class TestCloseOrder : public QObject {
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
-        m_bill = std::make_unique<POSUtils::ScopedBillValues>();
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
-        m_prefs = std::make_shared<TPrefs>();
-        applyPrefs();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
+        m_prefs = m_till->prefs;
         POSUtils::EditSettings().AskForPrintBillAfterCloseOrder = false;
         POSUtils::EditSettings().PrintBillAfterCloseOrder = false;
         POSUtils::LogOn().WorkstationId = 3;
@@ -183,12 +170,8 @@ private slots:
     }
     void cleanup() {
         m_logic.reset();
-        m_prefsScope.reset();
-        m_sales.reset();
-        m_bill.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_prefs.reset();
+        m_till.reset();
         Order::OldOrderEDate() = QDateTime();
     }
 

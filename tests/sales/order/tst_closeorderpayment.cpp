@@ -15,8 +15,8 @@
 #include "sales/payment/FakePaymentParts.h"
 #include "sales/payment/TakePayment.h"
 #include "support/RecordingPrompt.h"
+#include "support/SalesTill.h"
 #include "support/ShopFixture.h"
-#include "support/TestDb.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,27 +76,19 @@ void atPaymentWindow(std::function<void(TfrmTakePayment&)> what) {
 class TestCloseOrderPayment : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<TestSupport::Shop> m_shop;
     FakePaymentParts m_parts;
 
-    Db::Database& db() { return m_copy->db(); }
+    Db::Database& db() { return m_till->db(); }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
-        Preferences::SetPrefs(std::make_shared<const TPrefs>());
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         POSUtils::SetMoneyPrecision("0.00");
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        POSUtils::LogOn().CurrentWorkerId = 1;
-        POSUtils::LogOn().WorkstationId = 1;
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
+        m_till->logOnAs(1, 1);
         m_shop = std::make_unique<TestSupport::Shop>(db());
         m_parts = FakePaymentParts();
         POSUtils::EditSettings().AskForPrintBillAfterCloseOrder = false;
@@ -104,10 +96,7 @@ private slots:
     }
     void cleanup() {
         m_shop.reset();
-        m_sales.reset();
-        m_logOn.reset();
-        m_settings.reset();
-        m_copy.reset();
+        m_till.reset();
     }
 
     void cashTenderedThenClosed() {

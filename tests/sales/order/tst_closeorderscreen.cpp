@@ -13,7 +13,7 @@
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
 #include "support/RecordingPrompt.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -57,24 +57,16 @@ private:
 class TestCloseOrderScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
 
-    Db::Database& db() { return m_t->db(); }
+    Db::Database& db() { return m_till->db(); }
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         m_flavour = std::make_unique<POSUtils::ScopedFlavour>(1);
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<TPrefs>());
         POSUtils::EditSettings().AskForPrintBillAfterCloseOrder = false;
         POSUtils::EditSettings().PrintBillAfterCloseOrder = true;
         POSUtils::LogOn().CurrentWorkerId =
@@ -84,12 +76,8 @@ private slots:
         POSUtils::LogOn().WorkerRights[16] = true;
     }
     void cleanup() {
-        m_prefs.reset();
         m_flavour.reset();
-        m_sales.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_till.reset();
     }
 
     void closeThenReopen() {

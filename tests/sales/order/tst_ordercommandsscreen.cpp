@@ -14,7 +14,8 @@
 #include "core/state/Settings.h"
 #include "sales/order/OrderCommands.h"
 #include "support/RecordingPrompt.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/panel/VelmorPanel.h"
@@ -98,15 +99,11 @@ private:
 class TestOrderCommandsScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
     int m_table = 0, m_item = 0;
 
-    Db::Database& db() { return m_t->db(); }
+    Db::Database& db() { return m_till->db(); }
     int ins(const char* sql, const Db::Params& params, const char* key) {
         return Db::Sql::insertReturning(db(), S(sql), params, QString::fromLatin1(key)).toInt();
     }
@@ -129,27 +126,21 @@ class TestOrderCommandsScreen : public QObject {
         return page.findChild<T*>(QString::fromLatin1(name));
     }
     void shot(QWidget& page, const char* name) {
-        const QString dir = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-        if (dir.isEmpty())
+        if (!TestSupport::ScreenshotsWanted())
             return;
         QCoreApplication::processEvents();
-        page.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + S(".png"));
+        TestSupport::SaveScreenshot(&page, QString::fromLatin1(name));
     }
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        POSUtils::ProgramSettings ps;
-        ps.ShowDeleteOrder = true;
-        m_settings = std::make_unique<POSUtils::ScopedSettings>(ps);
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
+        POSUtils::EditSettings().ShowDeleteOrder = true;
         m_flavour = std::make_unique<POSUtils::ScopedFlavour>(1);
-        auto p = std::make_shared<TPrefs>();
-        p->UseTables = true;
-        p->UseTickets = true;
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(p);
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
+        m_till->prefs->UseTables = true;
+        m_till->prefs->UseTickets = true;
+        m_till->applyPrefs();
         POSUtils::LogOn().CurrentWorkerId =
             Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         POSUtils::LogOn().WorkstationId = 1;
@@ -160,12 +151,8 @@ private slots:
                      "values ('Soup', 'S1', ?, 0, '1', 4) returning itemid", {cat}, "ITEMID");
     }
     void cleanup() {
-        m_sales.reset();
-        m_prefs.reset();
         m_flavour.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_till.reset();
     }
 
     // The commands follow the document: empty screen, open order with lines, closed order, quote.

@@ -12,7 +12,8 @@
 #include "sales/order/ItemChoiceList.h"
 #include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/panel/VelmorPanel.h"
 
@@ -52,16 +53,12 @@ QByteArray olPng(QColor color) {
 class TestOrderLayout : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
     std::unique_ptr<TVelmorMemIniFile> m_previousIni;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
     int m_food = 0, m_drinks = 0, m_soups = 0, m_cola = 0, m_soupItem = 0;
 
-    Db::Database& db() { return m_t->db(); }
+    Db::Database& db() { return m_till->db(); }
     int addCat(const char* name, const QVariant& parent, int color) {
         return Db::Sql::insertReturning(db(), S("insert into ItemCat (name, parenticid, btcolor) values (?, ?, ?) "
                                                 "returning itemcatid"),
@@ -89,24 +86,19 @@ class TestOrderLayout : public QObject {
         addItem(S("Onion soup"), S("S02"), m_soups);
     }
     void shot(TfrmOrder& page, const QString& name) {
-        const QString dir = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-        if (dir.isEmpty())
+        if (!TestSupport::ScreenshotsWanted())
             return;
         QCoreApplication::processEvents();
-        page.grab().save(dir + S("/") + name + S(".png"));
+        TestSupport::SaveScreenshot(&page, name);
     }
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         m_flavour = std::make_unique<POSUtils::ScopedFlavour>(1);
-        auto p = std::make_shared<TPrefs>();
-        p->ShowItemsCats = true;
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(p);
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
+        m_till->prefs->ShowItemsCats = true;
+        m_till->applyPrefs();
         m_previousIni = POSUtils::SetConfigIni(std::make_unique<TVelmorMemIniFile>());
         POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         POSUtils::LogOn().WorkstationId = 1;
@@ -114,12 +106,8 @@ private slots:
     }
     void cleanup() {
         POSUtils::SetConfigIni(std::move(m_previousIni));
-        m_sales.reset();
-        m_prefs.reset();
         m_flavour.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_till.reset();
     }
 
     // Every view type of both lists, chosen by their menus, stored program-wide and shown.

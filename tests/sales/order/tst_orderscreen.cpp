@@ -16,7 +16,8 @@
 #include "sales/order/ItemChoiceList.h"
 #include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
+#include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/page/PageModel.h"
 
@@ -54,26 +55,20 @@ struct FakeItemChooser : Services::IItemChooser {
 class TestOrderScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
     int m_table = 0;
 
-    Db::Database& db() { return m_t->db(); }
+    Db::Database& db() { return m_till->db(); }
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         m_flavour = std::make_unique<POSUtils::ScopedFlavour>(0);
-        auto p = std::make_shared<TPrefs>();
-        p->UseTables = true;
-        p->ShowChitNumber = true;
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(p);
+        m_till->prefs->UseTables = true;
+        m_till->prefs->ShowChitNumber = true;
+        m_till->applyPrefs();
         POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         // The administrator: removing lines is for administrators only by default.
         POSUtils::LogOn().IsAdmin = true;
@@ -82,11 +77,8 @@ private slots:
                                            S("TABLEID")).toInt();
     }
     void cleanup() {
-        m_prefs.reset();
         m_flavour.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_till.reset();
     }
 
     void captionsByKind() {
@@ -125,10 +117,9 @@ private slots:
         QCOMPARE(page.OrderId(), id);
         QVERIFY(label->text().startsWith(Db::Sql::value(db(), S("select orderno from SOrder where orderid=?"), {id})
                                              .toString()));
-        const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-        if (!shots.isEmpty()) {
+        if (TestSupport::ScreenshotsWanted()) {
             QCoreApplication::processEvents();   // the layout follows the texts just set
-            page.grab().save(shots + S("/order-screen.png"));
+            TestSupport::SaveScreenshot(&page, S("order-screen"));
         }
     }
 
@@ -519,10 +510,9 @@ private slots:
         QCOMPARE(stored("tax"), 0.65);
         QCOMPARE(stored("total"), 9.15);
 
-        const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOT_DIR");
-        if (!shots.isEmpty()) {
+        if (TestSupport::ScreenshotsWanted()) {
             QCoreApplication::processEvents();
-            page.grab().save(shots + S("/order-screen-totals.png"));
+            TestSupport::SaveScreenshot(&page, S("order-screen-totals"));
         }
     }
 

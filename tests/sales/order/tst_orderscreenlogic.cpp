@@ -7,7 +7,7 @@
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "support/RecordingPrompt.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
 
 #include <QtTest>
 #include <memory>
@@ -37,19 +37,13 @@ int Ins(Db::Database& db, const QString& sql, const Db::Params& p, const char* k
 class TestOrderScreenLogic : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefsScope;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
-    std::shared_ptr<TPrefs> m_prefs;
+    std::shared_ptr<TPrefs> m_prefs;   // the till's
     int m_admin = 0, m_cashier = 0, m_table1 = 0, m_table2 = 0;
 
-    Db::Database& db() { return m_t->db(); }
-    void applyPrefs() {
-        m_prefsScope.reset();
-        m_prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*m_prefs));
-    }
+    Db::Database& db() { return m_till->db(); }
+    void applyPrefs() { m_till->applyPrefs(); }
     int addOrder(int number, int table, int worker, const QDateTime& sdate, int status = 0, int kind = 1) {
         return Ins(db(), S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
                            "partscount, istaxfree) values (?, ?, ?, ?, ?, ?, 1, 1, '0') returning orderid"),
@@ -61,13 +55,10 @@ class TestOrderScreenLogic : public QObject {
 
 private slots:
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         m_flavour = std::make_unique<POSUtils::ScopedFlavour>(0);
-        m_prefs = std::make_shared<TPrefs>();
-        applyPrefs();
+        m_prefs = m_till->prefs;
         m_admin = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         m_cashier = Ins(db(), S("insert into Worker (login, fname, lname, iscashier) values ('cash', 'Ann ', 'Lee', '1') "
                                 "returning workerid"), {}, "WORKERID");
@@ -79,10 +70,8 @@ private slots:
     }
     void cleanup() {
         m_flavour.reset();
-        m_prefsScope.reset();
-        m_settings.reset();
-        m_logOn.reset();
-        m_t.reset();
+        m_prefs.reset();
+        m_till.reset();
     }
 
     void personsFromText_data() {

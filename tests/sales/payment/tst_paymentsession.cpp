@@ -11,8 +11,8 @@
 #include "core/state/Settings.h"
 #include "sales/cards/ProcessCard.h"
 #include "sales/payment/PaymentSession.h"
+#include "support/SalesTill.h"
 #include "support/ShopFixture.h"
-#include "support/TestDb.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -22,17 +22,17 @@ using AddResult = Payment::TPaymentSession::AddResult;
 
 class TestPaymentSession : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<TestSupport::Shop> m_shop;
     TPrefs m_prefs;
     FakePaymentParts m_parts;
 
-    Db::Database& db() { return m_copy->db(); }
+    Db::Database& db() { return m_till->db(); }
     TestSupport::Shop& shop() { return *m_shop; }
-    void applyPrefs() { Preferences::SetPrefs(std::make_shared<const TPrefs>(m_prefs)); }
+    void applyPrefs() {
+        *m_till->prefs = m_prefs;
+        m_till->applyPrefs();
+    }
     int option(int media) {
         return Db::Sql::value(db(), "select first 1 payoptionid from PayOption where mediatype=? order by payoptionid",
                               {media})
@@ -72,24 +72,17 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         POSUtils::SetMoneyPrecision("0.00");
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        POSUtils::LogOn().CurrentWorkerId = 7;
-        POSUtils::LogOn().WorkstationId = 3;
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
+        m_till->logOnAs(7, 3);
         m_shop = std::make_unique<TestSupport::Shop>(db());
         m_prefs = TPrefs();
         m_parts = FakePaymentParts();
     }
     void cleanup() {
         m_shop.reset();
-        m_sales.reset();
-        m_logOn.reset();
-        m_settings.reset();
-        m_copy.reset();
+        m_till.reset();
     }
 
     void payOptionsSql_data() {
@@ -175,7 +168,7 @@ private slots:
                 joined = grid(own->Rows());
             }
             DataModule dm;
-            QVERIFY(dm.Connect(Db::ParseLocation(m_copy->path())));
+            QVERIFY(dm.Connect(Db::ParseLocation(m_till->path())));
             ScopedDataModule scope(dm);
             auto shared = open(order, 0, 0, 25);
             QCOMPARE(&shared->Rows(), &dm.tblOrderPmnt);

@@ -12,8 +12,9 @@
 #include "core/state/Settings.h"
 #include "sales/payment/TakePayment.h"
 #include "support/RecordingPrompt.h"
+#include "support/SalesTill.h"
+#include "support/Screenshots.h"
 #include "support/ShopFixture.h"
-#include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/listview/VelmorDBListView.h"
@@ -28,10 +29,7 @@
 #include <QtTest>
 
 namespace {
-void shot(QWidget* w, const char* name) {
-    if (!qEnvironmentVariableIsEmpty("VELMOR_SHOTS"))
-        w->grab().save(qEnvironmentVariable("VELMOR_SHOTS") + "/" + name);
-}
+void shot(QWidget* w, const char* name) { TestSupport::SaveScreenshot(w, QString::fromLatin1(name)); }
 
 // Runs what at the modal window of the next turn of the event loop.
 void atModal(std::function<void(TfrmTakePayment&)> what) {
@@ -59,14 +57,11 @@ private:
 
 class TestTakePayment : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<TestSupport::Shop> m_shop;
     FakePaymentParts m_parts;
 
-    Db::Database& db() { return m_copy->db(); }
+    Db::Database& db() { return m_till->db(); }
     int rows(int orderId) { return m_shop->count("select count(*) from OrderPmnt where orderid=?", {orderId}); }
     template <typename T>
     static T* child(QWidget* w, const char* name) {
@@ -76,31 +71,23 @@ class TestTakePayment : public QObject {
         return c;
     }
     void prefs(const std::function<void(TPrefs&)>& change) {
-        auto p = std::make_shared<TPrefs>(*Preferences::Prefs());
-        change(*p);
-        Preferences::SetPrefs(p);
+        change(*m_till->prefs);
+        m_till->applyPrefs();
     }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_settings = std::make_unique<POSUtils::ScopedSettings>();
-        Preferences::SetPrefs(std::make_shared<const TPrefs>());
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         POSUtils::SetMoneyPrecision("0.00");
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
         POSUtils::LogOn().CurrentWorkerId = 1;
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
         m_shop = std::make_unique<TestSupport::Shop>(db());
         m_parts = FakePaymentParts();
     }
     void cleanup() {
         m_shop.reset();
-        m_sales.reset();
-        m_logOn.reset();
-        m_settings.reset();
-        m_copy.reset();
+        m_till.reset();
     }
 
     // Keyboard only: the amount typed into the focused Amount Paid, Enter pays and closes.

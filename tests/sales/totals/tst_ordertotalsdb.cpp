@@ -2,16 +2,13 @@
 
 #include "core/db/Sql.h"
 #include "core/money/MoneySettings.h"
-#include "core/state/LogOnState.h"
-#include "core/state/SalesState.h"
-#include "support/TestDb.h"
+#include "support/SalesTill.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using namespace Totals;
-using TestSupport::TemplateCopy;
 
 namespace {
 
@@ -26,14 +23,12 @@ int Insert(Db::Database& db, const char* sql, const Db::Params& params, const ch
 class TestOrderTotalsDb : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemplateCopy> m_t;
+    std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedMoneySettings> m_money;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
-    std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
     int m_cat = 0, m_milk = 0, m_sugar = 0, m_coffee = 0, m_water = 0, m_bag = 0;
     TotalsSettings m_settings;
 
-    Db::Database& db() { return m_t->db(); }
+    Db::Database& db() { return m_till->db(); }
 
     // flags: Item columns set to '1' (the others '0').
     int AddItem(const char* name, double price, const QStringList& flags) {
@@ -69,13 +64,11 @@ class TestOrderTotalsDb : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void init() {
-        m_t = std::make_unique<TemplateCopy>();
-        QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
+        m_till = std::make_unique<TestSupport::SalesTill>();
+        QVERIFY2(m_till->ok(), qPrintable(m_till->error()));
         POSUtils::MoneySettings m;
         m.taxRate = {10, 5, 0, 0, 0, 0};
         m_money = std::make_unique<POSUtils::ScopedMoneySettings>(m);
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
-        m_sales = std::make_unique<POSUtils::ScopedSalesState>();
         m_cat = Insert(db(), "insert into ItemCat (name) values ('Drinks') returning itemcatid", {}, "ITEMCATID");
         const int modCat = Insert(db(), "insert into ModCat (name) values ('Extras') returning modcatid", {}, "MODCATID");
         m_milk = Insert(db(), "insert into Modifier (name, modcatid, price) values ('Milk', ?, 0.5) returning modifierid",
@@ -91,10 +84,8 @@ private slots:
         m_settings.tipsName = S("Tips");
     }
     void cleanup() {
-        m_sales.reset();
-        m_logOn.reset();
         m_money.reset();
-        m_t.reset();
+        m_till.reset();
     }
 
     // Lines, every modifier attached to its own line (inserted out of order), the discount from the

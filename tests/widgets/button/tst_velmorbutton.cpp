@@ -360,19 +360,23 @@ void TestVelmorButton::fadeRunsOnlyWhileFading() {
     QCOMPARE(entered.count(), 1);
     QCOMPARE(exited.count(), 1);
 
-    // With it, 8 steps of 30 ms, then the timer stops.
+    // With it, 8 steps of 30 ms, then the timer stops: each tick of the fade timer takes one step.
     b->SetSlowDecease(true);
     sendEnter(b);
     QVERIFY(!b->IsFading());
-    QElapsedTimer clock;
-    clock.start();
+    auto* fade = b->findChild<QTimer*>();
+    QVERIFY(fade);
+    QCOMPARE(fade->interval(), TVelmorButton::kFadeIntervalMs);
+    QList<int> levels;   // the level after each tick (connected after the button's own step)
+    const auto record = connect(fade, &QTimer::timeout, b, [&] { levels << b->FadeLevel(); });
     sendLeave(b);
     QVERIFY(!b->IsHot());
     QVERIFY(b->IsFading());
     QCOMPARE(b->FadeLevel(), 8);
     QTRY_VERIFY(b->FadeLevel() < 8);
     QTRY_COMPARE_WITH_TIMEOUT(b->FadeLevel(), 0, 2000);
-    QVERIFY(clock.elapsed() >= 7 * TVelmorButton::kFadeIntervalMs);
+    QCOMPARE(levels, (QList<int>{7, 6, 5, 4, 3, 2, 1, 0}));
+    disconnect(record);
     QVERIFY(!b->IsFading());
 
     // Back under the pointer mid-fade: full hot-track colour, no more fading.
@@ -380,8 +384,8 @@ void TestVelmorButton::fadeRunsOnlyWhileFading() {
     QTRY_VERIFY(b->FadeLevel() < 8);
     sendEnter(b);
     QCOMPARE(b->FadeLevel(), 8);
-    QVERIFY(!b->IsFading());
-    QTest::qWait(100);
+    QVERIFY(!b->IsFading());   // its timer is stopped: no later step can lower the level
+    QCoreApplication::processEvents();
     QCOMPARE(b->FadeLevel(), 8);
 
     // SlowDecease off mid-fade stops it and clears the level.
@@ -403,11 +407,11 @@ void TestVelmorButton::destroyedWhileFading() {
     sendEnter(b);
     sendLeave(b);
     QVERIFY(b->IsFading());
-    QElapsedTimer clock;
-    clock.start();
+    QPointer<QTimer> fade = b->findChild<QTimer*>();
+    QVERIFY(fade);
     delete b.data();
-    QVERIFY(clock.elapsed() < 100);
-    QTest::qWait(100); // no step reaches the deleted button
+    QVERIFY(fade.isNull());   // the fade timer went with the button: no step reaches it
+    QCoreApplication::processEvents();
     QVERIFY(b.isNull());
 }
 

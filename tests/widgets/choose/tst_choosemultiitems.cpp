@@ -86,7 +86,7 @@ private slots:
         });
         QVERIFY_THROWS_EXCEPTION(ExSysUtils::ConvertError,
                                  ChooseMultiItems::ChooseMultiItemsFromList(QStringLiteral("x"), "A\tone\ttrue", "d"));
-        QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!shown);
         delete waiting.data();
     }

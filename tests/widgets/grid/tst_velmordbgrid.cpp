@@ -457,7 +457,7 @@ void TestVelmorDBGrid::rowsFetchedInPages() {
     const int first = Db::DataSetModel::kFirstPageSize;
     const int page = Db::DataSetModel::kPageSize;
     QTRY_COMPARE(grid->model()->rowCount(), first);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();   // the posted layout and fetch requests run: none asks for more
     QCOMPARE(grid->model()->rowCount(), first);
     for (int pages = 1; pages <= 2; ++pages) {
         grid->scrollToBottom();
@@ -472,7 +472,8 @@ void TestVelmorDBGrid::rowsFetchedInPages() {
     // Opened again from the end of the list: back at the top with the first page only.
     ds.close();
     ds.open();
-    QTest::qWait(50);
+    QTRY_COMPARE(grid->model()->rowCount(), first);
+    QCoreApplication::processEvents();
     QCOMPARE(grid->verticalScrollBar()->value(), 0);
     QCOMPARE(grid->model()->rowCount(), first);
 }
