@@ -10,6 +10,7 @@
 #include "app/main/MainOrderActionsHost.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
+#include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/settings/PropSettingsForm.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
@@ -183,6 +184,7 @@ int Run(QApplication& app) {
     Services::SetMultiChoice(&multiChoice);
     MainParts::Parts().workerLogger = [] { return WorkerLog::MakeWorkerLogger(frmDM().co()); };
     Services::SetTemplatePicker(&ChooseTemplateForm::Picker());
+    ChooseItem::InstallItemChooser();
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
