@@ -4,6 +4,7 @@
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/db/driver/FbError.h"
+#include "core/orders/PreparedSql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
@@ -335,7 +336,7 @@ bool PostOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
         return true;
     PostingRun run;
     Db::Transaction tx(db);
-    Db::Sql::exec(db, QStringLiteral("delete from stockdue where orderid=?"), {orderId});
+    OrderSql::exec(db, QStringLiteral("delete from stockdue where orderid=?"), {orderId});
     postOrder(db, orderId, engine, run);
     const bool ok = tx.commit();
     reportCycles(run);
@@ -343,8 +344,9 @@ bool PostOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
 }
 
 void MarkStockDue(Db::Database& db, int orderId, int stockLocId) {
-    // A close after a reopen finds the earlier close's marker when that one was never posted.
-    Db::Sql::exec(db,
+    // A close after a reopen finds the earlier close's marker when that one was never posted. Prepared
+    // once per connection, as the close's other statements are.
+    OrderSql::exec(db,
                   QStringLiteral("update or insert into stockdue (orderid, stocklocid, duesince, failure, shown) "
                                  "values (?, ?, ?, null, 0) matching (orderid)"),
                   {orderId, stockLocId, QDateTime::currentDateTime()});
@@ -381,11 +383,11 @@ bool PostDueOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) 
         // order waits here and then finds it gone (or taken again when this posting rolled back).
         QVariant stockLocId;
         try {
-            QSqlQuery taken = Db::Sql::select(
-                db, dueText("delete from stockdue where orderid=? returning orderid, stocklocid"), {orderId});
-            if (!taken.next() || taken.value(0).isNull())
+            const QVariantList taken =
+                OrderSql::row(db, dueText("delete from stockdue where orderid=? returning orderid, stocklocid"), {orderId});
+            if (taken.size() < 2 || taken[0].isNull())
                 return false;
-            stockLocId = taken.value(1);
+            stockLocId = taken[1];
         } catch (const Db::SqlError& e) {
             // Deleted meanwhile by a workstation whose posting committed ("cannot update erased record").
             if (markerTakenElsewhere(e) ||
