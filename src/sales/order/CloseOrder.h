@@ -37,9 +37,10 @@ struct CloseOrderInput {
 
 // Closes (status 1, end date, lines 8, order and tips payments 1, loyalty points, turnover discount,
 // and with UseInventoryModule the order's stock-due marker at the till's stock location) or reopens
-// (status 0, no end date, lines 2, payments 0, turnover discount) the order in one transaction, then logs the close (event 4). A close locks the order row, recomputes the totals from
-// the lines as they stand and writes them with the close (the loyalty points too); whatever a screen
-// showed, an order whose payments do not cover that total is refused. False, with nothing changed and
+// (status 0, no end date, lines 2, payments 0, turnover discount) the order in one transaction, then
+// logs the close (event 4). A close locks the order row, recomputes the totals from the lines as they
+// stand and writes them with the close (the loyalty points too); whatever a screen showed, an order
+// whose payments do not cover that total is refused. False, with nothing changed and
 // the reason in error, when the close was refused or any statement failed.
 bool CloseOrderRow(Db::Database& db, const CloseOrderInput& input, QString* error = nullptr);
 

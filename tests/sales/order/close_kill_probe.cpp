@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -44,9 +45,13 @@ int main(int argc, char** argv) {
 
     Db::Database db;
     QString error;
-    if (!db.open(Db::ParseLocation(args[1]), {}, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    // The test's own engine lets go of the file a moment after its close returns: wait for it.
+    for (int attempt = 0; !db.open(Db::ParseLocation(args[1]), {}, &error); ++attempt) {
+        if (attempt == 200) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        QThread::msleep(25);
     }
     int orderId = 0;
     try {
