@@ -26,6 +26,11 @@
 #define KILL_TRIALS 50
 #endif
 
+#ifdef KILL_BENCH
+// A thousand kills outlast Qt Test's five minutes for one test function.
+static const bool g_longFunctions = qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
+#endif
+
 using namespace TestSupport;
 
 namespace {
@@ -192,6 +197,10 @@ private slots:
             db().close();
             QVERIFY2(fault.isEmpty(), qPrintable(S("trial %1: %2").arg(trial).arg(fault)));
             QCOMPARE(run.failed.size(), 0);
+            if ((trial + 1) % 100 == 0 && trial + 1 < KILL_TRIALS)
+                qInfo("after %d trials: killed before the commit %d, after it %d (of which %d completed); "
+                      "left due %d, posted by the recovery %d; failures %d",
+                      trial + 1, beforeCommit, afterCommit, completed, leftDue, recovered, failures);
         }
         qInfo("kill test: %d trials (a close takes about %lld us); killed before the commit %d, after it %d "
               "(of which %d completed); left due %d, posted by the recovery %d; failures %d",
