@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     QString error;
     // The test's own engine lets go of the file a moment after its close returns: wait for it.
     for (int attempt = 0; !db.open(Db::ParseLocation(args[1]), {}, &error); ++attempt) {
-        if (attempt == 200) {
+        if (attempt == 2400) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
