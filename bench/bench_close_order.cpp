@@ -110,12 +110,29 @@ void BM_RawFourWrites(benchmark::State& state) {
     }
 }
 
+// The same close with the stock on: the close also records that the order's stock is due.
+void BM_CloseOrderRowStockDue(benchmark::State& state) {
+    CloseShop& s = shop();
+    auto p = std::make_shared<TPrefs>(*Preferences::Prefs());
+    p->UseInventoryModule = true;
+    Preferences::ScopedPrefs inventory(p);
+    for (auto _ : state) {
+        Db::Transaction tx(s.db);
+        const bool ok = Order::CloseOrderRow(s.db, {s.orderId, true, 1, 1, {}});
+        if (!ok)
+            state.SkipWithError("close failed");
+        tx.rollback();
+    }
+}
+
 BENCHMARK(BM_RawFourWrites)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_CloseOrderRow)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_CloseOrderRowStockDue)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return Bench::RunWithRatios(argc, argv, {{S("BM_CloseOrderRow"), S("BM_RawFourWrites"), 2.0}});
+    return Bench::RunWithRatios(argc, argv, {{S("BM_CloseOrderRow"), S("BM_RawFourWrites"), 2.0},
+                                             {S("BM_CloseOrderRowStockDue"), S("BM_CloseOrderRow"), 0}});
 }

@@ -1,8 +1,9 @@
 // Order posting and barcode look-up on the generated shop (100,000 items, 5,000,000 lines):
 // - FindItemByBarcode of sale items against the plain indexed select of the same item (a fresh query
 //   each time, as the look-up makes);
-// - closing an order of 20 stock lines of items spread over the catalogue (the close's own updates, then the stock posting through the
-//   stock engine under the weighted average) against the raw-SQL floor: the same updates, the same
+// - closing an order of 20 stock lines of items spread over the catalogue (the close's own updates with
+//   its stock-due marker, then the stock posting that takes the marker, through the stock engine under
+//   the weighted average) against the raw-SQL floor: the same updates, the same
 //   item reads and 20 movement inserts with their cost write-backs as plain statements; and the
 //   engine's 20 movements alone, to tell the engine's share from the posting's.
 
@@ -121,12 +122,19 @@ void closeUpdates(Fixture& f) {
     tx.commit();
 }
 
+// The close as the order screen makes it: its updates with the stock-due marker, then the posting that
+// takes the marker and writes the movements.
 void BM_CloseOrder20WithPosting(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        closeUpdates(f);
-        if (!DBLogic::PostOrderInventory(f.db, f.orderId, *f.engine))
-            state.SkipWithError("the posting did not commit");
+        {
+            Db::Transaction tx(f.db);
+            closeUpdates(f);
+            DBLogic::MarkStockDue(f.db, f.orderId, 1);
+            tx.commit();
+        }
+        if (!DBLogic::PostDueOrderInventory(f.db, f.orderId, *f.engine))
+            state.SkipWithError("the posting found nothing due");
     }
 }
 BENCHMARK(BM_CloseOrder20WithPosting)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -26,6 +26,7 @@
 #include "core/services/Subsystems.h"
 #include "core/services/WorkerLogger.h"
 #include "core/state/Flavour.h"
+#include "core/posting/OrderPosting.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
@@ -717,6 +718,9 @@ bool TfrmMain::LogOn(bool relogin) {
             g_loginHook(form);
     });
     ApplyRights();
+    // Stock a till left unposted (it died after a close, or its posting failed) is posted now.
+    if (ok)
+        DBLogic::RecoverDueStock(m_dm.co());
     return ok;
 }
 

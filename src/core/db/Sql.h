@@ -60,6 +60,10 @@ private:
     QString m_sql;
 };
 
+// The translated text put before the database's message when a statement gave up waiting for a lock
+// another connection held (the driver's lock timeout); nothing of the statement's transaction is kept.
+QString LockTimeoutMessage();
+
 // A column's value as stored; the driver already hands CHAR(n) values over without their padding.
 QVariant FieldValue(const QSqlQuery& query, int column);
 QVariant FieldValue(const QSqlQuery& query, const QString& name);

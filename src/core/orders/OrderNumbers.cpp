@@ -27,8 +27,11 @@ namespace {
 QString On(const char* text) { return QString::fromLatin1(text); }
 
 // A write that met another till's lock: once that till's transaction has ended the same statement
-// succeeds (read committed), so it is tried again.
+// succeeds (read committed), so it is tried again. A wait that ran out its lock timeout is not: that
+// till is stuck, and the caller gets the timeout's message instead of waiting again and again.
 bool IsLockConflict(const Db::SqlError& e) {
+    if (Db::IsLockTimeout(e.error()))
+        return false;
     for (qint64 code : Db::FbErrorCodes(e.error())) {
         if (code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict ||
             code == isc_unique_key_violation || code == isc_no_dup)

@@ -3,14 +3,18 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
+#include "core/db/driver/FbError.h"
+#include "core/orders/PreparedSql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
 #include "core/state/LogOnState.h"
 #include "core/stock/StockBalance.h"
 #include "core/text/Tr.h"
+#include "core/worklog/WorkerLog.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QList>
 #include <QMap>
 #include <QSqlQuery>
@@ -22,6 +26,8 @@
 namespace DBLogic {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDueStock, "velmor.stock")
 
 using Services::IStockEngine;
 
@@ -330,10 +336,191 @@ bool PostOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
         return true;
     PostingRun run;
     Db::Transaction tx(db);
+    OrderSql::exec(db, QStringLiteral("delete from stockdue where orderid=?"), {orderId});
     postOrder(db, orderId, engine, run);
     const bool ok = tx.commit();
     reportCycles(run);
     return ok;
+}
+
+void MarkStockDue(Db::Database& db, int orderId, int stockLocId) {
+    // A close after a reopen finds the earlier close's marker when that one was never posted. Prepared
+    // once per connection, as the close's other statements are.
+    OrderSql::exec(db,
+                  QStringLiteral("update or insert into stockdue (orderid, stocklocid, duesince, failure, shown) "
+                                 "values (?, ?, ?, null, 0) matching (orderid)"),
+                  {orderId, stockLocId, QDateTime::currentDateTime()});
+}
+
+namespace {
+
+// Another workstation holds the marker (it is posting the order) or has just taken it.
+bool markerTakenElsewhere(const Db::SqlError& e) {
+    for (qint64 code : Db::FbErrorCodes(e.error())) {
+        if (code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict ||
+            code == isc_lock_timeout)
+            return true;
+    }
+    return false;
+}
+
+QString dueText(const char* text) { return QString::fromLatin1(text); }
+
+} // namespace
+
+bool PostDueOrderInventory(Db::Database& db, int orderId) {
+    std::unique_ptr<IStockEngine> engine = makeEngine(db);
+    return PostDueOrderInventory(db, orderId, *engine);
+}
+
+bool PostDueOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
+    if (!engine.available())
+        return false;
+    PostingRun run;
+    {
+        Db::Transaction tx(db);
+        // The delete locks the marker until this transaction ends: a second workstation taking the same
+        // order waits here and then finds it gone (or taken again when this posting rolled back).
+        QVariant stockLocId;
+        try {
+            const QVariantList taken =
+                OrderSql::row(db, dueText("delete from stockdue where orderid=? returning orderid, stocklocid"), {orderId});
+            if (taken.size() < 2 || taken[0].isNull())
+                return false;
+            stockLocId = taken[1];
+        } catch (const Db::SqlError& e) {
+            // Deleted meanwhile by a workstation whose posting committed ("cannot update erased record").
+            if (markerTakenElsewhere(e) ||
+                !Db::Sql::value(db, dueText("select 1 from stockdue where orderid=?"), {orderId}).isValid())
+                return false;
+            throw;
+        }
+        POSUtils::StockLocationScope at(stockLocId.isNull() ? POSUtils::StockLocationId() : stockLocId.toInt());
+        postOrder(db, orderId, engine, run);
+        QString error;
+        if (!tx.commit(&error))
+            throw Db::SqlError(error);
+    }
+    reportCycles(run);
+    return true;
+}
+
+QList<int> DueStockOrders(Db::Database& db) {
+    QList<int> ids;
+    QSqlQuery q = Db::Sql::select(db, dueText("select orderid from stockdue order by duesince, orderid"));
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+DueStockRun PostDueStock(Db::Database& db) {
+    std::unique_ptr<IStockEngine> engine = makeEngine(db);
+    return PostDueStock(db, *engine);
+}
+
+DueStockRun PostDueStock(Db::Database& db, IStockEngine& engine) {
+    DueStockRun result;
+    if (!engine.available()) {
+        result.engineMissing = true;
+        return result;
+    }
+    struct Due {
+        int orderId;
+        int orderNo;
+        int status;   // -1: the order is gone
+    };
+    std::vector<Due> due;
+    try {
+        QSqlQuery q = Db::Sql::select(db, dueText("select d.orderid, o.orderno, coalesce(o.status, -1) from stockdue d "
+                                                  "left join sorder o on o.orderid=d.orderid "
+                                                  "order by d.duesince, d.orderid"));
+        while (q.next())
+            due.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    } catch (const Db::SqlError& e) {
+        result.failed.append({0, 0, e.message()});
+        qCWarning(lcDueStock).noquote() << dueText("The orders whose stock is due could not be read: ") + e.message();
+        return result;
+    }
+    for (const Due& d : due) {
+        try {
+            if (d.status < 0) {
+                // Deleted after its close: there is nothing left to post.
+                Db::Sql::exec(db, dueText("delete from stockdue where orderid=? and not exists "
+                                          "(select 1 from sorder where orderid=?)"),
+                              {d.orderId, d.orderId});
+                continue;
+            }
+            if (d.status == 0)
+                continue;   // reopened: its next close posts it
+            if (PostDueOrderInventory(db, d.orderId, engine))
+                ++result.posted;
+        } catch (const Db::SqlError& e) {
+            result.failed.append({d.orderId, d.orderNo, e.message()});
+            RecordDueStockFailure(db, d.orderId, d.orderNo, e.message());
+        } catch (const std::exception& e) {
+            result.failed.append({d.orderId, d.orderNo, QString::fromLocal8Bit(e.what())});
+            RecordDueStockFailure(db, d.orderId, d.orderNo, result.failed.last().error);
+        }
+    }
+    return result;
+}
+
+void RecordDueStockFailure(Db::Database& db, int orderId, int orderNo, const QString& error) {
+    const QString line =
+        dueText("Stock of closed order # %1 (id %2) was not posted: %3").arg(orderNo).arg(orderId).arg(error);
+    qCWarning(lcDueStock).noquote() << line;
+    try {
+        Db::Sql::exec(db, dueText("update stockdue set failure=?, shown=0 where orderid=?"), {error.left(1000), orderId});
+    } catch (const Db::SqlError& e) {
+        qCWarning(lcDueStock).noquote() << dueText("The failure could not be stored with the order: ") + e.message();
+    }
+    try {
+        // Without a worker logged on (the command-line tool) the row goes under the first worker.
+        Db::Sql::exec(db,
+                      dueText("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
+                              "select cast(? as integer), cast(? as timestamp), cast(? as varchar(255)), "
+                              "coalesce((select workerid from worker where workerid=?), (select min(workerid) from worker)), "
+                              "cast(? as integer) from rdb$database"),
+                      {int(WorkerLog::kClosedOrder), QDateTime::currentDateTime(), line.left(WorkerLog::kMaxMessageLength),
+                       POSUtils::CurrentWorkerId(), POSUtils::WorkstationId()});
+    } catch (const Db::SqlError& e) {
+        qCWarning(lcDueStock).noquote() << dueText("The failure could not be written to the worker log: ") + e.message();
+    }
+}
+
+void ShowDueStockFailures(Db::Database& db) {
+    if (!POSUtils::LogOn().IsAdmin)
+        return;
+    try {
+        QList<int> ids;
+        QStringList numbers;
+        QSqlQuery q = Db::Sql::select(db, dueText("select d.orderid, o.orderno from stockdue d "
+                                                  "left join sorder o on o.orderid=d.orderid "
+                                                  "where d.failure is not null and d.shown=0 order by o.orderno"));
+        while (q.next()) {
+            ids << q.value(0).toInt();
+            numbers << QString::number(q.value(1).toInt());
+        }
+        q = QSqlQuery();
+        if (ids.isEmpty())
+            return;
+        Db::Transaction tx(db);
+        for (int id : ids)
+            Db::Sql::exec(db, dueText("update stockdue set shown=1 where orderid=?"), {id});
+        tx.commit();
+        Services::Prompt().error(
+            Tr(5901, "Stock posting"),
+            Tr(7201, "The stock of these closed orders could not be posted: %1. They stay due and are posted again "
+                     "at the next log-on and before the end of day; the reason is in the worker log.")
+                .arg(numbers.join(QStringLiteral(", "))));
+    } catch (const Db::SqlError& e) {
+        qCWarning(lcDueStock).noquote() << dueText("The stock failures could not be read: ") + e.message();
+    }
+}
+
+void RecoverDueStock(Db::Database& db) {
+    PostDueStock(db);
+    ShowDueStockFailures(db);
 }
 
 bool ReverseOrderInventory(Db::Database& db, int orderId) {

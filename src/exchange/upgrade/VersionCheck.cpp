@@ -113,7 +113,39 @@ bool CheckDbVersion(Db::Database& db, QString* message) {
     return true;
 }
 
+namespace {
+// The tables of extra-tables.sql the database lacks (one statement a line; DDL commits on its own).
+bool applyExtraTables(Db::Database& db, QString* error) {
+    QFile f(QStringLiteral(":/sql/extra-tables.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    static const QRegularExpression nameOf(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.endsWith(QLatin1Char(';')))
+            line.chop(1);
+        const auto m = nameOf.match(line);
+        if (!m.hasMatch())
+            continue;
+        try {
+            const QVariant exists = Db::Sql::value(
+                db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ?"), {m.captured(1).toUpper()});
+            if (!exists.isValid())
+                Db::Sql::exec(db, line);
+        } catch (const Db::SqlError& e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool ApplyExtraIndexes(Db::Database& db, QString* error) {
+    if (!applyExtraTables(db, error))
+        return false;
     QFile f(QStringLiteral(":/sql/extra-indexes.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return true;

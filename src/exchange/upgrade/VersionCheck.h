@@ -11,8 +11,9 @@ namespace Upgrade {
 // told why, the database is closed and message holds the same text.
 bool CheckDbVersion(Db::Database& db, QString* message = nullptr);
 
-// Creates the speed indexes listed in extra-indexes.sql that the database lacks, and the stock
-// balance when missing (Stock::EnsureStockBalance); the recorded schema version does not change. Returns false with the database's message on failure.
+// Creates the tables listed in extra-tables.sql, then the speed indexes listed in extra-indexes.sql,
+// that the database lacks, and the stock balance when missing (Stock::EnsureStockBalance); the
+// recorded schema version does not change. Returns false with the database's message on failure.
 bool ApplyExtraIndexes(Db::Database& db, QString* error = nullptr);
 
 // Takes the copy that must exist before an upgrade starts: a local file is copied (database closed)

@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/orders/OrderNumbers.h"
+#include "core/posting/OrderPosting.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Backup.h"
 #include "core/services/Prompt.h"
@@ -113,6 +114,8 @@ bool RunEndOfDay(Db::Database& db,
     const auto prefs = Preferences::Prefs();
     int siteId = 0;
     EndOfDayOptions chosen;
+    // The day's stock is complete before it is closed: orders whose posting is still due go first.
+    DBLogic::RecoverDueStock(db);
     try {
         XZOutReports::SetTillLocation();
         EndOfDayLogic logic(db);

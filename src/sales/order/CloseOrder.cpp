@@ -26,14 +26,10 @@
 #include "sales/order/OrderScreenLogic.h"
 #include "sales/totals/OrderTotalsLoad.h"
 
-#include <QLoggingCategory>
-
 #include <cmath>
 #include <stdexcept>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCloseOrderStock, "velmor.stock")
 
 QString cloT(const char* text) { return QString::fromLatin1(text); }
 
@@ -133,6 +129,8 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
         // Deposits (paidforid 2) keep their status.
         OrderSql::exec(db, cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
                        {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
+        if (in.close && prefs->UseInventoryModule)
+            DBLogic::MarkStockDue(db, in.orderId, POSUtils::StockLocationId());
         if (clientId != 0) {
             if (in.close && prefs->UseLoyaltyPointsProgram) {
                 // A close after a reopen replaces what the earlier close earned instead of crediting it
@@ -289,12 +287,15 @@ void TCloseOrder::CloseOrderFlow() {
             Services::Prompt().information(
                 QString(), Tr(7253, cloT("The order was closed without a bill.\nThe bill printer is chosen in main "
                                          "menu - Configuration - Bill Configuration...")));
-        // The sale is paid and stays closed; stock that could not be posted is reported and logged
-        // so that it can be posted later.
+        // The sale is paid and stays closed; stock that could not be posted stays due (the close
+        // committed its marker), is reported and recorded, and is posted again later.
         QString stockError;
         try {
-            const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId)
-                                                      : DBLogic::PostOrderInventory(db, orderId);
+            const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId) : [&] {
+                // False from the posting: nothing was due any more (another workstation took it).
+                DBLogic::PostDueOrderInventory(db, orderId);
+                return true;
+            }();
             if (!posted)
                 stockError = Tr(6703, cloT("The stock movements were not written."));
         } catch (const Db::SqlError& e) {
@@ -308,8 +309,7 @@ void TCloseOrder::CloseOrderFlow() {
                 orderNo = DBLogic::GetOrderNo(db, orderId);
             } catch (const Db::SqlError&) {
             }
-            qCWarning(lcCloseOrderStock).noquote()
-                << QStringLiteral("Stock of closed order # %1 (id %2) was not posted: %3").arg(orderNo).arg(orderId).arg(stockError);
+            DBLogic::RecordDueStockFailure(db, orderId, orderNo, stockError);
             Services::Prompt().error(QString(), Tr(6704, cloT("The stock of order # %1 could not be posted:"))
                                                         .arg(orderNo) +
                                                     cloT("\n") + stockError);

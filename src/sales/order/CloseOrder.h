@@ -5,7 +5,9 @@
 // payments, the client's loyalty points and turnover discount commit together or not at all. The
 // flow (TCloseOrder::CloseOrderFlow) checks the order, takes the payment through the payment window
 // service, prints the bill through the bill printing service, closes the order, posts its stock in a
-// second transaction, starts the receipt mail and moves the screen on.
+// second transaction, starts the receipt mail and moves the screen on. The close commits a stock-due
+// marker that the posting clears, so stock a dying till or a failed posting left unposted is posted
+// again later (DBLogic::PostDueStock).
 
 #include <QDateTime>
 #include <QString>
@@ -33,11 +35,12 @@ struct CloseOrderInput {
     const Services::IPOSPrinter* printer = nullptr;
 };
 
-// Closes (status 1, end date, lines 8, order and tips payments 1, loyalty points, turnover discount)
-// or reopens (status 0, no end date, lines 2, payments 0, turnover discount) the order in one
-// transaction, then logs the close (event 4). A close locks the order row, recomputes the totals from
-// the lines as they stand and writes them with the close (the loyalty points too); whatever a screen
-// showed, an order whose payments do not cover that total is refused. False, with nothing changed and
+// Closes (status 1, end date, lines 8, order and tips payments 1, loyalty points, turnover discount,
+// and with UseInventoryModule the order's stock-due marker at the till's stock location) or reopens
+// (status 0, no end date, lines 2, payments 0, turnover discount) the order in one transaction, then
+// logs the close (event 4). A close locks the order row, recomputes the totals from the lines as they
+// stand and writes them with the close (the loyalty points too); whatever a screen showed, an order
+// whose payments do not cover that total is refused. False, with nothing changed and
 // the reason in error, when the close was refused or any statement failed.
 bool CloseOrderRow(Db::Database& db, const CloseOrderInput& input, QString* error = nullptr);
 
@@ -54,7 +57,9 @@ public:
         std::function<bool()> updateAll;          // header save (the window collects its fields first)
         std::function<void()> tablesChange;       // moves the screen on
         std::function<void()> refreshOrder;       // after the payment window (default POSUtils::RefreshOrder)
-        std::function<bool(Db::Database&, int)> postInventory;   // default DBLogic::PostOrderInventory
+        // Posts the closed order's stock when it is still due; false when it could not. Default
+        // DBLogic::PostDueOrderInventory.
+        std::function<bool(Db::Database&, int)> postInventory;
     };
 
     explicit TCloseOrder(TOrderScreenLogic& logic, Hooks hooks = {});

@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(theirs.load(), 12);
     }
 
+    // A till stuck while it holds the order-number counter holds the others back for the lock timeout
+    // only: the second till's draw then ends in the translated message, and its transaction keeps
+    // nothing it wrote before. The test waits for the second till's failure, not for a time.
+    void heldCounterEndsInTheMessage() {
+        Db::Sql::exec(db(), S("delete from SOrder"));
+        InsertOrder(db(), 10);
+        Db::Transaction tx(db());
+        QCOMPARE(DBLogic::NextOrderNo(db(), 1), 11);   // the counter row stays locked until tx ends
+        SecondTill other(m_t->path(), [](Db::Database& db2) {
+            Db::Transaction tx2(db2);
+            InsertOrder(db2, 500);
+            DBLogic::NextOrderNo(db2, 1);
+            tx2.commit();
+        });
+        other.join();
+        QVERIFY2(other.error().startsWith(Db::LockTimeoutMessage()), qPrintable(other.error()));
+        QVERIFY(tx.commit());
+        QCOMPARE(Db::Sql::value(db(), S("select count(*) from SOrder where orderno = 500")).toInt(), 0);
+        QCOMPARE(DBLogic::NextOrderNo(db(), 1), 11);   // free again
+    }
+
     // Keys come back from the insert itself: a newer row of another till is never taken for ours.
     void keysOfNewRowsOnTwoTills() {
         FakeOrderScreen screen;

@@ -1,6 +1,7 @@
 #include "core/posting/OrderPosting.h"
 
 #include "backoffice/inventory/InvChange.h"
+#include "core/db/Transaction.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/LogOnState.h"
 #include "support/ShopFixture.h"
@@ -81,6 +82,19 @@ class TestOrderPosting : public QObject {
         return shop().money(QStringLiteral("select cost from menuitem where menuitemid=?"), {lineId});
     }
     double modCost(int modId) { return shop().money(QStringLiteral("select cost from menumod where menumodid=?"), {modId}); }
+
+    int count(const char* sql, const Db::Params& params = {}) {
+        return Db::Sql::value(db(), QString::fromLatin1(sql), params).toInt();
+    }
+    bool due(int orderId) { return count("select count(*) from stockdue where orderid=?", {orderId}) == 1; }
+    // A closed order of one line of qty units, its stock due at the location, as the close leaves it.
+    int closedDueOrder(int itemId, int location = 1, double qty = 1) {
+        const int o = shop().order();
+        shop().line(o, itemId, qty, 2.5);
+        Db::Sql::exec(db(), QStringLiteral("update sorder set status=1 where orderid=?"), {o});
+        MarkStockDue(db(), o, location);
+        return o;
+    }
 
 private slots:
     void initTestCase() {
@@ -413,6 +427,138 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Db::SqlError, PostOrderInventory(db(), o, engine));
         QCOMPARE(lastMoveId(), since);
         QVERIFY(Db::Sql::value(db(), QStringLiteral("select cost from menuitem where menuitemid=?"), {l1}).isNull());
+    }
+
+    // The close's marker is taken by one posting only, which moves the stock at the location of the till
+    // that closed the order, whatever this till's location and inventory preference.
+    void dueStockPostedOnce() {
+        Preferences::ScopedPrefs prefs(postingPrefs(false));
+        const int a = stocked(10, 2.0);
+        const int o = closedDueOrder(a, 2);
+        POSUtils::LogOn().StockLocationId = 1;
+        const int since = lastMoveId();
+        QVERIFY(PostDueOrderInventory(db(), o, *m_engine));
+        QCOMPARE(moves({{a, QStringLiteral("A")}}, since), QStringLiteral("A 8 -1@0 L2"));
+        QCOMPARE(POSUtils::StockLocationId(), 1);
+        QVERIFY(!due(o));
+        QVERIFY(!PostDueOrderInventory(db(), o, *m_engine));   // taken: nothing more
+        QCOMPARE(lastMoveId(), since + 1);
+
+        // A till without an engine takes nothing: the order stays due.
+        const int b = closedDueOrder(a);
+        Services::NullStockEngine none;
+        QVERIFY(!PostDueOrderInventory(db(), b, none));
+        QVERIFY(due(b));
+        Preferences::ScopedPrefs inventoryOn(postingPrefs(true));
+        QVERIFY(PostOrderInventory(db(), b, *m_engine));   // the plain posting clears the marker too
+        QVERIFY(!due(b));
+    }
+
+    // The recovery of the log-on: due closed orders are posted, one transaction each; a reopened order
+    // waits for its next close; the marker of a deleted order goes; a failure stays due, is recorded with
+    // the order and in the worker log, and is shown once, to a manager only.
+    void dueStockRecovery() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true));
+        POSUtils::ScopedLogOn logOn;
+        POSUtils::LogOn().StockLocationId = 1;
+        Db::Sql::exec(db(), QStringLiteral("delete from stockdue"));
+        const int good = stocked(10, 2.0), bad = stocked(10, 3.0);
+        const int posted = closedDueOrder(good, 1, 2);
+        const int failing = closedDueOrder(bad);
+        const int failingNo = count("select orderno from sorder where orderid=?", {failing});
+        const int reopened = closedDueOrder(good);
+        Db::Sql::exec(db(), QStringLiteral("update sorder set status=0 where orderid=?"), {reopened});
+        const int deleted = closedDueOrder(good);
+        Db::Sql::exec(db(), QStringLiteral("delete from menuitem where orderid=?"), {deleted});
+        Db::Sql::exec(db(), QStringLiteral("delete from sorder where orderid=?"), {deleted});
+
+        class FailingFor : public Services::IStockEngine {
+        public:
+            explicit FailingFor(TInvChange& real) : m_real(real) {}
+            int failItem = 0;
+            bool available() const override { return true; }
+            double AddInvChange(int itemId, int type, double qty, int line, double cost, const QString& s,
+                                const QDateTime& e) override {
+                if (itemId == failItem)
+                    throw Db::SqlError(QStringLiteral("layer locked by till 7"));
+                return m_real.AddInvChange(itemId, type, qty, line, cost, s, e);
+            }
+        private:
+            TInvChange& m_real;
+        } engine(*m_engine);
+        engine.failItem = bad;
+        const int logRows = count("select count(*) from workerlog");
+        const int since = lastMoveId();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("order # %1 .*layer locked by till 7").arg(failingNo)));
+        const DueStockRun run = PostDueStock(db(), engine);
+        QCOMPARE(run.posted, 1);
+        QCOMPARE(run.failed.size(), 1);
+        QCOMPARE(run.failed[0].orderId, failing);
+        QCOMPARE(run.failed[0].orderNo, failingNo);
+        QCOMPARE(moves({{good, QStringLiteral("G")}}, since), QStringLiteral("G 8 -2@2"));
+        QVERIFY(!due(posted));
+        QCOMPARE(DueStockOrders(db()), (QList<int>{failing, reopened}));
+        QCOMPARE(Db::Sql::value(db(), QStringLiteral("select failure from stockdue where orderid=?"), {failing}).toString(),
+                 QStringLiteral("layer locked by till 7"));
+        QCOMPARE(count("select count(*) from workerlog"), logRows + 1);
+        QVERIFY(Db::Sql::value(db(), QStringLiteral("select first 1 msg from workerlog order by workerlogid desc"))
+                    .toString()
+                    .contains(QStringLiteral("order # %1").arg(failingNo)));
+
+        TestSupport::RecordingPrompt prompt;
+        ShowDueStockFailures(db());   // a cashier is not shown it
+        QVERIFY(prompt.errors.isEmpty());
+        POSUtils::LogOn().IsAdmin = true;
+        ShowDueStockFailures(db());
+        QCOMPARE(prompt.errors.size(), 1);
+        QVERIFY2(prompt.errors[0].contains(QString::number(failingNo)), qPrintable(prompt.errors[0]));
+        ShowDueStockFailures(db());   // once
+        QCOMPARE(prompt.errors.size(), 1);
+
+        // The next recovery with a working engine posts it; nothing is posted twice.
+        const int before = lastMoveId();
+        QCOMPARE(PostDueStock(db(), *m_engine).posted, 1);
+        QCOMPARE(moves({{bad, QStringLiteral("B")}}, before), QStringLiteral("B 8 -1@3"));
+        QCOMPARE(PostDueStock(db(), *m_engine).posted, 0);
+        QCOMPARE(DueStockOrders(db()), QList<int>{reopened});
+    }
+
+    // Another till holding the marker (posting that order right now) makes this till leave the order to
+    // it after the lock timeout, instead of waiting for ever or posting it a second time; a stock layer
+    // held by a stuck till ends the posting in the timeout's message, and the order stays due.
+    void heldLocksEndInTimeouts() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true));
+        Db::Sql::exec(db(), QStringLiteral("delete from stockdue"));
+        const int a = stocked(10, 2.0);
+        const int o = closedDueOrder(a);
+        Db::Database other;
+        QVERIFY(other.open(Db::ParseLocation(m_copy->path())));
+        const int since = lastMoveId();
+        {
+            Db::Transaction held(other);
+            QCOMPARE(Db::Sql::exec(other, QStringLiteral("delete from stockdue where orderid=?"), {o}), 1);
+            QVERIFY(!PostDueOrderInventory(db(), o, *m_engine));
+        }   // the other till's posting failed: the marker is back
+        QVERIFY(due(o));
+        QCOMPARE(lastMoveId(), since);
+
+        Inventory::SetCurrentInvMethod(Inventory::InvMethod::Fifo);
+        {
+            Db::Transaction held(other);
+            Db::Sql::select(other, QStringLiteral("select invchangeid from invchange where itemid=? and avqty>0 with lock"), {a})
+                .next();
+            try {
+                PostDueOrderInventory(db(), o, *m_engine);
+                QFAIL("the posting went through a held stock layer");
+            } catch (const Db::SqlError& e) {
+                QVERIFY2(e.message().startsWith(Db::LockTimeoutMessage()), qPrintable(e.message()));
+            }
+        }
+        Inventory::SetCurrentInvMethod(Inventory::InvMethod::WeightedAverage);
+        QVERIFY(due(o));
+        QCOMPARE(lastMoveId(), since);
+        QVERIFY(PostDueOrderInventory(db(), o, *m_engine));
+        QCOMPARE(count("select count(*) from invchange where invchangeid>?", {since}), 1);
     }
 
     void partsCount() {

@@ -534,6 +534,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("order # 314 .*stock engine is down")));
         flow(hooks).CloseOrderFlow();
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);   // the paid sale stays closed
+        // Its stock stays due, with the reason, for the next log-on to post.
+        QCOMPARE(col("select failure from stockdue where orderid=?", id).toString(), S("stock engine is down"));
         QCOMPARE(prompt.errors.size(), 1);
         QVERIFY(prompt.errors[0].contains(S("314")));
         QVERIFY(prompt.errors[0].contains(S("stock engine is down")));

@@ -153,8 +153,9 @@ void FbDriver::close() {
 QSqlResult* FbDriver::createResult() const { return new FbResult(this); }
 
 bool FbDriver::startTransaction(isc_tr_handle* tr, ISC_STATUS* status, bool readOnly) {
+    static_assert(kLockTimeoutSeconds > 0 && kLockTimeoutSeconds < 128);
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait};
+                               isc_tpb_wait, isc_tpb_lock_timeout, 1, static_cast<char>(kLockTimeoutSeconds)};
     static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_wait};
     const char* chosen = readOnly ? readTpb : tpb;

@@ -3,7 +3,8 @@
 // Statements outside an explicit transaction run in their own read-committed transaction, committed
 // right after the statement (a select's when its rows are read to the end or the query lets go).
 // beginTransaction() opens one read-committed, record-version, waiting transaction that every query of
-// the connection uses until commit or rollback.
+// the connection uses until commit or rollback. Read-write transactions wait at most kLockTimeoutSeconds
+// for a lock.
 
 #include <QList>
 #include <QSqlDriver>
@@ -17,6 +18,11 @@ namespace Db {
 class FbResult;
 
 inline constexpr char kFirebirdDriverName[] = "VELMOR_FB";
+
+// How long a read-write transaction waits for a row another connection has locked (an order-number
+// counter, a stock layer) before the statement fails: a till that froze while holding one must not stop
+// every other till. The statement then fails with isc_lock_timeout and its transaction rolls back.
+inline constexpr int kLockTimeoutSeconds = 5;
 
 // Makes "VELMOR_FB" known to QSqlDatabase; safe to call any number of times.
 void RegisterFirebirdDriver();
@@ -51,7 +57,8 @@ public:
     // Internal to the driver's results.
     isc_db_handle* database() { return &m_db; }
     isc_tr_handle* explicitTransaction() { return m_tr ? &m_tr : nullptr; }
-    // Starts a transaction with the driver's parameters (read committed, record version, wait).
+    // Starts a transaction with the driver's parameters (read committed, record version, wait; a read-write
+    // one waits kLockTimeoutSeconds at most).
     // Read committed; read-only ones are cheaper to start and end and hold back no garbage collection.
     bool startTransaction(isc_tr_handle* tr, ISC_STATUS* status, bool readOnly = false);
 

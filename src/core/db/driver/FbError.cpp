@@ -1,5 +1,8 @@
 #include "core/db/driver/FbError.h"
 #include "core/db/FbStatus.h"
+#include "core/db/Sql.h"
+#include "core/db/driver/FbDriver.h"
+#include "core/text/Tr.h"
 
 #include <QRegularExpression>
 
@@ -29,7 +32,17 @@ QSqlError MakeFbError(const QString& operation, const ISC_STATUS* status, QSqlEr
                                    .arg(operation)
                                    .arg(isc_sqlcode(status))
                                    .arg(QString::fromLatin1(state), kCodesMark, codes.join(QLatin1Char(' ')));
-    return QSqlError(driverText, StatusText(status), type, QString::number(status[1]));
+    // Every caller shows the database's text: a lock wait that ran out says so in the user's language.
+    QString text = StatusText(status);
+    if (codes.contains(QString::number(isc_lock_timeout)))
+        text = LockTimeoutMessage() + QLatin1Char('\n') + text;
+    return QSqlError(driverText, text, type, QString::number(status[1]));
+}
+
+QString LockTimeoutMessage() {
+    return Tr(7200, QStringLiteral("Another workstation has held data this needs (an order number, a counter or "
+                                   "stock) for more than %1 seconds. Nothing was saved; please try again."))
+        .arg(kLockTimeoutSeconds);
 }
 
 QList<qint64> FbErrorCodes(const QSqlError& error) {
@@ -44,6 +57,30 @@ QList<qint64> FbErrorCodes(const QSqlError& error) {
     if (codes.isEmpty() && !error.nativeErrorCode().isEmpty())
         codes << error.nativeErrorCode().toLongLong();
     return codes;
+}
+
+bool IsLockTimeout(const QSqlError& error) {
+    return FbErrorCodes(error).contains(isc_lock_timeout);
+}
+
+bool IsLockConflictError(const QSqlError& error) {
+    for (qint64 code : FbErrorCodes(error)) {
+        if (code == isc_deadlock || code == isc_lock_conflict || code == isc_update_conflict ||
+            code == isc_read_conflict || code == isc_lock_timeout || code == isc_unique_key_violation ||
+            code == isc_no_dup)
+            return true;
+    }
+    return false;
+}
+
+QSqlError AsLockTimeout(const QSqlError& error) {
+    if (IsLockTimeout(error))
+        return error;
+    QString driverText = error.driverText();
+    if (driverText.endsWith(QLatin1Char(')')) && driverText.contains(kCodesMark))
+        driverText = driverText.chopped(1) + QLatin1Char(' ') + QString::number(isc_lock_timeout) + QLatin1Char(')');
+    return QSqlError(driverText, LockTimeoutMessage() + QLatin1Char('\n') + error.databaseText(), error.type(),
+                     error.nativeErrorCode());
 }
 
 bool IsConnectionLost(const QSqlError& error) {

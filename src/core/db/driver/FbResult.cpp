@@ -122,7 +122,13 @@ FbDriver* FbResult::fbDriver() const {
 QVariant FbResult::handle() const { return QVariant::fromValue(const_cast<isc_stmt_handle*>(&m_stmt)); }
 
 void FbResult::setFbError(const QString& operation, const ISC_STATUS* status, QSqlError::ErrorType type) {
-    setLastError(MakeFbError(operation, status, type));
+    QSqlError error = MakeFbError(operation, status, type);
+    // A conflict that came only after the statement had waited the whole lock timeout is that timeout.
+    constexpr qint64 kSlackMs = 250;
+    if (m_waitTimer.isValid() && m_waitTimer.elapsed() >= kLockTimeoutSeconds * 1000 - kSlackMs &&
+        IsLockConflictError(error))
+        error = AsLockTimeout(error);
+    setLastError(error);
 }
 
 void FbResult::setPlainError(const QString& text, QSqlError::ErrorType type) {
@@ -441,6 +447,7 @@ bool FbResult::execute(bool withParams) {
         setPlainError(QStringLiteral("The statement is not prepared."));
         return false;
     }
+    m_waitTimer.start();
     ISC_STATUS_ARRAY status{};
     // Leave the previous run's rows. Only a cursor that is open gets closed: closing none makes the
     // client library raise and swallow an exception on every run.
@@ -911,6 +918,7 @@ bool FbResult::fetchRow() {
     if (!m_cursorOpen)
         return false;
     ISC_STATUS_ARRAY status{};
+    m_waitTimer.start();
     const ISC_STATUS rc = isc_dsql_fetch(status, &m_stmt, 1, m_out);
     if (rc == 100) {
         endResultSet(true);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QElapsedTimer>
 #include <QSqlResult>
 #include <QVariant>
 
@@ -99,6 +100,7 @@ private:
                     QSqlError::ErrorType type = QSqlError::StatementError);
     void setPlainError(const QString& text, QSqlError::ErrorType type = QSqlError::StatementError);
 
+    QElapsedTimer m_waitTimer;         // since the current execute or fetch began (a lock wait ends it)
     isc_stmt_handle m_stmt = 0;
     isc_tr_handle m_ownTr = 0;         // auto-commit transaction while no explicit one is open
     bool m_ownTrUsed = false;          // m_ownTr ran a statement (not merely the prepare)
