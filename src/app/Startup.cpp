@@ -12,6 +12,8 @@
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/settings/PropSettingsForm.h"
+#include "backoffice/setup/SetupPagesForm.h"
+#include "reports/html/HtmlViewerService.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/MultiChoice.h"
@@ -188,6 +190,9 @@ int Run(QApplication& app) {
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
+    // The set-up lists of the Configuration menu, the current-locations dialog and the SQL console.
+    SetupPages::RegisterPages();
+    Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
         GiftCards::ShowGiftCards(0);

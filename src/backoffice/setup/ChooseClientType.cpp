@@ -1,0 +1,12 @@
+#include "backoffice/setup/ChooseClientType.h"
+
+namespace ChooseClientType {
+
+bool ApplyChoice(bool confirmed, int chosenId, int& clientTypeId) {
+    if (!confirmed)
+        return false;
+    clientTypeId = chosenId;
+    return chosenId > 0;
+}
+
+} // namespace ChooseClientType
