@@ -716,7 +716,6 @@ QSize oswIconSize() {
 } // namespace
 
 void TfrmOrder::buildItemsChoice() {
-    const auto prefs = Preferences::Prefs();
     m_choice.Build(splOrderList);
     m_choice.grdItemCats->Model()->tipFor = [this](int row) { return grdItemCatsInfoTip(row); };
     m_choice.grdItemCats->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
@@ -767,8 +766,12 @@ void TfrmOrder::buildItemsChoice() {
     connect(m_choice.btnItemsViews, &TVelmorButton::clicked, this, [this] { btnItemsViewsClick(); });
     connect(m_choice.btnItemCatsViews, &TVelmorButton::clicked, this, [this] { btnItemCatsViewsClick(); });
     connect(m_choice.btnGoToTopCats, &TVelmorButton::clicked, this, [this] { btnGoToTopCatsClick(); });
+    placePanels();
+}
 
-    // Where the panels stand, and the sizes the cashier left at the last run.
+// Where the order and item-choice panels stand, and the sizes the cashier left at the last run.
+void TfrmOrder::placePanels() {
+    const auto prefs = Preferences::Prefs();
     splOrderList->addWidget(pnlOrderList);
     splOrderList->addWidget(m_choice.pnlItemsChoice);
     if (prefs->ShowItemsCatsLeft)

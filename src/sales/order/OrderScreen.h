@@ -180,6 +180,7 @@ private:
     void FormHide();
     void buildLayout();
     void buildItemsChoice();
+    void placePanels();
     void wireOrderPanel();
     void wireItemEntryCommands();
     void saveLayout();
