@@ -15,7 +15,6 @@
 #include "core/money/Money.h"
 #include "core/state/Settings.h"
 #include "sales/order/ItemChoiceList.h"
-#include "widgets/button/TextButton.h"
 #include "widgets/listview/VelmorDBListView.h"
 #include "widgets/util/VCLUtils.h"
 #include <QActionGroup>
@@ -23,7 +22,6 @@
 #include <QMenu>
 #include <QListView>
 #include <QSplitter>
-#include <QTreeView>
 
 #include "sales/order/CloseOrder.h"
 #include "sales/order/OrderDialogs.h"
@@ -45,9 +43,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHeaderView>
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,42 +73,6 @@ bool oswRestaurant() {
     return f == 0 || f == 2;
 }
 
-// The lines list's state images (new, sent, cooked, closed), drawn once: a coloured dot per state.
-QIcon oswItemStatusIcon(int index) {
-    static const QList<QIcon> icons = [] {
-        QList<QIcon> list;
-        QPixmap blank(16, 16);
-        blank.fill(Qt::transparent);
-        list << QIcon(blank);
-        for (const QColor c : {QColor(0x2e, 0x9d, 0x3a), QColor(0xe0, 0x8a, 0x10), QColor(0x25, 0x6f, 0xd1),
-                               QColor(0x80, 0x80, 0x80)}) {
-            QPixmap pm(16, 16);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(c.darker(140));
-            p.setBrush(c);
-            p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-            p.end();
-            list << QIcon(pm);
-        }
-        return list;
-    }();
-    return index >= 0 && index + 1 < icons.size() ? icons[index + 1] : icons[0];
-}
-
-// The total block's fixed-pitch face at a pixel size.
-QFont oswTotalFont(int pixels, bool bold) {
-    TextFont tf;
-    tf.face = QStringLiteral("Courier New");
-    tf.pitch = 2;
-    tf.bold = bold;
-    QFont f = tf.toQFont();
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixels);
-    return f;
-}
-
 } // namespace
 
 TOrderCaptions OrderCaptions(int orderKind) {
@@ -133,10 +93,10 @@ TfrmOrder::TfrmOrder(Db::Database& db, Services::IPOSScanner* scanner, QWidget* 
     m_logic.OrderKind = 1;
     m_logic.onUpdateButtons = [this] { UpdateButtons(); };
     m_logic.onCalcTotal = [this] { showTotals(); };
-    m_logic.personsEnabled = [this] { return edtPersons->isEnabled(); };
+    m_logic.personsEnabled = [this] { return m_fields.edtPersons->isEnabled(); };
     m_logic.onFocusTables = [this] {
-        if (isVisible() && pgcOrder->currentWidget() == shtOrder && edtPersons->isEnabled())
-            cbxTables->setFocus();
+        if (isVisible() && pgcOrder->currentWidget() == shtOrder && m_fields.edtPersons->isEnabled())
+            m_fields.cbxTables->setFocus();
     };
     SkipNextShow = true;
     frmOrder = this;
@@ -159,15 +119,7 @@ void TfrmOrder::buildLayout() {
     root->setSpacing(0);
 
     // The flagged-orders strip (its text comes with the commands of the screen).
-    pnlFlagged = oswNamed(new TVelmorPanel(this), "pnlFlagged");
-    pnlFlagged->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont flaggedFont = pnlFlagged->font();
-    flaggedFont.setPointSize(flaggedFont.pointSize() + 6);
-    flaggedFont.setBold(true);
-    pnlFlagged->setFont(flaggedFont);
-    pnlFlagged->setMinimumHeight(36);
-    pnlFlagged->setVisible(false);
-    root->addWidget(pnlFlagged);
+    m_cmds.BuildFlaggedStrip(this, root);
 
     splOrderList = oswNamed(new QSplitter(Qt::Horizontal, this), "splOrderList");
     splOrderList->setChildrenCollapsible(false);
@@ -180,168 +132,31 @@ void TfrmOrder::buildLayout() {
     orderRow->setContentsMargins(2, 4, 0, 4);
     orderRow->setSpacing(2);
     pgcOrder = oswNamed(new QTabWidget(pnlOrderList), "ctlOrder");
-    pnlItemTools = oswNamed(new TVelmorPanel(pnlOrderList), "pnlItemTools");
-    pnlItemTools->SetRole(osw("vertbuttons"));
-    pnlItemTools->SetBevelOuter(TVelmorPanel::bvNone);
-    pnlItemTools->ControlsSizing()->SetLayout(TControlsSizing::cslTopToBottom);
-    pnlItemTools->setFixedWidth(86);
+    m_cmds.BuildLineColumn(pnlOrderList);
     if (prefs->ShowItemBtnsLeft) {
-        orderRow->addWidget(pnlItemTools);
+        orderRow->addWidget(m_cmds.pnlItemTools);
         orderRow->addWidget(pgcOrder, 1);
     } else {
         orderRow->addWidget(pgcOrder, 1);
-        orderRow->addWidget(pnlItemTools);
+        orderRow->addWidget(m_cmds.pnlItemTools);
     }
 
     shtOrder = oswNamed(new QWidget, "shtOrder", 64);
     auto* sheet = new QVBoxLayout(shtOrder);
     sheet->setContentsMargins(2, 2, 2, 0);
     sheet->setSpacing(3);
-    pnlOrderHead = oswNamed(new TVelmorPanel(shtOrder), "pnlOrderHead");
-    pnlOrderHead->SetBevelOuter(TVelmorPanel::bvNone);
-    auto* head = new QHBoxLayout(pnlOrderHead);
-    head->setContentsMargins(2, 2, 2, 2);
-    lblOrder = oswNamed(new QLabel(Tr(69, osw("Order:")), pnlOrderHead), "lblOrder", 69);
-    lblOrderNo = oswNamed(new QLabel(pnlOrderHead), "lblOrderNo");
-    QFont big = lblOrderNo->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    lblOrderNo->setFont(big);
-    lblShortNo = oswNamed(new QLabel(pnlOrderHead), "lblShortNo");
-    head->addWidget(lblOrder);
-    head->addWidget(lblOrderNo);
-    head->addWidget(lblShortNo);
-    head->addStretch(1);
-    lblStartTime = oswNamed(new QLabel(pnlOrderHead), "lblStartTime");
-    lblServTime = oswNamed(new QLabel(pnlOrderHead), "lblServTime");
-    lblWaitress = oswNamed(new QLabel(osw("---"), pnlOrderHead), "lblWaitress");
-    head->addWidget(lblStartTime);
-    head->addWidget(lblServTime);
-    head->addWidget(lblWaitress);
-    sheet->addWidget(pnlOrderHead);
-
-    // The header inputs in three rows (the order panel is narrow): table and persons; item code and
-    // chit; due date and price level. A row whose inputs are all hidden takes no room.
-    auto* fields = new QHBoxLayout;
-    pnlTables = oswNamed(new TVelmorPanel(shtOrder), "pnlTables");
-    pnlTables->SetBevelOuter(TVelmorPanel::bvNone);
-    auto* tables = new QHBoxLayout(pnlTables);
-    tables->setContentsMargins(0, 0, 0, 0);
-    lblTable = oswNamed(new QLabel(Tr(6103, osw("Table:")), pnlTables), "lblTable", 6103);
-    cbxTables = oswNamed(new QComboBox(pnlTables), "cbxTables");
-    cbxTables->setEditable(true);
-    cbxTables->setMinimumWidth(70);
-    cbxTables->setInsertPolicy(QComboBox::NoInsert);
-    btnChooseTable = oswNamed(new TVelmorButton(pnlTables), "btnChooseTable", 6104);
-    btnChooseTable->SetCaption(Tr(6104, osw("Tables...")));
-    btnChooseTable->setMinimumSize(80, 36);
-    tables->addWidget(lblTable);
-    tables->addWidget(cbxTables);
-    tables->addWidget(btnChooseTable);
-    fields->addWidget(pnlTables);
-    lblPersons = oswNamed(new QLabel(Tr(6105, osw("Persons:")), shtOrder), "lblPersons", 6105);
-    edtPersons = oswNamed(new QLineEdit(shtOrder), "edtPersons");
-    edtPersons->setMaximumWidth(50);
-    edtPersons->installEventFilter(this);
-    fields->addWidget(lblPersons);
-    fields->addWidget(edtPersons);
-    edtItemCode = oswNamed(new QLineEdit(shtOrder), "edtItemCode");
-    edtItemCode->setToolTip(Tr(6351, osw("Enter item code or count*item code")));
-    edtItemCode->setMinimumWidth(110);
-    edtItemCode->installEventFilter(this);
-    connect(edtItemCode, &QLineEdit::textChanged, this, [this] { edtItemCodeChange(); });
-    fields->addStretch(1);
-    sheet->addLayout(fields);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(edtItemCode, 1);
+    m_head.Build(shtOrder, sheet);
+    m_fields.Build(shtOrder, sheet, this);
     m_scanMissTimer = new QTimer(this);
     m_scanMissTimer->setSingleShot(true);
     m_scanMissTimer->setInterval(2000);
-    connect(m_scanMissTimer, &QTimer::timeout, this, [this] {
-        edtItemCode->setStyleSheet(QString());
-    });
-    auto* fields2 = new QHBoxLayout;
-    pnlChit = oswNamed(new TVelmorPanel(shtOrder), "pnlChit");
-    pnlChit->SetBevelOuter(TVelmorPanel::bvNone);
-    auto* chit = new QHBoxLayout(pnlChit);
-    chit->setContentsMargins(0, 0, 0, 0);
-    chit->addWidget(oswNamed(new QLabel(Tr(6106, osw("Chit:")), pnlChit), "lblChit", 6106));
-    edtChit = oswNamed(new QLineEdit(pnlChit), "edtChit");
-    edtChit->setMaxLength(20);
-    chit->addWidget(edtChit);
-    codeRow->addWidget(pnlChit);
-    sheet->addLayout(codeRow);
-    pnlDueDate = oswNamed(new TVelmorPanel(shtOrder), "pnlDueDate");
-    pnlDueDate->SetBevelOuter(TVelmorPanel::bvNone);
-    auto* due = new QHBoxLayout(pnlDueDate);
-    due->setContentsMargins(0, 0, 0, 0);
-    due->addWidget(oswNamed(new QLabel(Tr(6107, osw("Due date:")), pnlDueDate), "lblDueDate", 6107));
-    dtpDueDate = oswNamed(new QDateEdit(pnlDueDate), "dtpDueDate");
-    dtpDueDate->setCalendarPopup(true);
-    due->addWidget(dtpDueDate);
-    fields2->addWidget(pnlDueDate);
-    pnlPriceLevel = oswNamed(new TVelmorPanel(shtOrder), "pnlPriceLevel");
-    pnlPriceLevel->SetBevelOuter(TVelmorPanel::bvNone);
-    auto* level = new QHBoxLayout(pnlPriceLevel);
-    level->setContentsMargins(0, 0, 0, 0);
-    level->addWidget(oswNamed(new QLabel(Tr(6108, osw("Price level:")), pnlPriceLevel), "lblPriceLevel", 6108));
-    cbxPriceLevel = oswNamed(new QComboBox(pnlPriceLevel), "cbxPriceLevel");
-    level->addWidget(cbxPriceLevel);
-    fields2->addWidget(pnlPriceLevel);
-    fields2->addStretch(1);
-    sheet->addLayout(fields2);
-
-    // The lines list and the total block below it are placed by layoutTotalBlock, not by a layout.
-    pnlLines = oswNamed(new QWidget(shtOrder), "pnlLines");
-    sheet->addWidget(pnlLines, 1);
-    grdOrder = oswNamed(new QTreeWidget(pnlLines), "grdOrder");
-    grdOrder->setRootIsDecorated(false);
-    grdOrder->setUniformRowHeights(true);
-    grdOrder->setAllColumnsShowFocus(true);
-    grdOrder->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdOrder->setIconSize(QSize(16, 16));
-    grdOrder->setColumnCount(4);
-    grdOrder->setHeaderLabels({Tr(119, osw("Name")), Tr(391, osw("Price")), Tr(6404, osw("Qty")), Tr(6300, osw("Total"))});
-    for (int c = 1; c < 4; ++c)
-        grdOrder->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    grdOrder->setColumnWidth(0, 226);
-    grdOrder->setColumnWidth(1, 97);
-    grdOrder->setColumnWidth(2, 48);
-    grdOrder->header()->setStretchLastSection(false);   // the amount column takes the rest (layoutTotalBlock)
-    bvlTotalInfo = oswNamed(new QFrame(pnlLines), "bvlTotalInfo");
-    bvlTotalInfo->setFrameShape(QFrame::Box);
-    bvlTotalInfo->setFrameShadow(QFrame::Sunken);
-    lblTotalInfo = oswNamed(new QLabel(pnlLines), "lblTotalInfo");
-    lblTotalInfo->setTextFormat(Qt::PlainText);
-    lblTotalInfo->setFont(oswTotalFont(15, false));
-    lblTotalName = oswNamed(new QLabel(Tr(6300, osw("Total")), pnlLines), "lblTotalName", 6300);
-    lblTotalName->setFont(oswTotalFont(18, true));
-    lblTotal = oswNamed(new QLabel(pnlLines), "lblTotal");
-    lblTotal->setTextFormat(Qt::PlainText);
-    lblTotal->setFont(oswTotalFont(18, true));
-    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pnlLines->installEventFilter(this);
-    grdOrder->installEventFilter(this);
-    shtDetails = oswNamed(new QWidget, "shtDetails", 6109);
-    auto* details = new QVBoxLayout(shtDetails);
-    details->addWidget(oswNamed(new QLabel(Tr(6110, osw("Address:")), shtDetails), "lblAddress", 6110));
-    mmoAddress = oswNamed(new QPlainTextEdit(shtDetails), "mmoAddress");
-    details->addWidget(mmoAddress);
-    details->addWidget(oswNamed(new QLabel(Tr(6111, osw("Tag:")), shtDetails), "lblOrderTag", 6111));
-    cbxOrderTag = oswNamed(new QComboBox(shtDetails), "cbxOrderTag");
-    details->addWidget(cbxOrderTag);
+    m_lines.Build(shtOrder, sheet, this);
+    m_details.Build();
     pgcOrder->addTab(shtOrder, Tr(64, osw("Order")));
-    pgcOrder->addTab(shtDetails, Tr(6109, osw("Details")));
+    pgcOrder->addTab(m_details.shtDetails, Tr(6109, osw("Details")));
 
     // ---- The bottom bar of order commands (the commands themselves: buildCommands).
-    pnlItemButtons = oswNamed(new TVelmorPanel(this), "pnlItemButtons");
-    pnlItemButtons->SetRole(osw("bottombuttons"));
-    pnlItemButtons->ControlsSizing()->SetLayout(TControlsSizing::cslLeftToRight);
-    pnlItemButtons->setFixedHeight(58);
-    root->addWidget(pnlItemButtons);
-    btnNewOrder = oswNamed(new TVelmorButton(pnlItemButtons), "btnNewOrder", 5);
-    btnNewOrder->SetCaption(Tr(5, osw("New Order")));
-    btnNewOrder->resize(120, 48);
+    m_cmds.BuildBottomBar(this, root);
 
     buildItemsChoice();
     // The flagged strip, the line commands beside the sheets and the order commands below.
@@ -351,39 +166,47 @@ void TfrmOrder::buildLayout() {
     tmrServTime = new QTimer(this);
     tmrServTime->setObjectName(osw("tmrServTime"));
     tmrServTime->setInterval(1000);
+    wireOrderPanel();
+}
 
+// The order panel's controls on the window's handlers and the logic's current row.
+void TfrmOrder::wireOrderPanel() {
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
-    connect(btnNewOrder, &TVelmorButton::clicked, this, [this] { btnNewOrderClick(); });
-    connect(btnChooseTable, &TVelmorButton::clicked, this, [this] { btnChooseTableClick(); });
+    connect(m_fields.edtItemCode, &QLineEdit::textChanged, this, [this] { edtItemCodeChange(); });
+    connect(m_scanMissTimer, &QTimer::timeout, this, [this] {
+        m_fields.edtItemCode->setStyleSheet(QString());
+    });
+    connect(m_cmds.btnNewOrder, &TVelmorButton::clicked, this, [this] { btnNewOrderClick(); });
+    connect(m_fields.btnChooseTable, &TVelmorButton::clicked, this, [this] { btnChooseTableClick(); });
     // A table typed (Enter) or picked from the list.
-    connect(cbxTables, &QComboBox::activated, this, [this] { cbxTablesChange(); });
+    connect(m_fields.cbxTables, &QComboBox::activated, this, [this] { cbxTablesChange(); });
     connect(pgcOrder, &QTabWidget::currentChanged, this, [this](int) {
         // Leaving the Details sheet writes address and tag.
-        if (pgcOrder->currentWidget() != shtDetails && m_logic.qryCurrOrders.isOpen() &&
+        if (pgcOrder->currentWidget() != m_details.shtDetails && m_logic.qryCurrOrders.isOpen() &&
             !m_logic.qryCurrOrders.isEmpty())
             m_logic.qryCurrOrders.postIfEditing();
     });
-    connect(mmoAddress, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_details.mmoAddress, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing || !m_logic.qryCurrOrders.isOpen() || m_logic.qryCurrOrders.isEmpty())
             return;
         if (!m_logic.qryCurrOrders.isEditing())
             m_logic.qryCurrOrders.edit();
-        m_logic.qryCurrOrders.setValue(osw("address"), mmoAddress->toPlainText());
+        m_logic.qryCurrOrders.setValue(osw("address"), m_details.mmoAddress->toPlainText());
     });
-    connect(cbxOrderTag, &QComboBox::activated, this, [this](int index) {
+    connect(m_details.cbxOrderTag, &QComboBox::activated, this, [this](int index) {
         if (!m_logic.qryCurrOrders.isOpen() || m_logic.qryCurrOrders.isEmpty())
             return;
         if (!m_logic.qryCurrOrders.isEditing())
             m_logic.qryCurrOrders.edit();
-        const QVariant id = cbxOrderTag->itemData(index);
+        const QVariant id = m_details.cbxOrderTag->itemData(index);
         m_logic.qryCurrOrders.setValue(osw("ordertagid"), id.toInt() == 0 ? QVariant() : id);
     });
 }
 
 bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == pnlLines && e->type() == QEvent::Resize)
-        layoutTotalBlock();
-    if ((watched == grdItems || watched == grdItemCats) && e->type() == QEvent::Resize)
+    if (watched == m_lines.pnlLines && e->type() == QEvent::Resize)
+        m_lines.LayoutTotalBlock();
+    if ((watched == m_choice.grdItems || watched == m_choice.grdItemCats) && e->type() == QEvent::Resize)
         FormResize();
     if (watched == splOrderList && e->type() == QEvent::Resize && !m_orderListPlaced && splOrderList->width() > 0) {
         m_orderListPlaced = true;
@@ -391,9 +214,9 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
         splOrderList->setSizes(splOrderList->indexOf(pnlOrderList) == 0 ? QList<int>{509, rest} : QList<int>{rest, 509});
     }
     // Items dragged from the item list onto the lines while the order is open.
-    if (grdOrder && watched == grdOrder->viewport()) {
+    if (m_lines.grdOrder && watched == m_lines.grdOrder->viewport()) {
         if (e->type() == QEvent::Resize)
-            fitLineColumns();
+            m_lines.FitLineColumns();
         if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(e);
             if (grdOrderDragOver(drag->source()))
@@ -413,7 +236,7 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (e->type() == QEvent::KeyPress && grdItems && watched != grdItems && grdItems->IsPartOf(watched)) {
+    if (e->type() == QEvent::KeyPress && m_choice.grdItems && watched != m_choice.grdItems && m_choice.grdItems->IsPartOf(watched)) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString t = key->text();
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -425,14 +248,14 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (e->type() == QEvent::KeyPress && grdItemCats && watched != grdItemCats && grdItemCats->IsPartOf(watched)) {
+    if (e->type() == QEvent::KeyPress && m_choice.grdItemCats && watched != m_choice.grdItemCats && m_choice.grdItemCats->IsPartOf(watched)) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             grdItemCatsClick();
             return true;
         }
     }
-    if (watched == grdOrder && e->type() == QEvent::KeyPress) {
+    if (watched == m_lines.grdOrder && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString t = key->text();
         if (key->key() == Qt::Key_Delete || (t.size() == 1 && (t == QLatin1String("+") || t == QLatin1String("-") ||
@@ -441,14 +264,14 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (watched == edtItemCode && e->type() == QEvent::KeyPress) {
+    if (watched == m_fields.edtItemCode && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             edtItemCodeKeyDown(key);
             return true;
         }
     }
-    if (watched == edtPersons && e->type() == QEvent::KeyPress) {
+    if (watched == m_fields.edtPersons && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString text = key->text();
         // Only digits reach the persons field; navigation keys (no text) pass.
@@ -463,10 +286,10 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
 void TfrmOrder::SetOrderKind(int kind) {
     m_logic.OrderKind = kind;
     const TOrderCaptions c = OrderCaptions(kind);
-    btnNewOrder->SetCaption(c.newOrder);
-    btnNewOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 2032 : 5);
-    lblOrder->setText(c.orderLabel);
-    lblOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 888 : 69);
+    m_cmds.btnNewOrder->SetCaption(c.newOrder);
+    m_cmds.btnNewOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 2032 : 5);
+    m_head.lblOrder->setText(c.orderLabel);
+    m_head.lblOrder->setProperty(agTranslator::kTagProperty, kind == 0 ? 888 : 69);
     pgcOrder->setTabText(pgcOrder->indexOf(shtOrder), c.sheet);
     applyCommandCaptions();
 }
@@ -504,17 +327,17 @@ bool TfrmOrder::UpdateAll() {
 
 void TfrmOrder::CalcTotal() { m_logic.CalcTotal(); }
 
-void TfrmOrder::FocusTablesBox() { cbxTables->setFocus(); }
+void TfrmOrder::FocusTablesBox() { m_fields.cbxTables->setFocus(); }
 
-bool TfrmOrder::TablesBoxHasFocus() const { return cbxTables->hasFocus(); }
+bool TfrmOrder::TablesBoxHasFocus() const { return m_fields.cbxTables->hasFocus(); }
 
 void TfrmOrder::cbxTablesChange() {
     collectFields();
-    m_logic.TableText = cbxTables->currentText();
+    m_logic.TableText = m_fields.cbxTables->currentText();
     m_logic.TablesChanged();
-    QPalette pal = lblTable->palette();
+    QPalette pal = m_fields.lblTable->palette();
     pal.setColor(QPalette::WindowText, m_logic.aTableId != 0 ? Qt::black : Qt::red);
-    lblTable->setPalette(pal);
+    m_fields.lblTable->setPalette(pal);
     syncLines();
     showFields();
     ShowFlaggedOrders();
@@ -530,7 +353,7 @@ void TfrmOrder::OnTableChosen(const QString& code) {
     POSUtils::ShowPage(this);
     if (!Preferences::Prefs()->AutoSelectTable)
         m_logic.OrderId = POSUtils::LogOn().LastOrderId;
-    cbxTables->setCurrentText(code);
+    m_fields.cbxTables->setCurrentText(code);
     cbxTablesChange();
 }
 
@@ -558,43 +381,43 @@ void TfrmOrder::FormShow() {
     if (HasDataModule()) {
         auto& tablesQuery = frmDM().qryTables;
         if (tablesQuery.database().isOpen()) {
-            const QString text = cbxTables->currentText();
-            POSUtils::FillComboFromQuery(3, cbxTables, tablesQuery);
-            cbxTables->setCurrentText(text);
+            const QString text = m_fields.cbxTables->currentText();
+            POSUtils::FillComboFromQuery(3, m_fields.cbxTables, tablesQuery);
+            m_fields.cbxTables->setCurrentText(text);
         }
     }
-    pnlItemsChoice->setVisible(itemChoiceShown());
+    m_choice.pnlItemsChoice->setVisible(itemChoiceShown());
     if (itemChoiceShown()) {
         SetItemCatsViewsType(POSUtils::Settings().OrderItemCatsViewsType);
         SetItemsViewsType(POSUtils::Settings().OrderItemsViewsType);
         LoadCategories(0);
     }
-    QPalette pal = lblTable->palette();
+    QPalette pal = m_fields.lblTable->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
-    lblTable->setPalette(pal);
+    m_fields.lblTable->setPalette(pal);
     AddByDigits = true;
     m_logic.qryOrderTag.close();
     m_logic.qryOrderTag.open();
-    cbxOrderTag->clear();
-    cbxOrderTag->addItem(QString(), 0);
+    m_details.cbxOrderTag->clear();
+    m_details.cbxOrderTag->addItem(QString(), 0);
     for (int r = 0; r < m_logic.qryOrderTag.recordCount(); ++r) {
         m_logic.qryOrderTag.moveTo(r);
-        cbxOrderTag->addItem(m_logic.qryOrderTag.value(osw("name")).toString(),
+        m_details.cbxOrderTag->addItem(m_logic.qryOrderTag.value(osw("name")).toString(),
                              m_logic.qryOrderTag.value(osw("ordertagid")));
     }
-    pnlTables->setVisible(oswRestaurant() && prefs->UseTables);
-    lblPersons->setVisible(flavour == 0);
-    edtPersons->setVisible(flavour == 0);
-    pnlChit->setVisible(prefs->ShowChitNumber);
-    pnlDueDate->setVisible(prefs->UseDueDates);
-    pnlPriceLevel->setVisible(prefs->UsePriceLevels);
+    m_fields.pnlTables->setVisible(oswRestaurant() && prefs->UseTables);
+    m_fields.lblPersons->setVisible(flavour == 0);
+    m_fields.edtPersons->setVisible(flavour == 0);
+    m_fields.pnlChit->setVisible(prefs->ShowChitNumber);
+    m_fields.pnlDueDate->setVisible(prefs->UseDueDates);
+    m_fields.pnlPriceLevel->setVisible(prefs->UsePriceLevels);
     if (prefs->UsePriceLevels)
-        POSUtils::FillPriceLevelCombo(cbxPriceLevel, m_logic.database());
-    lblWaitress->setVisible((flavour == 0 || flavour == 1) && prefs->ShowChooseWaitress);
-    if (prefs->AutoSelectTable && cbxTables->currentText().isEmpty() && cbxTables->count() > 0)
-        cbxTables->setCurrentIndex(0);
-    if (m_logic.aTableId == 0 && !cbxTables->currentText().isEmpty())
-        m_logic.aTableId = m_logic.TableIdByCode(cbxTables->currentText().trimmed());
+        POSUtils::FillPriceLevelCombo(m_fields.cbxPriceLevel, m_logic.database());
+    m_head.lblWaitress->setVisible((flavour == 0 || flavour == 1) && prefs->ShowChooseWaitress);
+    if (prefs->AutoSelectTable && m_fields.cbxTables->currentText().isEmpty() && m_fields.cbxTables->count() > 0)
+        m_fields.cbxTables->setCurrentIndex(0);
+    if (m_logic.aTableId == 0 && !m_fields.cbxTables->currentText().isEmpty())
+        m_logic.aTableId = m_logic.TableIdByCode(m_fields.cbxTables->currentText().trimmed());
     SetOrderKind(m_logic.OrderKind);
     GetOrder();
     // The preference fonts of the lines list and the total block, where set. A font text that cannot
@@ -621,10 +444,10 @@ void TfrmOrder::FormShow() {
         for (QWidget* w : widgets)
             w->setFont(font ? *font : w->property(kDesignFont).value<QFont>());
     };
-    applyFont(prefs->OrderOrderedItemsFont, {grdOrder});
-    applyFont(prefs->OrderTotalSummaryFont, {lblTotalInfo});
-    applyFont(prefs->OrderGrandTotalFont, {lblTotalName, lblTotal});
-    layoutTotalBlock();
+    applyFont(prefs->OrderOrderedItemsFont, {m_lines.grdOrder});
+    applyFont(prefs->OrderTotalSummaryFont, {m_lines.lblTotalInfo});
+    applyFont(prefs->OrderGrandTotalFont, {m_lines.lblTotalName, m_lines.lblTotal});
+    m_lines.LayoutTotalBlock();
     if (prefs->UseBarcodeReader && m_scanner)
         m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
     showCommandPanels();
@@ -648,39 +471,39 @@ void TfrmOrder::SaveBeforeLeaving() {
 void TfrmOrder::showFields() {
     m_showing = true;
     const auto prefs = Preferences::Prefs();
-    edtPersons->setText(m_logic.PersonsText);
-    edtPersons->setEnabled(m_logic.blOrderOpened);
-    edtChit->setText(m_logic.ChitText);
-    if (cbxTables->currentText() != m_logic.TableText) {
-        const int i = cbxTables->findText(m_logic.TableText);
+    m_fields.edtPersons->setText(m_logic.PersonsText);
+    m_fields.edtPersons->setEnabled(m_logic.blOrderOpened);
+    m_fields.edtChit->setText(m_logic.ChitText);
+    if (m_fields.cbxTables->currentText() != m_logic.TableText) {
+        const int i = m_fields.cbxTables->findText(m_logic.TableText);
         if (i >= 0)
-            cbxTables->setCurrentIndex(i);
+            m_fields.cbxTables->setCurrentIndex(i);
         else
-            cbxTables->setCurrentText(m_logic.TableText);
+            m_fields.cbxTables->setCurrentText(m_logic.TableText);
     }
     if (prefs->UseDueDates)
-        dtpDueDate->setDate(m_logic.DueDate.isValid() ? m_logic.DueDate : QDate::currentDate());
+        m_fields.dtpDueDate->setDate(m_logic.DueDate.isValid() ? m_logic.DueDate : QDate::currentDate());
     if (prefs->UsePriceLevels) {
-        const int i = cbxPriceLevel->findData(m_logic.PriceLevelId);
+        const int i = m_fields.cbxPriceLevel->findData(m_logic.PriceLevelId);
         if (i >= 0)
-            cbxPriceLevel->setCurrentIndex(i);
+            m_fields.cbxPriceLevel->setCurrentIndex(i);
     }
-    lblOrderNo->setText(m_logic.OrderLabel);
-    lblShortNo->setText(m_logic.ShortNoLabel);
-    lblShortNo->setVisible(m_logic.ShortNoVisible);
-    lblStartTime->setText(m_logic.StartTime.toString(osw("hh:mm")));
-    lblStartTime->setToolTip(QLocale().toString(m_logic.StartTime.date(), osw("dddd, MMMM d, yyyy")));
+    m_head.lblOrderNo->setText(m_logic.OrderLabel);
+    m_head.lblShortNo->setText(m_logic.ShortNoLabel);
+    m_head.lblShortNo->setVisible(m_logic.ShortNoVisible);
+    m_head.lblStartTime->setText(m_logic.StartTime.toString(osw("hh:mm")));
+    m_head.lblStartTime->setToolTip(QLocale().toString(m_logic.StartTime.date(), osw("dddd, MMMM d, yyyy")));
     auto& waitress = m_logic.qryWaitress;
-    lblWaitress->setText(m_logic.WaitressId != 0 && waitress.isOpen() && !waitress.isEmpty()
+    m_head.lblWaitress->setText(m_logic.WaitressId != 0 && waitress.isOpen() && !waitress.isEmpty()
                              ? waitress.value(osw("fullname")).toString()
                              : osw("---"));
     auto& curr = m_logic.qryCurrOrders;
     const bool row = curr.isOpen() && m_logic.OrderId != 0 && curr.value(osw("orderid")).toInt() == m_logic.OrderId;
-    mmoAddress->setPlainText(row ? curr.value(osw("address")).toString() : QString());
-    mmoAddress->setEnabled(row && m_logic.blOrderOpened);
-    cbxOrderTag->setEnabled(row);
-    const int tagIndex = row ? cbxOrderTag->findData(curr.value(osw("ordertagid")).toInt()) : 0;
-    cbxOrderTag->setCurrentIndex(tagIndex < 0 ? 0 : tagIndex);
+    m_details.mmoAddress->setPlainText(row ? curr.value(osw("address")).toString() : QString());
+    m_details.mmoAddress->setEnabled(row && m_logic.blOrderOpened);
+    m_details.cbxOrderTag->setEnabled(row);
+    const int tagIndex = row ? m_details.cbxOrderTag->findData(curr.value(osw("ordertagid")).toInt()) : 0;
+    m_details.cbxOrderTag->setCurrentIndex(tagIndex < 0 ? 0 : tagIndex);
     if (m_logic.ServiceTimerRunning) {
         tmrServTimeTimer();
         tmrServTime->start();
@@ -692,12 +515,12 @@ void TfrmOrder::showFields() {
 }
 
 void TfrmOrder::collectFields() {
-    m_logic.PersonsText = edtPersons->text();
-    m_logic.ChitText = edtChit->text();
+    m_logic.PersonsText = m_fields.edtPersons->text();
+    m_logic.ChitText = m_fields.edtChit->text();
     if (Preferences::Prefs()->UseDueDates)
-        m_logic.DueDate = dtpDueDate->date();
-    if (Preferences::Prefs()->UsePriceLevels && cbxPriceLevel->currentIndex() >= 0)
-        m_logic.PriceLevelId = cbxPriceLevel->currentData().toInt();
+        m_logic.DueDate = m_fields.dtpDueDate->date();
+    if (Preferences::Prefs()->UsePriceLevels && m_fields.cbxPriceLevel->currentIndex() >= 0)
+        m_logic.PriceLevelId = m_fields.cbxPriceLevel->currentData().toInt();
 }
 
 void TfrmOrder::syncLines() {
@@ -712,77 +535,15 @@ void TfrmOrder::syncLines() {
 }
 
 void TfrmOrder::showTotals() {
-    const Totals::TotalsResult& r = m_logic.LastTotals;
-    // The selected row stays selected when it is still there (lines and modifiers have separate ids).
-    QVariant keepId, keepMod;
-    if (const QTreeWidgetItem* cur = grdOrder->currentItem()) {
-        keepId = cur->data(0, Qt::UserRole);
-        keepMod = cur->data(0, Qt::UserRole + 1);
-    }
-    grdOrder->setUpdatesEnabled(false);
-    grdOrder->clear();
-    QTreeWidgetItem* current = nullptr;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<int>(r.rows.size()));
-    for (const Totals::ListRow& row : r.rows) {
-        auto* item = new QTreeWidgetItem({row.caption, row.price, row.qty, row.amount});
-        item->setData(0, Qt::UserRole, row.rowId);
-        item->setData(0, Qt::UserRole + 1, row.isModifier);
-        item->setData(0, Qt::UserRole + 2, row.imageIndex);
-        // Rows without a state image get a blank one, so the modifiers' blanks indent past the lines' text.
-        item->setIcon(0, oswItemStatusIcon(row.imageIndex));
-        for (int c = 1; c < 4; ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        if (!current && keepId.isValid() && keepId.toInt() == row.rowId && keepMod.toBool() == row.isModifier)
-            current = item;
-        items << item;
-    }
-    grdOrder->addTopLevelItems(items);
-    if (current)
-        grdOrder->setCurrentItem(current);
-    grdOrder->setUpdatesEnabled(true);
-
-    lblTotalInfo->setText(r.totalInfoCaption);
-    lblTotal->setText(r.totalCaption);
+    m_lines.ShowTotals(m_logic.LastTotals);
     // The unit fills the model only with ticket numbering on; otherwise it stays empty.
-    m_orderModel = r.model;
-    layoutTotalBlock();
-}
-
-void TfrmOrder::layoutTotalBlock() {
-    const int margin = 4;
-    const int w = pnlLines->width(), h = pnlLines->height();
-    lblTotalInfo->adjustSize();
-    lblTotalName->adjustSize();
-    lblTotal->adjustSize();
-    // The frame's bottom edge sits on the sheet's margin; the rest follows the block's fixed offsets.
-    lblTotalName->move(margin + 8, h - margin - 9 - lblTotalName->height());
-    lblTotalInfo->move(margin + 8, lblTotalName->y() - lblTotalInfo->height() - 3);
-    const int bvlTop = lblTotalInfo->y() - 8;
-    bvlTotalInfo->setGeometry(margin, bvlTop, w - 2 * margin,
-                              lblTotalName->y() + lblTotalName->height() - bvlTop + 9);
-    grdOrder->setGeometry(margin, margin, w - 2 * margin, qMax(0, bvlTotalInfo->y() - margin - 8));
-    fitLineColumns();
-}
-
-// The line amounts stay in sight on a narrow panel: the name column gives way (down to 100 px)
-// and takes its own width back when there is room; its own width is the one kept.
-void TfrmOrder::fitLineColumns() {
-    const int view = grdOrder->viewport()->width();
-    const int others = grdOrder->columnWidth(1) + grdOrder->columnWidth(2) + 70;
-    if (view > 0) {
-        m_fittingNameColumn = true;
-        grdOrder->setColumnWidth(0, qMax(qMin(m_nameColumnWidth, 100), qMin(m_nameColumnWidth, view - others)));
-        m_fittingNameColumn = false;
-        const int used = grdOrder->columnWidth(0) + grdOrder->columnWidth(1) + grdOrder->columnWidth(2);
-        grdOrder->setColumnWidth(3, qMax(64, view - used));
-    }
-    lblTotal->move(lblTotalInfo->x() + lblTotalInfo->width() - lblTotal->width(), lblTotalName->y());
+    m_orderModel = m_logic.LastTotals.model;
+    m_lines.LayoutTotalBlock();
 }
 
 void TfrmOrder::tmrServTimeTimer() {
     const qint64 secs = qMax<qint64>(0, m_logic.StartTime.secsTo(QDateTime::currentDateTime()));
-    lblServTime->setText(QTime(0, 0).addSecs(static_cast<int>(secs % 86400)).toString(osw("hh:mm:ss")));
+    m_head.lblServTime->setText(QTime(0, 0).addSecs(static_cast<int>(secs % 86400)).toString(osw("hh:mm:ss")));
 }
 
 namespace OrderScreen {
@@ -801,10 +562,10 @@ void RegisterOrderPage(std::function<Db::Database&()> db, std::function<Services
 
 void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
     if (key->key() == Qt::Key_Backspace) {
-        edtItemCode->clear();
+        m_fields.edtItemCode->clear();
         return;
     }
-    if (edtItemCode->text().trimmed().isEmpty())
+    if (m_fields.edtItemCode->text().trimmed().isEmpty())
         return;
     Db::Database& db = m_logic.database();
     Order::ItemEntryCalls calls;
@@ -820,7 +581,7 @@ void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
     calls.add = [&db](int item, double qty) { DBLogic::AddItemToOrder(db, item, qty, 0); };
     calls.remove = [&db](int line, double qty) { POSUtils::RemoveItemFromCurrentOrder(db, line, qty); };
     const Order::ItemEntryResult r =
-        Order::EnterItemCode(db, edtItemCode->text(), m_logic.OrderId, Preferences::Prefs()->SearchItemName,
+        Order::EnterItemCode(db, m_fields.edtItemCode->text(), m_logic.OrderId, Preferences::Prefs()->SearchItemName,
                              POSUtils::SalesLocationItemFilter(), calls);
     if (!r.error.isEmpty()) {
         Services::Prompt().error(windowTitle(), r.error);
@@ -828,7 +589,7 @@ void TfrmOrder::edtItemCodeKeyDown(QKeyEvent* key) {
     }
     // The add and remove operations refresh the screen themselves (lines, totals, last line shown).
     if (r.clearField)
-        edtItemCode->clear();
+        m_fields.edtItemCode->clear();
 }
 
 void TfrmOrder::OnScannerData(const QString& code) {
@@ -845,7 +606,7 @@ void TfrmOrder::OnScannerData(const QString& code) {
         return;
     }
     // Red and bold for two seconds without a nested event loop; a new miss restarts the time.
-    edtItemCode->setStyleSheet(QStringLiteral("QLineEdit { color: #ff0000; font-weight: bold; }"));
+    m_fields.edtItemCode->setStyleSheet(QStringLiteral("QLineEdit { color: #ff0000; font-weight: bold; }"));
     m_scanMissTimer->start();
     LastScanFound = false;
 }
@@ -861,17 +622,17 @@ bool OrderScreenAllDigits(const QString& t) {
 
 // Keyboard-wedge readers type into the field: a full-length code is taken as a scan without Enter.
 void TfrmOrder::edtItemCodeChange() {
-    const QString t = edtItemCode->text().trimmed();
+    const QString t = m_fields.edtItemCode->text().trimmed();
     const auto prefs = Preferences::Prefs();
     if (!OrderScreenAllDigits(t))
         return;
     if (t.size() == prefs->PriceBarcodeLength()) {
         OnScannerData(t);
         if (LastScanFound || !prefs->KeepNonFoundBarcode)
-            edtItemCode->clear();
+            m_fields.edtItemCode->clear();
     } else if (t.size() > 5 && prefs->ProcVarLenBarcodes) {
         if (AddByExactBarcode(t))
-            edtItemCode->clear();
+            m_fields.edtItemCode->clear();
     }
 }
 
@@ -886,7 +647,7 @@ bool TfrmOrder::AddByExactBarcode(const QString& code) {
 
 // Line rows carry the line id, modifier rows (captions beginning with blanks) the modifier id.
 bool TfrmOrder::SelectedLineId(int& id) const {
-    const QTreeWidgetItem* row = grdOrder->currentItem();
+    const QTreeWidgetItem* row = m_lines.grdOrder->currentItem();
     if (!row || !Order::IsLineCaption(row->text(0)))
         return false;
     id = row->data(0, Qt::UserRole).toInt();
@@ -894,7 +655,7 @@ bool TfrmOrder::SelectedLineId(int& id) const {
 }
 
 bool TfrmOrder::SelectedModifierId(int& id) const {
-    const QTreeWidgetItem* row = grdOrder->currentItem();
+    const QTreeWidgetItem* row = m_lines.grdOrder->currentItem();
     if (!row || Order::IsLineCaption(row->text(0)))
         return false;
     id = row->data(0, Qt::UserRole).toInt();
@@ -915,7 +676,7 @@ void TfrmOrder::actRemoveItemExecute() {
 
 void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     if (key->key() == Qt::Key_Delete) {
-        actRemoveItem->trigger();   // the action: refused while the command is not offered
+        m_cmds.actRemoveItem->trigger();   // the action: refused while the command is not offered
         return;
     }
     const QString t = key->text();
@@ -947,12 +708,6 @@ namespace {
 
 constexpr const char* kOrderSection = "Order";
 
-TVelmorButton* oswHeaderButton(QWidget* parent, const char* name, int textId, const char* english) {
-    TVelmorButton* b = MakeTextButton(parent, osw(name), textId, osw(english));
-    b->resize(std::max(80, b->fontMetrics().horizontalAdvance(b->Caption()) + 24), 26);
-    return b;
-}
-
 QSize oswIconSize() {
     const auto& s = POSUtils::Settings();
     return QSize(s.ItemIconWidth, s.ItemIconHeight);
@@ -961,71 +716,14 @@ QSize oswIconSize() {
 } // namespace
 
 void TfrmOrder::buildItemsChoice() {
-    const auto prefs = Preferences::Prefs();
-    pnlItemsChoice = oswNamed(new QWidget(splOrderList), "pnlItemsChoice");
-    auto* choice = new QVBoxLayout(pnlItemsChoice);
-    choice->setContentsMargins(0, 4, 4, 4);
-    splItemCats = oswNamed(new QSplitter(Qt::Vertical, pnlItemsChoice), "splItemCats");
-    splItemCats->setChildrenCollapsible(false);
-    choice->addWidget(splItemCats);
-
-    const auto header = [](QWidget* parent, const char* name, int textId, const char* english) {
-        auto* h = oswNamed(new TVelmorPanel(parent), name, textId);
-        h->SetRole(osw("smallheader"));
-        h->SetCaption(Tr(textId, osw(english)));
-        h->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        h->ControlsSizing()->SetLayout(TControlsSizing::cslRightToLeft);
-        h->ControlsSizing()->SetHorizontalSpacing(3);
-        h->ControlsSizing()->SetVeriticalSpacing(2);
-        h->setFixedHeight(30);
-        QFont f = h->font();
-        f.setBold(true);
-        h->setFont(f);
-        return h;
-    };
-
-    pnlItemCats = oswNamed(new QWidget(splItemCats), "pnlItemCats");
-    auto* cats = new QVBoxLayout(pnlItemCats);
-    cats->setContentsMargins(0, 0, 0, 0);
-    cats->setSpacing(0);
-    pnlItemCatsHeader = header(pnlItemCats, "pnlItemCatsHeader", 6400, "Categories");
-    btnItemCatsViews = oswHeaderButton(pnlItemCatsHeader, "btnItemCatsViews", 6407, "Views");
-    btnGoToTopCats = oswHeaderButton(pnlItemCatsHeader, "btnGoToTopCats", 6402, "Back to Top");
-    btnGoToTopCats->setVisible(false);
-    grdItemCats = new TItemChoiceList(1, pnlItemCats);
-    grdItemCats->SetName(osw("grdItemCats"));
-    grdItemCats->Model()->SetHeaders({Tr(119, osw("Name"))});
-    grdItemCats->Model()->tipFor = [this](int row) { return grdItemCatsInfoTip(row); };
-    grdItemCats->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
-    grdItemCats->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t, true); };
-    cats->addWidget(pnlItemCatsHeader);
-    cats->addWidget(grdItemCats, 1);
-
-    pnlItemList = oswNamed(new QWidget(splItemCats), "pnlItemList");
-    pnlItemList->setMinimumHeight(100);
-    auto* items = new QVBoxLayout(pnlItemList);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(0);
-    pnlItemsHeader = header(pnlItemList, "pnlItemsHeader", 6401, "Items");
-    btnItemsViews = oswHeaderButton(pnlItemsHeader, "btnItemsViews", 6407, "Views");
-    grdItems = new TItemChoiceList(4, pnlItemList);
-    grdItems->SetName(osw("grdItems"));
-    grdItems->Model()->SetHeaders({Tr(131, osw("Code")), Tr(6405, osw("Item")), Tr(391, osw("Price")),
-                                   Tr(6406, osw("Note"))});
-    grdItems->Model()->tipFor = [this](int row) { return grdItemsInfoTip(row); };
-    grdItems->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
-    grdItems->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t); };
-    grdItems->Model()->pictureLoader = [this](int id) { return Order::LoadItemPicture(m_logic.database(), id); };
-    items->addWidget(pnlItemsHeader);
-    items->addWidget(grdItems, 1);
-    splItemCats->setStretchFactor(0, 0);
-    splItemCats->setStretchFactor(1, 1);
-
-    QTreeView* catsTree = grdItemCats->DetailsView();
-    catsTree->setColumnWidth(0, 200);
-    QTreeView* itemsTree = grdItems->DetailsView();
-    for (const auto& [column, width] : {std::pair{0, 64}, {1, 162}, {2, 54}, {3, 108}})
-        itemsTree->setColumnWidth(column, width);
+    m_choice.Build(splOrderList);
+    m_choice.grdItemCats->Model()->tipFor = [this](int row) { return grdItemCatsInfoTip(row); };
+    m_choice.grdItemCats->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
+    m_choice.grdItemCats->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t, true); };
+    m_choice.grdItems->Model()->tipFor = [this](int row) { return grdItemsInfoTip(row); };
+    m_choice.grdItems->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
+    m_choice.grdItems->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t); };
+    m_choice.grdItems->Model()->pictureLoader = [this](int id) { return Order::LoadItemPicture(m_logic.database(), id); };
 
     // The view menus: one radio item per view type.
     const auto viewsMenu = [this](const char* name, const char* prefix, std::function<void(int)> chosen) {
@@ -1044,87 +742,91 @@ void TfrmOrder::buildItemsChoice() {
         }
         return menu;
     };
-    popItemsViews = viewsMenu("popItemsViews", "mniItemsViews", [this](int v) { mniItemsViewsClick(v); });
-    popItemCats = viewsMenu("popItemCats", "mniItemCatsViews", [this](int v) { mniItemCatsViewsClick(v); });
+    m_choice.popItemsViews = viewsMenu("popItemsViews", "mniItemsViews", [this](int v) { mniItemsViewsClick(v); });
+    m_choice.popItemCats = viewsMenu("popItemCats", "mniItemCatsViews", [this](int v) { mniItemCatsViewsClick(v); });
 
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItems->ListView()),
-                                 static_cast<QAbstractItemView*>(grdItems->DetailsView())}) {
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_choice.grdItems->ListView()),
+                                 static_cast<QAbstractItemView*>(m_choice.grdItems->DetailsView())}) {
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
     }
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItemCats->ListView()),
-                                 static_cast<QAbstractItemView*>(grdItemCats->DetailsView())})
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_choice.grdItemCats->ListView()),
+                                 static_cast<QAbstractItemView*>(m_choice.grdItemCats->DetailsView())})
         v->installEventFilter(this);
-    grdItems->installEventFilter(this);
-    grdItemCats->installEventFilter(this);
+    m_choice.grdItems->installEventFilter(this);
+    m_choice.grdItemCats->installEventFilter(this);
     // Items dragged from the item list drop onto the lines list.
-    grdOrder->setAcceptDrops(true);
-    grdOrder->viewport()->setAcceptDrops(true);
-    grdOrder->viewport()->installEventFilter(this);
+    m_lines.grdOrder->setAcceptDrops(true);
+    m_lines.grdOrder->viewport()->setAcceptDrops(true);
+    m_lines.grdOrder->viewport()->installEventFilter(this);
 
-    connect(grdItems, &TItemChoiceList::clicked, this, [this] { grdItemsClick(); });
-    connect(grdItems, &TItemChoiceList::doubleClicked, this, [this] { grdItemsDblClick(); });
-    connect(grdItemCats, &TItemChoiceList::clicked, this, [this] { grdItemCatsClick(); });
-    connect(btnItemsViews, &TVelmorButton::clicked, this, [this] { btnItemsViewsClick(); });
-    connect(btnItemCatsViews, &TVelmorButton::clicked, this, [this] { btnItemCatsViewsClick(); });
-    connect(btnGoToTopCats, &TVelmorButton::clicked, this, [this] { btnGoToTopCatsClick(); });
+    connect(m_choice.grdItems, &TItemChoiceList::clicked, this, [this] { grdItemsClick(); });
+    connect(m_choice.grdItems, &TItemChoiceList::doubleClicked, this, [this] { grdItemsDblClick(); });
+    connect(m_choice.grdItemCats, &TItemChoiceList::clicked, this, [this] { grdItemCatsClick(); });
+    connect(m_choice.btnItemsViews, &TVelmorButton::clicked, this, [this] { btnItemsViewsClick(); });
+    connect(m_choice.btnItemCatsViews, &TVelmorButton::clicked, this, [this] { btnItemCatsViewsClick(); });
+    connect(m_choice.btnGoToTopCats, &TVelmorButton::clicked, this, [this] { btnGoToTopCatsClick(); });
+    placePanels();
+}
 
-    // Where the panels stand, and the sizes the cashier left at the last run.
+// Where the order and item-choice panels stand, and the sizes the cashier left at the last run.
+void TfrmOrder::placePanels() {
+    const auto prefs = Preferences::Prefs();
     splOrderList->addWidget(pnlOrderList);
-    splOrderList->addWidget(pnlItemsChoice);
+    splOrderList->addWidget(m_choice.pnlItemsChoice);
     if (prefs->ShowItemsCatsLeft)
-        splOrderList->insertWidget(0, pnlItemsChoice);
+        splOrderList->insertWidget(0, m_choice.pnlItemsChoice);
     splOrderList->setStretchFactor(splOrderList->indexOf(pnlOrderList), 0);
-    splOrderList->setStretchFactor(splOrderList->indexOf(pnlItemsChoice), 1);
+    splOrderList->setStretchFactor(splOrderList->indexOf(m_choice.pnlItemsChoice), 1);
     // The order panel's design width is set once the splitter has its own width (setSizes before
     // that would be scaled); afterwards a wider window widens the item-choice panel only.
     splOrderList->installEventFilter(this);
-    pnlItemsChoice->setVisible(itemChoiceShown());
+    m_choice.pnlItemsChoice->setVisible(itemChoiceShown());
     int catsHeight = 156;
     if (const TVelmorMemIniFile* ini = POSUtils::ConfigIni()) {
         const QString section = osw(kOrderSection);
-        VCLUtils::LoadListViewColumns(grdOrder, ini, section);
-        grdItemCats->LoadColumns(ini, section);
-        grdItems->LoadColumns(ini, section);
+        VCLUtils::LoadListViewColumns(m_lines.grdOrder, ini, section);
+        m_choice.grdItemCats->LoadColumns(ini, section);
+        m_choice.grdItems->LoadColumns(ini, section);
         catsHeight = ini->ReadInteger(section, osw("ItemCats_Height"), catsHeight);
     }
-    m_nameColumnWidth = grdOrder->columnWidth(0);
-    connect(grdOrder->header(), &QHeaderView::sectionResized, this, [this](int section, int, int width) {
-        if (section == 0 && !m_fittingNameColumn)
-            m_nameColumnWidth = width;
+    m_lines.nameColumnWidth = m_lines.grdOrder->columnWidth(0);
+    connect(m_lines.grdOrder->header(), &QHeaderView::sectionResized, this, [this](int section, int, int width) {
+        if (section == 0 && !m_lines.fittingNameColumn)
+            m_lines.nameColumnWidth = width;
     });
     catsHeight = std::max(catsHeight, 100);
-    pnlItemCats->resize(pnlItemCats->width(), catsHeight);
-    splItemCats->setSizes({catsHeight, 400});
+    m_choice.pnlItemCats->resize(m_choice.pnlItemCats->width(), catsHeight);
+    m_choice.splItemCats->setSizes({catsHeight, 400});
     // The configuration file is written at shut-down, before the pages go: what the cashier changes
     // goes into the configuration as it changes.
-    for (QHeaderView* h : {grdOrder->header(), grdItemCats->DetailsView()->header(), grdItems->DetailsView()->header()})
+    for (QHeaderView* h : {m_lines.grdOrder->header(), m_choice.grdItemCats->DetailsView()->header(), m_choice.grdItems->DetailsView()->header()})
         connect(h, &QHeaderView::sectionResized, this, [this] { saveLayout(); });
-    connect(splItemCats, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
+    connect(m_choice.splItemCats, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
 }
 
 // The commands of item entry on the screen's actions (made with the other commands): Add to Order
 // and Remove Item, also in the lists' pop-up menus; the line-command column is narrow.
 void TfrmOrder::wireItemEntryCommands() {
-    connect(actAddToOrder, &QAction::triggered, this, [this] { actAddToOrderExecute(); });
-    popOrder = new QMenu(this);
-    popOrder->setObjectName(osw("popOrder"));
-    popOrder->addAction(actRemoveItem);
-    popItems = new QMenu(this);
-    popItems->setObjectName(osw("popItems"));
-    QAction* mniAddtoOrder = popItems->addAction(Tr(78, osw("&Add to Order")) + osw("   Enter"));
+    connect(m_cmds.actAddToOrder, &QAction::triggered, this, [this] { actAddToOrderExecute(); });
+    m_lines.popOrder = new QMenu(this);
+    m_lines.popOrder->setObjectName(osw("popOrder"));
+    m_lines.popOrder->addAction(m_cmds.actRemoveItem);
+    m_choice.popItems = new QMenu(this);
+    m_choice.popItems->setObjectName(osw("popItems"));
+    QAction* mniAddtoOrder = m_choice.popItems->addAction(Tr(78, osw("&Add to Order")) + osw("   Enter"));
     mniAddtoOrder->setObjectName(osw("mniAddtoOrder"));
-    connect(mniAddtoOrder, &QAction::triggered, actAddToOrder, &QAction::trigger);
-    grdOrder->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdOrder, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popOrder->popup(grdOrder->viewport()->mapToGlobal(p)); });
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(grdItems->ListView()),
-                                 static_cast<QAbstractItemView*>(grdItems->DetailsView())}) {
+    connect(mniAddtoOrder, &QAction::triggered, m_cmds.actAddToOrder, &QAction::trigger);
+    m_lines.grdOrder->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lines.grdOrder, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_lines.popOrder->popup(m_lines.grdOrder->viewport()->mapToGlobal(p)); });
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(m_choice.grdItems->ListView()),
+                                 static_cast<QAbstractItemView*>(m_choice.grdItems->DetailsView())}) {
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QWidget::customContextMenuRequested, this,
-                [this, v](const QPoint& p) { popItems->popup(v->viewport()->mapToGlobal(p)); });
+                [this, v](const QPoint& p) { m_choice.popItems->popup(v->viewport()->mapToGlobal(p)); });
     }
-    for (TVelmorButton* b : pnlItemTools->findChildren<TVelmorButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (TVelmorButton* b : m_cmds.pnlItemTools->findChildren<TVelmorButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         b->setMinimumSize(80, 48);
         b->resize(80, 52);
     }
@@ -1137,30 +839,30 @@ bool TfrmOrder::itemChoiceShown() const {
 
 void TfrmOrder::saveLayout() {
     TVelmorMemIniFile* ini = POSUtils::ConfigIni();
-    if (!ini || !grdItems)
+    if (!ini || !m_choice.grdItems)
         return;
     const QString section = osw(kOrderSection);
-    VCLUtils::SaveListViewColumns(grdOrder, ini, section);
-    ini->WriteInteger(section, grdOrder->objectName() + osw(".ColumnWidth.0"), m_nameColumnWidth);
-    grdItemCats->SaveColumns(ini, section);
-    grdItems->SaveColumns(ini, section);
+    VCLUtils::SaveListViewColumns(m_lines.grdOrder, ini, section);
+    ini->WriteInteger(section, m_lines.grdOrder->objectName() + osw(".ColumnWidth.0"), m_lines.nameColumnWidth);
+    m_choice.grdItemCats->SaveColumns(ini, section);
+    m_choice.grdItems->SaveColumns(ini, section);
     // A hidden category panel (no categories) keeps the height it had.
-    if (!pnlItemCats->isHidden())
-        ini->WriteInteger(section, osw("ItemCats_Height"), pnlItemCats->height());
+    if (!m_choice.pnlItemCats->isHidden())
+        ini->WriteInteger(section, osw("ItemCats_Height"), m_choice.pnlItemCats->height());
 }
 
 int TfrmOrder::CurrentCategoryId() const {
-    return m_catIndex >= 0 && m_catIndex < m_cats.size() ? m_cats[m_catIndex].id : 0;
+    return m_choice.catIndex >= 0 && m_choice.catIndex < m_choice.cats.size() ? m_choice.cats[m_choice.catIndex].id : 0;
 }
 
 void TfrmOrder::SetItemsViewsType(int viewType) {
     ItemsViewsType = viewType >= 0 && viewType <= 3 ? viewType : 0;
-    grdItems->SetViewType(ItemsViewsType, oswIconSize());
+    m_choice.grdItems->SetViewType(ItemsViewsType, oswIconSize());
 }
 
 void TfrmOrder::SetItemCatsViewsType(int viewType) {
     ItemCatsViewsType = viewType >= 0 && viewType <= 3 ? viewType : 0;
-    grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());
+    m_choice.grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());
 }
 
 void TfrmOrder::mniItemsViewsClick(int viewType) {
@@ -1183,9 +885,9 @@ void oswPopupBelow(QMenu* menu, TVelmorButton* button, int current) {
 }
 } // namespace
 
-void TfrmOrder::btnItemsViewsClick() { oswPopupBelow(popItemsViews, btnItemsViews, ItemsViewsType); }
+void TfrmOrder::btnItemsViewsClick() { oswPopupBelow(m_choice.popItemsViews, m_choice.btnItemsViews, ItemsViewsType); }
 
-void TfrmOrder::btnItemCatsViewsClick() { oswPopupBelow(popItemCats, btnItemCatsViews, ItemCatsViewsType); }
+void TfrmOrder::btnItemCatsViewsClick() { oswPopupBelow(m_choice.popItemCats, m_choice.btnItemCatsViews, ItemCatsViewsType); }
 
 QImage TfrmOrder::MakeButtonBitmap(ColorRef color) const {
     const QSize size = oswIconSize();
@@ -1193,7 +895,7 @@ QImage TfrmOrder::MakeButtonBitmap(ColorRef color) const {
 }
 
 void TfrmOrder::DrawButtonCaption(QImage& bitmap, const QString& text, bool bold) const {
-    QFont f = grdItems->font();
+    QFont f = m_choice.grdItems->font();
     f.setBold(bold);
     VelmorDBListView::DrawIconCaption(bitmap, text, f);
 }
@@ -1203,13 +905,13 @@ QString TfrmOrder::ItemCaption(const Order::ItemRow& row) const {
 }
 
 void TfrmOrder::LoadCategories(int parentId) {
-    btnGoToTopCats->setVisible(parentId != 0);
-    grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());   // the icon size may have changed
-    m_cats = Order::LoadCategoryRows(m_logic.database(), parentId);
-    m_catIndex = m_cats.isEmpty() ? -1 : 0;
+    m_choice.btnGoToTopCats->setVisible(parentId != 0);
+    m_choice.grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());   // the icon size may have changed
+    m_choice.cats = Order::LoadCategoryRows(m_logic.database(), parentId);
+    m_choice.catIndex = m_choice.cats.isEmpty() ? -1 : 0;
     QList<TItemChoiceEntry> entries;
-    entries.reserve(m_cats.size());
-    for (const Order::CategoryRow& c : std::as_const(m_cats)) {
+    entries.reserve(m_choice.cats.size());
+    for (const Order::CategoryRow& c : std::as_const(m_choice.cats)) {
         TItemChoiceEntry e;
         e.id = c.id;
         const QString name = c.name.trimmed();
@@ -1227,11 +929,11 @@ void TfrmOrder::LoadCategories(int parentId) {
     const auto decoration = ItemCatsViewsType == 0   ? TItemChoiceModel::PictureDecoration
                             : ItemCatsViewsType == 3 ? TItemChoiceModel::ButtonDecoration
                                                      : TItemChoiceModel::NoDecoration;
-    QFont bold = grdItemCats->font();
+    QFont bold = m_choice.grdItemCats->font();
     bold.setBold(true);
-    grdItemCats->Model()->SetEntries(std::move(entries), decoration, oswIconSize(), bold);
-    if (!m_cats.isEmpty()) {
-        grdItemCats->SelectRow(0);
+    m_choice.grdItemCats->Model()->SetEntries(std::move(entries), decoration, oswIconSize(), bold);
+    if (!m_choice.cats.isEmpty()) {
+        m_choice.grdItemCats->SelectRow(0);
         LoadItems();
     } else if (parentId == 0) {
         // No categories at all: the whole catalogue of sale items.
@@ -1240,16 +942,16 @@ void TfrmOrder::LoadCategories(int parentId) {
 }
 
 void TfrmOrder::LoadItems() {
-    grdItems->SetViewType(ItemsViewsType, oswIconSize());
-    const bool hasCats = !m_cats.isEmpty();
-    pnlItemCats->setVisible(hasCats);
+    m_choice.grdItems->SetViewType(ItemsViewsType, oswIconSize());
+    const bool hasCats = !m_choice.cats.isEmpty();
+    m_choice.pnlItemCats->setVisible(hasCats);
     const std::optional<int> category = hasCats ? std::optional<int>(CurrentCategoryId()) : std::nullopt;
-    m_items = Order::LoadItemRows(m_logic.database(), category, POSUtils::Settings().SortItemsByName,
+    m_choice.items = Order::LoadItemRows(m_logic.database(), category, POSUtils::Settings().SortItemsByName,
                                   POSUtils::SalesLocationItemFilter());
     QList<TItemChoiceEntry> entries;
-    entries.reserve(m_items.size());
-    const ColorRef face = hasCats ? m_cats[m_catIndex].color : Colors::clBtnFace;
-    for (const Order::ItemRow& r : std::as_const(m_items)) {
+    entries.reserve(m_choice.items.size());
+    const ColorRef face = hasCats ? m_choice.cats[m_choice.catIndex].color : Colors::clBtnFace;
+    for (const Order::ItemRow& r : std::as_const(m_choice.items)) {
         TItemChoiceEntry e;
         e.id = r.id;
         const QString price = POSUtils::FormatAmount(r.nowPrice);
@@ -1272,16 +974,16 @@ void TfrmOrder::LoadItems() {
     const auto decoration = ItemsViewsType == 0   ? TItemChoiceModel::PictureDecoration
                             : ItemsViewsType == 3 ? TItemChoiceModel::ButtonDecoration
                                                   : TItemChoiceModel::NoDecoration;
-    grdItems->Model()->SetEntries(std::move(entries), decoration, oswIconSize(), grdItems->font());
+    m_choice.grdItems->Model()->SetEntries(std::move(entries), decoration, oswIconSize(), m_choice.grdItems->font());
 }
 
 void TfrmOrder::grdItemCatsClick() {
-    const int row = grdItemCats->CurrentRow();
-    if (row < 0 || row >= m_cats.size())
+    const int row = m_choice.grdItemCats->CurrentRow();
+    if (row < 0 || row >= m_choice.cats.size())
         return;
-    m_catIndex = row;
-    if (m_cats[row].hasChildren)
-        LoadCategories(m_cats[row].id);   // one level down, with the first child's items
+    m_choice.catIndex = row;
+    if (m_choice.cats[row].hasChildren)
+        LoadCategories(m_choice.cats[row].id);   // one level down, with the first child's items
     else
         LoadItems();
 }
@@ -1289,15 +991,15 @@ void TfrmOrder::grdItemCatsClick() {
 void TfrmOrder::btnGoToTopCatsClick() { LoadCategories(0); }
 
 QString TfrmOrder::grdItemCatsInfoTip(int row) const {
-    if (ItemCatsViewsType == 2 || row < 0 || row >= m_cats.size())
+    if (ItemCatsViewsType == 2 || row < 0 || row >= m_choice.cats.size())
         return {};
-    return m_cats[row].name.trimmed();
+    return m_choice.cats[row].name.trimmed();
 }
 
 QString TfrmOrder::grdItemsInfoTip(int row) const {
-    if (ItemsViewsType == 2 || row < 0 || row >= m_items.size())
+    if (ItemsViewsType == 2 || row < 0 || row >= m_choice.items.size())
         return {};
-    const Order::ItemRow& r = m_items[row];
+    const Order::ItemRow& r = m_choice.items[row];
     const int id = r.id;
     Db::Database& db = m_logic.database();
     return Order::ItemInfoTip(Preferences::Prefs()->ItemsInfoTemplate, ItemCaption(r), r.code,
@@ -1307,18 +1009,12 @@ QString TfrmOrder::grdItemsInfoTip(int row) const {
                               });
 }
 
-void TfrmOrder::FormResize() {
-    QTreeView* cats = grdItemCats->DetailsView();
-    cats->setColumnWidth(0, std::max(20, grdItemCats->width() - 5));
-    QTreeView* items = grdItems->DetailsView();
-    const int rest = grdItems->width() - (items->columnWidth(0) + items->columnWidth(1) + items->columnWidth(2)) - 50;
-    items->setColumnWidth(3, std::max(20, rest));
-}
+void TfrmOrder::FormResize() { m_choice.FitColumns(); }
 
 // ---- Item entry from the item list
 
 void TfrmOrder::grdItemsDblClick() {
-    const int item = grdItems->CurrentId();
+    const int item = m_choice.grdItems->CurrentId();
     if (item == 0)
         return;
     DBLogic::AddItemToOrder(m_logic.database(), item, POSUtils::AskItemQty(), 0);
@@ -1330,29 +1026,29 @@ void TfrmOrder::grdItemsClick() {
 }
 
 void TfrmOrder::grdItemsKeyDown(QKeyEvent*) {
-    const int item = grdItems->CurrentId();
+    const int item = m_choice.grdItems->CurrentId();
     if (item != 0)
         DBLogic::AddItemToOrder(m_logic.database(), item, 1, 0);
 }
 
 void TfrmOrder::grdItemsKeyPress(QKeyEvent*) {
     // One of the item whatever the digit.
-    const int item = grdItems->CurrentId();
+    const int item = m_choice.grdItems->CurrentId();
     if (item != 0)
         DBLogic::AddItemToOrder(m_logic.database(), item, 1, 0);
 }
 
 bool TfrmOrder::grdOrderDragOver(const QObject* source) const {
-    return m_logic.blOrderOpened && grdItems->IsPartOf(source);
+    return m_logic.blOrderOpened && m_choice.grdItems->IsPartOf(source);
 }
 
-void TfrmOrder::grdOrderDragDrop() { actAddToOrder->trigger(); }
+void TfrmOrder::grdOrderDragDrop() { m_cmds.actAddToOrder->trigger(); }
 
 void TfrmOrder::actAddToOrderExecute() {
     const int flavour = POSUtils::ProductFlavour();
     int item = 0;
     if (Preferences::Prefs()->ShowItemsCats && (flavour <= 2 || flavour == 5))
-        item = grdItems->CurrentId();
+        item = m_choice.grdItems->CurrentId();
     if (item == 0) {
         const std::optional<int> chosen = Services::ItemChooser().SelectItem(QString(), 0);
         if (!chosen)
@@ -1362,7 +1058,7 @@ void TfrmOrder::actAddToOrderExecute() {
     DBLogic::AddItemToOrder(m_logic.database(), item, POSUtils::AskItemQty(), 0);
 }
 
-void TfrmOrder::ScrollToLastLine() { Order::ScrollOrderListToEnd(grdOrder); }
+void TfrmOrder::ScrollToLastLine() { Order::ScrollOrderListToEnd(m_lines.grdOrder); }
 
 namespace Order {
 void ScrollOrderListToEnd(QAbstractItemView* lines) {

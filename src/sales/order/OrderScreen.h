@@ -6,6 +6,7 @@
 #include "sales/order/OrderCommands.h"
 #include "sales/order/OrderModel.h"
 #include "sales/order/OrderScreenLogic.h"
+#include "sales/order/OrderScreenPanels.h"
 #include "sales/order/ItemViews.h"
 
 #include <QWidget>
@@ -105,7 +106,6 @@ public:
     bool SelectedModifierId(int& id) const;
     void actRemoveItemExecute();
     void grdOrderKeyPress(QKeyEvent* key);
-    QLineEdit* edtItemCode = nullptr;
 
     // Item entry: the item list, dragging onto the lines and the Add to Order command.
     void grdItemsClick();
@@ -180,6 +180,8 @@ private:
     void FormHide();
     void buildLayout();
     void buildItemsChoice();
+    void placePanels();
+    void wireOrderPanel();
     void wireItemEntryCommands();
     void saveLayout();
     bool itemChoiceShown() const;
@@ -188,8 +190,6 @@ private:
     void syncLines();
     // After each totals calculation: the lines list, the total block and (with tickets) the order model.
     void showTotals();
-    void layoutTotalBlock();
-    void fitLineColumns();
     void tmrServTimeTimer();
     // The command panels, buttons and actions; their captions by OrderKind; their part of FormShow.
     void buildCommands();
@@ -204,90 +204,23 @@ private:
     int m_printMode = 0;   // 0 ticket, 1 bill, 2 HTML document
     QTimer* m_scanMissTimer = nullptr; // ends the red flash of a missed scan
 
-    // The item lists' rows: categories of the shown level (with the current one), items shown.
-    QList<Order::CategoryRow> m_cats;
-    int m_catIndex = -1;
     bool m_orderListPlaced = false;
-    int m_nameColumnWidth = 226;        // the lines list's name column as set (it may be shown narrower)
-    bool m_fittingNameColumn = false;
-    QList<Order::ItemRow> m_items;
 
+    // The window's own frame: the splitter between the order and the item choice, the order panel
+    // and its sheets; the rest belongs to the panels.
     QSplitter* splOrderList = nullptr;
     TVelmorPanel* pnlOrderList = nullptr;
-    QWidget* pnlItemsChoice = nullptr;
-    QSplitter* splItemCats = nullptr;
-    QWidget* pnlItemCats = nullptr;
-    TVelmorPanel* pnlItemCatsHeader = nullptr;
-    TVelmorButton* btnGoToTopCats = nullptr;
-    TVelmorButton* btnItemCatsViews = nullptr;
-    TItemChoiceList* grdItemCats = nullptr;
-    QWidget* pnlItemList = nullptr;
-    TVelmorPanel* pnlItemsHeader = nullptr;
-    TVelmorButton* btnItemsViews = nullptr;
-    TItemChoiceList* grdItems = nullptr;
-    QMenu* popItemsViews = nullptr;
-    QMenu* popItemCats = nullptr;
-    QMenu* popOrder = nullptr;
-    QMenu* popItems = nullptr;
-    QWidget* pnlLines = nullptr;
-    TVelmorPanel* pnlOrderHead = nullptr;
-    QLabel* lblOrder = nullptr;
-    QLabel* lblOrderNo = nullptr;
-    QLabel* lblShortNo = nullptr;
-    TVelmorPanel* pnlTables = nullptr;
-    QLabel* lblTable = nullptr;
-    QComboBox* cbxTables = nullptr;
-    TVelmorButton* btnChooseTable = nullptr;
-    QLabel* lblPersons = nullptr;
-    QLineEdit* edtPersons = nullptr;
-    TVelmorPanel* pnlChit = nullptr;
-    QLineEdit* edtChit = nullptr;
-    TVelmorPanel* pnlDueDate = nullptr;
-    QDateEdit* dtpDueDate = nullptr;
-    TVelmorPanel* pnlPriceLevel = nullptr;
-    QComboBox* cbxPriceLevel = nullptr;
-    QLabel* lblStartTime = nullptr;
-    QLabel* lblServTime = nullptr;
-    QLabel* lblWaitress = nullptr;
     QTabWidget* pgcOrder = nullptr;
     QWidget* shtOrder = nullptr;
-    QWidget* shtDetails = nullptr;
-    QTreeWidget* grdOrder = nullptr;
-    QFrame* bvlTotalInfo = nullptr;
-    QLabel* lblTotalInfo = nullptr;
-    QLabel* lblTotalName = nullptr;
-    QLabel* lblTotal = nullptr;
-    QPlainTextEdit* mmoAddress = nullptr;
-    QComboBox* cbxOrderTag = nullptr;
-    TVelmorButton* btnNewOrder = nullptr;
     QTimer* tmrServTime = nullptr;
-
     OrderCommands::Decision m_commands;
-    TVelmorPanel* pnlFlagged = nullptr;
-    TVelmorPanel* pnlItemTools = nullptr;
-    TVelmorPanel* pnlItemButtons = nullptr;
-    QAction* actAddToOrder = nullptr;
-    QAction* actChangePrice = nullptr;
-    QAction* actChangeQty = nullptr;
-    QAction* actRefundItem = nullptr;
-    QAction* actRemoveItem = nullptr;
-    QAction* actRemoveModifier = nullptr;
-    QAction* actNoteItem = nullptr;
-    QAction* actChooseCommission = nullptr;
-    TVelmorButton* btnPrintNotifications = nullptr;
-    TVelmorButton* btnPrintBill = nullptr;
-    TVelmorButton* btnPrintCopy = nullptr;
-    TVelmorButton* btnOpenOrder = nullptr;
-    TVelmorButton* btnCloseOrder = nullptr;
-    TVelmorButton* btnOrderType = nullptr;
-    TVelmorButton* btnClientType = nullptr;
-    TVelmorButton* btnPrintInvoice = nullptr;
-    TVelmorButton* btnCreateOrder = nullptr;
-    TVelmorButton* btnTaxFree = nullptr;
-    TVelmorButton* btnDeleteOrder = nullptr;
-    TVelmorButton* btnMoreActions = nullptr;
-    TVelmorButton* btnHelp = nullptr;
-    TVelmorButton* btnAddToOrder = nullptr;
+
+    TOrderHeadPanel m_head;
+    TOrderFieldsPanel m_fields;
+    TOrderLinesPanel m_lines;
+    TOrderDetailsSheet m_details;
+    TItemsChoicePanel m_choice;
+    TOrderCommandPanels m_cmds;
 };
 
 class QAbstractItemView;

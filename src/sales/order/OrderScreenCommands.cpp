@@ -18,7 +18,6 @@
 #include "core/text/TextFont.h"
 #include "core/text/Tr.h"
 #include "sales/order/OrderDialogs.h"
-#include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
@@ -28,13 +27,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -78,22 +75,7 @@ bool oscMainCommandAllowed(const char* name) {
 // Building
 
 void TfrmOrder::buildCommands() {
-    auto* root = qobject_cast<QVBoxLayout*>(layout());
-
-    if (!pnlFlagged) {
-        pnlFlagged = new TVelmorPanel(this);
-        pnlFlagged->setObjectName(oscText("pnlFlagged"));
-        pnlFlagged->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        QFont f = pnlFlagged->font();
-        f.setPointSize(f.pointSize() + 8);
-        f.setBold(true);
-        pnlFlagged->setFont(f);
-        pnlFlagged->setMinimumHeight(40);
-        pnlFlagged->hide();
-        if (root)
-            root->insertWidget(0, pnlFlagged);
-    }
-    pnlFlagged->installEventFilter(new OscFlaggedClicks(pnlFlagged, [this] { pnlFlaggedDblClick(); }));
+    m_cmds.pnlFlagged->installEventFilter(new OscFlaggedClicks(m_cmds.pnlFlagged, [this] { pnlFlaggedDblClick(); }));
 
     // The screen's line actions: hidden also means refused, so no key reaches a command the worker
     // may not see.
@@ -107,119 +89,46 @@ void TfrmOrder::buildCommands() {
         if (handler)
             connect(action, &QAction::triggered, this, handler);
     };
-    makeAction(actAddToOrder, "actAddToOrder", 78, "Add to Order", nullptr);   // item entry connects it
-    makeAction(actChangePrice, "actChangePrice", 332, "Change Price", &TfrmOrder::actChangePriceExecute);
-    makeAction(actChangeQty, "actChangeQty", 6500, "Change Qty", &TfrmOrder::actChangeQtyExecute);
-    makeAction(actRefundItem, "actRefundItem", 376, "Refund Item", &TfrmOrder::actRefundItemExecute);
-    makeAction(actRemoveItem, "actRemoveItem", 6501, "Remove Item", &TfrmOrder::actRemoveItemExecute);
-    makeAction(actRemoveModifier, "actRemoveModifier", 6502, "Remove Modifier", &TfrmOrder::actRemoveModifierExecute);
-    makeAction(actNoteItem, "actNoteItem", 6503, "Note", &TfrmOrder::actNoteItemExecute);
-    makeAction(actChooseCommission, "actChooseCommission", 6504, "Choose Commission",
+    makeAction(m_cmds.actAddToOrder, "actAddToOrder", 78, "Add to Order", nullptr);   // item entry connects it
+    makeAction(m_cmds.actChangePrice, "actChangePrice", 332, "Change Price", &TfrmOrder::actChangePriceExecute);
+    makeAction(m_cmds.actChangeQty, "actChangeQty", 6500, "Change Qty", &TfrmOrder::actChangeQtyExecute);
+    makeAction(m_cmds.actRefundItem, "actRefundItem", 376, "Refund Item", &TfrmOrder::actRefundItemExecute);
+    makeAction(m_cmds.actRemoveItem, "actRemoveItem", 6501, "Remove Item", &TfrmOrder::actRemoveItemExecute);
+    makeAction(m_cmds.actRemoveModifier, "actRemoveModifier", 6502, "Remove Modifier",
+               &TfrmOrder::actRemoveModifierExecute);
+    makeAction(m_cmds.actNoteItem, "actNoteItem", 6503, "Note", &TfrmOrder::actNoteItemExecute);
+    makeAction(m_cmds.actChooseCommission, "actChooseCommission", 6504, "Choose Commission",
                &TfrmOrder::actChooseCommissionExecute);
-
-    if (!pnlItemTools) {
-        pnlItemTools = new TVelmorPanel(this);
-        pnlItemTools->setObjectName(oscText("pnlItemTools"));
-        pnlItemTools->SetRole(oscText("vertbuttons"));
-        auto* column = new QVBoxLayout(pnlItemTools);
-        column->setContentsMargins(4, 4, 4, 4);
-        column->setSpacing(6);
-        // Beside the order sheets.
-        const int at = root ? root->indexOf(pgcOrder) : -1;
-        if (at >= 0) {
-            delete root->takeAt(at);
-            auto* row = new QHBoxLayout;
-            row->addWidget(pgcOrder, 1);
-            row->addWidget(pnlItemTools);
-            root->insertLayout(at, row, 1);
-        }
-    }
-    auto* column = qobject_cast<QVBoxLayout*>(pnlItemTools->layout());
-    const std::pair<const char*, QAction*> lineButtons[] = {
-        {"btnAddToOrder", actAddToOrder},   {"btnChangePrice", actChangePrice},
-        {"btnChangeQty", actChangeQty},     {"btnRefundItem", actRefundItem},
-        {"btnRemoveItem", actRemoveItem},   {"btnRemoveModifier", actRemoveModifier},
-        {"btnNoteItem", actNoteItem},       {"btnChooseCommission", actChooseCommission}};
-    for (const auto& [name, action] : lineButtons) {
-        auto* b = MakeTextButton(pnlItemTools, oscText(name), action->property(agTranslator::kTagProperty).toInt(),
-                                 action->text());
-        b->SetRole(oscText("itemcmd"));
-        b->SetWordWrap(true);
-        b->setMinimumSize(112, 48);
-        b->SetAction(action);
-        if (column)
-            column->addWidget(b);
-        if (action == actAddToOrder)
-            btnAddToOrder = b;
-    }
-    if (column)
-        column->addStretch(1);
-
-    if (!pnlItemButtons) {
-        pnlItemButtons = new TVelmorPanel(this);
-        pnlItemButtons->setObjectName(oscText("pnlItemButtons"));
-        pnlItemButtons->SetRole(oscText("bottombuttons"));
-        auto* bar = new QHBoxLayout(pnlItemButtons);
-        bar->setContentsMargins(4, 4, 4, 4);
-        bar->setSpacing(6);
-        if (root)
-            root->addWidget(pnlItemButtons);
-    }
-    auto* bar = qobject_cast<QHBoxLayout*>(pnlItemButtons->layout());
-    const auto barButton = [this, bar](TVelmorButton*& button, const char* name, int textId, const char* english) {
-        if (!button)
-            button = MakeTextButton(pnlItemButtons, oscText(name), textId, oscText(english));
-        else
-            button->setParent(pnlItemButtons);
-        button->SetWordWrap(true);
-        button->setMinimumSize(96, 48);
-        if (bar)
-            bar->addWidget(button);
-    };
-    barButton(btnNewOrder, "btnNewOrder", 5, "New Order");
-    barButton(btnPrintNotifications, "btnPrintNotifications", 222, "Print Notifications");
-    barButton(btnPrintBill, "btnPrintBill", 6, "Print Bill");
-    barButton(btnPrintCopy, "btnPrintCopy", 6505, "Print Copy");
-    barButton(btnOpenOrder, "btnOpenOrder", 6506, "Open Order");
-    barButton(btnCloseOrder, "btnCloseOrder", 73, "Close Order");
-    barButton(btnOrderType, "btnOrderType", 6507, "Order Type");
-    barButton(btnClientType, "btnClientType", 6508, "Client Type");
-    barButton(btnPrintInvoice, "btnPrintInvoice", 820, "Print Invoice");
-    barButton(btnCreateOrder, "btnCreateOrder", 6509, "Create Order");
-    barButton(btnTaxFree, "btnTaxFree", 6510, "Tax Free");
-    barButton(btnDeleteOrder, "btnDeleteOrder", 197, "Delete Order");
-    barButton(btnMoreActions, "btnMoreActions", 6511, "More Actions");
-    barButton(btnHelp, "btnHelp", 4, "Help");
-    if (bar)
-        bar->addStretch(1);
+    m_cmds.AddLineButtons();
+    m_cmds.AddBarButtons();
 
     // These three carry the main window's commands (Close Order with what follows it); without a main
     // window the screen runs its own part.
-    connect(btnPrintNotifications, &TVelmorButton::clicked, this, [] {
+    connect(m_cmds.btnPrintNotifications, &TVelmorButton::clicked, this, [] {
         if (oscMainCommandAllowed("actPrintNotifications") &&
             !Services::MainOrderActions().RunOrderCommand(oscText("actPrintNotifications")))
             Services::BillPrinting().PrintNotifications();
     });
-    connect(btnPrintBill, &TVelmorButton::clicked, this, [] {
+    connect(m_cmds.btnPrintBill, &TVelmorButton::clicked, this, [] {
         if (oscMainCommandAllowed("actPrintBill") &&
             !Services::MainOrderActions().RunOrderCommand(oscText("actPrintBill")))
             Services::BillPrinting().PrintBillCommand();
     });
-    connect(btnCloseOrder, &TVelmorButton::clicked, this, [this] {
+    connect(m_cmds.btnCloseOrder, &TVelmorButton::clicked, this, [this] {
         if (oscMainCommandAllowed("actCloseOrder") &&
             !Services::MainOrderActions().RunOrderCommand(oscText("actCloseOrder")))
             CloseOrderFlow();
     });
-    connect(btnOpenOrder, &TVelmorButton::clicked, this, [this] { ReopenOrderFlow(); });
-    connect(btnPrintCopy, &TVelmorButton::clicked, this, [this] { btnPrintCopyClick(); });
-    connect(btnOrderType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); });
-    connect(btnClientType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseClientType(); });
-    connect(btnPrintInvoice, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().PrintInvoice(); });
-    connect(btnCreateOrder, &TVelmorButton::clicked, this, [this] { btnCreateOrderClick(); });
-    connect(btnTaxFree, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ToggleTaxFree(); });
-    connect(btnDeleteOrder, &TVelmorButton::clicked, this, [this] { btnDeleteOrderClick(); });
-    connect(btnMoreActions, &TVelmorButton::clicked, this, [this] { btnMoreActionsClick(); });
-    connect(btnHelp, &TVelmorButton::clicked, this, [this] { btnHelpClick(); });
+    connect(m_cmds.btnOpenOrder, &TVelmorButton::clicked, this, [this] { ReopenOrderFlow(); });
+    connect(m_cmds.btnPrintCopy, &TVelmorButton::clicked, this, [this] { btnPrintCopyClick(); });
+    connect(m_cmds.btnOrderType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); });
+    connect(m_cmds.btnClientType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseClientType(); });
+    connect(m_cmds.btnPrintInvoice, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().PrintInvoice(); });
+    connect(m_cmds.btnCreateOrder, &TVelmorButton::clicked, this, [this] { btnCreateOrderClick(); });
+    connect(m_cmds.btnTaxFree, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ToggleTaxFree(); });
+    connect(m_cmds.btnDeleteOrder, &TVelmorButton::clicked, this, [this] { btnDeleteOrderClick(); });
+    connect(m_cmds.btnMoreActions, &TVelmorButton::clicked, this, [this] { btnMoreActionsClick(); });
+    connect(m_cmds.btnHelp, &TVelmorButton::clicked, this, [this] { btnHelpClick(); });
 }
 
 void TfrmOrder::applyCommandCaptions() {
@@ -231,29 +140,29 @@ void TfrmOrder::applyCommandCaptions() {
         b->SetCaption(text);
         agTranslator::SetTextTag(b, tag);
     };
-    caption(btnPrintInvoice, c.printInvoice, quote ? 886 : 820);
-    caption(btnDeleteOrder, c.deleteOrder, quote ? 892 : 197);
-    if (actAddToOrder) {
-        actAddToOrder->setText(c.addToOrder);
-        agTranslator::SetTextTag(actAddToOrder, quote ? 887 : 78);
+    caption(m_cmds.btnPrintInvoice, c.printInvoice, quote ? 886 : 820);
+    caption(m_cmds.btnDeleteOrder, c.deleteOrder, quote ? 892 : 197);
+    if (m_cmds.actAddToOrder) {
+        m_cmds.actAddToOrder->setText(c.addToOrder);
+        agTranslator::SetTextTag(m_cmds.actAddToOrder, quote ? 887 : 78);
     }
 }
 
 void TfrmOrder::showCommandPanels() {
     const auto prefs = Preferences::Prefs();
     const bool restaurant = POSUtils::ProductFlavour() == 0;
-    pnlFlagged->setVisible((prefs->ShowFlaggedOrders && restaurant) || POSUtils::Settings().PoleOnFlagged);
+    m_cmds.pnlFlagged->setVisible((prefs->ShowFlaggedOrders && restaurant) || POSUtils::Settings().PoleOnFlagged);
     if (restaurant) {
         if (!prefs->OrderFlaggedItemsFont.isEmpty()) {
             try {
                 const TextFont font = ExSysUtils::StrToFont(prefs->OrderFlaggedItemsFont);
-                pnlFlagged->setFont(font.toQFont());
-                pnlFlagged->SetFontColor(ColorRef(static_cast<quint32>(font.color)));
+                m_cmds.pnlFlagged->setFont(font.toQFont());
+                m_cmds.pnlFlagged->SetFontColor(ColorRef(static_cast<quint32>(font.color)));
             } catch (...) {
                 // An unreadable stored font keeps the strip's own.
             }
         }
-        pnlFlagged->SetColor(ColorRef(static_cast<quint32>(prefs->OrderFlaggedItemsColor)));
+        m_cmds.pnlFlagged->SetColor(ColorRef(static_cast<quint32>(prefs->OrderFlaggedItemsColor)));
         RefreshFlaggedOrders();
     }
 }
@@ -286,8 +195,8 @@ OrderCommands::Inputs TfrmOrder::CommandInputs(bool withLastOrder) const {
     in.kind = m_logic.OrderKind;
     in.eInvoiceDriver = m_logic.Printer && m_logic.Printer->IsEInvoiceDriver();
     in.ticketStatus = m_logic.TicketStatus;
-    in.waitressVisible = !lblWaitress->isHidden();
-    in.chitPanelVisible = !pnlChit->isHidden();
+    in.waitressVisible = !m_head.lblWaitress->isHidden();
+    in.chitPanelVisible = !m_fields.pnlChit->isHidden();
     if (withLastOrder && OrderCommands::PrintCopyNeedsLastOrder(in))
         in.isLastOrder = IsLastOrder();
     return in;
@@ -303,30 +212,30 @@ void TfrmOrder::UpdateButtons() {
     const OrderCommands::Decision& d = m_commands;
 
     // The header inputs follow the document's state.
-    edtPersons->setEnabled(d.headerEnabled);
-    edtItemCode->setEnabled(d.headerEnabled);
-    dtpDueDate->setEnabled(d.headerEnabled);
-    cbxPriceLevel->setEnabled(d.headerEnabled);
+    m_fields.edtPersons->setEnabled(d.headerEnabled);
+    m_fields.edtItemCode->setEnabled(d.headerEnabled);
+    m_fields.dtpDueDate->setEnabled(d.headerEnabled);
+    m_fields.cbxPriceLevel->setEnabled(d.headerEnabled);
     // The address needs the document's row as well.
     auto& curr = m_logic.qryCurrOrders;
     const bool row = curr.isOpen() && m_logic.OrderId != 0 && !curr.isEmpty() &&
                      curr.value(oscText("orderid")).toInt() == m_logic.OrderId;
-    mmoAddress->setEnabled(d.headerEnabled && row);
-    edtChit->setEnabled(d.chitEnabled);
-    oscApply(btnNewOrder, d.newOrder);
-    oscApply(btnClientType, d.clientType);
-    oscApply(btnOrderType, d.orderType);
+    m_details.mmoAddress->setEnabled(d.headerEnabled && row);
+    m_fields.edtChit->setEnabled(d.chitEnabled);
+    oscApply(m_cmds.btnNewOrder, d.newOrder);
+    oscApply(m_cmds.btnClientType, d.clientType);
+    oscApply(m_cmds.btnOrderType, d.orderType);
     const QPalette app = QApplication::palette();
     const QColor face = d.headerEnabled ? app.color(QPalette::Base) : app.color(QPalette::Button);
-    for (QLineEdit* edit : {edtPersons, edtItemCode}) {
+    for (QLineEdit* edit : {m_fields.edtPersons, m_fields.edtItemCode}) {
         QPalette pal = edit->palette();
         pal.setColor(QPalette::Base, face);
         edit->setPalette(pal);
     }
-    oscApply(btnPrintCopy, d.printCopy);
-    oscApply(btnPrintInvoice, d.printInvoice);
-    oscApply(btnCreateOrder, d.createOrder);
-    oscApply(btnOpenOrder, d.openOrder);
+    oscApply(m_cmds.btnPrintCopy, d.printCopy);
+    oscApply(m_cmds.btnPrintInvoice, d.printInvoice);
+    oscApply(m_cmds.btnCreateOrder, d.createOrder);
+    oscApply(m_cmds.btnOpenOrder, d.openOrder);
 
     // The main window's order commands, and the buttons that carry them.
     auto& main = Services::MainOrderActions();
@@ -336,25 +245,25 @@ void TfrmOrder::UpdateButtons() {
     main.SetOrderActionEnabled(oscText("actDivideOrder"), d.actDivideOrder);
     main.SetOrderActionEnabled(oscText("actTransferOrder"), d.actTransferOrder);
     main.SetOrderActionEnabled(oscText("actPrintNotifications"), d.actPrintNotifications);
-    oscApply(btnPrintBill, {d.printBill.visible, d.printBill.enabled && main.OrderActionEnabled(oscText("actPrintBill"))});
-    oscApply(btnCloseOrder,
+    oscApply(m_cmds.btnPrintBill, {d.printBill.visible, d.printBill.enabled && main.OrderActionEnabled(oscText("actPrintBill"))});
+    oscApply(m_cmds.btnCloseOrder,
              {d.closeOrder.visible, d.closeOrder.enabled && main.OrderActionEnabled(oscText("actCloseOrder"))});
-    oscApply(btnPrintNotifications,
+    oscApply(m_cmds.btnPrintNotifications,
              {d.printNotifications.visible,
               d.printNotifications.enabled && main.OrderActionEnabled(oscText("actPrintNotifications"))});
 
-    oscApply(actChooseCommission, d.chooseCommission);
-    oscApply(actNoteItem, d.noteItem);
-    oscApply(actChangePrice, d.changePrice);
-    oscApply(actChangeQty, d.changeQty);
-    oscApply(actRefundItem, d.refundItem);
-    oscApply(actRemoveItem, d.removeItem);
-    oscApply(actRemoveModifier, d.removeModifier);
-    oscApply(btnDeleteOrder, d.deleteOrder);
-    oscApply(actAddToOrder, d.addToOrder);
-    oscApply(btnTaxFree, d.taxFree);
-    oscApply(btnMoreActions, d.moreActions);
-    oscApply(btnHelp, d.help);
+    oscApply(m_cmds.actChooseCommission, d.chooseCommission);
+    oscApply(m_cmds.actNoteItem, d.noteItem);
+    oscApply(m_cmds.actChangePrice, d.changePrice);
+    oscApply(m_cmds.actChangeQty, d.changeQty);
+    oscApply(m_cmds.actRefundItem, d.refundItem);
+    oscApply(m_cmds.actRemoveItem, d.removeItem);
+    oscApply(m_cmds.actRemoveModifier, d.removeModifier);
+    oscApply(m_cmds.btnDeleteOrder, d.deleteOrder);
+    oscApply(m_cmds.actAddToOrder, d.addToOrder);
+    oscApply(m_cmds.btnTaxFree, d.taxFree);
+    oscApply(m_cmds.btnMoreActions, d.moreActions);
+    oscApply(m_cmds.btnHelp, d.help);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -451,9 +360,9 @@ void TfrmOrder::actRemoveModifierExecute() {
 // ---------------------------------------------------------------------------------------------------
 // Flagged strip
 
-void TfrmOrder::SetFlaggedPanelText(const QString& text) { pnlFlagged->SetCaption(text); }
+void TfrmOrder::SetFlaggedPanelText(const QString& text) { m_cmds.pnlFlagged->SetCaption(text); }
 
-QString TfrmOrder::FlaggedPanelText() const { return pnlFlagged->Caption(); }
+QString TfrmOrder::FlaggedPanelText() const { return m_cmds.pnlFlagged->Caption(); }
 
 void TfrmOrder::ShowFlaggedOrders() {
     if (POSUtils::ProductFlavour() != 0 || !Preferences::Prefs()->ShowFlaggedOrders)
