@@ -48,12 +48,13 @@ const char* const kTotalsModsSql =
     "order by MenuMod.menuitemid, MenuMod.menumodid";
 
 // The close's read, which recomputes the figures inside its transaction. One statement locks the order
-// row (a no-op update) and returns the columns of kTotalsOrderSql with the sum of its order payments.
+// row (a no-op update) and returns the columns of kTotalsOrderSql with the sum of its order payments,
+// then its id: an update that finds no row still returns one, of nulls.
 const char* const kTotalsLockOrderSql =
     "update SOrder set status = status where orderid = :orderid returning\n"
     "  status, istaxfree, partscount, clientid, ordertypeid, clienttypeid, waitressid,\n"
     "  subtotal, discount, disc_perc, disctypeid, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, points,\n"
-    "  (select coalesce(sum(net), 0) from OrderPmnt where orderid = SOrder.orderid and paidforid = 0)";
+    "  (select coalesce(sum(net), 0) from OrderPmnt where orderid = SOrder.orderid and paidforid = 0), orderid";
 
 // The lines and their modifiers in one statement, without their texts (names, notes): what the figures
 // need. A line without modifiers comes once with null modifier columns; the joins show the same lines
@@ -208,7 +209,7 @@ LockedFigures LockAndLoadTotalsFigures(Db::Database& db, int orderId, const Tota
     LockedFigures out;
     out.input.settings = settings;
     const QVariantList row = OrderSql::row(db, TotalsSqlText(kTotalsLockOrderSql), {{QStringLiteral(":orderid"), orderId}});
-    if (row.size() < 22)
+    if (row.size() < 23 || row.value(22).isNull())
         return out;
     out.found = true;
     out.orderPayments = Db::DecimalValue(row.value(21));
