@@ -154,8 +154,8 @@ void BM_CloseOrderRow20WithPosting(benchmark::State& state) {
         QString error;
         if (!Order::CloseOrderRow(f.db, in, &error))
             state.SkipWithError(qPrintable(error));
-        if (!DBLogic::PostOrderInventory(f.db, f.orderId, *f.engine))
-            state.SkipWithError("the posting did not commit");
+        if (!DBLogic::PostDueOrderInventory(f.db, f.orderId, *f.engine))
+            state.SkipWithError("the posting found nothing due");
     }
 }
 BENCHMARK(BM_CloseOrderRow20WithPosting)->Unit(benchmark::kMillisecond)->MinTime(3.0);
