@@ -5,7 +5,8 @@
 //   its stock-due marker, then the stock posting that takes the marker, through the stock engine under
 //   the weighted average) against the raw-SQL floor: the same updates, the same
 //   item reads and 20 movement inserts with their cost write-backs as plain statements; and the
-//   engine's 20 movements alone, to tell the engine's share from the posting's.
+//   engine's 20 movements alone, to tell the engine's share from the posting's; and the same close
+//   through the program's own close (row locked, totals recomputed from the lines) with its posting.
 
 #include "support/RatioMain.h"
 
@@ -17,6 +18,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/state/LogOnState.h"
 #include "gen/BenchData.h"
+#include "sales/order/CloseOrder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +141,25 @@ void BM_CloseOrder20WithPosting(benchmark::State& state) {
 }
 BENCHMARK(BM_CloseOrder20WithPosting)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The same close through the program's own close (the order row locked, its totals recomputed from
+// the lines, the close's writes), then the posting. Each round first reopens the order's row with one
+// plain update, which the figure includes.
+void BM_CloseOrderRow20WithPosting(benchmark::State& state) {
+    Fixture& f = fixture();
+    Order::CloseOrderInput in;
+    in.orderId = f.orderId;
+    in.paymentsRequired = false;
+    for (auto _ : state) {
+        Db::Sql::exec(f.db, QStringLiteral("update sorder set status=0 where orderid=?"), {f.orderId});
+        QString error;
+        if (!Order::CloseOrderRow(f.db, in, &error))
+            state.SkipWithError(qPrintable(error));
+        if (!DBLogic::PostDueOrderInventory(f.db, f.orderId, *f.engine))
+            state.SkipWithError("the posting found nothing due");
+    }
+}
+BENCHMARK(BM_CloseOrderRow20WithPosting)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 // The stock engine's share alone: the close's updates and the 20 movements, without the posting's
 // reads of lines, items and its cost write-backs.
 void BM_CloseOrder20EngineOnly(benchmark::State& state) {
@@ -195,5 +216,6 @@ int main(int argc, char** argv) {
         {{QStringLiteral("BM_FindItemByBarcode"), QStringLiteral("BM_RawBarcodeSelect"), 2.0},
          {QStringLiteral("BM_CloseOrder20WithPosting"), QStringLiteral("BM_CloseOrder20RawSql"), 0},
          {QStringLiteral("BM_CloseOrder20WithPosting"), QStringLiteral("BM_CloseOrder20EngineOnly"), 0},
+         {QStringLiteral("BM_CloseOrderRow20WithPosting"), QStringLiteral("BM_CloseOrder20WithPosting"), 0},
          {QStringLiteral("BM_CloseOrder20EngineOnly"), QStringLiteral("BM_CloseOrder20RawSql"), 0}});
 }

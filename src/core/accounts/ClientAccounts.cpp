@@ -4,6 +4,7 @@
 #include "core/templates/ChooseTemplate.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
+#include "core/orders/PreparedSql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/YesNo.h"
 #include "core/state/LogOnState.h"
@@ -80,9 +81,10 @@ int GetLoyaltyPoints(Db::Database& db, int clientId) {
 
 void AddLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
     const QDateTime now = QDateTime::currentDateTime();
-    Db::Sql::exec(db, QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate) "
-                                     "values (?, ?, ?, ?, ?)"),
-                  {clientId, orderId, points, now, now});
+    // Prepared once per connection: every close of a client's order runs it.
+    OrderSql::exec(db, QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate) "
+                                      "values (?, ?, ?, ?, ?)"),
+                   {clientId, orderId, points, now, now});
 }
 
 void DeleteLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {

@@ -64,25 +64,19 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
                 edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
             }
             // Another till may have changed the lines since this screen last read them: with the row
-            // locked, the total is the one the lines give now, and the payments must cover it.
-            // One statement locks the row and reads its status and the order payments.
-            const QVariantList locked = OrderSql::row(
-                db, cloT("UPDATE SOrder SET status = status WHERE orderid = ? RETURNING status, (select "
-                         "coalesce(sum(net), 0) from OrderPmnt where orderid = SOrder.orderid and paidforid = 0)"),
-                {in.orderId});
-            if (locked.size() < 2)
+            // locked, the total is the one the lines give now, and the payments must cover it. One
+            // statement locks the row and returns it with its order payments, one reads the lines.
+            const Totals::LockedFigures locked = Totals::LockAndLoadTotalsFigures(
+                db, in.orderId, Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, in.printer));
+            if (!locked.found)
                 throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-            if (locked[0].toInt() != kCloOpenOrder) {
+            if (!locked.input.order.opened) {
                 refusal = Tr(639, cloT("This order has already been closed on another workstation."));
                 return false;
             }
-            totals = Totals::CalcTotals(Totals::LoadTotalsFigures(
-                                            db, in.orderId,
-                                            Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter,
-                                                                                in.printer)))
-                         .totals;
+            totals = Totals::CalcTotals(locked.input).totals;
             if (in.paymentsRequired) {
-                const double paid = Db::DecimalValue(locked[1]);
+                const double paid = locked.orderPayments;
                 const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
                 if (due > 0) {
                     refusal = Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "

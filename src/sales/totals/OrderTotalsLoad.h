@@ -16,9 +16,15 @@ namespace Totals {
 // The worker tips rate is the logged-on worker's.
 TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings& settings);
 
-// The same inputs without the lines' and modifiers' texts (names, notes): the figures come out the
-// same, the list rows without their captions.
-TotalsInput LoadTotalsFigures(Db::Database& db, int orderId, const TotalsSettings& settings);
+// The close's read of an order inside its transaction: locks the order row until the transaction ends
+// and reads the same inputs without the lines' and modifiers' texts (the figures come out the same),
+// with the sum of the order payments (paid-for kind 0). found is false when there is no such order.
+struct LockedFigures {
+    bool found = false;
+    TotalsInput input;
+    double orderPayments = 0;
+};
+LockedFigures LockAndLoadTotalsFigures(Db::Database& db, int orderId, const TotalsSettings& settings);
 
 // LoadTotalsInput then CalcTotals; publishes nothing.
 TotalsResult CalcOrderTotals(Db::Database& db, int orderId, const TotalsSettings& settings);

@@ -130,6 +130,41 @@ private slots:
         QCOMPARE(r.totalCaption, S("$ 14.59"));
     }
 
+    // The close's locked read (lines and modifiers in one statement, without texts) gives the figures
+    // the order screen's read gives, with the order payments beside them; a line whose item has no
+    // category counts in neither, its modifier neither.
+    void lockedFigures() {
+        const int order = NewOrder(1);
+        const int l1 = AddLine(order, m_coffee, 3, 2);
+        AddLine(order, m_water, 2, 3);
+        const int l3 = AddLine(order, m_bag, 0.1, 1, 4);
+        AddMod(l3, m_milk, 0.5, 1);
+        AddMod(l1, m_sugar, 0.2, 1);
+        AddMod(l1, m_milk, 0.5, 2);
+        const int loose = Insert(db(), "insert into Item (name, code, status, issaleitem, price) values "
+                                       "('Loose', 'Loose', 0, '1', 7) returning itemid", {}, "ITEMID");
+        AddMod(AddLine(order, loose, 7, 1), m_milk, 0.5, 1);
+        Db::Sql::exec(db(), S("update SOrder set disctypeid = 0, disc_perc = 10 where orderid = ?"), {order});
+        AddPayment(order, 1.5, 1);
+        AddPayment(order, 20, 0);
+        AddPayment(order, 2.25, 0);
+        m_settings.tipsCalcMethod = 1;
+
+        const TotalsResult screen = CalcOrderTotals(db(), order, m_settings);
+        const LockedFigures locked = LockAndLoadTotalsFigures(db(), order, m_settings);
+        QVERIFY(locked.found);
+        QVERIFY(locked.input.order.opened);
+        QCOMPARE(locked.orderPayments, 22.25);
+        QCOMPARE(static_cast<int>(locked.input.lines.size()), 3);
+        const TotalsResult close = CalcTotals(locked.input);
+        QVERIFY(close.totals == screen.totals);
+        QCOMPARE(close.totals.OrderTotal, 13.8 - 0.78 + 1.25 + 0.32);
+
+        Db::Sql::exec(db(), S("update SOrder set status = 1 where orderid = ?"), {order});
+        QVERIFY(!LockAndLoadTotalsFigures(db(), order, m_settings).input.order.opened);
+        QVERIFY(!LockAndLoadTotalsFigures(db(), order + 1000, m_settings).found);
+    }
+
     // Order-type switches apply with a client type; parts count 0 in the row counts as 1.
     void orderTypeAndParts() {
         const int type = Insert(db(), "insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, "
