@@ -1,6 +1,6 @@
 #pragma once
 // The template script language: small programs that bills, tickets and mails carry between "<%" and
-// "%>", run while the text is rendered. The language is described in the README (developer section).
+// "%>", run while the text is rendered. The language is described in docs/template-scripts.md.
 //
 // Run never throws and never crashes on any input: a syntax or run-time error gives a failed result
 // whose error names the line and column, and a script that would run without end, nest calls without
