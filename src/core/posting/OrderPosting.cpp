@@ -331,16 +331,52 @@ bool PostOrderInventory(Db::Database& db, int orderId) {
     return PostOrderInventory(db, orderId, *engine);
 }
 
+namespace {
+
+// Two tills posting the same item at once meet on its stock balance row: the later one gets an update
+// conflict as soon as the earlier one commits. Started again, its posting reads the new balance and
+// goes through. A wait that ran out the lock timeout is not tried again: that till is stuck.
+bool PostingMetAnotherTill(const Db::SqlError& e) {
+    if (Db::IsLockTimeout(e.error()) || e.message().contains(Db::LockTimeoutMessage()))
+        return false;
+    if (Db::IsLockConflictError(e.error()))
+        return true;
+    // The stock engine passes the database's message on without its codes.
+    return e.message().contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
+           e.message().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+// Runs one posting transaction, again after such a conflict. Joined to a caller's transaction, the
+// conflict goes to the caller, who alone can start the whole work again.
+template <typename Once> bool WithPostingRetries(Db::Database& db, Once&& once) {
+    constexpr int kTries = 5;
+    const bool ownTransaction = db.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return once();
+        } catch (const Db::SqlError& e) {
+            if (!ownTransaction || attempt >= kTries || !PostingMetAnotherTill(e))
+                throw;
+        }
+    }
+}
+
+} // namespace
+
 bool PostOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
     if (!postingInventoryOn())
         return true;
-    PostingRun run;
-    Db::Transaction tx(db);
-    OrderSql::exec(db, QStringLiteral("delete from stockdue where orderid=?"), {orderId});
-    postOrder(db, orderId, engine, run);
-    const bool ok = tx.commit();
-    reportCycles(run);
-    return ok;
+    return WithPostingRetries(db, [&] {
+        PostingRun run;
+        Db::Transaction tx(db);
+        OrderSql::exec(db, QStringLiteral("delete from stockdue where orderid=?"), {orderId});
+        postOrder(db, orderId, engine, run);
+        QString error;
+        if (!tx.commit(&error))
+            throw Db::SqlError(error);
+        reportCycles(run);
+        return true;
+    });
 }
 
 void MarkStockDue(Db::Database& db, int orderId, int stockLocId) {
@@ -366,16 +402,9 @@ bool markerTakenElsewhere(const Db::SqlError& e) {
 
 QString dueText(const char* text) { return QString::fromLatin1(text); }
 
-} // namespace
-
-bool PostDueOrderInventory(Db::Database& db, int orderId) {
-    std::unique_ptr<IStockEngine> engine = makeEngine(db);
-    return PostDueOrderInventory(db, orderId, *engine);
-}
-
-bool PostDueOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
-    if (!engine.available())
-        return false;
+// One try at a due order: takes its marker and posts it in one transaction; false when another
+// workstation has it.
+bool PostDueOnce(Db::Database& db, int orderId, IStockEngine& engine) {
     PostingRun run;
     {
         Db::Transaction tx(db);
@@ -403,6 +432,19 @@ bool PostDueOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) 
     }
     reportCycles(run);
     return true;
+}
+
+} // namespace
+
+bool PostDueOrderInventory(Db::Database& db, int orderId) {
+    std::unique_ptr<IStockEngine> engine = makeEngine(db);
+    return PostDueOrderInventory(db, orderId, *engine);
+}
+
+bool PostDueOrderInventory(Db::Database& db, int orderId, IStockEngine& engine) {
+    if (!engine.available())
+        return false;
+    return WithPostingRetries(db, [&] { return PostDueOnce(db, orderId, engine); });
 }
 
 QList<int> DueStockOrders(Db::Database& db) {

@@ -10,6 +10,7 @@
 #include "core/orders/OrderNumbers.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/BillPrinting.h"
+#include "core/services/Devices.h"
 #include "core/services/MainOrderActions.h"
 #include "core/services/YesNo.h"
 #include "core/state/Flavour.h"

@@ -7,7 +7,12 @@
 
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
+#include "core/posting/OrderPosting.h"
+#include "core/prefs/Prefs.h"
+#include "core/state/LogOnState.h"
 #include "core/stock/StockBalance.h"
+#include "support/LockWatch.h"
+#include "support/ShopFixture.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -213,6 +218,50 @@ private slots:
         QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
         QCOMPARE(Stock::ReadOnHand(db(), item, 1).qty, 6.0);
         QCOMPARE(mismatch(), QString());
+    }
+    // Two tills posting the same best seller at once: the later one meets the earlier one's balance row,
+    // gets an update conflict when that one commits, and starts its posting again instead of failing
+    // the close's stock.
+    void aPostingThatMeetsAnotherTillStartsAgain() {
+        ScopedInvMethod method(InvMethod::WeightedAverage);
+        auto prefs = std::make_shared<TPrefs>();
+        prefs->UseInventoryModule = true;
+        Preferences::ScopedPrefs scopedPrefs(prefs);
+        POSUtils::LogOn().StockLocationId = 1;
+        TestSupport::Shop shop(db());
+        const int item = shop.item(true);
+        TInvChange engine(db());
+        engine.AddInvChangeAt(1, item, InvChangeType::ReceivedFromVendor, 10, 0, 2, QString(), QDateTime());
+        const int order = shop.order();
+        shop.line(order, item, 2, 1.0);
+
+        TestSupport::LockWatch watch(Db::ParseLocation(m_copy->path()), db());
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
+        auto document = std::make_unique<Db::Transaction>(db());
+        engine.AddInvChangeAt(1, item, InvChangeType::Sold, -3, 0, 0, QString(), QDateTime());
+        QString error;
+        bool posted = false;
+        const QString path = m_copy->path();
+        std::unique_ptr<QThread> tillB(QThread::create([&] {
+            Db::Database other;
+            if (!other.open(Db::ParseLocation(path), {}, &error))
+                return;
+            TInvChange otherEngine(other);
+            try {
+                posted = DBLogic::PostOrderInventory(other, order, otherEngine);
+            } catch (const Db::SqlError& e) {
+                error = e.message();
+            }
+        }));
+        tillB->start();
+        QVERIFY(watch.waitUntilBlocked(QStringLiteral("InvChange")));   // its movement waits on the balance row
+        QVERIFY(document->commit());
+        document.reset();
+        QVERIFY(tillB->wait(60000));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(posted);
+        QCOMPARE(Stock::ReadOnHand(db(), item, 1).qty, 5.0);
+        QCOMPARE(Stock::SumOnHand(db(), item, 1).qty, 5.0);
     }
 };
 
