@@ -65,19 +65,23 @@ struct BillShop {
             Insert(db, S("insert into ItemCat (name) values ('Food') returning itemcatid"), {}, "ITEMCATID"),
             Insert(db, S("insert into ItemCat (name) values ('Drinks') returning itemcatid"), {}, "ITEMCATID")};
         const int mods[2] = {
-            Insert(db, S("insert into Modifier (name, price) values ('Extra cheese', 0.5) returning modifierid"), {}, "MODIFIERID"),
-            Insert(db, S("insert into Modifier (name, price) values ('No onions', 0) returning modifierid"), {}, "MODIFIERID")};
-        screen.orderId = Insert(db, S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values "
-                                      "(1, 1, 0, 1, '0') returning orderid"),
+            Insert(db, S("insert into Modifier (name, price) values ('Extra cheese', 0.5) returning modifierid"), {},
+                   "MODIFIERID"),
+            Insert(db, S("insert into Modifier (name, price) values ('No onions', 0) returning modifierid"), {},
+                   "MODIFIERID")};
+        screen.orderId = Insert(db,
+                                S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values "
+                                  "(1, 1, 0, 1, '0') returning orderid"),
                                 {}, "ORDERID");
         for (int i = 0; i < 100; ++i) {
-            const int item = Insert(db,
-                                    S("insert into Item (name, code, itemcatid, status, issaleitem, price, altname, "
-                                      "note, applytax, applytax2) values (?, ?, ?, 0, '1', ?, ?, ?, '1', '1') "
-                                      "returning itemid"),
-                                    {S("Item number %1 with a long name").arg(i), S("C%1").arg(i), cats[i % 2],
-                                     1.25 + i, S("Alt %1").arg(i), S("A note on item %1 that wraps over the line").arg(i)},
-                                    "ITEMID");
+            const int item =
+                Insert(db,
+                       S("insert into Item (name, code, itemcatid, status, issaleitem, price, altname, "
+                         "note, applytax, applytax2) values (?, ?, ?, 0, '1', ?, ?, ?, '1', '1') "
+                         "returning itemid"),
+                       {S("Item number %1 with a long name").arg(i), S("C%1").arg(i), cats[i % 2], 1.25 + i,
+                        S("Alt %1").arg(i), S("A note on item %1 that wraps over the line").arg(i)},
+                       "ITEMID");
             const int line = Insert(db,
                                     S("insert into MenuItem (orderid, itemid, qty, price, status, addtime, notes) "
                                       "values (?, ?, ?, ?, 0, '2026-03-04 10:20:30', 'no salt') returning menuitemid"),

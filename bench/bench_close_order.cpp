@@ -44,25 +44,31 @@ struct CloseShop {
         QString error;
         if (!db.open(Db::ParseLocation(path), {}, &error))
             qFatal("cannot open the bench database: %s", qPrintable(error));
-        clientId = Db::Sql::insertReturning(db, S("insert into Client (fname, lname) values ('Bench', 'Client') "
-                                                  "returning clientid"), {}, S("CLIENTID")).toInt();
+        clientId = Db::Sql::insertReturning(db,
+                                            S("insert into Client (fname, lname) values ('Bench', 'Client') "
+                                              "returning clientid"),
+                                            {}, S("CLIENTID"))
+                       .toInt();
         const int item = Db::Sql::value(db, S("select min(itemid) from Item where itemcatid is not null")).toInt();
         const int option = Db::Sql::value(db, S("select min(payoptionid) from PayOption")).toInt();
-        orderId = Db::Sql::insertReturning(db, S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree, "
-                                                 "clientid) values (999999, 1, 0, 1, '0', ?) returning orderid"),
-                                           {clientId}, S("ORDERID")).toInt();
+        orderId = Db::Sql::insertReturning(db,
+                                           S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree, "
+                                             "clientid) values (999999, 1, 0, 1, '0', ?) returning orderid"),
+                                           {clientId}, S("ORDERID"))
+                      .toInt();
         for (int i = 0; i < 50; ++i)
             Db::Sql::exec(db, S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, ?, 1)"),
                           {orderId, item, 1.5 + i});
         // The order payment covers the lines (a close checks that it does); the other row is tips.
         for (int paidFor : {0, 1})
-            Db::Sql::exec(db, S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
-                                "values (?, ?, ?, ?, 0, ?, 0)"),
+            Db::Sql::exec(db,
+                          S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
+                            "values (?, ?, ?, ?, 0, ?, 0)"),
                           {orderId, option, paidFor == 0 ? 5000 : 10, paidFor == 0 ? 5000 : 10, paidFor});
         Db::Sql::value(db, S("select count(*) from MenuItem where orderid > 0"));
         auto p = std::make_shared<TPrefs>();
         p->UseLoyaltyPointsProgram = true;
-        p->UseInventoryModule = true;   // the program's default (the stock posting is timed in bench_shop_scale)
+        p->UseInventoryModule = true; // the program's default (the stock posting is timed in bench_shop_scale)
         prefs = std::make_unique<Preferences::ScopedPrefs>(p);
     }
 };
@@ -103,7 +109,8 @@ void BM_RawFourWrites(benchmark::State& state) {
         payments.addBindValue(1);
         payments.addBindValue(s.orderId);
         payments.exec();
-        for (const QVariant& v : {QVariant(s.clientId), QVariant(s.orderId), QVariant(12), QVariant(now), QVariant(now)})
+        for (const QVariant& v :
+             {QVariant(s.clientId), QVariant(s.orderId), QVariant(12), QVariant(now), QVariant(now)})
             points.addBindValue(v);
         points.exec();
         h.rollback();
@@ -133,6 +140,7 @@ BENCHMARK(BM_CloseOrderRowStockDue)->Unit(benchmark::kMicrosecond)->MinTime(3.0)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return Bench::RunWithRatios(argc, argv, {{S("BM_CloseOrderRow"), S("BM_RawFourWrites"), 2.0},
-                                             {S("BM_CloseOrderRowStockDue"), S("BM_CloseOrderRow"), 0}});
+    return Bench::RunWithRatios(argc, argv,
+                                {{S("BM_CloseOrderRow"), S("BM_RawFourWrites"), 2.0},
+                                 {S("BM_CloseOrderRowStockDue"), S("BM_CloseOrderRow"), 0}});
 }

@@ -71,5 +71,6 @@ BENCHMARK(BM_ConfigPlainBytes)->Arg(3000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return Bench::RunWithRatios(argc, argv, {{QStringLiteral("BM_ConfigLoadSave"), QStringLiteral("BM_ConfigPlainBytes"), 0}});
+    return Bench::RunWithRatios(argc, argv,
+                                {{QStringLiteral("BM_ConfigLoadSave"), QStringLiteral("BM_ConfigPlainBytes"), 0}});
 }

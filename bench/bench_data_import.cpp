@@ -60,8 +60,9 @@ struct Fixture {
         openOrDie(importDb, copyTemplate(dir, QStringLiteral("import.fdb")));
         openOrDie(pickerDb, copyTemplate(dir, QStringLiteral("picker.fdb")));
         Db::Transaction tx(pickerDb);
-        Db::Statement insert(pickerDb, QStringLiteral("insert into item (code, barcode, name, price, issaleitem, "
-                                                      "ispurchaseitem, isstockitem) values (?, ?, ?, 1, '1', '1', '0')"));
+        Db::Statement insert(pickerDb,
+                             QStringLiteral("insert into item (code, barcode, name, price, issaleitem, "
+                                            "ispurchaseitem, isstockitem) values (?, ?, ?, 1, '1', '1', '0')"));
         for (int i = 0; i < kPickerItems; ++i)
             insert.exec({QStringLiteral("C%1").arg(i), QStringLiteral("%1").arg(4000000 + i), itemName(i)});
         tx.commit();
@@ -72,7 +73,11 @@ struct Fixture {
         QString text;
         text.reserve(kLines * 40);
         for (int i = 0; i < kLines; ++i)
-            text += QStringLiteral("R%1-%2,\"Item %2, imported\",%3.50,1.25,%4\n").arg(run).arg(i).arg(i % 90 + 1).arg(i % 7 + 1);
+            text += QStringLiteral("R%1-%2,\"Item %2, imported\",%3.50,1.25,%4\n")
+                        .arg(run)
+                        .arg(i)
+                        .arg(i % 90 + 1)
+                        .arg(i % 7 + 1);
         return text;
     }
 };
@@ -104,9 +109,11 @@ void BM_PlainItemInserts(benchmark::State& state) {
     for (auto _ : state) {
         ++f.run;
         Db::Transaction tx(f.importDb);
-        Db::Statement item(f.importDb, QStringLiteral("INSERT INTO ITEM (CODE,NAME,PRICE) VALUES (?,?,?) RETURNING ITEMID"));
-        Db::Statement move(f.importDb, QStringLiteral("insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, "
-                                                      "orderitemid, sdate, cost) values (1, ?, ?, ?, 14, 0, ?, ?)"));
+        Db::Statement item(f.importDb,
+                           QStringLiteral("INSERT INTO ITEM (CODE,NAME,PRICE) VALUES (?,?,?) RETURNING ITEMID"));
+        Db::Statement move(f.importDb,
+                           QStringLiteral("insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, "
+                                          "orderitemid, sdate, cost) values (1, ?, ?, ?, 14, 0, ?, ?)"));
         for (int i = 0; i < kLines; ++i) {
             item.exec({QStringLiteral("P%1-%2").arg(f.run).arg(i), QStringLiteral("Item %1, imported").arg(i),
                        double(i % 90 + 1) + 0.5});

@@ -37,7 +37,7 @@ struct BenchState {
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<DataModule> dm;
-    std::unique_ptr<Db::Database> raw;   // the baseline's own connection
+    std::unique_ptr<Db::Database> raw; // the baseline's own connection
     QList<int> keys;
 };
 BenchState* g_bench = nullptr;
@@ -192,6 +192,7 @@ public:
                 std::printf("%-16s data set / plain query: %.2f\n", name, ds->second / raw->second);
         }
     }
+
 private:
     std::map<std::string, double> m_times;
 };

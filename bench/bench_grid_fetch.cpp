@@ -47,8 +47,8 @@ const QString kSelect = QStringLiteral(
 
 struct GridBench {
     QTemporaryDir dir;
-    Db::Database db;    // the grid's connection
-    Db::Database raw;   // the baseline's own connection
+    Db::Database db; // the grid's connection
+    Db::Database raw; // the baseline's own connection
     std::unique_ptr<Db::DataSet> orders;
     std::unique_ptr<QWidget> window;
     TVelmorDBGrid* grid = nullptr;
@@ -219,11 +219,12 @@ int main(int argc, char** argv) {
     PaintWatch paintWatch;
     g_paintWatch = &paintWatch;
     bench.grid->viewport()->installEventFilter(&paintWatch);
-    const int rc = Bench::RunWithRatios(argc, argv,
-                                        {{QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_Asc"), 1.5},
-                                         {QStringLiteral("BM_GridFirstScreen_Desc"), QStringLiteral("BM_RawFirst50_Desc"), 1.5},
-                                         {QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_ReadOnly_Asc"), 0},
-                                         {QStringLiteral("BM_GridScrollToEnd"), QStringLiteral("BM_RawFetchAll"), 0}});
+    const int rc = Bench::RunWithRatios(
+        argc, argv,
+        {{QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_Asc"), 1.5},
+         {QStringLiteral("BM_GridFirstScreen_Desc"), QStringLiteral("BM_RawFirst50_Desc"), 1.5},
+         {QStringLiteral("BM_GridFirstScreen_Asc"), QStringLiteral("BM_RawFirst50_ReadOnly_Asc"), 0},
+         {QStringLiteral("BM_GridScrollToEnd"), QStringLiteral("BM_RawFetchAll"), 0}});
     bench.grid->viewport()->removeEventFilter(&paintWatch);
     g_paintWatch = nullptr;
     g_bench = nullptr;

@@ -83,8 +83,9 @@ void BM_TypedCodeRawSql(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         const QString code = c.codes[i++ % c.codes.size()];
-        QSqlQuery q = Db::Sql::select(c.db, S("select itemid from item where (code=? or barcode=?) and status=0 and "
-                                              "issaleitem='1'"),
+        QSqlQuery q = Db::Sql::select(c.db,
+                                      S("select itemid from item where (code=? or barcode=?) and status=0 and "
+                                        "issaleitem='1'"),
                                       {code, code});
         benchmark::DoNotOptimize(q.next());
     }
@@ -106,8 +107,9 @@ void BM_ScanRawSql(benchmark::State& state) {
     Catalogue& c = cat();
     size_t i = 0;
     for (auto _ : state) {
-        QSqlQuery q = Db::Sql::select(c.db, S("select itemid, barcode, barcodetype, price from item where barcode=? "
-                                              "and status=0 and issaleitem='1'"),
+        QSqlQuery q = Db::Sql::select(c.db,
+                                      S("select itemid, barcode, barcodetype, price from item where barcode=? "
+                                        "and status=0 and issaleitem='1'"),
                                       {c.barcodes[i++ % c.barcodes.size()]});
         benchmark::DoNotOptimize(q.next());
     }
@@ -136,9 +138,9 @@ BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>());
-    const int rc = Bench::RunWithRatios(argc, argv,
-                                        {{S("BM_TypedCodeEnter"), S("BM_TypedCodeRawSql"), 2.0},
-                                         {S("BM_ScanLookup"), S("BM_ScanRawSql"), 2.0}});
+    const int rc = Bench::RunWithRatios(
+        argc, argv,
+        {{S("BM_TypedCodeEnter"), S("BM_TypedCodeRawSql"), 2.0}, {S("BM_ScanLookup"), S("BM_ScanRawSql"), 2.0}});
     g_cat.reset();
     g_prefs.reset();
     return rc;

@@ -61,10 +61,12 @@ struct Shop {
             qFatal("extra indexes: %s", qPrintable(error));
         if (!big) {
             table = Db::Sql::insertReturning(db, S("insert into RTable (code) values ('1') returning tableid"), {},
-                                             S("TABLEID")).toInt();
+                                             S("TABLEID"))
+                        .toInt();
             worker = Db::Sql::value(db, S("select first 1 workerid from Worker")).toInt();
-            Db::Sql::exec(db, S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
-                                "partscount, istaxfree) values (1, 1, 0, ?, ?, current_timestamp, 1, 1, '0')"),
+            Db::Sql::exec(db,
+                          S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
+                            "partscount, istaxfree) values (1, 1, 0, ?, ?, current_timestamp, 1, 1, '0')"),
                           {table, worker});
         } else {
             QSqlQuery q = Db::Sql::select(db, S("select first 1 tableid, workerid from SOrder where status = 0 and "
@@ -121,8 +123,9 @@ struct GetOrderStatements {
     explicit GetOrderStatements(Db::Database& db)
         : order(db.handle()), client(db.handle()), waitress(db.handle()), type(db.handle()), clientType(db.handle()),
           tags(db.handle()) {
-        order.prepare(TOrderScreenLogic::CurrOrdersSelect() +
-                      S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.sdate desc"));
+        order.prepare(
+            TOrderScreenLogic::CurrOrdersSelect() +
+            S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.sdate desc"));
         client.prepare(S("select * from Client where clientid=?"));
         waitress.prepare(S("select * from worker where workerid=?"));
         type.prepare(S("select * from OrderType where ordertypeid=?"));
@@ -145,7 +148,8 @@ struct GetOrderStatements {
         const bool found = order.next();
         const int id = found ? order.value(0).toInt() : 0;
         const QVariant c = found ? order.value(S("clientid")) : none, w = found ? order.value(S("waitressid")) : none,
-                       t = found ? order.value(S("ordertypeid")) : none, ct = found ? order.value(S("clienttypeid")) : none;
+                       t = found ? order.value(S("ordertypeid")) : none,
+                       ct = found ? order.value(S("clienttypeid")) : none;
         // Only the first row, as the screen reads it: draining the rest would walk the date index to
         // its end.
         order.finish();
@@ -214,8 +218,8 @@ void BM_MakeNewOrderRawSql(benchmark::State& state) {
             insert.finish();
             tx.commit();
         }
-        st.load(s.table);   // the refresh
-        st.load(s.table);   // and the screen's second look at its row
+        st.load(s.table); // the refresh
+        st.load(s.table); // and the screen's second look at its row
         benchmark::DoNotOptimize(id);
         closeUntimed(state, s, id);
     }
@@ -240,6 +244,6 @@ int main(int argc, char** argv) {
                                          {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderRawSql"), 3.0}});
     g_big.reset();
     g_small.reset();
-    g_prefs.reset();   // before the program-wide record it stands in for goes at exit
+    g_prefs.reset(); // before the program-wide record it stands in for goes at exit
     return rc;
 }

@@ -91,28 +91,45 @@ struct TotalsShop {
         int cat = Db::Sql::value(db, S("select min(itemcatid) from ItemCat")).toInt();
         if (cat == 0)
             cat = Db::Sql::insertReturning(db, S("insert into ItemCat (name) values ('Bench') returning itemcatid"), {},
-                                           S("ITEMCATID")).toInt();
+                                           S("ITEMCATID"))
+                      .toInt();
         if (!generated) {
             for (int i = 0; i < 200; ++i)
-                Db::Sql::exec(db, S("insert into Item (name, code, itemcatid, status, issaleitem, price) "
-                                    "values (?, ?, ?, 0, '1', ?)"),
+                Db::Sql::exec(db,
+                              S("insert into Item (name, code, itemcatid, status, issaleitem, price) "
+                                "values (?, ?, ?, 0, '1', ?)"),
                               {S("Item %1").arg(i), S("C%1").arg(i), cat, 1 + i % 17});
         }
-        const int modCat = Db::Sql::insertReturning(db, S("insert into ModCat (name) values ('Bench') returning modcatid"), {},
-                                                    S("MODCATID")).toInt();
-        const int mod1 = Db::Sql::insertReturning(db, S("insert into Modifier (name, modcatid, price) values ('M1', ?, 0.5) "
-                                                        "returning modifierid"), {modCat}, S("MODIFIERID")).toInt();
-        const int mod2 = Db::Sql::insertReturning(db, S("insert into Modifier (name, modcatid, price) values ('M2', ?, 0.3) "
-                                                        "returning modifierid"), {modCat}, S("MODIFIERID")).toInt();
+        const int modCat =
+            Db::Sql::insertReturning(db, S("insert into ModCat (name) values ('Bench') returning modcatid"), {},
+                                     S("MODCATID"))
+                .toInt();
+        const int mod1 =
+            Db::Sql::insertReturning(db,
+                                     S("insert into Modifier (name, modcatid, price) values ('M1', ?, 0.5) "
+                                       "returning modifierid"),
+                                     {modCat}, S("MODIFIERID"))
+                .toInt();
+        const int mod2 =
+            Db::Sql::insertReturning(db,
+                                     S("insert into Modifier (name, modcatid, price) values ('M2', ?, 0.3) "
+                                       "returning modifierid"),
+                                     {modCat}, S("MODIFIERID"))
+                .toInt();
         minItem = Db::Sql::value(db, S("select min(itemid) from Item where itemcatid is not null")).toInt();
         maxItem = Db::Sql::value(db, S("select max(itemid) from Item where itemcatid is not null")).toInt();
-        orderId = Db::Sql::insertReturning(db, S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) "
-                                                 "values (999999, 1, 0, 1, '0') returning orderid"), {}, S("ORDERID")).toInt();
+        orderId = Db::Sql::insertReturning(db,
+                                           S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) "
+                                             "values (999999, 1, 0, 1, '0') returning orderid"),
+                                           {}, S("ORDERID"))
+                      .toInt();
         QRandomGenerator r(3);
         for (int i = 0; i < 50; ++i) {
-            const int line = Db::Sql::insertReturning(
-                db, S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, ?, ?, 0) returning menuitemid"),
-                {orderId, randomItem(r), 1 + i % 3, 1.25 + i}, S("MENUITEMID")).toInt();
+            const int line = Db::Sql::insertReturning(db,
+                                                      S("insert into MenuItem (orderid, itemid, qty, price, status) "
+                                                        "values (?, ?, ?, ?, 0) returning menuitemid"),
+                                                      {orderId, randomItem(r), 1 + i % 3, 1.25 + i}, S("MENUITEMID"))
+                                 .toInt();
             for (int m : {mod1, mod2})
                 Db::Sql::exec(db, S("insert into MenuMod (menuitemid, modifierid, price, qty) values (?, ?, 0.5, 1)"),
                               {line, m});
@@ -123,7 +140,7 @@ struct TotalsShop {
         Services::SetOrderScreen(&screen);
         auto p = std::make_shared<TPrefs>();
         p->GroupSameItems = false;
-        p->UseInventoryModule = true;   // the program's default: the line's on-hand goes to the pole tags
+        p->UseInventoryModule = true; // the program's default: the line's on-hand goes to the pole tags
         prefs = std::make_unique<Preferences::ScopedPrefs>(p);
     }
     int randomItem(QRandomGenerator& r) const { return minItem + int(r.bounded(maxItem - minItem + 1)); }
@@ -155,22 +172,25 @@ void RunAddAndCalc(benchmark::State& state, TotalsShop& s) {
 
 void RunAddAndRaw(benchmark::State& state, TotalsShop& s) {
     QRandomGenerator r(11);
-    QSqlQuery item(s.db.handle()), insert(s.db.handle()), lines(s.db.handle()), mods(s.db.handle()), stock(s.db.handle());
+    QSqlQuery item(s.db.handle()), insert(s.db.handle()), lines(s.db.handle()), mods(s.db.handle()),
+        stock(s.db.handle());
     item.prepare(S("select price from Item where itemid = ?"));
     stock.prepare(S("select b.onhqty, b.onhcost from Item inner join INVBALANCE b on b.itemid = Item.itemid where "
                     "Item.isstockitem = '1' and Item.itemid = ? and b.stocklocid = ?"));
     insert.prepare(S("INSERT INTO MenuItem (orderid, itemid, qty, price, status, addtime) VALUES (?, ?, ?, ?, 0, ?) "
                      "RETURNING menuitemid"));
-    lines.prepare(S("select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, "
-                    "MenuItem.status, Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, "
-                    "Item.applytax4, Item.applytax5, Item.applytax6 from MenuItem "
-                    "inner join Item on Item.itemid = MenuItem.itemid "
-                    "inner join ItemCat on ItemCat.itemcatid = Item.itemcatid "
-                    "where MenuItem.orderid = ? order by MenuItem.menuitemid + 0"));
-    mods.prepare(S("select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name, MenuMod.price, MenuMod.qty from MenuMod "
-                   "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
-                   "inner join Modifier on Modifier.modifierid = MenuMod.modifierid "
-                   "where MenuItem.orderid = ? order by MenuMod.menuitemid, MenuMod.menumodid"));
+    lines.prepare(
+        S("select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, "
+          "MenuItem.status, Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, "
+          "Item.applytax4, Item.applytax5, Item.applytax6 from MenuItem "
+          "inner join Item on Item.itemid = MenuItem.itemid "
+          "inner join ItemCat on ItemCat.itemcatid = Item.itemcatid "
+          "where MenuItem.orderid = ? order by MenuItem.menuitemid + 0"));
+    mods.prepare(
+        S("select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name, MenuMod.price, MenuMod.qty from MenuMod "
+          "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
+          "inner join Modifier on Modifier.modifierid = MenuMod.modifierid "
+          "where MenuItem.orderid = ? order by MenuMod.menuitemid, MenuMod.menumodid"));
     QSqlDatabase h = s.db.handle();
     for (auto _ : state) {
         h.transaction();
@@ -286,9 +306,10 @@ BENCHMARK(BM_SumOnly1000Lines)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return Bench::RunWithRatios(argc, argv, {{S("BM_AddAndCalcLarge"), S("BM_AddAndRawLarge"), 2.0},
-                                             {S("BM_AddAndCalcLarge"), S("BM_AddAndCalcSmall"), 1.2},
-                                             {S("BM_LoadAndCalcLarge"), S("BM_LoadAndCalcSmall"), 0},
-                                             {S("BM_CalcTotals1000Lines"), S("BM_SumOnly1000Lines"), 0},
-                                             {S("BM_CalcTotals1000DistinctPrices"), S("BM_SumOnly1000Lines"), 0}});
+    return Bench::RunWithRatios(argc, argv,
+                                {{S("BM_AddAndCalcLarge"), S("BM_AddAndRawLarge"), 2.0},
+                                 {S("BM_AddAndCalcLarge"), S("BM_AddAndCalcSmall"), 1.2},
+                                 {S("BM_LoadAndCalcLarge"), S("BM_LoadAndCalcSmall"), 0},
+                                 {S("BM_CalcTotals1000Lines"), S("BM_SumOnly1000Lines"), 0},
+                                 {S("BM_CalcTotals1000DistinctPrices"), S("BM_SumOnly1000Lines"), 0}});
 }

@@ -121,9 +121,10 @@ void BM_AddToOrderRawSql(benchmark::State& state) {
         while (merge.next())
             line = line == 0 ? merge.value(0).toInt() : std::min(line, merge.value(0).toInt());
         if (line == 0) {
-            for (const QVariant& v : {QVariant(order), QVariant(itemId), QVariant(1.0), QVariant(price), QVariant(0),
-                                      QVariant(QMetaType(QMetaType::QString)),
-                                      QVariant(QMetaType(QMetaType::QDateTime)), QVariant(QDateTime::currentDateTime())})
+            for (const QVariant& v :
+                 {QVariant(order), QVariant(itemId), QVariant(1.0), QVariant(price), QVariant(0),
+                  QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QDateTime)),
+                  QVariant(QDateTime::currentDateTime())})
                 insert.addBindValue(v);
             insert.exec();
             insert.next();

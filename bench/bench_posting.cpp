@@ -37,7 +37,7 @@ struct Fixture {
     QTemporaryDir dir;
     Db::Database db;
     std::unique_ptr<Inventory::TInvChange> engine;
-    std::vector<QString> codes;   // barcodes of sale items spread over the catalogue
+    std::vector<QString> codes; // barcodes of sale items spread over the catalogue
     std::vector<int> stockItems;
     int orderId = 0;
 
@@ -51,8 +51,9 @@ struct Fixture {
         {
             Db::Transaction tx(db);
             Db::Sql::exec(db, QStringLiteral("update item set issaleitem='1' where mod(itemid, 97)=0"));
-            QSqlQuery q = Db::Sql::select(db, QStringLiteral("select barcode from item where mod(itemid, 97)=0 and status=0 "
-                                                             "and barcode is not null order by itemid"));
+            QSqlQuery q =
+                Db::Sql::select(db, QStringLiteral("select barcode from item where mod(itemid, 97)=0 and status=0 "
+                                                   "and barcode is not null order by itemid"));
             while (q.next())
                 codes.push_back(q.value(0).toString());
             // 20 stock items spread over the catalogue, as an order mixes best sellers and rarer goods
@@ -65,13 +66,16 @@ struct Fixture {
                 all.push_back(q.value(0).toInt());
             for (int i = 0; i < kLines && !all.empty(); ++i)
                 stockItems.push_back(all[all.size() * i / kLines]);
-            orderId = Db::Sql::insertReturning(db, QStringLiteral("insert into sorder (orderno, status, partscount, ordertype) "
-                                                                  "values (999999, 0, 1, 1) returning orderid"),
-                                               {}, QStringLiteral("ORDERID"))
-                          .toInt();
+            orderId =
+                Db::Sql::insertReturning(db,
+                                         QStringLiteral("insert into sorder (orderno, status, partscount, ordertype) "
+                                                        "values (999999, 0, 1, 1) returning orderid"),
+                                         {}, QStringLiteral("ORDERID"))
+                    .toInt();
             for (int item : stockItems)
-                Db::Sql::exec(db, QStringLiteral("insert into menuitem (orderid, itemid, qty, price, status) "
-                                                 "values (?, ?, 1, 2.5, 0)"),
+                Db::Sql::exec(db,
+                              QStringLiteral("insert into menuitem (orderid, itemid, qty, price, status) "
+                                             "values (?, ?, 1, 2.5, 0)"),
                               {orderId, item});
             tx.commit();
         }
@@ -104,8 +108,9 @@ void BM_RawBarcodeSelect(benchmark::State& state) {
     Fixture& f = fixture();
     size_t i = 0;
     for (auto _ : state) {
-        QSqlQuery q = Db::Sql::select(f.db, QStringLiteral("select itemid, barcode, barcodetype, price from item where "
-                                                           "barcode=? and status=0 and issaleitem='1'"),
+        QSqlQuery q = Db::Sql::select(f.db,
+                                      QStringLiteral("select itemid, barcode, barcodetype, price from item where "
+                                                     "barcode=? and status=0 and issaleitem='1'"),
                                       {f.codes[i++ % f.codes.size()]});
         if (!q.next())
             state.SkipWithError("a sale item was not found");
@@ -117,9 +122,11 @@ BENCHMARK(BM_RawBarcodeSelect)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 // The close's own updates, one transaction (as the order screen runs them before the posting).
 void closeUpdates(Fixture& f) {
     Db::Transaction tx(f.db);
-    Db::Sql::exec(f.db, QStringLiteral("update sorder set status=1, edate=CURRENT_TIMESTAMP where orderid=?"), {f.orderId});
+    Db::Sql::exec(f.db, QStringLiteral("update sorder set status=1, edate=CURRENT_TIMESTAMP where orderid=?"),
+                  {f.orderId});
     Db::Sql::exec(f.db, QStringLiteral("update menuitem set status=8 where orderid=?"), {f.orderId});
-    Db::Sql::exec(f.db, QStringLiteral("update orderpmnt set status=1 where orderid=? and (paidforid=0 or paidforid=1)"),
+    Db::Sql::exec(f.db,
+                  QStringLiteral("update orderpmnt set status=1 where orderid=? and (paidforid=0 or paidforid=1)"),
                   {f.orderId});
     tx.commit();
 }
@@ -183,8 +190,9 @@ void BM_CloseOrder20RawSql(benchmark::State& state) {
         Db::Transaction tx(f.db);
         std::vector<std::pair<int, int>> lines;
         {
-            QSqlQuery q = Db::Sql::select(f.db, QStringLiteral("select menuitemid, itemid from menuitem where orderid=? "
-                                                               "order by menuitemid+0"),
+            QSqlQuery q = Db::Sql::select(f.db,
+                                          QStringLiteral("select menuitemid, itemid from menuitem where orderid=? "
+                                                         "order by menuitemid+0"),
                                           {f.orderId});
             while (q.next())
                 lines.emplace_back(q.value(0).toInt(), q.value(1).toInt());
@@ -192,8 +200,9 @@ void BM_CloseOrder20RawSql(benchmark::State& state) {
         for (const auto& [line, item] : lines) {
             benchmark::DoNotOptimize(
                 Db::Sql::value(f.db, QStringLiteral("select isstockitem from item where itemid=?"), {item}));
-            Db::Sql::exec(f.db, QStringLiteral("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, "
-                                               "orderitemid, sdate, cost) values (1, ?, -1, -1, 8, ?, CURRENT_TIMESTAMP, 1)"),
+            Db::Sql::exec(f.db,
+                          QStringLiteral("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, "
+                                         "orderitemid, sdate, cost) values (1, ?, -1, -1, 8, ?, CURRENT_TIMESTAMP, 1)"),
                           {item, line});
             Db::Sql::exec(f.db, QStringLiteral("update menuitem set cost=1 where menuitemid=?"), {line});
         }

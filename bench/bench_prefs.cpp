@@ -25,8 +25,12 @@ TVelmorMemIniFile FullConfiguration() {
         case Preferences::PrefKind::Colour: Preferences::SetValue(p, k, k.defaultValue.toInt() + 1); break;
         case Preferences::PrefKind::Real: Preferences::SetValue(p, k, k.defaultValue.toDouble() + 0.25); break;
         case Preferences::PrefKind::Text: Preferences::SetValue(p, k, QStringLiteral("value of ") + k.name); break;
-        case Preferences::PrefKind::Font: Preferences::SetValue(p, k, QStringLiteral("0;-16777208;Tahoma;0;10;b")); break;
-        case Preferences::PrefKind::Tiers: Preferences::SetValue(p, k, QStringLiteral("1000;5;5000;10;20000;15")); break;
+        case Preferences::PrefKind::Font:
+            Preferences::SetValue(p, k, QStringLiteral("0;-16777208;Tahoma;0;10;b"));
+            break;
+        case Preferences::PrefKind::Tiers:
+            Preferences::SetValue(p, k, QStringLiteral("1000;5;5000;10;20000;15"));
+            break;
         case Preferences::PrefKind::Time: Preferences::SetValue(p, k, QTime(11, 30)); break;
         }
     }

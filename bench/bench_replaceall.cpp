@@ -141,9 +141,11 @@ BENCHMARK(BM_ReplaceAll_OneTag_NoCase);
 BENCHMARK(BM_QStringReplace_OneTag_NoCase);
 
 int main(int argc, char** argv) {
-    return Bench::RunWithRatios(argc, argv,
-                                {{QStringLiteral("BM_ReplaceAll_CaseSensitive"), QStringLiteral("BM_QStringReplace_CaseSensitive"), 1.5},
-                                 {QStringLiteral("BM_ReplaceAllReassign_CaseSensitive"), QStringLiteral("BM_QStringReplace_CaseSensitive"), 1.5},
-                                 {QStringLiteral("BM_ReplaceAll_NoCase"), QStringLiteral("BM_QStringReplace_NoCase"), 1.5},
-                                 {QStringLiteral("BM_ReplaceAllReassign_NoCase"), QStringLiteral("BM_QStringReplace_NoCase"), 1.5}});
+    return Bench::RunWithRatios(
+        argc, argv,
+        {{QStringLiteral("BM_ReplaceAll_CaseSensitive"), QStringLiteral("BM_QStringReplace_CaseSensitive"), 1.5},
+         {QStringLiteral("BM_ReplaceAllReassign_CaseSensitive"), QStringLiteral("BM_QStringReplace_CaseSensitive"),
+          1.5},
+         {QStringLiteral("BM_ReplaceAll_NoCase"), QStringLiteral("BM_QStringReplace_NoCase"), 1.5},
+         {QStringLiteral("BM_ReplaceAllReassign_NoCase"), QStringLiteral("BM_QStringReplace_NoCase"), 1.5}});
 }

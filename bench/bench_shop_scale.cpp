@@ -106,10 +106,12 @@ struct Shop {
         {
             Db::Transaction tx(db);
             const int cat = Db::Sql::value(db, S("select min(itemcatid) from ItemCat")).toInt();
-            oneMove = Db::Sql::insertReturning(db, S("insert into Item (name, code, itemcatid, status, issaleitem, "
-                                                     "isstockitem, price) values ('Bench one move', 'BENCH1', ?, 0, '1', "
-                                                     "'1', 2) returning itemid"),
-                                               {cat}, S("ITEMID")).toInt();
+            oneMove = Db::Sql::insertReturning(db,
+                                               S("insert into Item (name, code, itemcatid, status, issaleitem, "
+                                                 "isstockitem, price) values ('Bench one move', 'BENCH1', ?, 0, '1', "
+                                                 "'1', 2) returning itemid"),
+                                               {cat}, S("ITEMID"))
+                          .toInt();
             Inventory::TInvChange engine(db);
             engine.AddInvChangeAt(1, oneMove, Inventory::InvChangeType::ReceivedFromVendor, 1000000, 0, 1, QString(),
                                   QDateTime());
@@ -119,17 +121,23 @@ struct Shop {
                                       QDateTime());
             engine.AddInvChangeAt(1, busiest, Inventory::InvChangeType::ReceivedFromVendor, 1000000, 0, 1, QString(),
                                   QDateTime());
-            openOrder = Db::Sql::insertReturning(db, S("insert into SOrder (orderno, ordertype, status, partscount, "
-                                                       "istaxfree) values (999998, 1, 0, 1, '0') returning orderid"),
-                                                 {}, S("ORDERID")).toInt();
+            openOrder = Db::Sql::insertReturning(db,
+                                                 S("insert into SOrder (orderno, ordertype, status, partscount, "
+                                                   "istaxfree) values (999998, 1, 0, 1, '0') returning orderid"),
+                                                 {}, S("ORDERID"))
+                            .toInt();
             for (int i = 0; i < 10; ++i)
-                Db::Sql::exec(db, S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2, 0)"),
+                Db::Sql::exec(db,
+                              S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2, 0)"),
                               {openOrder, bestSellers[size_t(i) % bestSellers.size()]});
-            closeOrder = Db::Sql::insertReturning(db, S("insert into SOrder (orderno, ordertype, status, partscount, "
-                                                        "istaxfree) values (999999, 1, 0, 1, '0') returning orderid"),
-                                                  {}, S("ORDERID")).toInt();
+            closeOrder = Db::Sql::insertReturning(db,
+                                                  S("insert into SOrder (orderno, ordertype, status, partscount, "
+                                                    "istaxfree) values (999999, 1, 0, 1, '0') returning orderid"),
+                                                  {}, S("ORDERID"))
+                             .toInt();
             for (size_t i = 0; i < 20; ++i)
-                Db::Sql::exec(db, S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2, 0)"),
+                Db::Sql::exec(db,
+                              S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2, 0)"),
                               {closeOrder, bestSellers[i % bestSellers.size()]});
             // The month so far: the newest closes are moved to this month's days, one a day up to
             // today (the history ends earlier than the clock of the run).
@@ -147,7 +155,8 @@ struct Shop {
             tx.commit();
         }
         workstation = Db::Sql::value(db, S("select first 1 workstationid from OrderPmnt where status = 1 "
-                                           "group by workstationid order by count(*) desc")).toInt();
+                                           "group by workstationid order by count(*) desc"))
+                          .toInt();
         POSUtils::LogOn().WorkstationId = workstation;
         POSUtils::LogOn().CurrentWorkerId = 1;
         POSUtils::LogOn().StockLocationId = 1;
@@ -159,9 +168,11 @@ struct Shop {
                      "(%d orders); %d payments wait for the drawer of workstation %d\n",
                      t.elapsed() / 1000.0, busiest, busiestMoves, monthSites.size(),
                      Db::Sql::value(db, S("select count(*) from SOrder where zsiteid between ? and ?"),
-                                    {monthSites.back(), monthSites.front()}).toInt(),
+                                    {monthSites.back(), monthSites.front()})
+                         .toInt(),
                      Db::Sql::value(db, S("select count(*) from OrderPmnt where status = 1 and workstationid = ?"),
-                                    {workstation}).toInt(),
+                                    {workstation})
+                         .toInt(),
                      workstation);
     }
 };
@@ -230,18 +241,21 @@ void BM_AddBusiestLineRaw(benchmark::State& state) {
                      "(?, ?, 1, ?, 0, NULL, NULL, ?) RETURNING menuitemid"));
     pole.prepare(S("select b.onhqty, b.onhcost from item inner join INVBALANCE b on b.itemid=item.itemid where "
                    "item.isstockitem = '1' and item.itemid=? and b.stocklocid=?"));
-    order.prepare(S("select status, istaxfree, partscount, clientid, ordertypeid, clienttypeid, waitressid, subtotal, "
-                    "discount, disc_perc, disctypeid, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, points "
-                    "from SOrder where orderid = ?"));
-    lines.prepare(S("select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, "
-                    "MenuItem.status, Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, "
-                    "Item.applytax4, Item.applytax5, Item.applytax6 from MenuItem inner join Item on Item.itemid = "
-                    "MenuItem.itemid inner join ItemCat on ItemCat.itemcatid = Item.itemcatid where MenuItem.orderid = ? "
-                    "order by MenuItem.menuitemid + 0"));
-    mods.prepare(S("select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name, MenuMod.price, MenuMod.qty from MenuMod "
-                   "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid inner join Modifier on "
-                   "Modifier.modifierid = MenuMod.modifierid where MenuItem.orderid = ? order by MenuMod.menuitemid, "
-                   "MenuMod.menumodid"));
+    order.prepare(
+        S("select status, istaxfree, partscount, clientid, ordertypeid, clienttypeid, waitressid, subtotal, "
+          "discount, disc_perc, disctypeid, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, points "
+          "from SOrder where orderid = ?"));
+    lines.prepare(
+        S("select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, "
+          "MenuItem.status, Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, "
+          "Item.applytax4, Item.applytax5, Item.applytax6 from MenuItem inner join Item on Item.itemid = "
+          "MenuItem.itemid inner join ItemCat on ItemCat.itemcatid = Item.itemcatid where MenuItem.orderid = ? "
+          "order by MenuItem.menuitemid + 0"));
+    mods.prepare(
+        S("select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name, MenuMod.price, MenuMod.qty from MenuMod "
+          "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid inner join Modifier on "
+          "Modifier.modifierid = MenuMod.modifierid where MenuItem.orderid = ? order by MenuMod.menuitemid, "
+          "MenuMod.menumodid"));
     const auto run = [](QSqlQuery& q, std::initializer_list<QVariant> values) {
         for (const QVariant& v : values)
             q.addBindValue(v);
@@ -293,8 +307,10 @@ void BM_Close20BestSellersRaw(benchmark::State& state) {
         Db::Transaction tx(s.db);
         std::vector<std::pair<int, int>> lines;
         {
-            QSqlQuery q = Db::Sql::select(s.db, S("select menuitemid, itemid from menuitem where orderid=? "
-                                                  "order by menuitemid+0"), {s.closeOrder});
+            QSqlQuery q = Db::Sql::select(s.db,
+                                          S("select menuitemid, itemid from menuitem where orderid=? "
+                                            "order by menuitemid+0"),
+                                          {s.closeOrder});
             while (q.next())
                 lines.emplace_back(q.value(0).toInt(), q.value(1).toInt());
         }
@@ -302,8 +318,9 @@ void BM_Close20BestSellersRaw(benchmark::State& state) {
             benchmark::DoNotOptimize(Db::Sql::value(s.db, S("select isstockitem from item where itemid=?"), {item}));
             benchmark::DoNotOptimize(Db::Sql::value(
                 s.db, S("select onhcost / onhqty from INVBALANCE where itemid=? and stocklocid=1"), {item}));
-            Db::Sql::exec(s.db, S("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, "
-                                  "sdate, cost) values (1, ?, -1, -1, 8, ?, CURRENT_TIMESTAMP, 1)"),
+            Db::Sql::exec(s.db,
+                          S("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, "
+                            "sdate, cost) values (1, ?, -1, -1, 8, ?, CURRENT_TIMESTAMP, 1)"),
                           {item, line});
             Db::Sql::exec(s.db, S("update menuitem set cost=1 where menuitemid=?"), {line});
         }
@@ -348,14 +365,18 @@ void monthlyRaw(benchmark::State& state, bool oldScope) {
         p = Db::Params::fromList(ids);
     }
     const QString totals = S("select sum(subtotal), sum(discount), sum(tax), sum(tips), sum(total), sum(taxabletotal), "
-                             "count(orderid), count(clientid) from SOrder where ") + scope;
+                             "count(orderid), count(clientid) from SOrder where ") +
+                           scope;
     for (auto _ : state) {
         for (const char* extra : {"", " and total<0", " and total>=0"})
             drain(s.db, totals + QLatin1String(extra), p);
         drain(s.db, S("select payoptionid, sum(net) from OrderPmnt where ") + scope + S(" group by payoptionid"), p);
         if (!oldScope)
-            drain(s.db, S("select m.itemid, sum(m.qty), sum(m.qty * m.price) from SOrder o join MenuItem m on "
-                          "m.orderid = o.orderid where o.") + scope.trimmed() + S(" group by m.itemid"), p);
+            drain(s.db,
+                  S("select m.itemid, sum(m.qty), sum(m.qty * m.price) from SOrder o join MenuItem m on "
+                    "m.orderid = o.orderid where o.") +
+                      scope.trimmed() + S(" group by m.itemid"),
+                  p);
     }
 }
 void BM_MonthlyZOutRaw(benchmark::State& state) { monthlyRaw(state, false); }
@@ -392,19 +413,24 @@ void BM_DrawerReconcile3Raw(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) {
             drain(s.db, S("select sum(net) from OrderPmnt where status = 1 and workstationid = ? and payoptionid = ?"),
                   {s.workstation, k + 1});
-            Db::Sql::exec(s.db, S("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave) "
-                                  "values (?, 1, ?, 0, 10, 0)"), {s.workstation, k + 1});
+            Db::Sql::exec(s.db,
+                          S("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave) "
+                            "values (?, 1, ?, 0, 10, 0)"),
+                          {s.workstation, k + 1});
         }
-        const int drawer = Db::Sql::insertReturning(s.db, S("insert into ZDrawer (workstationid, workerid, sdate) values "
-                                                            "(?, 1, current_timestamp) returning zdrawerid"),
-                                                    till, S("ZDRAWERID")).toInt();
+        const int drawer = Db::Sql::insertReturning(s.db,
+                                                    S("insert into ZDrawer (workstationid, workerid, sdate) values "
+                                                      "(?, 1, current_timestamp) returning zdrawerid"),
+                                                    till, S("ZDRAWERID"))
+                               .toInt();
         Db::Sql::exec(s.db, S("update ZMediaCount set zdrawerid = ? where workstationid = ? and zdrawerid is null"),
                       {drawer, s.workstation});
         Db::Sql::exec(s.db, S("update OrderPmnt set status = 2, zdrawerid = ? where status = 1 and workstationid = ?"),
                       {drawer, s.workstation});
-        Db::Sql::exec(s.db, S("update SOrder set status = 2, zdrawerid = ? where zdrawerid is null and exists (select 1 "
-                              "from OrderPmnt p where p.orderid = SOrder.orderid and p.status = 2) and not exists "
-                              "(select 1 from OrderPmnt p where p.orderid = SOrder.orderid and p.status in (0, 1))"),
+        Db::Sql::exec(s.db,
+                      S("update SOrder set status = 2, zdrawerid = ? where zdrawerid is null and exists (select 1 "
+                        "from OrderPmnt p where p.orderid = SOrder.orderid and p.status = 2) and not exists "
+                        "(select 1 from OrderPmnt p where p.orderid = SOrder.orderid and p.status in (0, 1))"),
                       {drawer});
         tx.rollback();
     }
@@ -421,8 +447,9 @@ void BM_ClockOutReadsRaw(benchmark::State& state) {
     Shop& s = shop();
     for (auto _ : state)
         for (int status : {0, 1})
-            drain(s.db, S("select p.orderpmntid, p.orderid, p.paidforid, p.payoptionid, p.net, o.orderno from OrderPmnt p "
-                          "left join SOrder o on o.orderid = p.orderid where p.status = ? and p.workstationid = ?"),
+            drain(s.db,
+                  S("select p.orderpmntid, p.orderid, p.paidforid, p.payoptionid, p.net, o.orderno from OrderPmnt p "
+                    "left join SOrder o on o.orderid = p.orderid where p.status = ? and p.workstationid = ?"),
                   {status, s.workstation});
 }
 
@@ -455,8 +482,11 @@ void BM_EndOfDayRaw(benchmark::State& state) {
     for (auto _ : state) {
         Db::Transaction tx(s.db);
         drain(s.db, S("select orderpmntid from OrderPmnt where status = 0 or status = 1"));
-        const int site = Db::Sql::insertReturning(s.db, S("insert into ZSite (workerid, sdate) values (1, "
-                                                          "current_timestamp) returning zsiteid"), {}, S("ZSITEID")).toInt();
+        const int site = Db::Sql::insertReturning(s.db,
+                                                  S("insert into ZSite (workerid, sdate) values (1, "
+                                                    "current_timestamp) returning zsiteid"),
+                                                  {}, S("ZSITEID"))
+                             .toInt();
         Db::Sql::exec(s.db, S("update ZDrawer set zsiteid = ? where zsiteid is null"), {site});
         Db::Sql::exec(s.db, S("update ZMediaCount set zsiteid = ? where zsiteid is null"), {site});
         Db::Sql::exec(s.db, S("update OrderPmnt set status = 3, zsiteid = ? where status = 2"), {site});
@@ -469,7 +499,7 @@ void BM_EndOfDayRaw(benchmark::State& state) {
 
 void BM_NameLookup(benchmark::State& state) {
     Shop& s = shop();
-    Order::FindTypedItems(s.db, S("burger 0004"), true, QString());   // the names are read once
+    Order::FindTypedItems(s.db, S("burger 0004"), true, QString()); // the names are read once
     for (auto _ : state)
         benchmark::DoNotOptimize(Order::FindTypedItems(s.db, S("burger 0004"), true, QString()).size());
 }
@@ -477,8 +507,9 @@ void BM_NameLookup(benchmark::State& state) {
 void BM_NameLookupScanBefore(benchmark::State& state) {
     Shop& s = shop();
     for (auto _ : state)
-        drain(s.db, S("select itemid from item where (code=? or barcode=? or lower(name) like ? escape '\\') and "
-                      "status=0 and issaleitem='1'"),
+        drain(s.db,
+              S("select itemid from item where (code=? or barcode=? or lower(name) like ? escape '\\') and "
+                "status=0 and issaleitem='1'"),
               {S("burger 0004"), S("burger 0004"), S("%burger 0004%")});
 }
 // The code and bar-code part alone (what the look-up must add to: the names in memory).
@@ -520,29 +551,28 @@ int main(int argc, char** argv) {
     prefs->AllowSellWithZeroQty = true;
     Preferences::SetPrefs(prefs);
     Inventory::InstallStockEngine();
-    return Bench::RunWithRatios(
-        argc, argv,
-        {{S("BM_OnHandBusiest"), S("BM_OnHandOneMovement"), 1.5},
-         {S("BM_OnHandBusiest"), S("BM_OnHandRawBalance"), 0},
-         {S("BM_OnHandSumBefore"), S("BM_OnHandBusiest"), 0},
-         {S("BM_AddBusiestLine"), S("BM_AddBusiestLineRaw"), 3.0},
-         {S("BM_Close20BestSellers"), S("BM_Close20BestSellersRaw"), 0},
-         {S("BM_MonthlyZOut"), S("BM_MonthlyZOutRaw"), 0},
-         {S("BM_MonthlyTotalsOldScope"), S("BM_MonthlyZOut"), 0},
-         {S("BM_DrawerReconcile3"), S("BM_DrawerReconcile3Raw"), 0},
-         {S("BM_ClockOutReads"), S("BM_ClockOutReadsRaw"), 0},
-         {S("BM_EndOfDay"), S("BM_EndOfDayRaw"), 0},
-         {S("BM_NameLookup"), S("BM_NameLookupCodeRaw"), 0},
-         {S("BM_NameLookupScanBefore"), S("BM_NameLookup"), 0}},
-        {{S("BM_OnHandBusiest"), 1.0},
-         {S("BM_AddBusiestLine"), 20.0},
-         {S("BM_Close20BestSellers"), 50.0},
-         {S("BM_MonthlyZOut"), 2000.0},
-         {S("BM_DrawerReconcile3"), 300.0},
-         {S("BM_ClockOutReads"), 100.0},
-         {S("BM_EndOfDay"), 1000.0},
-         {S("BM_NameLookup"), 50.0},
-         {S("BM_OnHandSumBefore"), 0},
-         {S("BM_MonthlyTotalsOldScope"), 0},
-         {S("BM_NameLookupScanBefore"), 0}});
+    return Bench::RunWithRatios(argc, argv,
+                                {{S("BM_OnHandBusiest"), S("BM_OnHandOneMovement"), 1.5},
+                                 {S("BM_OnHandBusiest"), S("BM_OnHandRawBalance"), 0},
+                                 {S("BM_OnHandSumBefore"), S("BM_OnHandBusiest"), 0},
+                                 {S("BM_AddBusiestLine"), S("BM_AddBusiestLineRaw"), 3.0},
+                                 {S("BM_Close20BestSellers"), S("BM_Close20BestSellersRaw"), 0},
+                                 {S("BM_MonthlyZOut"), S("BM_MonthlyZOutRaw"), 0},
+                                 {S("BM_MonthlyTotalsOldScope"), S("BM_MonthlyZOut"), 0},
+                                 {S("BM_DrawerReconcile3"), S("BM_DrawerReconcile3Raw"), 0},
+                                 {S("BM_ClockOutReads"), S("BM_ClockOutReadsRaw"), 0},
+                                 {S("BM_EndOfDay"), S("BM_EndOfDayRaw"), 0},
+                                 {S("BM_NameLookup"), S("BM_NameLookupCodeRaw"), 0},
+                                 {S("BM_NameLookupScanBefore"), S("BM_NameLookup"), 0}},
+                                {{S("BM_OnHandBusiest"), 1.0},
+                                 {S("BM_AddBusiestLine"), 20.0},
+                                 {S("BM_Close20BestSellers"), 50.0},
+                                 {S("BM_MonthlyZOut"), 2000.0},
+                                 {S("BM_DrawerReconcile3"), 300.0},
+                                 {S("BM_ClockOutReads"), 100.0},
+                                 {S("BM_EndOfDay"), 1000.0},
+                                 {S("BM_NameLookup"), 50.0},
+                                 {S("BM_OnHandSumBefore"), 0},
+                                 {S("BM_MonthlyTotalsOldScope"), 0},
+                                 {S("BM_NameLookupScanBefore"), 0}});
 }

@@ -29,11 +29,11 @@ namespace {
 // Change it whenever the data below or the schema changes: a new key builds a new file.
 const QString kDataVersion = QStringLiteral("stock-v1-schema%1").arg(Upgrade::kSchemaVersion);
 
-constexpr int kOrderItemBase = 100000;   // 20 items of the order, 5 open layers each
+constexpr int kOrderItemBase = 100000; // 20 items of the order, 5 open layers each
 constexpr int kLinesPerOrder = 20;
-constexpr int kUsedUpItem = 200000;      // 10,000 used-up layers, then 5 open ones
-constexpr int kFreshItem = 200001;       // 5 open layers only
-constexpr int kProbeItem = 7;            // 200 movements in either table
+constexpr int kUsedUpItem = 200000; // 10,000 used-up layers, then 5 open ones
+constexpr int kFreshItem = 200001; // 5 open layers only
+constexpr int kProbeItem = 7; // 200 movements in either table
 
 void openOrDie(Db::Database& db, const QString& path) {
     QString error;
@@ -104,8 +104,8 @@ QString bigDatabase() {
 
 struct Fixture {
     QTemporaryDir dir;
-    Db::Database small;   // template + 10,000 movements, plus the order's items
-    Db::Database big;     // copy of the 1,000,000-movement database
+    Db::Database small; // template + 10,000 movements, plus the order's items
+    Db::Database big; // copy of the 1,000,000-movement database
     std::unique_ptr<TInvChange> smallEngine;
     std::unique_ptr<TInvChange> bigEngine;
 
@@ -140,8 +140,8 @@ void postOrder(benchmark::State& state, int method) {
     for (auto _ : state) {
         Db::Transaction tx(f.small);
         for (int i = 0; i < kLinesPerOrder; ++i)
-            benchmark::DoNotOptimize(f.smallEngine->AddInvChange(kOrderItemBase + i, InvChangeType::Sold, -1, ++line,
-                                                                 0, QString(), QDateTime()));
+            benchmark::DoNotOptimize(f.smallEngine->AddInvChange(kOrderItemBase + i, InvChangeType::Sold, -1, ++line, 0,
+                                                                 QString(), QDateTime()));
         if (!tx.commit())
             state.SkipWithError("the order did not post");
     }
@@ -189,7 +189,8 @@ void fifoSale(benchmark::State& state, int item) {
     Fixture& f = fixture();
     SetCurrentInvMethod(InvMethod::Fifo);
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.bigEngine->AddInvChange(item, InvChangeType::Sold, -1, 0, 0, QString(), QDateTime()));
+        benchmark::DoNotOptimize(
+            f.bigEngine->AddInvChange(item, InvChangeType::Sold, -1, 0, 0, QString(), QDateTime()));
     SetCurrentInvMethod(InvMethod::WeightedAverage);
 }
 

@@ -18,23 +18,65 @@ namespace {
 constexpr int kLines = 60;
 
 const QStringList& propertyTags() {
-    static const QStringList t{"<propertyname>", "<propertyaddress>", "<propertystate>", "<propertyzip>",
-                               "<propertycity>", "<propertycountry>", "<propertyphone>", "<propertyfax>",
-                               "<date>", "<time>", "<branchcode>", "<propertyvatid>", "<propertytaxid>",
-                               "<propertywebsite>", "<propertyemail>", "<workstationcode>", "<workstationname>",
-                               "<datapath>", "<server>", "<workerfirstname>", "<workerlastname>", "<taxname>",
-                               "<taxname2>", "<taxname3>", "<taxname4>", "<taxname5>", "<taxname6>", "<tipsname>"};
+    static const QStringList t{"<propertyname>",
+                               "<propertyaddress>",
+                               "<propertystate>",
+                               "<propertyzip>",
+                               "<propertycity>",
+                               "<propertycountry>",
+                               "<propertyphone>",
+                               "<propertyfax>",
+                               "<date>",
+                               "<time>",
+                               "<branchcode>",
+                               "<propertyvatid>",
+                               "<propertytaxid>",
+                               "<propertywebsite>",
+                               "<propertyemail>",
+                               "<workstationcode>",
+                               "<workstationname>",
+                               "<datapath>",
+                               "<server>",
+                               "<workerfirstname>",
+                               "<workerlastname>",
+                               "<taxname>",
+                               "<taxname2>",
+                               "<taxname3>",
+                               "<taxname4>",
+                               "<taxname5>",
+                               "<taxname6>",
+                               "<tipsname>"};
     return t;
 }
 
 const QStringList& clientTags() {
-    static const QStringList t{"<clientfirstname>", "<clientlastname>", "<clientphone>", "<clientfax>",
-                               "<clientmobile>", "<clientemail>", "<clientstreet1>", "<clientstreet2>",
-                               "<clientcity>", "<clientzip>", "<clientjobtitle>", "<clientcompany>",
-                               "<clientnote>", "<clientcode>", "<clientbarcode>", "<clientvatid>",
-                               "<clienttaxid>", "<clientwebsite>", "<clientterm>", "<clientbirthdate>",
-                               "<clientaccountbalance>", "<clientaccountlimit>", "<clientauthorizedamount>",
-                               "<clientcfield1>", "<clientcfield2>", "<clientcfield3>", "<clientcfield4>",
+    static const QStringList t{"<clientfirstname>",
+                               "<clientlastname>",
+                               "<clientphone>",
+                               "<clientfax>",
+                               "<clientmobile>",
+                               "<clientemail>",
+                               "<clientstreet1>",
+                               "<clientstreet2>",
+                               "<clientcity>",
+                               "<clientzip>",
+                               "<clientjobtitle>",
+                               "<clientcompany>",
+                               "<clientnote>",
+                               "<clientcode>",
+                               "<clientbarcode>",
+                               "<clientvatid>",
+                               "<clienttaxid>",
+                               "<clientwebsite>",
+                               "<clientterm>",
+                               "<clientbirthdate>",
+                               "<clientaccountbalance>",
+                               "<clientaccountlimit>",
+                               "<clientauthorizedamount>",
+                               "<clientcfield1>",
+                               "<clientcfield2>",
+                               "<clientcfield3>",
+                               "<clientcfield4>",
                                "<clientcfield5>"};
     return t;
 }
@@ -53,18 +95,21 @@ QString makeBill() {
 }
 
 QHash<QString, QVariant> clientRow() {
-    return {{QStringLiteral("fname"), QStringLiteral("Ann")},   {QStringLiteral("lname"), QStringLiteral("Smith")},
-            {QStringLiteral("phone"), QStringLiteral("555")},   {QStringLiteral("street1"), QStringLiteral("12 Long Road")},
-            {QStringLiteral("notes"), QStringLiteral("VIP")},   {QStringLiteral("accountbalance"), 10.0},
-            {QStringLiteral("accountlimit"), 100.0},           {QStringLiteral("code"), QStringLiteral("C1")}};
+    return {
+        {QStringLiteral("fname"), QStringLiteral("Ann")}, {QStringLiteral("lname"), QStringLiteral("Smith")},
+        {QStringLiteral("phone"), QStringLiteral("555")}, {QStringLiteral("street1"), QStringLiteral("12 Long Road")},
+        {QStringLiteral("notes"), QStringLiteral("VIP")}, {QStringLiteral("accountbalance"), 10.0},
+        {QStringLiteral("accountlimit"), 100.0},          {QStringLiteral("code"), QStringLiteral("C1")}};
 }
 
 void setUpConfig() {
     if (POSUtils::ConfigIni())
         return;
     POSUtils::SetConfigIni(std::make_unique<TVelmorMemIniFile>());
-    POSUtils::ConfigIni()->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"), QStringLiteral("Blue Cafe"));
-    POSUtils::ConfigIni()->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Adr"), QStringLiteral("1 Main St"));
+    POSUtils::ConfigIni()->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
+                                       QStringLiteral("Blue Cafe"));
+    POSUtils::ConfigIni()->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Adr"),
+                                       QStringLiteral("1 Main St"));
 }
 
 void BM_Bill_PlainReplace(benchmark::State& state) {

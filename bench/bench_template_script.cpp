@@ -17,9 +17,10 @@ constexpr int kStretches = 20;
 
 const QStringList& tagNames() {
     static const QStringList names = [] {
-        QStringList n{"<propertyname>", "<orderno>", "<date>", "<time>", "<waiter>", "<table>", "<total>", "<tax>",
-                      "<subtotal>", "<paid>", "<change>", "<clientfirstname>", "<clientlastname>", "<vatid>",
-                      "<itemname>", "<qty>", "<price>", "<amount>", "<discount>", "<tip>"};
+        QStringList n{"<propertyname>",   "<orderno>", "<date>",     "<time>", "<waiter>", "<table>",
+                      "<total>",          "<tax>",     "<subtotal>", "<paid>", "<change>", "<clientfirstname>",
+                      "<clientlastname>", "<vatid>",   "<itemname>", "<qty>",  "<price>",  "<amount>",
+                      "<discount>",       "<tip>"};
         return n;
     }();
     return names;
@@ -29,14 +30,18 @@ const QStringList& tagNames() {
 QString stretch(int i) {
     switch (i % 4) {
     case 0:
-        return QStringLiteral("<% var n = %1 if (gr(n, 2)) { puts(\"Free dessert with this bill\") } else { puts(\"Thank you\") } %>").arg(i);
+        return QStringLiteral("<% var n = %1 if (gr(n, 2)) { puts(\"Free dessert with this bill\") } else { "
+                              "puts(\"Thank you\") } %>")
+            .arg(i);
     case 1:
-        return QStringLiteral("<% var i = 40 var r = \"\" while (gr(i, 0)) { set r = cat(r, \"-\") set i = dec(i) } puts(r) %>");
+        return QStringLiteral(
+            "<% var i = 40 var r = \"\" while (gr(i, 0)) { set r = cat(r, \"-\") set i = dec(i) } puts(r) %>");
     case 2:
-        return QStringLiteral("<% fun pad%1(s, w) { var t = trim(s) while (less(len(t), w)) { set t = cat(t, \" \") } return t } "
-                              "puts(cat(pad%1(\"Coffee \\\"large\\\"\", 24), \"2.50\")) %>").arg(i);
-    default:
-        return QStringLiteral("<% var a = \"C:\\\\bills\\\\%1.txt\" puts(copy(a, 0, sub(len(a), 4))) %>").arg(i);
+        return QStringLiteral(
+                   "<% fun pad%1(s, w) { var t = trim(s) while (less(len(t), w)) { set t = cat(t, \" \") } return t } "
+                   "puts(cat(pad%1(\"Coffee \\\"large\\\"\", 24), \"2.50\")) %>")
+            .arg(i);
+    default: return QStringLiteral("<% var a = \"C:\\\\bills\\\\%1.txt\" puts(copy(a, 0, sub(len(a), 4))) %>").arg(i);
     }
 }
 

@@ -90,7 +90,7 @@ void BM_ShowTranslated(benchmark::State& state) {
         f.window->hide();
         f.setTexts(f.designed);
         state.ResumeTiming();
-        f.window->show();  // the show filter translates it
+        f.window->show(); // the show filter translates it
     }
     f.window->hide();
 }
@@ -141,9 +141,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     agTranslator::InstallFormTranslation();
-    const int rc = Bench::RunWithRatios(argc, argv,
-                                        {{QStringLiteral("BM_ShowTranslated"), QStringLiteral("BM_ShowSettingTextsDirectly"), 2.0},
-                                         {QStringLiteral("BM_TranslateForm"), QStringLiteral("BM_SetTextsDirectly"), 0}});
+    const int rc =
+        Bench::RunWithRatios(argc, argv,
+                             {{QStringLiteral("BM_ShowTranslated"), QStringLiteral("BM_ShowSettingTextsDirectly"), 2.0},
+                              {QStringLiteral("BM_TranslateForm"), QStringLiteral("BM_SetTextsDirectly"), 0}});
     g_fixture.reset();
     return rc;
 }

@@ -59,88 +59,119 @@ struct CloseDay {
     }
 
     void fill() {
-        workstation = Db::Sql::value(db, S("insert into Workstation (name) values ('Bench') returning workstationid")).toInt();
-        Db::Sql::exec(db, S("execute block as declare i integer = 0; begin "
-                            "while (i < 8) do begin insert into PayOption (name, mediatype, countmedia, depaccount) "
-                            "values ('Pay ' || :i, iif(:i = 0, 1, 0), iif(:i < 3, '1', '0'), 'Acc ' || :i); i = i + 1; end "
-                            "i = 0; while (i < 10) do begin insert into ItemCat (name, code) values ('Cat ' || :i, 'C' || :i); "
-                            "i = i + 1; end "
-                            "i = 0; while (i < 200) do begin insert into Item (code, name, price, itemcatid, status, issaleitem, "
-                            "applytax5, applytax6) values ('I' || :i, 'Item ' || :i, 1 + mod(:i, 17), "
-                            "(select min(itemcatid) from ItemCat) + mod(:i, 10), 0, '1', '0', '0'); i = i + 1; end "
-                            "i = 0; while (i < 3) do begin insert into OrderType (name, code, series, ticketcount, calctax, "
-                            "calctax2, calctax3, calctax4, calctax5, calctax6, chargetips) values ('Type ' || :i, 'T' || :i, "
-                            "'S' || :i, 100000, '1', '0', '0', '0', '0', '0', '0'); i = i + 1; end end"));
+        workstation =
+            Db::Sql::value(db, S("insert into Workstation (name) values ('Bench') returning workstationid")).toInt();
+        Db::Sql::exec(
+            db, S("execute block as declare i integer = 0; begin "
+                  "while (i < 8) do begin insert into PayOption (name, mediatype, countmedia, depaccount) "
+                  "values ('Pay ' || :i, iif(:i = 0, 1, 0), iif(:i < 3, '1', '0'), 'Acc ' || :i); i = i + 1; end "
+                  "i = 0; while (i < 10) do begin insert into ItemCat (name, code) values ('Cat ' || :i, 'C' || :i); "
+                  "i = i + 1; end "
+                  "i = 0; while (i < 200) do begin insert into Item (code, name, price, itemcatid, status, issaleitem, "
+                  "applytax5, applytax6) values ('I' || :i, 'Item ' || :i, 1 + mod(:i, 17), "
+                  "(select min(itemcatid) from ItemCat) + mod(:i, 10), 0, '1', '0', '0'); i = i + 1; end "
+                  "i = 0; while (i < 3) do begin insert into OrderType (name, code, series, ticketcount, calctax, "
+                  "calctax2, calctax3, calctax4, calctax5, calctax6, chargetips) values ('Type ' || :i, 'T' || :i, "
+                  "'S' || :i, 100000, '1', '0', '0', '0', '0', '0', '0'); i = i + 1; end end"));
         // 40 earlier closes of 2,500 orders, then the day's close.
-        Db::Sql::exec(db, S(
-            "execute block as declare s integer = 0; declare i integer; declare o integer; declare l integer; "
-            "declare item0 integer; declare pay0 integer; declare type0 integer; declare site integer; "
-            "declare drawer integer; begin "
-            "select min(itemid) from Item where code starting with 'I' into :item0; "
-            "select min(payoptionid) from PayOption where name starting with 'Pay ' into :pay0; "
-            "select min(ordertypeid) from OrderType where code starting with 'T' into :type0; "
-            "while (s < 40) do begin "
-            "  insert into ZSite (workerid, sdate) values (1, dateadd(:s - 60 day to current_timestamp)) returning zsiteid into :site; "
-            "  insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (1, 1, current_timestamp, :site) "
-            "    returning zdrawerid into :drawer; "
-            "  i = 0; while (i < 2500) do begin "
-            "    insert into SOrder (orderno, ordertype, ordertypeid, status, partscount, subtotal, discount, tax, tax2, tax3, "
-            "      tax4, tax5, tax6, tips, total, taxabletotal, zsiteid, zdrawerid) values (:i, 1, :type0 + mod(:i, 3), 3, 1, 10, "
-            "      0, 1, 0, 0, 0, 0, 0, 0, 11, 10, :site, :drawer) returning orderid into :o; "
-            "    insert into MenuItem (orderid, itemid, qty, price) values (:o, :item0 + mod(:i, 200), 1, 4) returning menuitemid into :l; "
-            "    insert into MenuMod (menuitemid, qty, price) values (:l, 1, 2); "
-            "    insert into MenuItem (orderid, itemid, qty, price) values (:o, :item0 + mod(:i + 7, 200), 1, 4); "
-            "    insert into OrderPmnt (orderid, paidforid, payoptionid, net, paid, status, zsiteid, zdrawerid, workstationid) "
-            "      values (:o, 0, :pay0 + mod(:i, 8), 11, 11, 3, :site, :drawer, 1); "
-            "    i = i + 1; end "
-            "  s = s + 1; end end"));
-        site = Db::Sql::value(db, S("insert into ZSite (workerid, sdate) values (1, current_timestamp) returning zsiteid")).toInt();
-        Db::Sql::exec(db, QStringLiteral(
-            "execute block as declare i integer = 0; declare k integer; declare o integer; declare l integer; "
-            "declare item0 integer; declare pay0 integer; declare type0 integer; declare d0 integer; begin "
-            "select min(itemid) from Item where code starting with 'I' into :item0; "
-            "select min(payoptionid) from PayOption where name starting with 'Pay ' into :pay0; "
-            "select min(ordertypeid) from OrderType where code starting with 'T' into :type0; "
-            "insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (%2, 1, current_timestamp, %1) "
-            "  returning zdrawerid into :d0; "
-            "insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (%2, 1, current_timestamp, %1); "
-            "insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (%2, 1, current_timestamp, %1); "
-            "k = 0; while (k < 3) do begin "
-            "  insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid, zsiteid) "
-            "    values (%2, 1, :pay0, 100, 900, 100, :d0 + :k, %1); "
-            "  insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid, zsiteid) "
-            "    values (%2, 1, :pay0 + 1, 0, 700, 0, :d0 + :k, %1); "
-            "  insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid, zsiteid) "
-            "    values (%2, 1, :pay0 + 2, 0, 300, 0, :d0 + :k, %1); "
-            "  insert into OrderTypeSeq (firstno, lastno, series, ordertypeid, zsiteid) values (1, 1700, 'S' || :k, :type0 + :k, %1); "
-            "  k = k + 1; end "
-            "while (i < 5000) do begin "
-            "  insert into SOrder (orderno, ordertype, ordertypeid, status, partscount, clientid, subtotal, discount, tax, tax2, "
-            "    tax3, tax4, tax5, tax6, tips, total, taxabletotal, zsiteid, zdrawerid, workstationid) values (:i, 1, "
-            "    :type0 + mod(:i, 3), 3, iif(mod(:i, 50) = 0, 2, 1), iif(mod(:i, 9) = 0, 1, null), "
-            "    iif(mod(:i, 40) = 0, -12.5, 22.5), 0.5, 2.2, 0, 0, 0, 0, 0, iif(mod(:i, 5) = 0, 2, 0), "
-            "    iif(mod(:i, 40) = 0, -13.75, 24.2 + iif(mod(:i, 5) = 0, 2, 0)), 22, %1, :d0 + mod(:i, 3), %2) "
-            "    returning orderid into :o; "
-            "  k = 0; while (k < 5) do begin "
-            "    insert into MenuItem (orderid, itemid, qty, price) values (:o, :item0 + mod(:i * 5 + :k, 200), 1 + mod(:k, 2), "
-            "      iif(mod(:i, 40) = 0, -2.5, 2.5 + mod(:k, 3))) returning menuitemid into :l; "
-            "    if (mod(:k, 2) = 0 and :k < 4) then insert into MenuMod (menuitemid, qty, price) values (:l, 1, 0.75); "
-            "    if (mod(:i, 2) = 0 and :k = 4) then insert into MenuMod (menuitemid, qty, price) values (:l, 2, 0.5); "
-            "    k = k + 1; end "
-            "  insert into OrderPmnt (orderid, paidforid, payoptionid, net, paid, status, zsiteid, zdrawerid, workstationid) "
-            "    values (:o, 0, :pay0 + mod(:i, 8), 24.2, 24.2, 3, %1, :d0 + mod(:i, 3), %2); "
-            "  if (mod(:i, 5) = 0) then insert into OrderPmnt (orderid, paidforid, payoptionid, net, paid, status, zsiteid, "
-            "    zdrawerid, workstationid) values (:o, 1, :pay0 + mod(:i, 8), 2, 2, 3, %1, :d0 + mod(:i, 3), %2); "
-            "  i = i + 1; end end").arg(site).arg(workstation));
+        Db::Sql::exec(
+            db,
+            S("execute block as declare s integer = 0; declare i integer; declare o integer; declare l integer; "
+              "declare item0 integer; declare pay0 integer; declare type0 integer; declare site integer; "
+              "declare drawer integer; begin "
+              "select min(itemid) from Item where code starting with 'I' into :item0; "
+              "select min(payoptionid) from PayOption where name starting with 'Pay ' into :pay0; "
+              "select min(ordertypeid) from OrderType where code starting with 'T' into :type0; "
+              "while (s < 40) do begin "
+              "  insert into ZSite (workerid, sdate) values (1, dateadd(:s - 60 day to current_timestamp)) returning "
+              "zsiteid into :site; "
+              "  insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (1, 1, current_timestamp, :site) "
+              "    returning zdrawerid into :drawer; "
+              "  i = 0; while (i < 2500) do begin "
+              "    insert into SOrder (orderno, ordertype, ordertypeid, status, partscount, subtotal, discount, tax, "
+              "tax2, tax3, "
+              "      tax4, tax5, tax6, tips, total, taxabletotal, zsiteid, zdrawerid) values (:i, 1, :type0 + mod(:i, "
+              "3), 3, 1, 10, "
+              "      0, 1, 0, 0, 0, 0, 0, 0, 11, 10, :site, :drawer) returning orderid into :o; "
+              "    insert into MenuItem (orderid, itemid, qty, price) values (:o, :item0 + mod(:i, 200), 1, 4) "
+              "returning menuitemid into :l; "
+              "    insert into MenuMod (menuitemid, qty, price) values (:l, 1, 2); "
+              "    insert into MenuItem (orderid, itemid, qty, price) values (:o, :item0 + mod(:i + 7, 200), 1, 4); "
+              "    insert into OrderPmnt (orderid, paidforid, payoptionid, net, paid, status, zsiteid, zdrawerid, "
+              "workstationid) "
+              "      values (:o, 0, :pay0 + mod(:i, 8), 11, 11, 3, :site, :drawer, 1); "
+              "    i = i + 1; end "
+              "  s = s + 1; end end"));
+        site =
+            Db::Sql::value(db, S("insert into ZSite (workerid, sdate) values (1, current_timestamp) returning zsiteid"))
+                .toInt();
+        Db::Sql::exec(
+            db,
+            QStringLiteral(
+                "execute block as declare i integer = 0; declare k integer; declare o integer; declare l integer; "
+                "declare item0 integer; declare pay0 integer; declare type0 integer; declare d0 integer; begin "
+                "select min(itemid) from Item where code starting with 'I' into :item0; "
+                "select min(payoptionid) from PayOption where name starting with 'Pay ' into :pay0; "
+                "select min(ordertypeid) from OrderType where code starting with 'T' into :type0; "
+                "insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (%2, 1, current_timestamp, %1) "
+                "  returning zdrawerid into :d0; "
+                "insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (%2, 1, current_timestamp, %1); "
+                "insert into ZDrawer (workstationid, workerid, sdate, zsiteid) values (%2, 1, current_timestamp, %1); "
+                "k = 0; while (k < 3) do begin "
+                "  insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid, "
+                "zsiteid) "
+                "    values (%2, 1, :pay0, 100, 900, 100, :d0 + :k, %1); "
+                "  insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid, "
+                "zsiteid) "
+                "    values (%2, 1, :pay0 + 1, 0, 700, 0, :d0 + :k, %1); "
+                "  insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid, "
+                "zsiteid) "
+                "    values (%2, 1, :pay0 + 2, 0, 300, 0, :d0 + :k, %1); "
+                "  insert into OrderTypeSeq (firstno, lastno, series, ordertypeid, zsiteid) values (1, 1700, 'S' || "
+                ":k, :type0 + :k, %1); "
+                "  k = k + 1; end "
+                "while (i < 5000) do begin "
+                "  insert into SOrder (orderno, ordertype, ordertypeid, status, partscount, clientid, subtotal, "
+                "discount, tax, tax2, "
+                "    tax3, tax4, tax5, tax6, tips, total, taxabletotal, zsiteid, zdrawerid, workstationid) values (:i, "
+                "1, "
+                "    :type0 + mod(:i, 3), 3, iif(mod(:i, 50) = 0, 2, 1), iif(mod(:i, 9) = 0, 1, null), "
+                "    iif(mod(:i, 40) = 0, -12.5, 22.5), 0.5, 2.2, 0, 0, 0, 0, 0, iif(mod(:i, 5) = 0, 2, 0), "
+                "    iif(mod(:i, 40) = 0, -13.75, 24.2 + iif(mod(:i, 5) = 0, 2, 0)), 22, %1, :d0 + mod(:i, 3), %2) "
+                "    returning orderid into :o; "
+                "  k = 0; while (k < 5) do begin "
+                "    insert into MenuItem (orderid, itemid, qty, price) values (:o, :item0 + mod(:i * 5 + :k, 200), 1 "
+                "+ mod(:k, 2), "
+                "      iif(mod(:i, 40) = 0, -2.5, 2.5 + mod(:k, 3))) returning menuitemid into :l; "
+                "    if (mod(:k, 2) = 0 and :k < 4) then insert into MenuMod (menuitemid, qty, price) values (:l, 1, "
+                "0.75); "
+                "    if (mod(:i, 2) = 0 and :k = 4) then insert into MenuMod (menuitemid, qty, price) values (:l, 2, "
+                "0.5); "
+                "    k = k + 1; end "
+                "  insert into OrderPmnt (orderid, paidforid, payoptionid, net, paid, status, zsiteid, zdrawerid, "
+                "workstationid) "
+                "    values (:o, 0, :pay0 + mod(:i, 8), 24.2, 24.2, 3, %1, :d0 + mod(:i, 3), %2); "
+                "  if (mod(:i, 5) = 0) then insert into OrderPmnt (orderid, paidforid, payoptionid, net, paid, status, "
+                "zsiteid, "
+                "    zdrawerid, workstationid) values (:o, 1, :pay0 + mod(:i, 8), 2, 2, 3, %1, :d0 + mod(:i, 3), %2); "
+                "  i = i + 1; end end")
+                .arg(site)
+                .arg(workstation));
         Db::Sql::exec(db, S("insert into Template (name, body, templatetype) values ('Close', ?, 4)"),
                       {S("<report>\r\n<items><itemcode> <itemname> <itemqty> x <itemprice> = <itemtotal>\r\n</items>"
                          "<itemcats><itemcatname>: <itemcatqty> <itemcattotal>\r\n</itemcats>")});
         std::fprintf(stderr, "orders %d, lines %d, modifier lines %d, payments %d of the day\n",
                      Db::Sql::value(db, S("select count(*) from SOrder where zsiteid=?"), {site}).toInt(),
-                     Db::Sql::value(db, S("select count(*) from MenuItem m join SOrder o on o.orderid=m.orderid "
-                                          "where o.zsiteid=?"), {site}).toInt(),
-                     Db::Sql::value(db, S("select count(*) from MenuMod d join MenuItem m on m.menuitemid=d.menuitemid "
-                                          "join SOrder o on o.orderid=m.orderid where o.zsiteid=?"), {site}).toInt(),
+                     Db::Sql::value(db,
+                                    S("select count(*) from MenuItem m join SOrder o on o.orderid=m.orderid "
+                                      "where o.zsiteid=?"),
+                                    {site})
+                         .toInt(),
+                     Db::Sql::value(db,
+                                    S("select count(*) from MenuMod d join MenuItem m on m.menuitemid=d.menuitemid "
+                                      "join SOrder o on o.orderid=m.orderid where o.zsiteid=?"),
+                                    {site})
+                         .toInt(),
                      Db::Sql::value(db, S("select count(*) from OrderPmnt where zsiteid=?"), {site}).toInt());
     }
 };
@@ -195,35 +226,45 @@ void rawQueries(Db::Database& db, int site, bool iifCondition) {
     const QString scopeP = iifCondition ? S(" IIF(OrderPmnt.zsiteid is null,0,OrderPmnt.zsiteid)=%1 ").arg(site)
                                         : S(" OrderPmnt.zsiteid = :scopeno ");
     const Db::Params p = iifCondition ? Db::Params{} : Db::Params{{S("scopeno"), site}};
-    drain(db, S("select * from template where templatetype=:templatetype order by templateid"), {{S("templatetype"), 4}});
+    drain(db, S("select * from template where templatetype=:templatetype order by templateid"),
+          {{S("templatetype"), 4}});
     drain(db, S("select first 1 zsiteid, sdate, workerid from ZSite order by zsiteid desc"));
     drain(db, S("select fname, lname from Worker where workerid=:id"), {{S("id"), 1}});
-    const QString totals = S("select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), sum(tax5), "
-                             "sum(tax6), sum(tips), sum(total), sum(taxabletotal), sum(taxabletotal2), sum(taxabletotal3), "
-                             "sum(taxabletotal4), sum(taxabletotal5), sum(taxabletotal6), count(orderid), count(clientid) "
-                             "from SOrder where ") + scope;
+    const QString totals =
+        S("select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), sum(tax5), "
+          "sum(tax6), sum(tips), sum(total), sum(taxabletotal), sum(taxabletotal2), sum(taxabletotal3), "
+          "sum(taxabletotal4), sum(taxabletotal5), sum(taxabletotal6), count(orderid), count(clientid) "
+          "from SOrder where ") +
+        scope;
     for (const char* extra : {"", "and total<0", "and total>=0"})
         drain(db, totals + QLatin1String(extra), p);
     QSqlQuery methods = Db::Sql::select(
         db,
-        S("select PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, PayOption.depaccount, "
-          "sum(OrderPmnt.net) from PayOption inner join OrderPmnt on OrderPmnt.payoptionid=PayOption.payoptionid where ") +
-            scopeP + S(" group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
-                       "PayOption.depaccount order by PayOption.payoptionid"),
+        S("select PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
+          "PayOption.depaccount, "
+          "sum(OrderPmnt.net) from PayOption inner join OrderPmnt on OrderPmnt.payoptionid=PayOption.payoptionid "
+          "where ") +
+            scopeP +
+            S(" group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
+              "PayOption.depaccount order by PayOption.payoptionid"),
         p);
     while (methods.next()) {
         Db::Params mp = p;
         mp.add(S("payoptionid"), methods.value(0));
         if (methods.value(3).toString() == QLatin1String("1"))
-            drain(db, S("select sum(zbegin), sum(zcount), sum(zleave) from ZMediaCount where payoptionid=:payoptionid and ") +
-                          (iifCondition ? S(" IIF(ZMediaCount.zsiteid is null,0,ZMediaCount.zsiteid)=%1 ").arg(site)
-                                        : S(" ZMediaCount.zsiteid = :scopeno ")),
-                  mp);
-        drain(db, S("select sum(OrderPmnt.net) from OrderPmnt inner join SOrder on OrderPmnt.orderid=SOrder.orderid+0 where "
-                    "OrderPmnt.paidforid=1 and OrderPmnt.payoptionid=:payoptionid and ") +
-                      (iifCondition ? S(" IIF(SOrder.zsiteid is null,0,SOrder.zsiteid)=%1 ").arg(site)
-                                    : S(" SOrder.zsiteid = :scopeno ")),
-              mp);
+            drain(
+                db,
+                S("select sum(zbegin), sum(zcount), sum(zleave) from ZMediaCount where payoptionid=:payoptionid and ") +
+                    (iifCondition ? S(" IIF(ZMediaCount.zsiteid is null,0,ZMediaCount.zsiteid)=%1 ").arg(site)
+                                  : S(" ZMediaCount.zsiteid = :scopeno ")),
+                mp);
+        drain(
+            db,
+            S("select sum(OrderPmnt.net) from OrderPmnt inner join SOrder on OrderPmnt.orderid=SOrder.orderid+0 where "
+              "OrderPmnt.paidforid=1 and OrderPmnt.payoptionid=:payoptionid and ") +
+                (iifCondition ? S(" IIF(SOrder.zsiteid is null,0,SOrder.zsiteid)=%1 ").arg(site)
+                              : S(" SOrder.zsiteid = :scopeno ")),
+            mp);
     }
     if (!iifCondition) {
         QList<XZOutReports::ItemSalesRow> items;

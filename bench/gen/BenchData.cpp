@@ -86,7 +86,7 @@ struct CacheLock {
     QLockFile lock;
     CacheLock() : lock(QDir(cacheDir()).filePath(GeneratedDatabaseName() + QStringLiteral(".lock"))) {
         QDir().mkpath(cacheDir());
-        lock.setStaleLockTime(0);   // a build takes minutes; only a dead owner frees the lock early
+        lock.setStaleLockTime(0); // a build takes minutes; only a dead owner frees the lock early
     }
     bool take() {
         if (lock.tryLock(0))

@@ -21,19 +21,14 @@ QString fieldExpression(const BulkLoader::Column& c, int position) {
     const QString raw = QStringLiteral("substring(d.s from r.p + %1 for %2)").arg(position).arg(c.width);
     const QString value = c.nullable ? QStringLiteral("nullif(trim(%1), '')").arg(raw) : raw;
     switch (c.kind) {
-    case BulkLoader::Kind::Int:
-        return QStringLiteral("cast(%1 as integer)").arg(value);
-    case BulkLoader::Kind::Money:
-        return QStringLiteral("cast(cast(%1 as bigint) as decimal(18,4)) / 10000").arg(value);
-    case BulkLoader::Kind::Float:
-        return QStringLiteral("cast(%1 as double precision)").arg(value);
-    case BulkLoader::Kind::Text:
-        return QStringLiteral("nullif(trim(%1), '')").arg(raw);
+    case BulkLoader::Kind::Int: return QStringLiteral("cast(%1 as integer)").arg(value);
+    case BulkLoader::Kind::Money: return QStringLiteral("cast(cast(%1 as bigint) as decimal(18,4)) / 10000").arg(value);
+    case BulkLoader::Kind::Float: return QStringLiteral("cast(%1 as double precision)").arg(value);
+    case BulkLoader::Kind::Text: return QStringLiteral("nullif(trim(%1), '')").arg(raw);
     case BulkLoader::Kind::Time:
         return QStringLiteral("dateadd(cast(%1 as integer) second to timestamp '%2')")
             .arg(value, QLatin1String(BulkLoader::kEpoch));
-    case BulkLoader::Kind::Flag:
-        return raw;
+    case BulkLoader::Kind::Flag: return raw;
     }
     return raw;
 }
@@ -53,16 +48,16 @@ BulkLoader::BulkLoader(Db::Database& db, const QString& table, std::vector<Colum
         throw std::logic_error("bulk row wider than one batch");
     const int bytes = m_batchRows * m_rowWidth;
     // r.p walks the row starts 1, 1 + w, 1 + 2w ... of the packed text d.s.
-    const QString sql = QStringLiteral(
-        "insert into %1 (%2) "
-        "with recursive d (s) as (select cast(? as varchar(%3) character set none) from rdb$database), "
-        "r (p) as (select 1 from rdb$database union all "
-        "select r.p + %4 from r, d where r.p + %4 < char_length(d.s)) "
-        "select %5 from r cross join d")
-        .arg(table, names.join(QLatin1Char(',')))
-        .arg(bytes)
-        .arg(m_rowWidth)
-        .arg(expressions.join(QLatin1Char(',')));
+    const QString sql =
+        QStringLiteral("insert into %1 (%2) "
+                       "with recursive d (s) as (select cast(? as varchar(%3) character set none) from rdb$database), "
+                       "r (p) as (select 1 from rdb$database union all "
+                       "select r.p + %4 from r, d where r.p + %4 < char_length(d.s)) "
+                       "select %5 from r cross join d")
+            .arg(table, names.join(QLatin1Char(',')))
+            .arg(bytes)
+            .arg(m_rowWidth)
+            .arg(expressions.join(QLatin1Char(',')));
     m_sql = sql;
     renew();
     m_buffer.reserve(bytes);

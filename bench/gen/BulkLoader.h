@@ -21,18 +21,18 @@ namespace Bench {
 class BulkLoader {
 public:
     enum class Kind {
-        Int,     // integer or smallint
-        Money,   // decimal(18,4), given in ten-thousandths
-        Float,   // float or double precision, written with four decimals
-        Text,    // ASCII text; empty is stored as NULL
-        Time,    // timestamp, given in seconds after kEpoch
-        Flag,    // char(1) '0' / '1'
+        Int, // integer or smallint
+        Money, // decimal(18,4), given in ten-thousandths
+        Float, // float or double precision, written with four decimals
+        Text, // ASCII text; empty is stored as NULL
+        Time, // timestamp, given in seconds after kEpoch
+        Flag, // char(1) '0' / '1'
     };
     struct Column {
         const char* name;
         Kind kind;
-        int width;              // characters of the packed field (Flag: 1)
-        bool nullable = false;  // a blank field is stored as NULL
+        int width; // characters of the packed field (Flag: 1)
+        bool nullable = false; // a blank field is stored as NULL
     };
 
     // Seconds of Time fields count from this moment ("2020-01-01 00:00:00").
@@ -44,11 +44,11 @@ public:
     BulkLoader& operator=(const BulkLoader&) = delete;
 
     // The fields of one row, in column order; endRow() sends the batch when it is full.
-    BulkLoader& add(qint64 value);             // Int, Money, Time
-    BulkLoader& addFloat(double value);        // Float
-    BulkLoader& addText(const QByteArray& t);  // Text
-    BulkLoader& addFlag(bool on);              // Flag
-    BulkLoader& addNull();                     // any nullable column
+    BulkLoader& add(qint64 value); // Int, Money, Time
+    BulkLoader& addFloat(double value); // Float
+    BulkLoader& addText(const QByteArray& t); // Text
+    BulkLoader& addFlag(bool on); // Flag
+    BulkLoader& addNull(); // any nullable column
     void endRow();
     // Sends the rows still waiting (before a commit).
     void flush();

@@ -37,7 +37,7 @@ using Kind = BulkLoader::Kind;
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) {
-        for (auto& word : m_s) {   // splitmix64 spreads the seed over the state
+        for (auto& word : m_s) { // splitmix64 spreads the seed over the state
             seed += 0x9E3779B97F4A7C15ull;
             std::uint64_t z = seed;
             z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -87,7 +87,7 @@ const QDate kFirstDay(2023, 1, 1);
 const QDate kLastDay(2024, 12, 31);
 
 qint64 secondsOf(const QDate& day) {
-    return QDate(2020, 1, 1).daysTo(day) * kDay;   // BulkLoader::kEpoch
+    return QDate(2020, 1, 1).daysTo(day) * kDay; // BulkLoader::kEpoch
 }
 
 // Rounds n / d half to even (d > 0); money is kept in ten-thousandths and rounded to cents.
@@ -100,7 +100,7 @@ qint64 divRoundEven(qint64 n, qint64 d) {
         ++q;
     return negative ? -q : q;
 }
-qint64 toCents4(qint64 numerator, qint64 denominator) {   // numerator/denominator ten-thousandths → whole cents
+qint64 toCents4(qint64 numerator, qint64 denominator) { // numerator/denominator ten-thousandths → whole cents
     return divRoundEven(numerator, denominator * 100) * 100;
 }
 
@@ -114,34 +114,32 @@ QByteArray ean13(int prefix, qint64 number) {
     return digits;
 }
 
-const char* const kCategoryNames[] = {"Coffee", "Tea", "Soft Drinks", "Juices", "Beer", "Wine", "Spirits",
-                                      "Breakfast", "Starters", "Soups", "Salads", "Pasta", "Pizza", "Burgers",
-                                      "Grill", "Fish", "Vegetarian", "Sides", "Desserts", "Ice Cream", "Bakery",
-                                      "Snacks", "Deli", "Groceries", "Household"};
-const char* const kAdjectives[] = {"Classic", "Spicy", "Sweet", "Fresh", "Smoked", "Golden", "Crispy", "Mild",
-                                   "Large", "Small", "Double", "Organic", "House", "Grilled", "Iced", "Hot"};
-const char* const kNouns[] = {"Latte", "Espresso", "Lemonade", "Cola", "Lager", "Merlot", "Omelette", "Bruschetta",
-                              "Soup", "Salad", "Penne", "Margherita", "Burger", "Steak", "Salmon", "Falafel",
-                              "Fries", "Cheesecake", "Sorbet", "Croissant", "Pretzel", "Ham", "Rice", "Soap"};
-const char* const kFirstNames[] = {"Anna", "Ben", "Clara", "David", "Eva", "Felix", "Greta", "Hugo", "Ida",
-                                   "Jonas", "Katrin", "Leon", "Mia", "Noah", "Olga", "Paul", "Rosa", "Sam",
-                                   "Tina", "Ugo", "Vera", "Walter", "Xenia", "Yusuf", "Zoe"};
-const char* const kLastNames[] = {"Adler", "Brandt", "Costa", "Dimitrov", "Ek", "Fischer", "Garcia", "Horvat",
-                                  "Ivanova", "Jensen", "Kowalski", "Lang", "Moreau", "Novak", "Olsen", "Petrov",
-                                  "Quinn", "Rossi", "Schmidt", "Toth", "Urban", "Varga", "Weber", "Young"};
-const char* const kCities[] = {"Northport", "Eastfield", "Southgate", "Westbrook", "Millbrook", "Riverside",
-                               "Hillcrest", "Lakeview"};
-template <size_t N>
-const char* pick(Rng& rng, const char* const (&list)[N]) {
-    return list[rng.below(int(N))];
-}
+const char* const kCategoryNames[] = {
+    "Coffee",   "Tea",       "Soft Drinks", "Juices", "Beer",    "Wine",      "Spirits",  "Breakfast",  "Starters",
+    "Soups",    "Salads",    "Pasta",       "Pizza",  "Burgers", "Grill",     "Fish",     "Vegetarian", "Sides",
+    "Desserts", "Ice Cream", "Bakery",      "Snacks", "Deli",    "Groceries", "Household"};
+const char* const kAdjectives[] = {"Classic", "Spicy", "Sweet",  "Fresh",   "Smoked", "Golden",  "Crispy", "Mild",
+                                   "Large",   "Small", "Double", "Organic", "House",  "Grilled", "Iced",   "Hot"};
+const char* const kNouns[] = {"Latte",    "Espresso",   "Lemonade", "Cola",    "Lager", "Merlot",
+                              "Omelette", "Bruschetta", "Soup",     "Salad",   "Penne", "Margherita",
+                              "Burger",   "Steak",      "Salmon",   "Falafel", "Fries", "Cheesecake",
+                              "Sorbet",   "Croissant",  "Pretzel",  "Ham",     "Rice",  "Soap"};
+const char* const kFirstNames[] = {"Anna",  "Ben",    "Clara", "David",  "Eva",   "Felix", "Greta", "Hugo", "Ida",
+                                   "Jonas", "Katrin", "Leon",  "Mia",    "Noah",  "Olga",  "Paul",  "Rosa", "Sam",
+                                   "Tina",  "Ugo",    "Vera",  "Walter", "Xenia", "Yusuf", "Zoe"};
+const char* const kLastNames[] = {"Adler",   "Brandt", "Costa",    "Dimitrov", "Ek",     "Fischer", "Garcia", "Horvat",
+                                  "Ivanova", "Jensen", "Kowalski", "Lang",     "Moreau", "Novak",   "Olsen",  "Petrov",
+                                  "Quinn",   "Rossi",  "Schmidt",  "Toth",     "Urban",  "Varga",   "Weber",  "Young"};
+const char* const kCities[] = {"Northport", "Eastfield", "Southgate", "Westbrook",
+                               "Millbrook", "Riverside", "Hillcrest", "Lakeview"};
+template <size_t N> const char* pick(Rng& rng, const char* const (&list)[N]) { return list[rng.below(int(N))]; }
 
 struct ItemRow {
     int id;
-    qint64 price;   // ten-thousandths, whole cents
+    qint64 price; // ten-thousandths, whole cents
     qint64 cost;
-    int modCat;     // index into the modifier categories, -1 none
-    int stock;      // index into the stock items, -1 not a stock item
+    int modCat; // index into the modifier categories, -1 none
+    int stock; // index into the stock items, -1 not a stock item
 };
 struct StockState {
     int itemId;
@@ -219,7 +217,7 @@ private:
 
     std::vector<int> m_categoryIds, m_modCatIds, m_workerIds, m_workstationIds, m_tableIds, m_clientTypeIds;
     std::array<int, 4> m_orderTypeIds{};
-    std::vector<std::vector<ModifierRow>> m_modifiers;   // per modifier category
+    std::vector<std::vector<ModifierRow>> m_modifiers; // per modifier category
     std::vector<ItemRow> m_items;
     std::vector<StockState> m_stock;
     std::vector<ClientRow> m_clients;
@@ -250,24 +248,24 @@ void Generator::checkEmpty() {
 void Generator::setIndexesActive(bool active) {
     if (!active) {
         QSqlQuery q = Db::Sql::select(
-            m_db, QStringLiteral(
-                      "select trim(i.rdb$index_name) from rdb$indices i "
-                      "where i.rdb$relation_name in ('SORDER', 'MENUITEM', 'MENUMOD', 'ORDERPMNT', 'INVCHANGE', "
-                      "'ITEM', 'CLIENT') and coalesce(i.rdb$index_inactive, 0) = 0 "
-                      "and coalesce(i.rdb$system_flag, 0) = 0 and not exists (select 1 from "
-                      "rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name) "
-                      "and not exists (select 1 from rdb$index_segments g join rdb$relation_fields r on "
-                      "r.rdb$relation_name = i.rdb$relation_name and r.rdb$field_name = g.rdb$field_name "
-                      "join rdb$fields f on f.rdb$field_name = r.rdb$field_source where g.rdb$index_name = "
-                      "i.rdb$index_name and f.rdb$field_type in (14, 37)) "
-                      "order by i.rdb$relation_name, i.rdb$index_name"));
+            m_db,
+            QStringLiteral("select trim(i.rdb$index_name) from rdb$indices i "
+                           "where i.rdb$relation_name in ('SORDER', 'MENUITEM', 'MENUMOD', 'ORDERPMNT', 'INVCHANGE', "
+                           "'ITEM', 'CLIENT') and coalesce(i.rdb$index_inactive, 0) = 0 "
+                           "and coalesce(i.rdb$system_flag, 0) = 0 and not exists (select 1 from "
+                           "rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name) "
+                           "and not exists (select 1 from rdb$index_segments g join rdb$relation_fields r on "
+                           "r.rdb$relation_name = i.rdb$relation_name and r.rdb$field_name = g.rdb$field_name "
+                           "join rdb$fields f on f.rdb$field_name = r.rdb$field_source where g.rdb$index_name = "
+                           "i.rdb$index_name and f.rdb$field_type in (14, 37)) "
+                           "order by i.rdb$relation_name, i.rdb$index_name"));
         while (q.next())
             m_deactivated << Db::FieldValue(q, 0).toString();
     }
     // Index names come from the catalogue, not from anyone's input.
     for (const QString& name : std::as_const(m_deactivated))
-        Db::Sql::exec(m_db, QStringLiteral("alter index \"%1\" %2").arg(name, active ? QStringLiteral("active")
-                                                                                      : QStringLiteral("inactive")));
+        Db::Sql::exec(m_db, QStringLiteral("alter index \"%1\" %2")
+                                .arg(name, active ? QStringLiteral("active") : QStringLiteral("inactive")));
 }
 
 // The triggers that keep the stock balance and the item stamp would run once per loaded row; they
@@ -278,8 +276,9 @@ void Generator::setUpkeepTriggersActive(bool active) {
                             {QLatin1String(name)})
                  .isValid())
             continue;
-        Db::Sql::exec(m_db, QStringLiteral("alter trigger %1 %2")
-                                .arg(QLatin1String(name), active ? QStringLiteral("active") : QStringLiteral("inactive")));
+        Db::Sql::exec(m_db,
+                      QStringLiteral("alter trigger %1 %2")
+                          .arg(QLatin1String(name), active ? QStringLiteral("active") : QStringLiteral("inactive")));
     }
 }
 
@@ -295,19 +294,18 @@ void Generator::referenceRows() {
             {name, QStringLiteral("C%1").arg(i + 1, 2, 10, QLatin1Char('0')), 0x00C0E0F0 + i * 0x010203}, "ITEMCATID"));
     }
     for (int c = 0; c < 20; ++c) {
-        const int modCatId =
-            insert(QStringLiteral("insert into ModCat (name) values (?) returning modcatid"),
-                   {QStringLiteral("Choices %1").arg(c + 1)}, "MODCATID");
+        const int modCatId = insert(QStringLiteral("insert into ModCat (name) values (?) returning modcatid"),
+                                    {QStringLiteral("Choices %1").arg(c + 1)}, "MODCATID");
         m_modCatIds.push_back(modCatId);
         std::vector<ModifierRow> mods;
         for (int m = 0; m < 10; ++m) {
             // Many modifiers are free (no sugar, well done); the others add 0.25 to 2.50.
             const qint64 price = m < 4 ? 0 : (25 + 25 * m_rng.below(10)) * 100;
-            const int id = insert(
-                QStringLiteral("insert into Modifier (modcatid, name, price, qty, pos) values (?, ?, ?, 1, ?) "
-                               "returning modifierid"),
-                {modCatId, QStringLiteral("Option %1.%2").arg(c + 1).arg(m + 1), double(price) / 10000, m},
-                "MODIFIERID");
+            const int id =
+                insert(QStringLiteral("insert into Modifier (modcatid, name, price, qty, pos) values (?, ?, ?, 1, ?) "
+                                      "returning modifierid"),
+                       {modCatId, QStringLiteral("Option %1.%2").arg(c + 1).arg(m + 1), double(price) / 10000, m},
+                       "MODIFIERID");
             mods.push_back({id, price});
         }
         m_modifiers.push_back(std::move(mods));
@@ -317,30 +315,33 @@ void Generator::referenceRows() {
         m_clientTypeIds.push_back(insert(
             QStringLiteral("insert into ClientType (code, name, calccom) values (?, ?, '0') returning clienttypeid"),
             {QStringLiteral("CT%1").arg(i + 1), QLatin1String(typeNames[i])}, "CLIENTTYPEID"));
-    const char* const orderTypes[][2] = {{"Dine in", "DI"}, {"Take away", "TA"}, {"Delivery", "DE"}, {"Web order", "WO"}};
+    const char* const orderTypes[][2] = {
+        {"Dine in", "DI"}, {"Take away", "TA"}, {"Delivery", "DE"}, {"Web order", "WO"}};
     for (int i = 0; i < 4; ++i)
-        m_orderTypeIds[i] = insert(
-            QStringLiteral("insert into OrderType (name, code, calctax, calctax2, calctax3, calctax4, calctax5, "
-                           "calctax6, chargetips) values (?, ?, '1', '0', '0', '0', '0', '0', '0') "
-                           "returning ordertypeid"),
-            {QLatin1String(orderTypes[i][0]), QLatin1String(orderTypes[i][1])}, "ORDERTYPEID");
+        m_orderTypeIds[i] =
+            insert(QStringLiteral("insert into OrderType (name, code, calctax, calctax2, calctax3, calctax4, calctax5, "
+                                  "calctax6, chargetips) values (?, ?, '1', '0', '0', '0', '0', '0', '0') "
+                                  "returning ordertypeid"),
+                   {QLatin1String(orderTypes[i][0]), QLatin1String(orderTypes[i][1])}, "ORDERTYPEID");
     for (int i = 0; i < 6; ++i)
         m_workstationIds.push_back(
             insert(QStringLiteral("insert into Workstation (name, code) values (?, ?) returning workstationid"),
                    {QStringLiteral("Counter %1").arg(i + 1), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
                    "WORKSTATIONID"));
     for (int i = 0; i < 10; ++i)
-        m_workerIds.push_back(insert(
-            QStringLiteral("insert into Worker (fname, lname, login, isadmin) values (?, ?, ?, '0') returning workerid"),
-            {QLatin1String(kFirstNames[i]), QLatin1String(kLastNames[i]), QStringLiteral("staff%1").arg(i + 1)},
-            "WORKERID"));
+        m_workerIds.push_back(
+            insert(QStringLiteral(
+                       "insert into Worker (fname, lname, login, isadmin) values (?, ?, ?, '0') returning workerid"),
+                   {QLatin1String(kFirstNames[i]), QLatin1String(kLastNames[i]), QStringLiteral("staff%1").arg(i + 1)},
+                   "WORKERID"));
     for (int i = 0; i < 40; ++i)
         m_tableIds.push_back(
             insert(QStringLiteral("insert into RTable (code, posleft, postop) values (?, ?, ?) returning tableid"),
                    {QString::number(i + 1), 20 + (i % 8) * 90, 20 + (i / 8) * 90}, "TABLEID"));
 
     // Tenders: cash, card and cheque of the template (account, gift card and points need rows elsewhere).
-    QSqlQuery q = Db::Sql::select(m_db, QStringLiteral("select payoptionid, mediatype from PayOption order by payoptionid"));
+    QSqlQuery q =
+        Db::Sql::select(m_db, QStringLiteral("select payoptionid, mediatype from PayOption order by payoptionid"));
     while (q.next()) {
         const int id = Db::FieldValue(q, 0).toInt();
         const int media = Db::FieldValue(q, 1).toInt();
@@ -361,12 +362,22 @@ void Generator::items() {
     const qint64 lines = 5LL * scaled(1000000);
     m_tx.emplace(m_db);
     BulkLoader load(m_db, QStringLiteral("Item"),
-                    {{"itemid", Kind::Int, 10}, {"name", Kind::Text, 40}, {"code", Kind::Text, 12},
-                     {"barcode", Kind::Text, 13}, {"itemcatid", Kind::Int, 10}, {"price", Kind::Money, 10},
-                     {"modcatid", Kind::Int, 10, true}, {"isstockitem", Kind::Flag, 1},
-                     {"ispurchaseitem", Kind::Flag, 1}, {"applytax", Kind::Flag, 1}, {"applytax2", Kind::Flag, 1},
-                     {"applytax3", Kind::Flag, 1}, {"applytax4", Kind::Flag, 1}, {"applytax5", Kind::Flag, 1},
-                     {"applytax6", Kind::Flag, 1}, {"status", Kind::Int, 1}});
+                    {{"itemid", Kind::Int, 10},
+                     {"name", Kind::Text, 40},
+                     {"code", Kind::Text, 12},
+                     {"barcode", Kind::Text, 13},
+                     {"itemcatid", Kind::Int, 10},
+                     {"price", Kind::Money, 10},
+                     {"modcatid", Kind::Int, 10, true},
+                     {"isstockitem", Kind::Flag, 1},
+                     {"ispurchaseitem", Kind::Flag, 1},
+                     {"applytax", Kind::Flag, 1},
+                     {"applytax2", Kind::Flag, 1},
+                     {"applytax3", Kind::Flag, 1},
+                     {"applytax4", Kind::Flag, 1},
+                     {"applytax5", Kind::Flag, 1},
+                     {"applytax6", Kind::Flag, 1},
+                     {"status", Kind::Int, 1}});
     m_items.reserve(count);
     for (int i = 0; i < count; ++i) {
         ItemRow item{};
@@ -388,14 +399,25 @@ void Generator::items() {
         }
         const QByteArray name = QByteArray(pick(m_rng, kAdjectives)) + ' ' + pick(m_rng, kNouns) + ' ' +
                                 QByteArray::number(i + 1).rightJustified(6, '0');
-        load.add(item.id).addText(name).addText("A" + QByteArray::number(i + 1).rightJustified(6, '0'))
-            .addText(ean13(20, i + 1)).add(m_categoryIds[i % m_categoryIds.size()]).add(item.price);
+        load.add(item.id)
+            .addText(name)
+            .addText("A" + QByteArray::number(i + 1).rightJustified(6, '0'))
+            .addText(ean13(20, i + 1))
+            .add(m_categoryIds[i % m_categoryIds.size()])
+            .add(item.price);
         if (item.modCat >= 0)
             load.add(m_modCatIds[item.modCat]);
         else
             load.addNull();
-        load.addFlag(item.stock >= 0).addFlag(item.stock >= 0).addFlag(true).addFlag(false).addFlag(false)
-            .addFlag(false).addFlag(false).addFlag(false).add(0);
+        load.addFlag(item.stock >= 0)
+            .addFlag(item.stock >= 0)
+            .addFlag(true)
+            .addFlag(false)
+            .addFlag(false)
+            .addFlag(false)
+            .addFlag(false)
+            .addFlag(false)
+            .add(0);
         load.endRow();
         m_items.push_back(item);
         rowsWritten(1, {&load});
@@ -411,21 +433,36 @@ void Generator::clients() {
     const qint64 base = generatorValue("GEN_CLIENTID");
     m_tx.emplace(m_db);
     BulkLoader load(m_db, QStringLiteral("Client"),
-                    {{"clientid", Kind::Int, 10}, {"fname", Kind::Text, 10}, {"lname", Kind::Text, 12},
-                     {"code", Kind::Text, 10}, {"barcode", Kind::Text, 13}, {"phone", Kind::Text, 12},
-                     {"email", Kind::Text, 40}, {"street1", Kind::Text, 24}, {"city", Kind::Text, 10},
-                     {"zip", Kind::Text, 5}, {"clienttypeid", Kind::Int, 10}, {"accountbalance", Kind::Money, 3},
+                    {{"clientid", Kind::Int, 10},
+                     {"fname", Kind::Text, 10},
+                     {"lname", Kind::Text, 12},
+                     {"code", Kind::Text, 10},
+                     {"barcode", Kind::Text, 13},
+                     {"phone", Kind::Text, 12},
+                     {"email", Kind::Text, 40},
+                     {"street1", Kind::Text, 24},
+                     {"city", Kind::Text, 10},
+                     {"zip", Kind::Text, 5},
+                     {"clienttypeid", Kind::Int, 10},
+                     {"accountbalance", Kind::Money, 3},
                      {"disc_perc", Kind::Float, 8}});
     for (int i = 0; i < count; ++i) {
         const int id = int(base + i + 1);
         const int type = m_rng.percent(90) ? 0 : 1 + m_rng.below(2);
         const QByteArray first = pick(m_rng, kFirstNames);
         const QByteArray last = pick(m_rng, kLastNames);
-        load.add(id).addText(first).addText(last).addText("CL" + QByteArray::number(i + 1).rightJustified(6, '0'))
-            .addText(ean13(21, i + 1)).addText("555" + QByteArray::number(1000000 + m_rng.below(9000000)))
+        load.add(id)
+            .addText(first)
+            .addText(last)
+            .addText("CL" + QByteArray::number(i + 1).rightJustified(6, '0'))
+            .addText(ean13(21, i + 1))
+            .addText("555" + QByteArray::number(1000000 + m_rng.below(9000000)))
             .addText((first + '.' + last + QByteArray::number(i + 1) + "@example.com").toLower())
-            .addText(QByteArray::number(1 + m_rng.below(200)) + " Market Street").addText(pick(m_rng, kCities))
-            .addText(QByteArray::number(10000 + m_rng.below(90000))).add(m_clientTypeIds[type]).add(0)
+            .addText(QByteArray::number(1 + m_rng.below(200)) + " Market Street")
+            .addText(pick(m_rng, kCities))
+            .addText(QByteArray::number(10000 + m_rng.below(90000)))
+            .add(m_clientTypeIds[type])
+            .add(0)
             .addFloat(type == 1 ? 5 : 0);
         load.endRow();
         m_clients.push_back({id, m_clientTypeIds[type]});
@@ -438,8 +475,15 @@ void Generator::clients() {
 }
 
 void Generator::stockEntry(BulkLoader& moves, StockState& s, qint64 qty, qint64 cost, qint64 when) {
-    moves.add(++m_nextStockMoveId).add(1).add(s.itemId).addFloat(double(qty)).addFloat(double(qty)).add(14).add(0)
-        .add(when).add(cost);
+    moves.add(++m_nextStockMoveId)
+        .add(1)
+        .add(s.itemId)
+        .addFloat(double(qty))
+        .addFloat(double(qty))
+        .add(14)
+        .add(0)
+        .add(when)
+        .add(cost);
     moves.endRow();
     s.qty += double(qty);
     s.value += double(qty) * double(cost);
@@ -480,46 +524,76 @@ void Generator::orders() {
     const qint64 firstStockMove = m_nextStockMoveId;
 
     m_tx.emplace(m_db);
-    BulkLoader orders(
-        m_db, QStringLiteral("SOrder"),
-        {{"orderid", Kind::Int, 10},       {"orderno", Kind::Int, 10},         {"shortno", Kind::Int, 3},
-         {"ordertype", Kind::Int, 1},      {"ordertypeid", Kind::Int, 10},     {"status", Kind::Int, 1},
-         {"sdate", Kind::Time, 10},        {"edate", Kind::Time, 10, true},    {"clientid", Kind::Int, 10, true},
-         {"clienttypeid", Kind::Int, 10, true}, {"tableid", Kind::Int, 10},    {"persons", Kind::Int, 2},
-         {"workerid", Kind::Int, 10},      {"waitressid", Kind::Int, 10, true}, {"workstationid", Kind::Int, 10},
-         {"partscount", Kind::Int, 1},     {"istaxfree", Kind::Flag, 1},       {"subtotal", Kind::Money, 12},
-         {"disc_perc", Kind::Float, 8},    {"discount", Kind::Money, 12},      {"tax_perc", Kind::Float, 8},
-         {"tax", Kind::Money, 12},         {"taxabletotal", Kind::Money, 12},  {"tax_perc2", Kind::Float, 6},
-         {"tax2", Kind::Money, 1},         {"taxabletotal2", Kind::Money, 1},  {"tax_perc3", Kind::Float, 6},
-         {"tax3", Kind::Money, 1},         {"taxabletotal3", Kind::Money, 1},  {"tax_perc4", Kind::Float, 6},
-         {"tax4", Kind::Money, 1},         {"taxabletotal4", Kind::Money, 1},  {"tax_perc5", Kind::Float, 6},
-         {"tax5", Kind::Money, 1},         {"taxabletotal5", Kind::Money, 1},  {"tax_perc6", Kind::Float, 6},
-         {"tax6", Kind::Money, 1},         {"taxabletotal6", Kind::Money, 1},  {"tips", Kind::Money, 1},
-         {"tips_perc", Kind::Int, 1},      {"total", Kind::Money, 12},         {"zdrawerid", Kind::Int, 10, true},
-         {"zsiteid", Kind::Int, 10, true}});
+    BulkLoader orders(m_db, QStringLiteral("SOrder"),
+                      {{"orderid", Kind::Int, 10},        {"orderno", Kind::Int, 10},
+                       {"shortno", Kind::Int, 3},         {"ordertype", Kind::Int, 1},
+                       {"ordertypeid", Kind::Int, 10},    {"status", Kind::Int, 1},
+                       {"sdate", Kind::Time, 10},         {"edate", Kind::Time, 10, true},
+                       {"clientid", Kind::Int, 10, true}, {"clienttypeid", Kind::Int, 10, true},
+                       {"tableid", Kind::Int, 10},        {"persons", Kind::Int, 2},
+                       {"workerid", Kind::Int, 10},       {"waitressid", Kind::Int, 10, true},
+                       {"workstationid", Kind::Int, 10},  {"partscount", Kind::Int, 1},
+                       {"istaxfree", Kind::Flag, 1},      {"subtotal", Kind::Money, 12},
+                       {"disc_perc", Kind::Float, 8},     {"discount", Kind::Money, 12},
+                       {"tax_perc", Kind::Float, 8},      {"tax", Kind::Money, 12},
+                       {"taxabletotal", Kind::Money, 12}, {"tax_perc2", Kind::Float, 6},
+                       {"tax2", Kind::Money, 1},          {"taxabletotal2", Kind::Money, 1},
+                       {"tax_perc3", Kind::Float, 6},     {"tax3", Kind::Money, 1},
+                       {"taxabletotal3", Kind::Money, 1}, {"tax_perc4", Kind::Float, 6},
+                       {"tax4", Kind::Money, 1},          {"taxabletotal4", Kind::Money, 1},
+                       {"tax_perc5", Kind::Float, 6},     {"tax5", Kind::Money, 1},
+                       {"taxabletotal5", Kind::Money, 1}, {"tax_perc6", Kind::Float, 6},
+                       {"tax6", Kind::Money, 1},          {"taxabletotal6", Kind::Money, 1},
+                       {"tips", Kind::Money, 1},          {"tips_perc", Kind::Int, 1},
+                       {"total", Kind::Money, 12},        {"zdrawerid", Kind::Int, 10, true},
+                       {"zsiteid", Kind::Int, 10, true}});
     BulkLoader lines(m_db, QStringLiteral("MenuItem"),
-                     {{"menuitemid", Kind::Int, 10}, {"orderid", Kind::Int, 10}, {"itemid", Kind::Int, 10},
-                      {"qty", Kind::Float, 8}, {"price", Kind::Money, 10}, {"cost", Kind::Money, 10},
-                      {"status", Kind::Int, 1}, {"addtime", Kind::Time, 10}});
+                     {{"menuitemid", Kind::Int, 10},
+                      {"orderid", Kind::Int, 10},
+                      {"itemid", Kind::Int, 10},
+                      {"qty", Kind::Float, 8},
+                      {"price", Kind::Money, 10},
+                      {"cost", Kind::Money, 10},
+                      {"status", Kind::Int, 1},
+                      {"addtime", Kind::Time, 10}});
     BulkLoader mods(m_db, QStringLiteral("MenuMod"),
-                    {{"menumodid", Kind::Int, 10}, {"menuitemid", Kind::Int, 10}, {"modifierid", Kind::Int, 10},
-                     {"qty", Kind::Int, 2}, {"price", Kind::Money, 10}, {"cost", Kind::Money, 1}});
+                    {{"menumodid", Kind::Int, 10},
+                     {"menuitemid", Kind::Int, 10},
+                     {"modifierid", Kind::Int, 10},
+                     {"qty", Kind::Int, 2},
+                     {"price", Kind::Money, 10},
+                     {"cost", Kind::Money, 1}});
     BulkLoader payments(m_db, QStringLiteral("OrderPmnt"),
-                        {{"orderpmntid", Kind::Int, 10}, {"orderid", Kind::Int, 10}, {"payoptionid", Kind::Int, 10},
-                         {"paid", Kind::Money, 12}, {"net", Kind::Money, 12}, {"change", Kind::Money, 12},
-                         {"edate", Kind::Time, 10}, {"status", Kind::Int, 1}, {"paidforid", Kind::Int, 1},
-                         {"workerid", Kind::Int, 10}, {"workstationid", Kind::Int, 10},
-                         {"authcode", Kind::Text, 6, true}, {"transid", Kind::Text, 12, true},
-                         {"zdrawerid", Kind::Int, 10, true}, {"zsiteid", Kind::Int, 10, true}});
+                        {{"orderpmntid", Kind::Int, 10},
+                         {"orderid", Kind::Int, 10},
+                         {"payoptionid", Kind::Int, 10},
+                         {"paid", Kind::Money, 12},
+                         {"net", Kind::Money, 12},
+                         {"change", Kind::Money, 12},
+                         {"edate", Kind::Time, 10},
+                         {"status", Kind::Int, 1},
+                         {"paidforid", Kind::Int, 1},
+                         {"workerid", Kind::Int, 10},
+                         {"workstationid", Kind::Int, 10},
+                         {"authcode", Kind::Text, 6, true},
+                         {"transid", Kind::Text, 12, true},
+                         {"zdrawerid", Kind::Int, 10, true},
+                         {"zsiteid", Kind::Int, 10, true}});
     BulkLoader moves(m_db, QStringLiteral("InvChange"),
-                     {{"invchangeid", Kind::Int, 10}, {"stocklocid", Kind::Int, 1}, {"itemid", Kind::Int, 10},
-                      {"qty", Kind::Float, 12}, {"avqty", Kind::Float, 12}, {"changetypeid", Kind::Int, 2},
-                      {"orderitemid", Kind::Int, 10}, {"sdate", Kind::Time, 10}, {"cost", Kind::Money, 12}});
+                     {{"invchangeid", Kind::Int, 10},
+                      {"stocklocid", Kind::Int, 1},
+                      {"itemid", Kind::Int, 10},
+                      {"qty", Kind::Float, 12},
+                      {"avqty", Kind::Float, 12},
+                      {"changetypeid", Kind::Int, 2},
+                      {"orderitemid", Kind::Int, 10},
+                      {"sdate", Kind::Time, 10},
+                      {"cost", Kind::Money, 12}});
     const std::vector<BulkLoader*> all{&orders, &lines, &mods, &payments, &moves};
 
     // Orders per day follow the week: quiet Mondays, busy Fridays and Saturdays.
     const int days = int(kFirstDay.daysTo(kLastDay)) + 1;
-    static constexpr double kWeekday[] = {0.8, 0.85, 0.9, 1.0, 1.3, 1.4, 0.95};   // Monday first
+    static constexpr double kWeekday[] = {0.8, 0.85, 0.9, 1.0, 1.3, 1.4, 0.95}; // Monday first
     std::vector<double> cumulative(days + 1, 0.0);
     for (int d = 0; d < days; ++d)
         cumulative[d + 1] = cumulative[d] + kWeekday[kFirstDay.addDays(d).dayOfWeek() - 1];
@@ -571,15 +645,21 @@ void Generator::orders() {
             for (int l = 0; l < lineCount; ++l) {
                 const double u = m_rng.unit();
                 const double v = m_rng.unit();
-                const ItemRow& item =
-                    u < kBestSellerPick
-                        ? m_items[std::min(bestSellers(itemCount) - 1, int(u / kBestSellerPick * bestSellers(itemCount)))]
-                        : m_items[std::min(itemCount - 1, int(v * v * itemCount))];
+                const ItemRow& item = u < kBestSellerPick
+                                          ? m_items[std::min(bestSellers(itemCount) - 1,
+                                                             int(u / kBestSellerPick * bestSellers(itemCount)))]
+                                          : m_items[std::min(itemCount - 1, int(v * v * itemCount))];
                 const int qtyRoll = m_rng.below(100);
                 const int halves = qtyRoll < 80 ? 2 : qtyRoll < 95 ? 4 : qtyRoll < 98 ? 6 : 1 + m_rng.below(5);
                 const qint64 lineId = ++nextLineId;
-                lines.add(lineId).add(orderId).add(item.id).addFloat(halves / 2.0).add(item.price).add(item.cost)
-                    .add(open ? m_rng.below(2) : 1).add(sdate + 30 * l);
+                lines.add(lineId)
+                    .add(orderId)
+                    .add(item.id)
+                    .addFloat(halves / 2.0)
+                    .add(item.price)
+                    .add(item.cost)
+                    .add(open ? m_rng.below(2) : 1)
+                    .add(sdate + 30 * l);
                 lines.endRow();
                 subtotal += item.price * halves / 2;
                 if (item.modCat >= 0 && m_rng.percent(50)) {
@@ -589,16 +669,23 @@ void Generator::orders() {
                         const ModifierRow& mod = choices[m_rng.below(int(choices.size()))];
                         mods.add(++nextModId).add(lineId).add(mod.id).add(1).add(mod.price).add(0);
                         mods.endRow();
-                        subtotal += mod.price;   // MenuModTotal: qty × price of the modifier, once a line
+                        subtotal += mod.price; // MenuModTotal: qty × price of the modifier, once a line
                     }
                 }
                 if (!open && item.stock >= 0) {
                     StockState& s = m_stock[item.stock];
                     const qint64 cost =
-                        s.qty > 0 ? qint64(std::llround(s.value / s.qty)) : s.unitCost;   // weighted average
+                        s.qty > 0 ? qint64(std::llround(s.value / s.qty)) : s.unitCost; // weighted average
                     const double qty = -halves / 2.0;
-                    moves.add(++m_nextStockMoveId).add(1).add(item.id).addFloat(qty).addFloat(qty).add(8).add(lineId)
-                        .add(edate).add(cost);
+                    moves.add(++m_nextStockMoveId)
+                        .add(1)
+                        .add(item.id)
+                        .addFloat(qty)
+                        .addFloat(qty)
+                        .add(8)
+                        .add(lineId)
+                        .add(edate)
+                        .add(cost);
                     moves.endRow();
                     s.value += qty * double(cost);
                     s.qty += qty;
@@ -619,7 +706,11 @@ void Generator::orders() {
                 else
                     row.addNull().addNull();
             };
-            orders.add(orderId).add(order + 1).add(m_lastShortNo).add(1).add(m_orderTypeIds[type])
+            orders.add(orderId)
+                .add(order + 1)
+                .add(m_lastShortNo)
+                .add(1)
+                .add(m_orderTypeIds[type])
                 .add(open ? 0 : closedStatus)
                 .add(sdate);
             open ? orders.addNull() : orders.add(edate);
@@ -628,10 +719,18 @@ void Generator::orders() {
             else
                 orders.addNull().addNull();
             orders.add(type == 0 ? m_tableIds[m_rng.below(int(m_tableIds.size()))] : 0)
-                .add(type == 0 ? 1 + m_rng.below(6) : 1).add(worker);
+                .add(type == 0 ? 1 + m_rng.below(6) : 1)
+                .add(worker);
             type == 0 ? orders.add(worker) : orders.addNull();
-            orders.add(workstation).add(1).addFlag(false).add(subtotal).addFloat(discounted ? 10 : 0).add(discount)
-                .addFloat(8).add(tax).add(taxable);
+            orders.add(workstation)
+                .add(1)
+                .addFlag(false)
+                .add(subtotal)
+                .addFloat(discounted ? 10 : 0)
+                .add(discount)
+                .addFloat(8)
+                .add(tax)
+                .add(taxable);
             for (int t = 2; t <= 6; ++t)
                 orders.addFloat(0).add(0).add(0);
             orders.add(0).add(0).add(total);
@@ -644,9 +743,18 @@ void Generator::orders() {
                 const auto pay = [&](int option, qint64 net) {
                     qint64 paid = net;
                     if (option == m_cashId && m_rng.percent(60))
-                        paid = (net + 49999) / 50000 * 50000;   // handed over in fives
-                    payments.add(++nextPaymentId).add(orderId).add(option).add(paid).add(net).add(paid - net)
-                        .add(edate).add(closedStatus).add(0).add(worker).add(workstation);
+                        paid = (net + 49999) / 50000 * 50000; // handed over in fives
+                    payments.add(++nextPaymentId)
+                        .add(orderId)
+                        .add(option)
+                        .add(paid)
+                        .add(net)
+                        .add(paid - net)
+                        .add(edate)
+                        .add(closedStatus)
+                        .add(0)
+                        .add(worker)
+                        .add(workstation);
                     if (option == m_cardId)
                         payments.addText(QByteArray::number(100000 + m_rng.below(900000)))
                             .addText("T" + QByteArray::number(nextPaymentId).rightJustified(11, '0'));
@@ -703,8 +811,9 @@ void Generator::run() {
     orders();
     {
         Db::Transaction tx(m_db);
-        Db::Sql::exec(m_db, QStringLiteral("update or insert into DbInfo (param, val) values ('shortno', ?) "
-                                           "matching (param)"),
+        Db::Sql::exec(m_db,
+                      QStringLiteral("update or insert into DbInfo (param, val) values ('shortno', ?) "
+                                     "matching (param)"),
                       {QString::number(m_lastShortNo)});
         QString error;
         if (!tx.commit(&error))

@@ -18,11 +18,11 @@ struct GenerateStats {
     qint64 clients = 0;
     qint64 orders = 0;
     qint64 lines = 0;
-    qint64 modifiers = 0;   // MENUMOD rows
+    qint64 modifiers = 0; // MENUMOD rows
     qint64 payments = 0;
     qint64 stockMoves = 0;
-    qint64 loadMs = 0;      // inserting the rows
-    qint64 indexMs = 0;     // re-activating the indexes afterwards
+    qint64 loadMs = 0; // inserting the rows
+    qint64 indexMs = 0; // re-activating the indexes afterwards
 };
 
 // Fills the database file at path, a copy of the template at the current schema version holding no

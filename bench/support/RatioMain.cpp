@@ -22,7 +22,7 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, std::vector<double>> times;   // every repetition's time
+    std::map<std::string, std::vector<double>> times; // every repetition's time
     std::map<std::string, std::vector<double>> seconds; // the same in seconds per iteration
 };
 

@@ -8,16 +8,16 @@
 namespace Bench {
 
 struct Ratio {
-    QString measured;   // benchmark name (prefix match)
+    QString measured; // benchmark name (prefix match)
     QString baseline;
-    double limit;       // the figure the issue aims for; 0 = report only
+    double limit; // the figure the issue aims for; 0 = report only
 };
 
 // A benchmark's own time per iteration against the figure the issue aims for, printed as
 // "figure BM_Name = 12.345 ms (limit 20 ms)".
 struct Figure {
-    QString name;       // benchmark name (prefix match)
-    double limitMs;     // 0 = report only
+    QString name; // benchmark name (prefix match)
+    double limitMs; // 0 = report only
 };
 
 // Returns 0; a ratio or figure over its limit is printed as "OVER" (figures are reported, never asserted).

@@ -18,7 +18,8 @@ void OrderPostingService::ReverseOrderInventory(Db::Database& db, int orderId) {
 
 void OrderPostingService::DeleteClientAccountMoves(Db::Database& db, int orderId, int moveType) {
     if (!DBLogic::DeleteClientAccountMoves(db, orderId, moveType))
-        throw std::runtime_error(Tr(6071, "The client account moves of the order could not be taken back.").toStdString());
+        throw std::runtime_error(
+            Tr(6071, "The client account moves of the order could not be taken back.").toStdString());
 }
 
 void ClockInService::AskClockIn() { DBLogic::AskClockIn(frmDM().co()); }

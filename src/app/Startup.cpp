@@ -76,8 +76,8 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
     const bool created = Upgrade::CreateNewDatabase(Db::ParseLocation(path), &error);
     prompt.setBusy(false);
     if (!created)
-        prompt.error(QString(), Tr(180, QStringLiteral("Error when trying to connect to DB:")) + QLatin1Char(' ') +
-                                    error);
+        prompt.error(QString(),
+                     Tr(180, QStringLiteral("Error when trying to connect to DB:")) + QLatin1Char(' ') + error);
 }
 } // namespace
 
@@ -122,9 +122,9 @@ void ShowMainEndOfDayToolbar(TfrmMain* main) {
                 a->trigger();
         };
     };
-    EndOfDayToolbar::ShowEndOfDayToolbar(main->ToolButton(QStringLiteral("btnEndOfDay")), main->ClientPanel(),
-                                         {trigger("actEnterBeginCash"), trigger("actReconcileCashDrawer"),
-                                          trigger("mniEndOfDay")});
+    EndOfDayToolbar::ShowEndOfDayToolbar(
+        main->ToolButton(QStringLiteral("btnEndOfDay")), main->ClientPanel(),
+        {trigger("actEnterBeginCash"), trigger("actReconcileCashDrawer"), trigger("mniEndOfDay")});
 }
 
 void CreateAppForms(AppForms& forms) {
@@ -164,7 +164,7 @@ int Run(QApplication& app) {
     POSUtils::SetAppFolder(QCoreApplication::applicationDirPath());
     CheckPrevious::SingleInstance guard(CheckPrevious::InstanceName(QCoreApplication::applicationFilePath()));
     if (CheckPrevious::RestoreIfRunning(guard, POSUtils::AppFolder()))
-        return 0;   // the running instance was asked to come to the front; nothing is created or saved
+        return 0; // the running instance was asked to come to the front; nothing is created or saved
     QApplication::setApplicationName(QStringLiteral("Velmor Counterline"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmor Counterline"));
     POSUtils::SetProductFlavour(1);
@@ -250,7 +250,7 @@ int Run(QApplication& app) {
          [&forms] { return forms.dataModule ? forms.dataModule->DataFolder() : QString(); },
          {}});
     CreateAppForms(forms);
-    quitOnSignal.Install();   // the database engine put its own handlers in when it attached
+    quitOnSignal.Install(); // the database engine put its own handlers in when it attached
     int rc = 0;
     if (forms.loggedIn && !quitOnSignal.Requested()) {
         TfrmMain* main = forms.mainWindow.get();
@@ -261,7 +261,7 @@ int Run(QApplication& app) {
     forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
-    forms.mainWindow.reset();   // shut-down steps: settings and configuration file written
+    forms.mainWindow.reset(); // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
     SetDataModule(nullptr);
     forms.dataModule.reset();

@@ -15,7 +15,7 @@ class QApplication;
 namespace Services {
 class IDataModuleHotel;
 class IReportsData;
-}
+} // namespace Services
 
 namespace MainParts {
 
@@ -23,9 +23,9 @@ struct AppForms {
     std::unique_ptr<DataModule> dataModule;
     std::unique_ptr<TfrmMain> mainWindow;
     std::unique_ptr<Services::IDataModuleHotel> hotelData;
-    std::unique_ptr<Services::IReportsData> reportsData;   // only after a successful log-on
+    std::unique_ptr<Services::IReportsData> reportsData; // only after a successful log-on
     bool loggedIn = false;
-    std::unique_ptr<Bill::ScopedBillPrinting> billPrinting;   // the main window's bill printing
+    std::unique_ptr<Bill::ScopedBillPrinting> billPrinting; // the main window's bill printing
     ~AppForms();
 };
 

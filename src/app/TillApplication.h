@@ -13,5 +13,5 @@ public:
 
 private:
     void report(const QString& message);
-    bool m_reporting = false;   // a failure while the message is shown is only logged
+    bool m_reporting = false; // a failure while the message is shown is only logged
 };

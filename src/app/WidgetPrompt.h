@@ -11,6 +11,7 @@ public:
     void warning(const QString& title, const QString& text) override;
     void setBusy(bool busy) override;
     void processEvents() override;
+
 private:
     int m_busyDepth = 0;
 };

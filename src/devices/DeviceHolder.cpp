@@ -5,11 +5,8 @@
 DeviceHolder::DeviceHolder() { fillNulls(); }
 
 DeviceHolder::DeviceHolder(Parts parts)
-    : m_printer(std::move(parts.printer)),
-      m_cashDrawer(std::move(parts.cashDrawer)),
-      m_scanner(std::move(parts.scanner)),
-      m_msr(std::move(parts.msr)),
-      m_callerId(std::move(parts.callerId)),
+    : m_printer(std::move(parts.printer)), m_cashDrawer(std::move(parts.cashDrawer)),
+      m_scanner(std::move(parts.scanner)), m_msr(std::move(parts.msr)), m_callerId(std::move(parts.callerId)),
       m_makeLineDisplay(std::move(parts.makeLineDisplay)) {
     fillNulls();
 }

@@ -9,8 +9,7 @@
 #include <QString>
 #include <memory>
 
-template <class Iface, class Control>
-class OposDataDevice : public Iface {
+template <class Iface, class Control> class OposDataDevice : public Iface {
 public:
     OposDataDevice(QString deviceWord, int claimTimeout)
         : m_deviceWord(std::move(deviceWord)), m_claimTimeout(claimTimeout) {}
@@ -36,7 +35,7 @@ public:
         if (m_ldn.isEmpty())
             return;
         if (!m_control && !Open())
-            return;   // the open sequence has shown its message and holds nothing
+            return; // the open sequence has shown its message and holds nothing
         m_control->SetDeviceEnabled(true);
         m_control->SetDataEventEnabled(true);
     }
@@ -52,8 +51,8 @@ public:
     bool Open() {
         if (m_control)
             return true;
-        m_control = OposDisp::OpenOpos<Control>(m_deviceWord, m_ldn, m_claimTimeout,
-                                                [this](Control& c) { bindEvents(c); });
+        m_control =
+            OposDisp::OpenOpos<Control>(m_deviceWord, m_ldn, m_claimTimeout, [this](Control& c) { bindEvents(c); });
         if (!m_control)
             return false;
         ++m_opened;
@@ -71,8 +70,7 @@ protected:
     virtual void afterOpen(Control& control) = 0;
 
     // Runs a handler for an event of the held control, then re-arms data events if still wanted.
-    template <class Call>
-    void deliver(Call&& call) {
+    template <class Call> void deliver(Call&& call) {
         const quint64 opened = m_opened;
         call();
         if (m_control && m_opened == opened && m_control->DeviceEnabled())
@@ -85,5 +83,5 @@ private:
     QString m_deviceWord;
     int m_claimTimeout;
     QString m_ldn;
-    quint64 m_opened = 0;   // counts opens, so an event knows whether its control is still the held one
+    quint64 m_opened = 0; // counts opens, so an event knows whether its control is still the held one
 };

@@ -36,8 +36,7 @@ namespace {
 void shot(const QPixmap& pixmap, const char* name) { TestSupport::SaveScreenshot(pixmap, QString::fromLatin1(name)); }
 
 // Runs fn on the modal window of type W once it is shown.
-template <typename W>
-void OnModal(std::function<void(W&)> fn) {
+template <typename W> void OnModal(std::function<void(W&)> fn) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
@@ -54,7 +53,10 @@ void OnModal(std::function<void(W&)> fn) {
 class RecordingEndOfDay : public Services::IEndOfDay {
 public:
     int runs = 0, toolbars = 0;
-    bool RunEndOfDay() override { ++runs; return true; }
+    bool RunEndOfDay() override {
+        ++runs;
+        return true;
+    }
     void ShowEndOfDayToolbar() override { ++toolbars; }
 };
 

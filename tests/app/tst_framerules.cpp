@@ -42,11 +42,11 @@ private slots:
         const FrameState s = Compute(worker({12}));
         QVERIFY(s.visible(QStringLiteral("actOrders")));
         QVERIFY(!s.visible(QStringLiteral("actNewOrder")));
-        QVERIFY(!s.enabled(QStringLiteral("actNewOrder")));        // Ins does nothing
+        QVERIFY(!s.enabled(QStringLiteral("actNewOrder"))); // Ins does nothing
         QVERIFY(!s.visible(QStringLiteral("mnuConfiguration")));
         QVERIFY(!s.enabled(QStringLiteral("actSecRoles")));
-        QVERIFY(!s.enabled(QStringLiteral("actSplitOrder")));      // F5 without right 4
-        QVERIFY(s.visible(QStringLiteral("actPrintBill")));        // follows Orders...
+        QVERIFY(!s.enabled(QStringLiteral("actSplitOrder"))); // F5 without right 4
+        QVERIFY(s.visible(QStringLiteral("actPrintBill"))); // follows Orders...
         QVERIFY(!s.enabled(QStringLiteral("actEnterBeginCash")));
     }
 
@@ -84,7 +84,7 @@ private slots:
         in.hideMainMenu = true;
         const FrameState s = Compute(in);
         QVERIFY(!s.visible(QStringLiteral("mnuAction")) && !s.visible(QStringLiteral("actAbout")));
-        QVERIFY(s.enabled(QStringLiteral("actNewOrder")));   // the toolbar and shortcut still work
+        QVERIFY(s.enabled(QStringLiteral("actNewOrder"))); // the toolbar and shortcut still work
         in.isAdmin = true;
         QVERIFY(Compute(in).visible(QStringLiteral("mnuAction")));
     }
@@ -93,10 +93,10 @@ private slots:
         QTest::addColumn<int>("logOffLeft");
         QTest::addColumn<int>("k");
         QTest::newRow("inside") << 500 << -5;
-        QTest::newRow("half a width beyond rounds to even 0") << 1000 << 0;   // (0 + 0.5) -> 0
-        QTest::newRow("one width beyond") << 1086 << 2;                      // 1.5 -> 2
+        QTest::newRow("half a width beyond rounds to even 0") << 1000 << 0; // (0 + 0.5) -> 0
+        QTest::newRow("one width beyond") << 1086 << 2; // 1.5 -> 2
         QTest::newRow("almost one") << 1080 << 1;
-        QTest::newRow("two widths beyond") << 1172 << 2;                    // 2.5 -> 2
+        QTest::newRow("two widths beyond") << 1172 << 2; // 2.5 -> 2
     }
     void toolbarOverflow() {
         QFETCH(int, logOffLeft);

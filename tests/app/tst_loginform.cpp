@@ -100,7 +100,7 @@ private slots:
             QCOMPARE(form.edtUserName->text(), QStringLiteral("admin"));
             QCOMPARE(POSUtils::LogOn().CurrentWorkerLogin, QStringLiteral("admin"));
         }
-        QVERIFY(!scanner.IsEnabled());   // it was off before the dialog
+        QVERIFY(!scanner.IsEnabled()); // it was off before the dialog
         scanner.Enable();
         scanner.Scan(QStringLiteral("x"));
         QCOMPARE(older, 1);
@@ -124,7 +124,8 @@ private slots:
         const bool ok = Login::ShowLogin(false, dm, nullptr, [](TfrmLogin& form) {
             form.edtUserName->setText(QStringLiteral("admin"));
             form.edtUserPsw->setText(QStringLiteral("740382"));
-            QMetaObject::invokeMethod(&form, [&form] { form.DoLogin(Login::Mode::Typed, {}); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &form, [&form] { form.DoLogin(Login::Mode::Typed, {}); }, Qt::QueuedConnection);
         });
         QVERIFY2(ok, qPrintable(prompt.errors.join(QStringLiteral("; "))));
         QVERIFY(QFile::exists(file));

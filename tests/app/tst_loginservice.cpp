@@ -26,21 +26,29 @@ struct Shop {
         Db::Database db;
         if (path.isEmpty() || !db.open(Db::ParseLocation(path)))
             return;
-        roleOrders = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name, paramvalues) values "
-                                                                 "('till', '4;11') returning secroleid"), {},
-                                              QStringLiteral("SECROLEID")).toInt();
-        roleNull = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name) values ('plain') returning "
-                                                               "secroleid"), {}, QStringLiteral("SECROLEID")).toInt();
+        roleOrders = Db::Sql::insertReturning(db,
+                                              QStringLiteral("insert into secrole (name, paramvalues) values "
+                                                             "('till', '4;11') returning secroleid"),
+                                              {}, QStringLiteral("SECROLEID"))
+                         .toInt();
+        roleNull = Db::Sql::insertReturning(db,
+                                            QStringLiteral("insert into secrole (name) values ('plain') returning "
+                                                           "secroleid"),
+                                            {}, QStringLiteral("SECROLEID"))
+                       .toInt();
         const QString w = QStringLiteral(
             "insert into worker (login, pwd, barcode, msrdata, isadmin, iscashier, isinvclerk, ispurchman, secroleid) "
             "values (?, ?, ?, ?, ?, ?, '0', '1', ?)");
-        Db::Sql::exec(db, w, {QStringLiteral("bob"), QStringLiteral("111"), QStringLiteral(""), QStringLiteral(""),
-                              QStringLiteral("0"), QStringLiteral("1"), roleOrders});
-        Db::Sql::exec(db, w, {QStringLiteral("carl"), QStringLiteral("111"), QStringLiteral("B-CARL"),
-                              EncryptUtils::CardHash(QStringLiteral("%B1"), QStringLiteral(";2"), QString()),
-                              QStringLiteral("0"), QStringLiteral("0"), roleNull});
-        Db::Sql::exec(db, w, {QStringLiteral("dora"), QStringLiteral("222"), QVariant(), QVariant(),
-                              QStringLiteral("0"), QStringLiteral("0"), QVariant()});
+        Db::Sql::exec(db, w,
+                      {QStringLiteral("bob"), QStringLiteral("111"), QStringLiteral(""), QStringLiteral(""),
+                       QStringLiteral("0"), QStringLiteral("1"), roleOrders});
+        Db::Sql::exec(db, w,
+                      {QStringLiteral("carl"), QStringLiteral("111"), QStringLiteral("B-CARL"),
+                       EncryptUtils::CardHash(QStringLiteral("%B1"), QStringLiteral(";2"), QString()),
+                       QStringLiteral("0"), QStringLiteral("0"), roleNull});
+        Db::Sql::exec(db, w,
+                      {QStringLiteral("dora"), QStringLiteral("222"), QVariant(), QVariant(), QStringLiteral("0"),
+                       QStringLiteral("0"), QVariant()});
     }
 };
 
@@ -77,18 +85,19 @@ private slots:
     void administratorLogsOnWithTheFirstUsePassword() {
         Fixture f;
         POSUtils::ScopedFlavour flavour(1);
-        QCOMPARE(typed(f, QString::fromLatin1(Upgrade::kFirstAdminLogin),
-                       QString::fromLatin1(Upgrade::kFirstAdminPassword)),
-                 Outcome::LoggedOn);
+        QCOMPARE(
+            typed(f, QString::fromLatin1(Upgrade::kFirstAdminLogin), QString::fromLatin1(Upgrade::kFirstAdminPassword)),
+            Outcome::LoggedOn);
         const auto& s = POSUtils::LogOn();
         QVERIFY(s.CurrentWorkerId > 0);
         QVERIFY(s.IsAdmin);
         QCOMPARE(s.CurrentWorkerLogin, QStringLiteral("admin"));
         QCOMPARE(s.LoginUserName, QStringLiteral("admin"));
-        QVERIFY(s.WorkerRights[9] && s.WorkerRights[38] && !s.WorkerRights[0]);   // the seed role has no list
+        QVERIFY(s.WorkerRights[9] && s.WorkerRights[38] && !s.WorkerRights[0]); // the seed role has no list
         QVERIFY(f.dm.co().isOpen());
         QVERIFY(f.dm.DbReconnect());
-        QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("Database"), QStringLiteral("Alt_db"), {}), shop->path);
+        QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("Database"), QStringLiteral("Alt_db"), {}),
+                 shop->path);
         QVERIFY(f.prompt.errors.isEmpty());
     }
 
@@ -97,13 +106,15 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown user") << "nobody" << "1" << int(Outcome::UnknownUser) << "UserName is incorrect!";
-        QTest::newRow("login in other case") << "Admin" << "740382" << int(Outcome::UnknownUser)
-                                             << "UserName is incorrect!";
-        QTest::newRow("login with a trailing blank") << "admin " << "740382" << int(Outcome::UnknownUser)
-                                                     << "UserName is incorrect!";
-        QTest::newRow("wrong password") << "admin" << "740383" << int(Outcome::WrongPassword)
-                                        << "Password is incorrect!";
+        QTest::newRow("unknown user") << "nobody"
+                                      << "1" << int(Outcome::UnknownUser) << "UserName is incorrect!";
+        QTest::newRow("login in other case") << "Admin"
+                                             << "740382" << int(Outcome::UnknownUser) << "UserName is incorrect!";
+        QTest::newRow("login with a trailing blank")
+            << "admin "
+            << "740382" << int(Outcome::UnknownUser) << "UserName is incorrect!";
+        QTest::newRow("wrong password") << "admin"
+                                        << "740383" << int(Outcome::WrongPassword) << "Password is incorrect!";
     }
     void typedFailuresKeepTheDialogOpen() {
         QFETCH(QString, user);
@@ -199,7 +210,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a database");
         file.close();
-        POSUtils::ConfigIni()->WriteString(QStringLiteral("Database"), QStringLiteral("Alt_db"), QStringLiteral("/x.fdb"));
+        POSUtils::ConfigIni()->WriteString(QStringLiteral("Database"), QStringLiteral("Alt_db"),
+                                           QStringLiteral("/x.fdb"));
         Boxes boxes{QStringLiteral("admin"), QStringLiteral("740382")};
         QCOMPARE(f.service.DoLogin(Mode::Typed, {}, {mdb, 0, {}}, false, boxes), Outcome::NotConnected);
         QCOMPARE(f.prompt.errors.size(), 1);
@@ -227,7 +239,8 @@ private slots:
 
     void bareFileNameLiesInTheDataFolder() {
         Fixture f;
-        QCOMPARE(f.service.ResolveLocalPath(QStringLiteral("shop.fdb")), f.dm.DataFolder() + QStringLiteral("shop.fdb"));
+        QCOMPARE(f.service.ResolveLocalPath(QStringLiteral("shop.fdb")),
+                 f.dm.DataFolder() + QStringLiteral("shop.fdb"));
         QCOMPARE(f.service.ResolveLocalPath(QStringLiteral("/a/shop.fdb")), QStringLiteral("/a/shop.fdb"));
     }
 

@@ -23,7 +23,7 @@ using MainParts::TMainCommands;
 
 namespace {
 
-QStringList g_calls;   // what the fakes were asked, in order
+QStringList g_calls; // what the fakes were asked, in order
 
 class FakeHost : public MainParts::IMainHost {
 public:
@@ -203,7 +203,7 @@ private slots:
         PageRegistry::RegisterCommand(QStringLiteral("EndOfDay"), [&result](int) { return result; });
         PageRegistry::RegisterCommand(QStringLiteral("ReconcileCashDrawer"), [&result](int) { return result; });
         c.ShowOrdersPage(1);
-        c.EndOfDay();                // refused
+        c.EndOfDay(); // refused
         c.ReconcileCashDrawer();
         QCOMPARE(list->refreshes, 0);
         result = true;
@@ -243,14 +243,13 @@ private slots:
             << QStringList{QStringLiteral("notifications"), QStringLiteral("drawer"), closeFlow};
         QTest::newRow("drawer after print bill only") << 1 << false << 1 << 0 << false << QStringList{closeFlow};
         QTest::newRow("then the order list") << 1 << false << 0 << 1 << false << QStringList{closeFlow};
-        QTest::newRow("then clients")
-            << 1 << false << 0 << 2 << false << QStringList{closeFlow, QStringLiteral("clients")};
-        QTest::newRow("then a table")
-            << 1 << false << 0 << 3 << false << QStringList{closeFlow, QStringLiteral("choosetable")};
-        QTest::newRow("then log off")
-            << 1 << false << 2 << 3 << true
-            << QStringList{QStringLiteral("drawer"), closeFlow, QStringLiteral("choosetable"), QStringLiteral("logon:1"),
-                           QStringLiteral("orderscreen")};
+        QTest::newRow("then clients") << 1 << false << 0 << 2 << false
+                                      << QStringList{closeFlow, QStringLiteral("clients")};
+        QTest::newRow("then a table") << 1 << false << 0 << 3 << false
+                                      << QStringList{closeFlow, QStringLiteral("choosetable")};
+        QTest::newRow("then log off") << 1 << false << 2 << 3 << true
+                                      << QStringList{QStringLiteral("drawer"), closeFlow, QStringLiteral("choosetable"),
+                                                     QStringLiteral("logon:1"), QStringLiteral("orderscreen")};
     }
     void closeOrder() {
         QFETCH(int, flavour);

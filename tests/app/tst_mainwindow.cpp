@@ -50,7 +50,7 @@ void answer(const QString& user, const QString& password, const char* shotName =
             form.edtUserPsw->setText(password);
             form.btnOK->click();
             if (form.isVisible())
-                form.reject();   // a failed attempt: give up so that the test goes on
+                form.reject(); // a failed attempt: give up so that the test goes on
         });
     };
 }
@@ -80,11 +80,15 @@ private slots:
         QFile::setPermissions(dataFolder + QStringLiteral("vantor.fdb"), QFile::ReadOwner | QFile::WriteOwner);
         Db::Database db;
         QVERIFY(db.open(Db::ParseLocation(dataFolder + QStringLiteral("vantor.fdb"))));
-        const int role = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name, paramvalues) values "
-                                                                     "('orders', '12') returning secroleid"), {},
-                                                  QStringLiteral("SECROLEID")).toInt();
-        Db::Sql::exec(db, QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, isinvclerk, ispurchman, "
-                                         "secroleid) values ('olga', '5', '0', '0', '0', '0', ?)"), {role});
+        const int role = Db::Sql::insertReturning(db,
+                                                  QStringLiteral("insert into secrole (name, paramvalues) values "
+                                                                 "('orders', '12') returning secroleid"),
+                                                  {}, QStringLiteral("SECROLEID"))
+                             .toInt();
+        Db::Sql::exec(db,
+                      QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, isinvclerk, ispurchman, "
+                                     "secroleid) values ('olga', '5', '0', '0', '0', '0', ?)"),
+                      {role});
         POSUtils::SetProductFlavour(1);
         PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     }
@@ -174,7 +178,7 @@ private slots:
             main->Action(QStringLiteral("actSecRoles"))->trigger();
             QTest::keyClick(main.get(), Qt::Key_F4);
             QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
-            QVERIFY(verdicts.RunOrderCommand(QStringLiteral("actTransferOrder")));   // refused: nothing
+            QVERIFY(verdicts.RunOrderCommand(QStringLiteral("actTransferOrder"))); // refused: nothing
             QCOMPARE(POSUtils::HeaderText(), QStringLiteral("Security Roles"));
             verdicts.SetOrderActionEnabled(QStringLiteral("actTransferOrder"), true);
             QVERIFY(verdicts.OrderActionEnabled(QStringLiteral("actTransferOrder")));
@@ -224,7 +228,7 @@ private slots:
         POSUtils::ResetCurrentPage();
         QTest::keyClick(main.get(), Qt::Key_Insert);
         QTest::keyClick(main.get(), Qt::Key_F5);
-        QVERIFY(POSUtils::CurrentPage() == nullptr);   // neither Ins nor F5 did anything
+        QVERIFY(POSUtils::CurrentPage() == nullptr); // neither Ins nor F5 did anything
         // The service shortcuts do nothing for a worker who is not an administrator.
         POSUtils::LogOn().PresetOrderNo = 0;
         QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
@@ -265,7 +269,7 @@ private slots:
         QVERIFY(!host.OrderActionEnabled(QStringLiteral("actPrintBill")));
         host.SetOrderActionEnabled(QStringLiteral("actPrintBill"), true);
         QVERIFY(printBill->isEnabled());
-        host.SetOrderActionEnabled(QStringLiteral("actSplitOrder"), true);   // right 4 missing
+        host.SetOrderActionEnabled(QStringLiteral("actSplitOrder"), true); // right 4 missing
         QVERIFY(!split->isEnabled());
         QVERIFY(!host.OrderActionEnabled(QStringLiteral("actSplitOrder")));
         main->ApplyRights();
@@ -302,7 +306,7 @@ private slots:
         frmOrder->MakeNewOrder(0);
         const int id = frmOrder->OrderId();
         QVERIFY(id != 0);
-        frmOrder->findChild<QLineEdit*>(QStringLiteral("edtPersons"))->setText(QStringLiteral("7"));   // not saved yet
+        frmOrder->findChild<QLineEdit*>(QStringLiteral("edtPersons"))->setText(QStringLiteral("7")); // not saved yet
 
         Db::Database check;
         QVERIFY(check.open(Db::ParseLocation(dataFolder + QStringLiteral("vantor.fdb"))));
@@ -321,7 +325,7 @@ private slots:
             QTimer::singleShot(0, [] { std::raise(SIGTERM); });
             QCOMPARE(QCoreApplication::exec(), 0);
             QVERIFY(quit.Requested());
-            QVERIFY(main->isVisible());   // the run ends without a close
+            QVERIFY(main->isVisible()); // the run ends without a close
         } else {
             int savedAtLogOn = -1;
             TfrmMain::LoginHook() = [&](TfrmLogin& form) {
@@ -329,9 +333,9 @@ private slots:
                 QTimer::singleShot(0, &form, [&form] { form.reject(); });
             };
             main->Action(QStringLiteral("actLogOff"))->trigger();
-            QCOMPARE(savedAtLogOn, 7);   // before the dialog could change the connection
+            QCOMPARE(savedAtLogOn, 7); // before the dialog could change the connection
         }
-        main.reset();   // as the run ends: the window goes before the data module
+        main.reset(); // as the run ends: the window goes before the data module
         POSUtils::SetOrderPageFactory({});
         QCOMPARE(persons(), 7);
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(QStringLiteral("; "))));

@@ -27,9 +27,9 @@ private slots:
         QSignalSpy spy(&quit, &MainParts::QuitOnSignal::quitRequested);
         bool innerLeft = false;
         QTimer::singleShot(0, [&] {
-            QEventLoop modal;   // as a dialog's exec
+            QEventLoop modal; // as a dialog's exec
             QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
-            bool safetyQuit = false;   // never set when the signal works
+            bool safetyQuit = false; // never set when the signal works
             QTimer::singleShot(5000, &modal, [&] {
                 safetyQuit = true;
                 modal.quit();

@@ -39,7 +39,10 @@ private slots:
         QTest::newRow("1") << QByteArray("1") << int(RefreshKind::KitchenBar);
         QTest::newRow("2") << QByteArray("2") << int(RefreshKind::OrderList);
         QTest::newRow("1 then zero and more") << QByteArray("1\0garbage", 9) << int(RefreshKind::KitchenBar);
-        QTest::newRow("zero first") << QByteArray("\0" "1", 2) << int(RefreshKind::None);
+        QTest::newRow("zero first") << QByteArray("\0"
+                                                  "1",
+                                                  2)
+                                    << int(RefreshKind::None);
         QTest::newRow("trailing blank") << QByteArray("1 ") << int(RefreshKind::None);
         QTest::newRow("line break") << QByteArray("1\n") << int(RefreshKind::None);
         QTest::newRow("CR LF") << QByteArray("2\r\n") << int(RefreshKind::None);
@@ -74,7 +77,7 @@ private slots:
         QVERIFY(!POSUtils::UdpServerActive());
         QVERIFY(listener.Start(QHostAddress::LocalHost, 0));
         QVERIFY(listener.Active());
-        QVERIFY(POSUtils::UdpServerActive());   // this workstation's broadcasts go out now
+        QVERIFY(POSUtils::UdpServerActive()); // this workstation's broadcasts go out now
         const quint16 port = listener.Port();
         QVERIFY(port != 0);
         QSignalSpy handled(&listener, &MainParts::TRefreshListener::datagramHandled);
@@ -94,7 +97,7 @@ private slots:
         POSUtils::ShowPage(&kitchen);
         QCOMPARE(send(QByteArray("1\0zz", 4)), int(RefreshKind::KitchenBar));
         QCOMPARE(send("1 "), int(RefreshKind::None));
-        QCOMPARE(send("2"), int(RefreshKind::None));   // the order list is not current
+        QCOMPARE(send("2"), int(RefreshKind::None)); // the order list is not current
         QCOMPARE(kitchen.refreshes, 1);
         QCOMPARE(list.refreshes, 0);
         POSUtils::ShowPage(&list);

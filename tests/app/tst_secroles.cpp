@@ -25,22 +25,32 @@ private slots:
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         auto& db = t.db();
-        const int used = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name) values ('used') "
-                                                                     "returning secroleid"), {},
-                                                  QStringLiteral("SECROLEID")).toInt();
-        const int spare = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name) values ('spare') "
-                                                                      "returning secroleid"), {},
-                                                   QStringLiteral("SECROLEID")).toInt();
+        const int used = Db::Sql::insertReturning(db,
+                                                  QStringLiteral("insert into secrole (name) values ('used') "
+                                                                 "returning secroleid"),
+                                                  {}, QStringLiteral("SECROLEID"))
+                             .toInt();
+        const int spare = Db::Sql::insertReturning(db,
+                                                   QStringLiteral("insert into secrole (name) values ('spare') "
+                                                                  "returning secroleid"),
+                                                   {}, QStringLiteral("SECROLEID"))
+                              .toInt();
         Db::Sql::exec(db, QStringLiteral("insert into worker (login, secroleid) values ('w', ?)"), {used});
         SecRolesEditor editor(db);
         editor.Open();
         QVERIFY(editor.Roles().locateKey(used));
         int asked = 0;
-        QVERIFY(!editor.Delete([&](const QString&) { ++asked; return true; }));
+        QVERIFY(!editor.Delete([&](const QString&) {
+            ++asked;
+            return true;
+        }));
         QCOMPARE(asked, 0);
         QVERIFY(editor.LastMessage().contains(QLatin1String("1 worker")));
         QVERIFY(editor.Roles().locateKey(spare));
-        QVERIFY(!editor.Delete([&](const QString& q) { ++asked; return !q.contains(QLatin1String("spare")); }));
+        QVERIFY(!editor.Delete([&](const QString& q) {
+            ++asked;
+            return !q.contains(QLatin1String("spare"));
+        }));
         QCOMPARE(asked, 1);
         QVERIFY(editor.Delete([](const QString&) { return true; }));
         QVERIFY(!Db::Sql::value(db, QStringLiteral("select 1 from secrole where secroleid = ?"), {spare}).isValid());
@@ -55,10 +65,12 @@ private slots:
         Db::Sql::exec(db, QStringLiteral("delete from secrole"));
         SecRolesEditor editor(db);
         editor.Open();
-        QVERIFY(!editor.Save(SecRoles::Rights{}));   // no row: nothing happens
-        const int id = Db::Sql::insertReturning(db, QStringLiteral("insert into secrole (name, paramvalues) values "
-                                                                   "('r', '2;20;37') returning secroleid"), {},
-                                                QStringLiteral("SECROLEID")).toInt();
+        QVERIFY(!editor.Save(SecRoles::Rights{})); // no row: nothing happens
+        const int id = Db::Sql::insertReturning(db,
+                                                QStringLiteral("insert into secrole (name, paramvalues) values "
+                                                               "('r', '2;20;37') returning secroleid"),
+                                                {}, QStringLiteral("SECROLEID"))
+                           .toInt();
         editor.Roles().refresh();
         QVERIFY(editor.Roles().locateKey(id));
         SecRoles::Rights rights = editor.CurrentRights();
@@ -75,9 +87,11 @@ private slots:
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         POSUtils::ScopedFlavour flavour(1);
-        const int id = Db::Sql::insertReturning(t.db(), QStringLiteral("insert into secrole (name, paramvalues) "
-                                                                       "values ('zz', '12') returning secroleid"), {},
-                                                QStringLiteral("SECROLEID")).toInt();
+        const int id = Db::Sql::insertReturning(t.db(),
+                                                QStringLiteral("insert into secrole (name, paramvalues) "
+                                                               "values ('zz', '12') returning secroleid"),
+                                                {}, QStringLiteral("SECROLEID"))
+                           .toInt();
         DataModule dm;
         QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
         TfrmSecRoles page(dm);
@@ -144,7 +158,7 @@ private slots:
             QCOMPARE(ascending.first(), QStringLiteral("aa"));
             page.grdSecRoles->horizontalHeader()->resizeSection(0, 123);
             if (second == ascending)
-                clickTitle(page);   // leave it descending
+                clickTitle(page); // leave it descending
             QCOMPARE(names(page), descending);
         }
         TfrmSecRoles again(dm);

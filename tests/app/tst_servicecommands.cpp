@@ -15,7 +15,7 @@ namespace {
 
 class FakeUi : public ServiceCmds::IServiceUi {
 public:
-    QList<bool> answers;        // Ask answers in order; no when they run out
+    QList<bool> answers; // Ask answers in order; no when they run out
     QString input;
     bool inputOk = true;
     QStringList asked, infos, errors, statuses;
@@ -67,10 +67,11 @@ class TestServiceCommands : public QObject {
     QList<int> ordersNumbered(Db::Database& db, const QList<int>& nos) {
         QList<int> ids;
         for (int no : nos)
-            ids << Db::Sql::insertReturning(db,
-                                            QStringLiteral("insert into sorder (orderno, ordertype, status, partscount) "
-                                                           "values (?, 1, 0, 1) returning orderid"),
-                                            {no}, QStringLiteral("ORDERID"))
+            ids << Db::Sql::insertReturning(
+                       db,
+                       QStringLiteral("insert into sorder (orderno, ordertype, status, partscount) "
+                                      "values (?, 1, 0, 1) returning orderid"),
+                       {no}, QStringLiteral("ORDERID"))
                        .toInt();
         return ids;
     }
@@ -84,9 +85,9 @@ private slots:
         // Orders numbered 5, 9, 12 (and a quote 3 in between: one sequence whatever the type).
         QTest::newRow("keep the first number") << QList<int>{true, false} << false << 0 << QList<int>{5, 6, 7, 8};
         QTest::newRow("start with 1") << QList<int>{true, true} << false << 0 << QList<int>{1, 2, 3, 4};
-        QTest::newRow("from the selected order")
-            << QList<int>{true, true, true} << true << 2 << QList<int>{5, 9, 1, 2};
-        QTest::newRow("list shown, from the first") << QList<int>{true, false, false} << true << 2 << QList<int>{5, 6, 7, 8};
+        QTest::newRow("from the selected order") << QList<int>{true, true, true} << true << 2 << QList<int>{5, 9, 1, 2};
+        QTest::newRow("list shown, from the first")
+            << QList<int>{true, false, false} << true << 2 << QList<int>{5, 6, 7, 8};
         QTest::newRow("No to the first question") << QList<int>{false} << false << 0 << QList<int>{5, 9, 3, 12};
     }
     void renumber() {
@@ -110,7 +111,7 @@ private slots:
         QCOMPARE(numbers(copy.db()), expected);
         QCOMPARE(done, answers.value(0) != 0);
         if (done) {
-            QCOMPARE(backup.calls, QList<bool>{false});   // the folder is not opened
+            QCOMPARE(backup.calls, QList<bool>{false}); // the folder is not opened
             QCOMPARE(ui.infos, QStringList{kDone});
             QCOMPARE(ui.statuses.value(0), QStringLiteral("backup of database and configuration files... "));
             QCOMPARE(ui.statuses.last(), QStringLiteral("checked order %1").arg(expected.last()));
@@ -154,7 +155,8 @@ private slots:
         // The third update is refused by the database.
         Db::Sql::exec(copy.db(), QStringLiteral("create exception xrenumber 'renumbering refused'"));
         Db::Sql::exec(copy.db(), QStringLiteral("create trigger xrenumber_bu for sorder before update as begin "
-                                                "if (new.orderid = %1) then exception xrenumber; end").arg(ids[2]));
+                                                "if (new.orderid = %1) then exception xrenumber; end")
+                                     .arg(ids[2]));
         POSUtils::ScopedLogOn logOn;
         logOnAs(true);
         FakeBackup backup;
@@ -206,7 +208,8 @@ private slots:
         const int before = shop.count(QStringLiteral("select count(*) from sorder"));
         FakeBackup backup;
         Services::SetBackup(&backup);
-        for (const auto& [loggedIn, admin] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+        for (const auto& [loggedIn, admin] :
+             {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
             POSUtils::ScopedLogOn logOn;
             POSUtils::LogOn().LoggedIn = loggedIn;
             POSUtils::LogOn().IsAdmin = admin;
@@ -259,7 +262,8 @@ private slots:
         QVERIFY(copy.ok());
         Db::Sql::exec(copy.db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, avqty, cost, "
                                                 "changetypeid) values (7, 1, 5, 5, 2, 3)"));
-        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select onhqty from invbalance where itemid = 7")).toDouble(), 5.0);
+        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select onhqty from invbalance where itemid = 7")).toDouble(),
+                 5.0);
         POSUtils::ScopedLogOn logOn;
         logOnAs(true);
         FakeUi ui;
@@ -269,7 +273,8 @@ private slots:
         // The upkeep was suspended for the clean-up's transaction only.
         Db::Sql::exec(copy.db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, avqty, cost, "
                                                 "changetypeid) values (7, 1, 2, 2, 2, 3)"));
-        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select onhqty from invbalance where itemid = 7")).toDouble(), 2.0);
+        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select onhqty from invbalance where itemid = 7")).toDouble(),
+                 2.0);
     }
 
     void rebuildStockBalanceFromTheMovements() {
@@ -297,8 +302,11 @@ private slots:
                                                                 "invbalance order by itemid, stocklocid"));
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1/%2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
-                        .arg(q.value(2).toDouble()).arg(q.value(3).toDouble());
+            rows << QStringLiteral("%1/%2 %3 %4")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toInt())
+                        .arg(q.value(2).toDouble())
+                        .arg(q.value(3).toDouble());
         QCOMPARE(rows, (QStringList{QStringLiteral("7/1 5 10"), QStringLiteral("7/2 -1.5 -6")}));
     }
 

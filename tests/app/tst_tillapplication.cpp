@@ -26,6 +26,7 @@ public:
     }
     void setBusy(bool) override {}
     void processEvents() override {}
+
 private:
     Services::IPrompt* m_previous = nullptr;
 };

@@ -68,7 +68,7 @@ private slots:
         Welcome::WelcomeHook() = [](TfrmWelcome& form) {
             form.chkReminder->click();
             form.chkReminder->click();
-            form.close();   // the close box: the same as OK
+            form.close(); // the close box: the same as OK
         };
         Welcome::ShowWelcome();
         Welcome::WelcomeHook() = nullptr;
@@ -94,7 +94,7 @@ private slots:
             QVERIFY(form.isVisible());
             QTest::keyClick(form.btOk, Qt::Key_Return);
             if (form.isVisible())
-                form.reject();   // keep the test from hanging; the check below fails
+                form.reject(); // keep the test from hanging; the check below fails
         };
         About::ShowAbout();
         About::AboutHook() = nullptr;

@@ -61,31 +61,37 @@ private slots:
         QCOMPARE(count(db, "select count(*) from SOrder where status in (1, 3)") + open, 1000);
         QVERIFY(count(db, "select count(*) from SOrder where status = 3") > 900);
         QCOMPARE(count(db, "select count(*) from SOrder o where (o.status = 3) <> (o.zsiteid is not null and "
-                           "o.zdrawerid is not null)"), 0);
+                           "o.zdrawerid is not null)"),
+                 0);
         QCOMPARE(count(db, "select count(*) from SOrder o where o.status = 1 and o.sdate < (select max(cast(sdate as "
-                           "date)) from SOrder)"), 0);
+                           "date)) from SOrder)"),
+                 0);
         QCOMPARE(count(db, "select count(*) from OrderPmnt p join SOrder o on o.orderid = p.orderid where "
                            "p.status <> o.status or p.zsiteid is distinct from o.zsiteid or p.zdrawerid is distinct "
-                           "from o.zdrawerid"), 0);
+                           "from o.zdrawerid"),
+                 0);
         QCOMPARE(count(db, "select count(*) from SOrder o join ZDrawer d on d.zdrawerid = o.zdrawerid where "
-                           "d.zsiteid <> o.zsiteid or d.workstationid <> o.workstationid"), 0);
+                           "d.zsiteid <> o.zsiteid or d.workstationid <> o.workstationid"),
+                 0);
         // Best sellers: the first 1% of the items in about 30% of the lines.
         const qint64 best = count(db, "select count(*) from MenuItem where itemid = (select min(itemid) from Item)");
         QVERIFY2(best > 1000 && best < 2000, qPrintable(QString::number(best)));
         // The stock balance holds the movements' sums.
         QCOMPARE(count(db, "select count(*) from (select itemid, stocklocid, sum(qty) q from InvChange where cost is "
                            "not null group by itemid, stocklocid) m left join InvBalance b on b.itemid = m.itemid and "
-                           "b.stocklocid = m.stocklocid where b.onhqty is distinct from m.q"), 0);
+                           "b.stocklocid = m.stocklocid where b.onhqty is distinct from m.q"),
+                 0);
         QCOMPARE(count(db, "select count(*) from SOrder where status = 0 and edate is not null"), 0);
         QCOMPARE(count(db, "select count(*) from SOrder o where o.status = 0 and exists "
-                           "(select 1 from OrderPmnt p where p.orderid = o.orderid)"), 0);
+                           "(select 1 from OrderPmnt p where p.orderid = o.orderid)"),
+                 0);
         QCOMPARE(count(db, "select count(distinct orderno) from SOrder where orderno between 1 and 1000"), 1000);
         QCOMPARE(count(db, "select count(*) from SOrder where shortno not between 1 and 100 or partscount <> 1"), 0);
         QVERIFY(count(db, "select datediff(day from min(sdate) to max(sdate)) from SOrder") > 700);
 
         // Subtotal = lines (quantity × price) and their modifiers (quantity × price, once a line). Summed
         // here: without the indexes that come later the engine would aggregate per order.
-        QHash<qint64, qint64> lineSums;   // order id -> ten-thousandths
+        QHash<qint64, qint64> lineSums; // order id -> ten-thousandths
         const auto addUp = [&](const QString& sql) {
             QSqlQuery q = Db::Sql::select(db, sql);
             while (q.next())
@@ -103,22 +109,28 @@ private slots:
         }
         QCOMPARE(checked, 1000);
         QCOMPARE(count(db, "select count(*) from SOrder where total <> subtotal - discount + tax + tax2 + tax3 + "
-                           "tax4 + tax5 + tax6 + tips or total <= 0"), 0);
+                           "tax4 + tax5 + tax6 + tips or total <= 0"),
+                 0);
         // Closed orders are paid exactly, in one or two tenders; the change is what was handed over too much.
         QCOMPARE(count(db, "select count(*) from SOrder o where o.status in (1, 3) and o.total is distinct from "
-                           "(select sum(p.net) from OrderPmnt p where p.orderid = o.orderid)"), 0);
+                           "(select sum(p.net) from OrderPmnt p where p.orderid = o.orderid)"),
+                 0);
         QCOMPARE(count(db, "select count(*) from SOrder o where o.status in (1, 3) and (select count(*) from OrderPmnt "
-                           "p where p.orderid = o.orderid) not between 1 and 2"), 0);
+                           "p where p.orderid = o.orderid) not between 1 and 2"),
+                 0);
         QCOMPARE(count(db, "select count(*) from OrderPmnt where paid - net <> change or change < 0"), 0);
         QCOMPARE(count(db, "select count(*) from OrderPmnt p where not exists (select 1 from PayOption o "
-                           "where o.payoptionid = p.payoptionid)"), 0);
+                           "where o.payoptionid = p.payoptionid)"),
+                 0);
         // Every sale of a stock item of a closed order left its move; open orders none.
         QCOMPARE(count(db, "select count(*) from MenuItem m join Item i on i.itemid = m.itemid join SOrder o on "
                            "o.orderid = m.orderid where i.isstockitem = '1' and o.status in (1, 3) and not exists "
                            "(select 1 from InvChange c where c.orderitemid = m.menuitemid and c.changetypeid = 8 "
-                           "and c.qty = -m.qty)"), 0);
+                           "and c.qty = -m.qty)"),
+                 0);
         QCOMPARE(count(db, "select count(*) from InvChange c join MenuItem m on m.menuitemid = c.orderitemid "
-                           "join SOrder o on o.orderid = m.orderid where c.changetypeid = 8 and o.status = 0"), 0);
+                           "join SOrder o on o.orderid = m.orderid where c.changetypeid = 8 and o.status = 0"),
+                 0);
 
         // The key generators are past the loaded keys, and every index is active again.
         const qint64 maxOrder = count(db, "select max(orderid) from SOrder");
@@ -128,8 +140,9 @@ private slots:
         QVERIFY(count(db, "select gen_id(GEN_INVCHANGEID, 0) from rdb$database") >=
                 count(db, "select max(invchangeid) from InvChange"));
         QCOMPARE(count(db, "select count(*) from rdb$indices where coalesce(rdb$index_inactive, 0) <> 0"), 0);
-        const qint64 newId = Db::Sql::insertReturning(db, "insert into SOrder (status) values (0) returning orderid",
-                                                      {}, "ORDERID").toLongLong();
+        const qint64 newId =
+            Db::Sql::insertReturning(db, "insert into SOrder (status) values (0) returning orderid", {}, "ORDERID")
+                .toLongLong();
         QVERIFY(newId > maxOrder);
     }
 

@@ -16,12 +16,11 @@ using Opos::DeviceClass;
 namespace {
 
 // The calls of one open sequence that succeeds, up to the device object's own settings after it.
-const QStringList kScannerOpen{
-    "Scanner.Create(SC1)", "Scanner.Open(SC1)", "Scanner.ClaimDevice(1000)", "Scanner.DeviceEnabled=true",
-    "Scanner.DecodeData=true"};
+const QStringList kScannerOpen{"Scanner.Create(SC1)", "Scanner.Open(SC1)", "Scanner.ClaimDevice(1000)",
+                               "Scanner.DeviceEnabled=true", "Scanner.DecodeData=true"};
 const QStringList kScannerEnable{"Scanner.DeviceEnabled=true", "Scanner.DataEventEnabled=true"};
-const QStringList kMsrOpen{"MSR.Create(RD1)",          "MSR.Open(RD1)",          "MSR.ClaimDevice(3000)",
-                           "MSR.DeviceEnabled=true",   "MSR.DecodeData=true",    "MSR.ParseDecodeData=true",
+const QStringList kMsrOpen{"MSR.Create(RD1)",          "MSR.Open(RD1)",       "MSR.ClaimDevice(3000)",
+                           "MSR.DeviceEnabled=true",   "MSR.DecodeData=true", "MSR.ParseDecodeData=true",
                            "MSR.DataEventEnabled=true"};
 const QStringList kMsrEnable{"MSR.DeviceEnabled=true", "MSR.DataEventEnabled=true"};
 
@@ -76,7 +75,7 @@ private slots:
             auto holder = startupHolder();
             auto& scanner = holder->POSScanner();
             scanner.SetDeviceName("SC1");
-            QCOMPARE(fake->created, 0);   // opened on the first enable only
+            QCOMPARE(fake->created, 0); // opened on the first enable only
             {
                 ScopedScanHandler outer(scanner, [&](const QString& s) { got << "outer:" + s; });
                 QCOMPARE(fake->calls, kScannerOpen + kScannerEnable);
@@ -84,11 +83,11 @@ private slots:
                 {
                     ScopedScanHandler inner(scanner, [&](const QString& s) { got << "inner:" + s; });
                     QVERIFY(fake.FireScan("111"));
-                    QVERIFY(fake.FireScan("222"));   // data events came back on after the first label
+                    QVERIFY(fake.FireScan("222")); // data events came back on after the first label
                 }
                 QVERIFY(fake.FireScan("333"));
             }
-            QVERIFY(!scanner.IsEnabled());   // it was off before the outer scope
+            QVERIFY(!scanner.IsEnabled()); // it was off before the outer scope
             QVERIFY(!fake.FireScan("444"));
             QCOMPARE(fake->created, 1);
             fake->calls.clear();
@@ -111,18 +110,24 @@ private slots:
         {
             ScopedCardHandler outer(
                 reader, [&](const Services::TMSRData& d) { got << "outer:" + d.AccountNumber; },
-                [&](int rc, int ext, int locus) { got << QString("outer-error:%1/%2/%3").arg(rc).arg(ext).arg(locus); });
+                [&](int rc, int ext, int locus) {
+                    got << QString("outer-error:%1/%2/%3").arg(rc).arg(ext).arg(locus);
+                });
             QCOMPARE(fake->calls, kMsrOpen + kMsrEnable);
             {
                 ScopedCardHandler inner(
-                    reader, [&](const Services::TMSRData& d) { cards << d; got << "inner:" + d.AccountNumber; },
+                    reader,
+                    [&](const Services::TMSRData& d) {
+                        cards << d;
+                        got << "inner:" + d.AccountNumber;
+                    },
                     [&](int rc, int ext, int locus) {
                         got << QString("inner-error:%1/%2/%3").arg(rc).arg(ext).arg(locus);
                     });
                 QVERIFY(fake.FireCard(sampleCard()));
                 int response = -1;
                 QVERIFY(fake.FireMsrError(111, 201, 2, &response));
-                QCOMPARE(response, Opos::OPOS_ER_CLEAR);   // left at its default
+                QCOMPARE(response, Opos::OPOS_ER_CLEAR); // left at its default
             }
             Opos::MsrCard other = sampleCard();
             other.AccountNumber = "5500000000000004";
@@ -151,38 +156,46 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("lastCall");   // the last call of the failed sequence
+        QTest::addColumn<QString>("lastCall"); // the last call of the failed sequence
 
-        QTest::newRow("scanner create") << false << "create" << 0
+        QTest::newRow("scanner create")
+            << false << "create" << 0
             << "The following error occurred during creation of Barcode Scanner:\nError: no such control\n"
                "Download and install the latest version of OPOS Common Control Objects (CCO)."
             << "Scanner.Create(SC1)";
-        QTest::newRow("reader create") << true << "create" << 0
+        QTest::newRow("reader create")
+            << true << "create" << 0
             << "The following error occurred during creation of MSR:\nError: no such control\n"
                "Download and install the latest version of OPOS Common Control Objects (CCO)."
             << "MSR.Create(RD1)";
-        QTest::newRow("scanner old controls") << false << "version" << 0
+        QTest::newRow("scanner old controls")
+            << false << "version" << 0
             << "You are using very old version of OPOS Common Control Objects for Barcode Scanner\n"
                "Download and install the latest version of OPOS CCO."
             << "Scanner.Create(SC1)";
-        QTest::newRow("reader open 109") << true << "Open" << 109
+        QTest::newRow("reader open 109")
+            << true << "Open" << 109
             << "Specified Logical Device Name (LDN) not found for MSR\nSpecify valid LDN for device or create new "
                "LDN using OPOS setup utility supplied by manufacturer of this device."
             << "MSR.Close()";
-        QTest::newRow("scanner open 107") << false << "Open" << 107
-            << "Barcode Scanner is not connected to the system or is not powered on." << "Scanner.Close()";
-        QTest::newRow("scanner claim 102") << false << "ClaimDevice" << 102
+        QTest::newRow("scanner open 107")
+            << false << "Open" << 107 << "Barcode Scanner is not connected to the system or is not powered on."
+            << "Scanner.Close()";
+        QTest::newRow("scanner claim 102")
+            << false << "ClaimDevice" << 102
             << "Barcode Scanner is already exclusively used by another program.\nTry to close all programs using "
                "this device.\nOr restart computer if you still see this error message."
             << "Scanner.Close()";
-        QTest::newRow("reader claim 112") << true << "ClaimDevice" << 112
+        QTest::newRow("reader claim 112")
+            << true << "ClaimDevice" << 112
             << "MSR is already exclusively used by another program.\nThis program did not release the device after "
                "specified timeout.\nTry to close all programs using this device.\nOr restart computer if you still "
                "see this error message."
             << "MSR.Close()";
-        QTest::newRow("reader enable") << true << "enable" << 0 << "MSR cannot be enabled." << "MSR.Close()";
+        QTest::newRow("reader enable") << true << "enable" << 0 << "MSR cannot be enabled."
+                                       << "MSR.Close()";
         QTest::newRow("scanner enable") << false << "enable" << 0 << "Barcode Scanner cannot be enabled."
-            << "Scanner.Close()";
+                                        << "Scanner.Close()";
     }
     void openFailureShowsOneMessageAndLeavesTheDeviceClosed() {
         QFETCH(bool, reader);
@@ -225,7 +238,7 @@ private slots:
             QVERIFY(!fake.Live(reader ? DeviceClass::MSR : DeviceClass::Scanner));
             QVERIFY(!(reader ? fake.FireCard(sampleCard()) : fake.FireScan("1")));
         }
-        QCOMPARE(prompt.errors.size(), 1);   // the scope's end tries nothing
+        QCOMPARE(prompt.errors.size(), 1); // the scope's end tries nothing
         QVERIFY(!delivered);
 
         // Once the fault is gone the next enable starts again at the creation.
@@ -247,7 +260,8 @@ private slots:
         auto holder = startupHolder();
         {
             ScopedScanHandler scan(holder->POSScanner(), [](const QString&) {});
-            ScopedCardHandler card(holder->POSMSR(), [](const Services::TMSRData&) {}, [](int, int, int) {});
+            ScopedCardHandler card(
+                holder->POSMSR(), [](const Services::TMSRData&) {}, [](int, int, int) {});
             QVERIFY(!holder->POSScanner().IsEnabled());
             QVERIFY(!holder->POSMSR().IsEnabled());
             QVERIFY(holder->POSScanner().OnScan());
@@ -293,8 +307,8 @@ private slots:
         QVERIFY(fake.FireCard(sampleCard()));
         QCOMPARE(fake->calls,
                  (QStringList{"MSR.DeviceEnabled=false", "MSR.ReleaseDevice()", "MSR.Close()", "MSR.Create(RD2)",
-                              "MSR.Open(RD2)", "MSR.ClaimDevice(3000)", "MSR.DeviceEnabled=true",
-                              "MSR.DecodeData=true", "MSR.ParseDecodeData=true", "MSR.DataEventEnabled=true"}));
+                              "MSR.Open(RD2)", "MSR.ClaimDevice(3000)", "MSR.DeviceEnabled=true", "MSR.DecodeData=true",
+                              "MSR.ParseDecodeData=true", "MSR.DataEventEnabled=true"}));
         QCOMPARE(fake->created, 3);
     }
 
@@ -302,9 +316,9 @@ private slots:
         Opos::FakeOposBackend fake;
         TPOSScanner scanner;
         scanner.SetDeviceName("SC1");
-        scanner.SetDeviceName("SC1");   // unchanged: nothing
+        scanner.SetDeviceName("SC1"); // unchanged: nothing
         QVERIFY(!scanner.IsOpen());
-        scanner.SetDeviceName("SC2");   // not open: only stored
+        scanner.SetDeviceName("SC2"); // not open: only stored
         QVERIFY(fake->calls.isEmpty());
         scanner.Enable();
         fake->calls.clear();
@@ -314,7 +328,7 @@ private slots:
                                            "Scanner.DeviceEnabled=true", "Scanner.DecodeData=true"}));
         QVERIFY(scanner.IsOpen());
         fake->calls.clear();
-        scanner.SetDeviceName(QString());   // cleared: closed, and nothing opened without a name
+        scanner.SetDeviceName(QString()); // cleared: closed, and nothing opened without a name
         QCOMPARE(fake->calls,
                  (QStringList{"Scanner.DeviceEnabled=false", "Scanner.ReleaseDevice()", "Scanner.Close()"}));
         QVERIFY(!scanner.IsOpen());

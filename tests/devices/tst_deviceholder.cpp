@@ -28,13 +28,13 @@ private slots:
         scanner.SetDeviceName(QStringLiteral("Scanner1"));
         QStringList got;
         scanner.SetOnScan([&](const QString& s) { got << QStringLiteral("base:") + s; });
-        QVERIFY(!scanner.Scan(QStringLiteral("0")));   // not enabled yet: nothing delivered
+        QVERIFY(!scanner.Scan(QStringLiteral("0"))); // not enabled yet: nothing delivered
         {
             ScopedScanHandler login(scanner, [&](const QString& s) { got << QStringLiteral("login:") + s; });
             QVERIFY(scanner.IsEnabled());
             QVERIFY(scanner.Scan(QStringLiteral("1")));
         }
-        QVERIFY(!scanner.IsEnabled());   // it was off before the log-on attached
+        QVERIFY(!scanner.IsEnabled()); // it was off before the log-on attached
         QVERIFY(!scanner.Scan(QStringLiteral("2")));
         scanner.Enable();
         QVERIFY(scanner.Scan(QStringLiteral("3")));
@@ -49,10 +49,10 @@ private slots:
         scanner.Enable();
         auto a = std::make_unique<ScopedScanHandler>(scanner, [&](const QString&) { last = QStringLiteral("a"); });
         auto b = std::make_unique<ScopedScanHandler>(scanner, [&](const QString&) { last = QStringLiteral("b"); });
-        a.reset();   // the covered one ends first: b keeps the scanner
+        a.reset(); // the covered one ends first: b keeps the scanner
         scanner.Scan(QStringLiteral("x"));
         QCOMPARE(last, QStringLiteral("b"));
-        b.reset();   // now what was there before a comes back, enabled as it was
+        b.reset(); // now what was there before a comes back, enabled as it was
         QVERIFY(scanner.IsEnabled());
         scanner.Scan(QStringLiteral("x"));
         QCOMPARE(last, QStringLiteral("base"));
@@ -66,8 +66,8 @@ private slots:
         QString track;
         int errors = 0;
         {
-            ScopedCardHandler h(reader, [&](const Services::TMSRData& d) { track = d.Track1; },
-                                [&](int, int, int) { ++errors; });
+            ScopedCardHandler h(
+                reader, [&](const Services::TMSRData& d) { track = d.Track1; }, [&](int, int, int) { ++errors; });
             Services::TMSRData card;
             card.Track1 = QStringLiteral("%B123");
             QVERIFY(reader.Swipe(card));

@@ -25,8 +25,10 @@ private slots:
         Db::Database db;
         QVERIFY2(db.open(Db::ParseLocation(location.toString()), {}, &error), qPrintable(error));
         QCOMPARE(TDbUpgrader(db).ReadDbVersion(), 113);
-        const int key = Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
-                                                 {QStringLiteral("Ümlaut")}, QStringLiteral("INVCATID")).toInt();
+        const int key =
+            Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
+                                     {QStringLiteral("Ümlaut")}, QStringLiteral("INVCATID"))
+                .toInt();
         QCOMPARE(Db::Sql::value(db, QStringLiteral("SELECT NAME FROM INVCAT WHERE INVCATID = ?"), {key}).toString(),
                  QStringLiteral("Ümlaut"));
     }
@@ -61,7 +63,7 @@ private slots:
         Db::Database db;
         QVERIFY2(db.open(location, {}, &error), qPrintable(error));
         QVERIFY2(InsertNewInstallRows(db, &error), qPrintable(error));
-        QVERIFY(QDir().mkpath(location.path + QStringLiteral(".bak/blocked")));   // the server cannot write there
+        QVERIFY(QDir().mkpath(location.path + QStringLiteral(".bak/blocked"))); // the server cannot write there
         TestSupport::RecordingPrompt prompt;
         QString message;
         QVERIFY(!CheckDbVersion(db, &message));

@@ -16,7 +16,8 @@ private slots:
             if (bytes[i] == '\n')
                 QVERIFY2(i > 0 && bytes[i - 1] == '\r', qPrintable(QStringLiteral("bare LF at byte %1").arg(i)));
             if (bytes[i] == '\r')
-                QVERIFY2(i + 1 < bytes.size() && bytes[i + 1] == '\n', qPrintable(QStringLiteral("bare CR at %1").arg(i)));
+                QVERIFY2(i + 1 < bytes.size() && bytes[i + 1] == '\n',
+                         qPrintable(QStringLiteral("bare CR at %1").arg(i)));
         }
         // The checkout keeps the same bytes as the resource (git must not convert them).
         QFile source(QStringLiteral(VELMOR_MAINSQL_FILE));
@@ -50,9 +51,10 @@ private slots:
         QTest::newRow("found") << two << 63 << "A;\r\n";
         QTest::newRow("6 never matches 63") << two << 6 << "";
         QTest::newRow("absent") << two << 65 << "";
-        QTest::newRow("missing end takes the rest") << QStringLiteral("-- version_begin: 70\r\nX;\r\nY;\r\n") << 70
-                                                    << "X;\r\nY;\r\n";
-        QTest::newRow("marker needs its CR LF") << QStringLiteral("-- version_begin: 70\nX;\n-- version_end") << 70 << "";
+        QTest::newRow("missing end takes the rest")
+            << QStringLiteral("-- version_begin: 70\r\nX;\r\nY;\r\n") << 70 << "X;\r\nY;\r\n";
+        QTest::newRow("marker needs its CR LF")
+            << QStringLiteral("-- version_begin: 70\nX;\n-- version_end") << 70 << "";
         QTest::newRow("empty block") << QStringLiteral("-- version_begin: 78\r\n-- version_end\r\n") << 78 << "";
     }
     void cuttingFollowsTheMarkers() {

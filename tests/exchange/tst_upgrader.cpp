@@ -32,6 +32,7 @@ public:
         m_moves->append({itemId, type, qty, cost});
         return cost;
     }
+
 private:
     QList<Move>* m_moves;
 };
@@ -42,6 +43,7 @@ public:
         Services::StockEngineMaker() = std::move(f);
     }
     ~ScopedEngine() { Services::StockEngineMaker() = m_previous; }
+
 private:
     Services::StockEngineFactory m_previous;
 };
@@ -49,18 +51,21 @@ private:
 // One row in every base table, every column filled: integers 1000 (keys and references alike, so that
 // each item's movements explain its on-hand quantity), floats 2.5, flags '1'.
 void populateEveryTable(Db::Database& db) {
-    QSqlQuery tables = Db::Sql::select(db, QStringLiteral(
-        "select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null "
-        "and rdb$relation_name <> 'DBINFO' order by 1"));
+    QSqlQuery tables = Db::Sql::select(
+        db, QStringLiteral(
+                "select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null "
+                "and rdb$relation_name <> 'DBINFO' order by 1"));
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
     QVERIFY(names.size() >= 48);
     for (const QString& table : names) {
-        QSqlQuery fields = Db::Sql::select(db, QStringLiteral(
-            "select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$field_sub_type, f.rdb$field_scale, "
-            "f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
-            "rf.rdb$field_source where rf.rdb$relation_name = ? order by rf.rdb$field_position"), {table});
+        QSqlQuery fields = Db::Sql::select(
+            db,
+            QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type, f.rdb$field_sub_type, f.rdb$field_scale, "
+                           "f.rdb$character_length from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+                           "rf.rdb$field_source where rf.rdb$relation_name = ? order by rf.rdb$field_position"),
+            {table});
         QStringList columns, marks;
         QVariantList values;
         while (fields.next()) {
@@ -153,8 +158,9 @@ private slots:
         for (int v = 113; v > 100; --v) {
             main += QStringLiteral("-- version_begin: %1\r\n").arg(v);
             if (v == 105)
-                main += QStringLiteral("CREATE TABLE T105A (X INTEGER);\r\nINSERT INTO T105A (X) VALUES (1);\r\n"
-                                       "INSERT INTO NO_TABLE_105 (X) VALUES (1);\r\nINSERT INTO T105A (X) VALUES (2);\r\n");
+                main +=
+                    QStringLiteral("CREATE TABLE T105A (X INTEGER);\r\nINSERT INTO T105A (X) VALUES (1);\r\n"
+                                   "INSERT INTO NO_TABLE_105 (X) VALUES (1);\r\nINSERT INTO T105A (X) VALUES (2);\r\n");
             else if (v == 108)
                 main += QStringLiteral("INSERT INTO NO_TABLE_108 (X) VALUES (1);\r\n");
             else
@@ -173,7 +179,7 @@ private slots:
         QCOMPARE(prompt.informations.size(), 1);
         QVERIFY(prompt.informations[0].contains(QLatin1String("Error message occurred while upgrading your DB:\n")));
         QVERIFY(prompt.informations[0].contains(SupportMailAddress()));
-        QVERIFY(prompt.eventCalls >= 13);   // window events run between versions
+        QVERIFY(prompt.eventCalls >= 13); // window events run between versions
     }
 
     void populatedBaseDatabaseUpgradesWithoutErrors() {
@@ -194,45 +200,70 @@ private slots:
         QCOMPARE(u.ReadDbVersion(), 113);
 
         // Data kept, and the edge cases of the blocks.
-        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM ITEM WHERE ITEMID = 1000")).toString(), QStringLiteral("x"));
+        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM ITEM WHERE ITEMID = 1000")).toString(),
+                 QStringLiteral("x"));
         QCOMPARE(value(db, QStringLiteral("SELECT QTY FROM MENUITEM WHERE MENUITEMID = 1000")).toDouble(), 1000.0);
-        QCOMPARE(value(db, QStringLiteral("SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
-                                          "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'MENUITEM' "
-                                          "AND RF.RDB$FIELD_NAME = 'QTY'")).toInt(), 10);
+        QCOMPARE(
+            value(db, QStringLiteral("SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                                     "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'MENUITEM' "
+                                     "AND RF.RDB$FIELD_NAME = 'QTY'"))
+                .toInt(),
+            10);
         QCOMPARE(value(db, QStringLiteral("SELECT CALCCOM FROM CLIENTTYPE")).toString(), QStringLiteral("0"));
-        QCOMPARE(value(db, QStringLiteral("SELECT HASEXPDATE FROM ITEM WHERE ITEMID = 1000")).toString(), QStringLiteral("0"));
-        QCOMPARE(value(db, QStringLiteral("SELECT CALCTAX5 || CALCTAX6 FROM ORDERTYPE")).toString(), QStringLiteral("00"));
+        QCOMPARE(value(db, QStringLiteral("SELECT HASEXPDATE FROM ITEM WHERE ITEMID = 1000")).toString(),
+                 QStringLiteral("0"));
+        QCOMPARE(value(db, QStringLiteral("SELECT CALCTAX5 || CALCTAX6 FROM ORDERTYPE")).toString(),
+                 QStringLiteral("00"));
         QCOMPARE(value(db, QStringLiteral("SELECT APPLYTAX5 || APPLYTAX6 FROM ITEM")).toString(), QStringLiteral("11"));
-        QCOMPARE(value(db, QStringLiteral("SELECT APPLYTAX5 || APPLYTAX6 FROM ROOMTYPE")).toString(), QStringLiteral("11"));
+        QCOMPARE(value(db, QStringLiteral("SELECT APPLYTAX5 || APPLYTAX6 FROM ROOMTYPE")).toString(),
+                 QStringLiteral("11"));
         QCOMPARE(value(db, QStringLiteral("SELECT SHORTNO FROM SORDER")).toInt(), 0);
         QCOMPARE(value(db, QStringLiteral("SELECT POS FROM MODIFIER WHERE MODIFIERID = 1000")).toInt(), 1000);
         QCOMPARE(value(db, QStringLiteral("SELECT BTCOLOR FROM MODIFIER")).toInt(), 14531001);
-        QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM STOCKLOC WHERE STOCKLOCID = 1 AND NAME = 'Main'")).toInt(), 1);
+        QCOMPARE(
+            value(db, QStringLiteral("SELECT COUNT(*) FROM STOCKLOC WHERE STOCKLOCID = 1 AND NAME = 'Main'")).toInt(),
+            1);
         QCOMPARE(value(db, QStringLiteral("SELECT STOCKLOCID FROM INVCHANGE")).toInt(), 1);
-        QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM PAYOPTION WHERE MEDIATYPE IN (4, 5) AND COUNTMEDIA = '0' "
-                                          "AND AVCASHIER = '1' AND AVCLIENT = '0'")).toInt(), 2);
+        QCOMPARE(
+            value(db, QStringLiteral("SELECT COUNT(*) FROM PAYOPTION WHERE MEDIATYPE IN (4, 5) AND COUNTMEDIA = '0' "
+                                     "AND AVCASHIER = '1' AND AVCLIENT = '0'"))
+                .toInt(),
+            2);
 
         // An item inserted with only a name gets the trigger's defaults.
-        const int item = Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('n') RETURNING ITEMID"),
-                                                  {}, QStringLiteral("ITEMID")).toInt();
+        const int item =
+            Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('n') RETURNING ITEMID"), {},
+                                     QStringLiteral("ITEMID"))
+                .toInt();
         const QList<std::pair<const char*, QVariant>> defaults{
-            {"ITEMCATID", 0}, {"STATUS", 0}, {"APPLYTAX", "1"}, {"APPLYTAX2", "1"}, {"APPLYTAX3", "1"},
-            {"APPLYTAX4", "1"}, {"APPLYTAX5", "1"}, {"APPLYTAX6", "1"}, {"ISPURCHASEITEM", "1"}, {"ISSALEITEM", "1"},
-            {"ISSTOCKITEM", "1"}, {"RETURNTOSTOCK", "1"}, {"ASKFORPRICE", "0"}, {"CHOOSEHOSTESS", "0"},
-            {"FLAGGED", "0"}, {"HASCOMPS", "0"}, {"NONDISC", "0"}, {"NONTAXABLE", "0"}, {"SERIALIZED", "0"},
-            {"USEPRICESCHED", "0"}, {"HASEXPDATE", "0"}, {"ITEMTYPE", 0}, {"USEINDPL", "0"}, {"ROPOINT", 0},
+            {"ITEMCATID", 0},        {"STATUS", 0},          {"APPLYTAX", "1"},    {"APPLYTAX2", "1"},
+            {"APPLYTAX3", "1"},      {"APPLYTAX4", "1"},     {"APPLYTAX5", "1"},   {"APPLYTAX6", "1"},
+            {"ISPURCHASEITEM", "1"}, {"ISSALEITEM", "1"},    {"ISSTOCKITEM", "1"}, {"RETURNTOSTOCK", "1"},
+            {"ASKFORPRICE", "0"},    {"CHOOSEHOSTESS", "0"}, {"FLAGGED", "0"},     {"HASCOMPS", "0"},
+            {"NONDISC", "0"},        {"NONTAXABLE", "0"},    {"SERIALIZED", "0"},  {"USEPRICESCHED", "0"},
+            {"HASEXPDATE", "0"},     {"ITEMTYPE", 0},        {"USEINDPL", "0"},    {"ROPOINT", 0},
             {"BARCODETYPE", 0}};
         for (const auto& [column, expected] : defaults) {
-            const QVariant actual = value(db, QStringLiteral("SELECT %1 FROM ITEM WHERE ITEMID = ?").arg(QLatin1String(column)), {item});
-            QVERIFY2(actual.toString() == expected.toString() || (expected.typeId() == QMetaType::Int && actual.toDouble() == expected.toDouble()),
+            const QVariant actual =
+                value(db, QStringLiteral("SELECT %1 FROM ITEM WHERE ITEMID = ?").arg(QLatin1String(column)), {item});
+            QVERIFY2(actual.toString() == expected.toString() ||
+                         (expected.typeId() == QMetaType::Int && actual.toDouble() == expected.toDouble()),
                      qPrintable(QStringLiteral("%1 is '%2'").arg(QLatin1String(column), actual.toString())));
         }
         // A worker without flags gets all six; a modifier without colour gets the default colour.
-        const int worker = Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO WORKER (LOGIN) VALUES ('w') RETURNING WORKERID"),
-                                                    {}, QStringLiteral("WORKERID")).toInt();
-        QCOMPARE(value(db, QStringLiteral("SELECT ISADMIN || ISCASHIER || ISHOSTESS || ISINVCLERK || ISPURCHMAN || ISWAITRESS "
-                                          "FROM WORKER WHERE WORKERID = ?"), {worker}).toString(), QStringLiteral("111111"));
-        QCOMPARE(value(db, QStringLiteral("INSERT INTO MODIFIER (NAME) VALUES ('m') RETURNING BTCOLOR")).toInt(), 14531001);
+        const int worker =
+            Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO WORKER (LOGIN) VALUES ('w') RETURNING WORKERID"),
+                                     {}, QStringLiteral("WORKERID"))
+                .toInt();
+        QCOMPARE(
+            value(db,
+                  QStringLiteral("SELECT ISADMIN || ISCASHIER || ISHOSTESS || ISINVCLERK || ISPURCHMAN || ISWAITRESS "
+                                 "FROM WORKER WHERE WORKERID = ?"),
+                  {worker})
+                .toString(),
+            QStringLiteral("111111"));
+        QCOMPARE(value(db, QStringLiteral("INSERT INTO MODIFIER (NAME) VALUES ('m') RETURNING BTCOLOR")).toInt(),
+                 14531001);
     }
 
     void rebasePostsOpeningMovements() {
@@ -246,18 +277,23 @@ private slots:
         // Item 1: 10 on hand worth 50, movements explain 4 at 10 -> 6 at (50 - 40) / 6.
         // Item 2: movements exceed the on-hand quantity -> a removal. Item 3: no movement at all.
         // Item 4: fully explained -> nothing. Item 5: not a stock item -> nothing.
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (1, 'a', '1', 10, 50)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (2, 'b', '1', 1, 10)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (3, 'c', '1', 7, 21)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (4, 'd', '1', 2, 8)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (5, 'e', '0', 9, 9)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (1, 'a', '1', 10, 50)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (2, 'b', '1', 1, 10)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (3, 'c', '1', 7, 21)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (4, 'd', '1', 2, 8)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (5, 'e', '0', 9, 9)"));
         exec(db, QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, COST) VALUES (1, 3, 10)"));
         exec(db, QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, COST) VALUES (1, 1, 10)"));
         exec(db, QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, COST) VALUES (2, 4, 2)"));
         exec(db, QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, COST) VALUES (4, 2, 4)"));
         TestSupport::RecordingPrompt prompt;
 
-        {   // Without the stock engine the upgrade stops before 82 and nothing is dropped.
+        { // Without the stock engine the upgrade stops before 82 and nothing is dropped.
             TDbUpgrader u(db);
             u.UpgradeDatabase(57, kSchemaVersion);
             QVERIFY(u.stopped());
@@ -279,7 +315,7 @@ private slots:
         QCOMPARE(moves[1].itemId, 2);
         QCOMPARE(moves[1].type, 15);
         QCOMPARE(moves[1].qty, -3.0);
-        QCOMPARE(moves[2].itemId, 3);   // no movement: its whole quantity at its own unit cost
+        QCOMPARE(moves[2].itemId, 3); // no movement: its whole quantity at its own unit cost
         QCOMPARE(moves[2].type, 14);
         QCOMPARE(moves[2].qty, 7.0);
         QCOMPARE(moves[2].cost, 3.0);
@@ -307,14 +343,20 @@ private slots:
         // Item 2: on hand 1 worth 10, movements 4 at 2 -> removal of 3 at (10 - 8) / -3, which keeps the
         // item's value; under FIFO it is taken from that movement's layer.
         // Item 3: no movement -> its whole 7 at 3. Item 4: explained. Item 5: no stock item.
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (1, 'a', '1', 10, 50)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (2, 'b', '1', 1, 10)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (3, 'c', '1', 7, 21)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (4, 'd', '1', 2, 8)"));
-        exec(db, QStringLiteral("INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (5, 'e', '0', 9, 9)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (1, 'a', '1', 10, 50)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (2, 'b', '1', 1, 10)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (3, 'c', '1', 7, 21)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (4, 'd', '1', 2, 8)"));
+        exec(db, QStringLiteral(
+                     "INSERT INTO ITEM (ITEMID, NAME, ISSTOCKITEM, ONHQTY, ONHCOST) VALUES (5, 'e', '0', 9, 9)"));
         for (const char* row : {"1, 3, 3, 10, 3", "1, 1, 1, 10, 3", "2, 4, 4, 2, 3", "4, 2, 2, 4, 3"})
             exec(db, QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, AVQTY, COST, CHANGETYPEID, ORDERITEMID) "
-                                    "VALUES (%1, 0)").arg(QLatin1String(row)));
+                                    "VALUES (%1, 0)")
+                         .arg(QLatin1String(row)));
 
         const Services::StockEngineFactory previousFactory = Services::StockEngineMaker();
         Inventory::InstallStockEngine();
@@ -331,20 +373,27 @@ private slots:
         QVERIFY(!u.stopped());
         QCOMPARE(u.ReadDbVersion(), 113);
         QCOMPARE(POSUtils::StockLocationId(), 3);
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral(
-            "SELECT ITEMID, CHANGETYPEID, QTY, AVQTY, CAST(COST AS VARCHAR(30)), STOCKLOCID, ORDERITEMID, "
-            "SERIALN, EXPDATE FROM INVCHANGE WHERE CHANGETYPEID IN (14, 15) ORDER BY INVCHANGEID"));
+        QSqlQuery q = Db::Sql::select(
+            db, QStringLiteral(
+                    "SELECT ITEMID, CHANGETYPEID, QTY, AVQTY, CAST(COST AS VARCHAR(30)), STOCKLOCID, ORDERITEMID, "
+                    "SERIALN, EXPDATE FROM INVCHANGE WHERE CHANGETYPEID IN (14, 15) ORDER BY INVCHANGEID"));
         QStringList openings;
         while (q.next()) {
             QCOMPARE(q.value(5).toInt(), 1);
             QCOMPARE(q.value(6).toInt(), 0);
             QVERIFY(q.value(7).isNull() && q.value(8).isNull());
-            openings << QStringLiteral("%1 %2 %3/%4 @%5").arg(q.value(0).toInt()).arg(q.value(1).toInt())
-                            .arg(q.value(2).toDouble()).arg(q.value(3).toDouble()).arg(q.value(4).toString());
+            openings << QStringLiteral("%1 %2 %3/%4 @%5")
+                            .arg(q.value(0).toInt())
+                            .arg(q.value(1).toInt())
+                            .arg(q.value(2).toDouble())
+                            .arg(q.value(3).toDouble())
+                            .arg(q.value(4).toString());
         }
         QCOMPARE(openings, (QStringList{"1 14 6/6 @1.6667", "2 15 -3/-3 @-0.6667", "3 14 7/7 @3.0000"}));
         // The removal of item 2 under FIFO took 3 from its old movement, which is a layer at "Main" now.
-        QCOMPARE(value(db, QStringLiteral("SELECT AVQTY FROM INVCHANGE WHERE ITEMID = 2 AND CHANGETYPEID = 3")).toDouble(), 1.0);
+        QCOMPARE(
+            value(db, QStringLiteral("SELECT AVQTY FROM INVCHANGE WHERE ITEMID = 2 AND CHANGETYPEID = 3")).toDouble(),
+            1.0);
         QCOMPARE(value(db, QStringLiteral("SELECT SUM(QTY) FROM INVCOVER")).toDouble(), 3.0);
         // On hand at Main now matches what the item rows said, quantity and value.
         Inventory::TInvChange engine(db);
@@ -360,14 +409,25 @@ private slots:
         QVERIFY2(t.ok(), qPrintable(t.error()));
         Db::Database& db = t.db();
         QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM WORKER WHERE LOGIN = ? AND PWD = ? AND ISADMIN = '1'"),
-                       {QString::fromLatin1(kFirstAdminLogin), QString::fromLatin1(kFirstAdminPassword)}).toInt(), 1);
-        QCOMPARE(value(db, QStringLiteral("SELECT LIST(MEDIATYPE, ',') FROM (SELECT MEDIATYPE FROM MEDIAT ORDER BY MEDIATYPE)")).toString(),
+                       {QString::fromLatin1(kFirstAdminLogin), QString::fromLatin1(kFirstAdminPassword)})
+                     .toInt(),
+                 1);
+        QCOMPARE(value(db, QStringLiteral(
+                               "SELECT LIST(MEDIATYPE, ',') FROM (SELECT MEDIATYPE FROM MEDIAT ORDER BY MEDIATYPE)"))
+                     .toString(),
                  QStringLiteral("0,1,2,3,4,5"));
-        QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM PAYOPTION WHERE NAME IN ('Gift Card', 'Loyalty Points')")).toInt(), 2);
-        QCOMPARE(value(db, QStringLiteral("SELECT MEDIATYPE FROM PAYOPTION WHERE NAME = 'Client''s Account'")).toInt(), 3);
-        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM SECROLE WHERE SECROLEID = 1")).toString(), QStringLiteral("admin"));
-        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM SECROLE WHERE SECROLEID = 2")).toString(), QStringLiteral("worker"));
-        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM COUNTRY WHERE COUNTRYID = 56")).toString(), QStringLiteral("Kuwait"));
+        QCOMPARE(
+            value(db, QStringLiteral("SELECT COUNT(*) FROM PAYOPTION WHERE NAME IN ('Gift Card', 'Loyalty Points')"))
+                .toInt(),
+            2);
+        QCOMPARE(value(db, QStringLiteral("SELECT MEDIATYPE FROM PAYOPTION WHERE NAME = 'Client''s Account'")).toInt(),
+                 3);
+        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM SECROLE WHERE SECROLEID = 1")).toString(),
+                 QStringLiteral("admin"));
+        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM SECROLE WHERE SECROLEID = 2")).toString(),
+                 QStringLiteral("worker"));
+        QCOMPARE(value(db, QStringLiteral("SELECT NAME FROM COUNTRY WHERE COUNTRYID = 56")).toString(),
+                 QStringLiteral("Kuwait"));
         QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM STOCKLOC")).toInt(), 1);
         QCOMPARE(value(db, QStringLiteral("SELECT COUNT(*) FROM POLEEVENT")).toInt(), 6);
     }

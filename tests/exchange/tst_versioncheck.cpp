@@ -89,7 +89,7 @@ private slots:
         QVERIFY(db.open(Db::ParseLocation(path)));
         QVERIFY2(CheckDbVersion(db, &error), qPrintable(error));
         QVERIFY(db.isOpen());
-        QVERIFY(prompt.informations.isEmpty());   // no upgrade errors
+        QVERIFY(prompt.informations.isEmpty()); // no upgrade errors
         QCOMPARE(TDbUpgrader(db).ReadDbVersion(), 113);
         db.close();
         QCOMPARE(versionOf(path + QStringLiteral(".bak")), 57);

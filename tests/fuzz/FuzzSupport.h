@@ -17,7 +17,7 @@ inline void EnsureApp() {
     static char name[] = "velmor-fuzz";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);   // lives as long as the process
+        new QCoreApplication(argc, argv); // lives as long as the process
 }
 
 inline QByteArray Bytes(const uint8_t* data, size_t size) {

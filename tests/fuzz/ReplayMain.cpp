@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d inputs replayed\n", inputs);
-    return inputs > 0 ? 0 : 1;   // an empty corpus would test nothing
+    return inputs > 0 ? 0 : 1; // an empty corpus would test nothing
 }

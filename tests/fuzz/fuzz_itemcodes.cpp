@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto prefs = std::make_shared<TPrefs>();
     prefs->Is18DigitsBarcode = data[0] & 1;
     prefs->BarcodeHasCheckDigit = data[0] & 2;
-    prefs->BarcodeDigitsAfterDecimal = int(data[0] >> 2) - 20;   // out of range on purpose too
+    prefs->BarcodeDigitsAfterDecimal = int(data[0] >> 2) - 20; // out of range on purpose too
     const Preferences::ScopedPrefs scoped(prefs);
     try {
         const double value = DBLogic::PriceFromBarcode(text);

@@ -32,32 +32,39 @@ public:
     static QDate Day() { return QDate(2026, 3, 14); }
     static QDateTime At(int h, int m) { return QDateTime(Day(), QTime(h, m), Qt::UTC); }
 
-    int front = 0, bar = 0;            // workstation ids
-    int cashier = 0, barman = 0;       // worker ids ("Admin Admin" of the new install, "Maria Lopez")
-    int cash = 0, card = 0;            // pay options
-    int dineIn = 0, takeAway = 0;      // order types
+    int front = 0, bar = 0; // workstation ids
+    int cashier = 0, barman = 0; // worker ids ("Admin Admin" of the new install, "Maria Lopez")
+    int cash = 0, card = 0; // pay options
+    int dineIn = 0, takeAway = 0; // order types
     int client = 0;
     int order1 = 0, order2 = 0, order3 = 0, order4 = 0, order5 = 0;
-    int beginCount = 0;                // the open cash count of Front
+    int beginCount = 0; // the open cash count of Front
 
     void Build() {
         front = insert("insert into workstation (name) values ('Front') returning workstationid", {});
         bar = insert("insert into workstation (name) values ('Bar') returning workstationid", {});
         cashier = Db::Sql::value(m_db, QStringLiteral("select min(workerid) from worker")).toInt();
         barman = insert("insert into worker (fname, lname, login, pwd, iscashier) values ('Maria', 'Lopez', 'maria', "
-                        "'1', '1') returning workerid", {});
-        cash = Db::Sql::value(m_db, QStringLiteral("select min(payoptionid) from payoption where mediatype = 1")).toInt();
-        card = Db::Sql::value(m_db, QStringLiteral("select min(payoptionid) from payoption where name = 'Card'")).toInt();
+                        "'1', '1') returning workerid",
+                        {});
+        cash =
+            Db::Sql::value(m_db, QStringLiteral("select min(payoptionid) from payoption where mediatype = 1")).toInt();
+        card =
+            Db::Sql::value(m_db, QStringLiteral("select min(payoptionid) from payoption where name = 'Card'")).toInt();
         exec("update payoption set countmedia = '1' where payoptionid = ?", {card});
         exec("update payoption set depaccount = 'Undeposited Funds' where payoptionid = ?", {cash});
         exec("update payoption set depaccount = 'Card Clearing' where payoptionid = ?", {card});
 
-        dineIn = insert("insert into ordertype (name, code, series, ticketcount, calctax, calctax2, calctax3, calctax4, "
-                        "calctax5, calctax6, chargetips) values ('Dine In', 'DI', 'A', 1000, '1', '0', '0', '0', '0', '0', "
-                        "'1') returning ordertypeid", {});
-        takeAway = insert("insert into ordertype (name, code, series, ticketcount, calctax, calctax2, calctax3, calctax4, "
-                          "calctax5, calctax6, chargetips) values ('Take Away', 'TA', 'B', 1000, '1', '0', '0', '0', '0', "
-                          "'0', '0') returning ordertypeid", {});
+        dineIn =
+            insert("insert into ordertype (name, code, series, ticketcount, calctax, calctax2, calctax3, calctax4, "
+                   "calctax5, calctax6, chargetips) values ('Dine In', 'DI', 'A', 1000, '1', '0', '0', '0', '0', '0', "
+                   "'1') returning ordertypeid",
+                   {});
+        takeAway =
+            insert("insert into ordertype (name, code, series, ticketcount, calctax, calctax2, calctax3, calctax4, "
+                   "calctax5, calctax6, chargetips) values ('Take Away', 'TA', 'B', 1000, '1', '0', '0', '0', '0', "
+                   "'0', '0') returning ordertypeid",
+                   {});
         exec("insert into ordertypeseq (firstno, lastno, series, ordertypeid) values (1, 12, 'A', ?)", {dineIn});
         exec("insert into ordertypeseq (firstno, lastno, series, ordertypeid) values (1, 5, 'B', ?)", {takeAway});
 
@@ -68,7 +75,8 @@ public:
         const int cola = item("C1", "Cola", 2.00, drinks);
         const int water = item("W1", "Water", 0.00, drinks);
         const int cheese = insert("insert into modifier (name, price, qty) values ('Cheese', 0.50, 1) "
-                                  "returning modifierid", {});
+                                  "returning modifierid",
+                                  {});
         client = insert("insert into client (fname, lname) values ('Ann', 'Client') returning clientid", {});
 
         // #1
@@ -96,26 +104,36 @@ public:
         line(order5, cola, 2, 2.00);
         pay(order5, 0, cash, 8.91, bar, barman, At(14, 5));
         // deposit (its order id is the account move's, not an order)
-        exec("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, workstationid, workerid, edate) "
-             "values (900001, 2, ?, 20.00, 20.00, 1, ?, ?, ?)", {cash, front, cashier, At(15, 0)});
+        exec("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, workstationid, workerid, "
+             "edate) "
+             "values (900001, 2, ?, 20.00, 20.00, 1, ?, ?, ?)",
+             {cash, front, cashier, At(15, 0)});
         // begin cash
-        beginCount = insert("insert into zmediacount (workstationid, workerid, payoptionid, zbegin) values (?, ?, ?, 50.00) "
-                            "returning zmediacountid", {front, cashier, cash});
+        beginCount =
+            insert("insert into zmediacount (workstationid, workerid, payoptionid, zbegin) values (?, ?, ?, 50.00) "
+                   "returning zmediacountid",
+                   {front, cashier, cash});
     }
 
     // What a drawer reconciliation of a workstation leaves (for report tests that need one): a ZDrawer
     // row taking the workstation's counts and closed payments, and the orders all of whose payments
     // it took. The count of cash is completed with count and leave.
     int TakeDrawer(int workstationId, int workerId, const QDateTime& when, double cashCount, double cashLeave) {
-        const int z = insert("insert into zdrawer (workstationid, workerid, sdate) values (?, ?, ?) returning zdrawerid",
-                             {workstationId, workerId, when});
+        const int z =
+            insert("insert into zdrawer (workstationid, workerid, sdate) values (?, ?, ?) returning zdrawerid",
+                   {workstationId, workerId, when});
         exec("update zmediacount set zcount = ?, zleave = ? where workstationid = ? and payoptionid = ? and zdrawerid "
-             "is null", {cashCount, cashLeave, workstationId, cash});
+             "is null",
+             {cashCount, cashLeave, workstationId, cash});
         exec("update zmediacount set zdrawerid = ? where workstationid = ? and zdrawerid is null", {z, workstationId});
-        exec("update orderpmnt set status = 2, zdrawerid = ? where workstationid = ? and status = 1", {z, workstationId});
-        exec("update sorder o set status = 2, zdrawerid = ? where zdrawerid is null and exists (select 1 from orderpmnt "
-             "p where p.orderid = o.orderid and p.status = 2) and not exists (select 1 from orderpmnt p where p.orderid = "
-             "o.orderid and p.status in (0, 1))", {z});
+        exec("update orderpmnt set status = 2, zdrawerid = ? where workstationid = ? and status = 1",
+             {z, workstationId});
+        exec(
+            "update sorder o set status = 2, zdrawerid = ? where zdrawerid is null and exists (select 1 from orderpmnt "
+            "p where p.orderid = o.orderid and p.status = 2) and not exists (select 1 from orderpmnt p where p.orderid "
+            "= "
+            "o.orderid and p.status in (0, 1))",
+            {z});
         return z;
     }
 
@@ -131,7 +149,9 @@ public:
     }
 
 private:
-    struct Sums { double subtotal, discount, tax, tips, total; };
+    struct Sums {
+        double subtotal, discount, tax, tips, total;
+    };
 
     int insert(const char* sql, const Db::Params& params) {
         return Db::Sql::value(m_db, QString::fromLatin1(sql), params).toInt();
@@ -145,20 +165,23 @@ private:
     }
     int order(int no, int ws, int worker, int type, int parts, const Sums& s, const QDateTime& when) {
         const double taxable = s.subtotal - s.discount;
-        return insert("insert into sorder (orderno, ordertypeid, partscount, status, subtotal, discount, tax, tax2, tax3, "
-                      "tax4, tax5, tax6, tips, total, taxabletotal, taxabletotal2, taxabletotal3, taxabletotal4, "
-                      "taxabletotal5, taxabletotal6, workstationid, workerid, sdate, edate, ordertype) values (?, ?, ?, "
-                      "1, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?, ?, ?, 1) returning orderid",
-                      {no, type, parts, s.subtotal, s.discount, s.tax, s.tips, s.total, taxable, ws, worker, when,
-                       when.addSecs(1800)});
+        return insert(
+            "insert into sorder (orderno, ordertypeid, partscount, status, subtotal, discount, tax, tax2, tax3, "
+            "tax4, tax5, tax6, tips, total, taxabletotal, taxabletotal2, taxabletotal3, taxabletotal4, "
+            "taxabletotal5, taxabletotal6, workstationid, workerid, sdate, edate, ordertype) values (?, ?, ?, "
+            "1, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?, ?, ?, 1) returning orderid",
+            {no, type, parts, s.subtotal, s.discount, s.tax, s.tips, s.total, taxable, ws, worker, when,
+             when.addSecs(1800)});
     }
     int line(int orderId, int itemId, int qty, double price) {
         return insert("insert into menuitem (orderid, itemid, qty, price) values (?, ?, ?, ?) returning menuitemid",
                       {orderId, itemId, qty, price});
     }
     void pay(int orderId, int paidFor, int payOption, double net, int ws, int worker, const QDateTime& when) {
-        exec("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, workstationid, workerid, edate) "
-             "values (?, ?, ?, ?, ?, 1, ?, ?, ?)", {orderId, paidFor, payOption, net, net, ws, worker, when});
+        exec("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, workstationid, workerid, "
+             "edate) "
+             "values (?, ?, ?, ?, ?, 1, ?, ?, ?)",
+             {orderId, paidFor, payOption, net, net, ws, worker, when});
     }
 
     Db::Database& m_db;

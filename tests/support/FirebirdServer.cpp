@@ -81,8 +81,8 @@ bool FirebirdServer::prepareRoot() {
     env.insert(QStringLiteral("FIREBIRD"), root);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), base.filePath(QStringLiteral("lock")));
     isql.setProcessEnvironment(env);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                           security});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), security});
     if (!isql.waitForStarted(10000)) {
         m_error = QStringLiteral("isql-fb does not start");
         return false;

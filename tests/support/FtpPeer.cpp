@@ -10,13 +10,9 @@
 
 namespace TestSupport {
 
-FtpPeer::~FtpPeer() {
-    stop();
-}
+FtpPeer::~FtpPeer() { stop(); }
 
-bool FtpPeer::start() {
-    return start(Options());
-}
+bool FtpPeer::start() { return start(Options()); }
 
 bool FtpPeer::start(const Options& options) {
     m_options = options;
@@ -24,8 +20,7 @@ bool FtpPeer::start(const Options& options) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    QStringList args{"--home", m_home.path(), "--user",
-                     options.user + ':' + options.password};
+    QStringList args{"--home", m_home.path(), "--user", options.user + ':' + options.password};
     if (options.refuseLogin)
         args << "--refuse-login";
     if (options.stallLoginSeconds > 0)
@@ -34,9 +29,7 @@ bool FtpPeer::start(const Options& options) {
     return m_port > 0;
 }
 
-void FtpPeer::stop() {
-    TestPeers::StopPeer(m_process);
-}
+void FtpPeer::stop() { TestPeers::StopPeer(m_process); }
 
 QByteArray FtpPeer::file(const QString& relativePath) const {
     QFile f(QDir(m_home.path()).filePath(relativePath));

@@ -23,7 +23,8 @@ bool TestCertificates::openssl(const QStringList& args) {
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("openssl"), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = QStringLiteral("openssl %1: %2 %3").arg(args.join(' '), p.errorString(), QString::fromLocal8Bit(p.readAll()));
+        m_error = QStringLiteral("openssl %1: %2 %3")
+                      .arg(args.join(' '), p.errorString(), QString::fromLocal8Bit(p.readAll()));
         return false;
     }
     return true;
@@ -44,36 +45,34 @@ TestCertificates::TestCertificates() {
     write("client.ext", "extendedKeyUsage=clientAuth\n");
     // Each signed certificate: key and request, then the CA's signature with its extensions.
     auto signedBy = [&](const QString& name, const QString& subject) {
-        return openssl(QStringList{"req"} + ec + QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", subject})
-               && openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                           "-days", "2", "-out", name + ".pem", "-extfile", name + ".ext"});
+        return openssl(QStringList{"req"} + ec +
+                       QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", subject}) &&
+               openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                        "-days", "2", "-out", name + ".pem", "-extfile", name + ".ext"});
     };
-    const bool made =
-        openssl(QStringList{"req", "-x509"} + ec
-                + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Velmor Test CA",
-                              "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                              "keyUsage=critical,keyCertSign,cRLSign"})
-        && signedBy("server", "/CN=127.0.0.1") && signedBy("otherhost", "/CN=other.velmor.test")
-        && signedBy("client", "/CN=Velmor Test Till")
-        && openssl({"pkey", "-in", "client.key", "-aes256", "-passout", "pass:" + clientKeyPassword(), "-out",
-                    "client-enc.key"})
-        && openssl(QStringList{"req", "-x509"} + ec
-                   + QStringList{"-keyout", "selfsigned.key", "-out", "selfsigned.pem", "-days", "2", "-subj",
-                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    const bool made = openssl(QStringList{"req", "-x509"} + ec +
+                              QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                          "/CN=Velmor Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                                          "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+                      signedBy("server", "/CN=127.0.0.1") && signedBy("otherhost", "/CN=other.velmor.test") &&
+                      signedBy("client", "/CN=Velmor Test Till") &&
+                      openssl({"pkey", "-in", "client.key", "-aes256", "-passout", "pass:" + clientKeyPassword(),
+                               "-out", "client-enc.key"}) &&
+                      openssl(QStringList{"req", "-x509"} + ec +
+                              QStringList{"-keyout", "selfsigned.key", "-out", "selfsigned.pem", "-days", "2", "-subj",
+                                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     if (!made && m_error.isEmpty())
         m_error = QStringLiteral("certificates not made");
 }
 
-HttpsPeer::~HttpsPeer() {
-    stop();
-}
+HttpsPeer::~HttpsPeer() { stop(); }
 
 bool HttpsPeer::start(const Options& options) {
     if (!m_records.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    QStringList args{"--cert", options.cert, "--key", options.key,
+    QStringList args{"--cert",       options.cert,     "--key",  options.key,
                      "--record-dir", m_records.path(), "--slow", QString::number(options.slowSeconds)};
     if (!options.clientCa.isEmpty())
         args << "--client-ca" << options.clientCa;
@@ -81,17 +80,13 @@ bool HttpsPeer::start(const Options& options) {
     return m_port > 0;
 }
 
-void HttpsPeer::stop() {
-    TestPeers::StopPeer(m_process);
-}
+void HttpsPeer::stop() { TestPeers::StopPeer(m_process); }
 
 QString HttpsPeer::url(const QString& path) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
-int HttpsPeer::requestCount() const {
-    return int(QDir(m_records.path()).entryList({"*.body"}, QDir::Files).size());
-}
+int HttpsPeer::requestCount() const { return int(QDir(m_records.path()).entryList({"*.body"}, QDir::Files).size()); }
 
 QByteArray HttpsPeer::body(int n) const {
     return ReadAll(QDir(m_records.path()).filePath(QStringLiteral("%1.body").arg(n)));

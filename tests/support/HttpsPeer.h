@@ -42,7 +42,7 @@ public:
     struct Options {
         QString cert;
         QString key;
-        QString clientCa;      // non-empty: a client certificate signed by it is required
+        QString clientCa; // non-empty: a client certificate signed by it is required
         double slowSeconds = 5;
     };
     HttpsPeer() = default;

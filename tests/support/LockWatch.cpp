@@ -33,7 +33,7 @@ bool LockWatch::waitUntilBlocked(const QString& sqlFragment, int timeoutMs) {
     while (!running(sqlFragment)) {
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(5);   // a poll step: lets the other till's thread and the event loop run
+        QTest::qWait(5); // a poll step: lets the other till's thread and the event loop run
     }
     return true;
 }

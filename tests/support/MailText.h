@@ -12,8 +12,8 @@
 namespace TestSupport {
 
 struct MailPart {
-    QList<QPair<QByteArray, QByteArray>> headers;    // raw values, unfolded
-    QByteArray body;                                 // as transmitted
+    QList<QPair<QByteArray, QByteArray>> headers; // raw values, unfolded
+    QByteArray body; // as transmitted
 
     QByteArray raw(const QByteArray& name) const {
         for (const auto& h : headers)

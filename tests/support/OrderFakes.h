@@ -31,7 +31,10 @@ public:
     int OrderKind() const override { return kind; }
     void SetOrderKind(int k) override { kind = k; }
     int OrderTypeId() const override { return orderTypeId; }
-    void SetOrderType(int id) override { orderTypesSet << id; orderTypeId = id; }
+    void SetOrderType(int id) override {
+        orderTypesSet << id;
+        orderTypeId = id;
+    }
     int TableId() const override { return tableId; }
     void SetTableId(int id) override { tableId = id; }
     bool AddToOrderEnabled() const override { return addEnabled; }
@@ -74,13 +77,16 @@ public:
     std::optional<double> price;
     std::optional<QString> note;
     std::optional<int> worker;
-    QStringList asked;   // "qty", "serial:<item>:<type>", "expiry:<item>:<type>", "price:<line>:<unit>", "note", ...
+    QStringList asked; // "qty", "serial:<item>:<type>", "expiry:<item>:<type>", "price:<line>:<unit>", "note", ...
     QStringList informations, errors;
-    QList<std::pair<int, int>> modifierChoosers, giftCardChoosers;   // (order, line)
-    QList<std::pair<int, int>> workerChoosers;                       // (mode, preselected)
+    QList<std::pair<int, int>> modifierChoosers, giftCardChoosers; // (order, line)
+    QList<std::pair<int, int>> workerChoosers; // (mode, preselected)
     std::function<void(int orderId, int lineId)> onGiftCard;
 
-    std::optional<double> AskItemQty() override { asked << QStringLiteral("qty"); return qty; }
+    std::optional<double> AskItemQty() override {
+        asked << QStringLiteral("qty");
+        return qty;
+    }
     std::optional<QString> AskSerialNumber(int item, int type) override {
         asked << QStringLiteral("serial:%1:%2").arg(item).arg(type);
         return serial;
@@ -121,6 +127,7 @@ public:
     bool available() const override { return true; }
     double AddInvChange(int, int, double, int, double, const QString&, const QDateTime&) override { return 0; }
     double OnHandQty(int itemId) override { return m_onHand->value(itemId); }
+
 private:
     const QHash<int, double>* m_onHand;
 };
@@ -134,6 +141,7 @@ public:
     }
     ~ScopedFakeStock() { Services::StockEngineMaker() = m_previous; }
     QHash<int, double> onHand;
+
 private:
     Services::StockEngineFactory m_previous;
 };
@@ -143,7 +151,10 @@ public:
     RecordingPole() { m_previous = Services::SetPoleDisplay(this); }
     ~RecordingPole() override { Services::SetPoleDisplay(m_previous); }
     QList<std::pair<QString, Services::PoleTags>> events;
-    void ShowPoleMessage(const QString& event, const Services::PoleTags& tags) override { events << std::make_pair(event, tags); }
+    void ShowPoleMessage(const QString& event, const Services::PoleTags& tags) override {
+        events << std::make_pair(event, tags);
+    }
+
 private:
     Services::IPoleDisplay* m_previous = nullptr;
 };
@@ -164,6 +175,7 @@ public:
     void DeleteClientAccountMoves(Db::Database&, int orderId, int moveType) override {
         accountMoves << std::make_pair(orderId, moveType);
     }
+
 private:
     Services::IOrderPosting* m_previous = nullptr;
 };

@@ -24,7 +24,7 @@ public:
         linkEnd = folder + QLatin1Char('/') + linkName;
         peerEnd = folder + QLatin1Char('/') + peerName;
         socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + linkEnd,
-                                             QStringLiteral("pty,raw,echo=0,link=") + peerEnd});
+                                              QStringLiteral("pty,raw,echo=0,link=") + peerEnd});
         if (!socat.waitForStarted(5000))
             return false;
         QElapsedTimer t;
@@ -79,7 +79,7 @@ public:
         t.start();
         int queued = 0;
         while ((::ioctl(probe, FIONREAD, &queued) != 0 || queued < n) && t.elapsed() < timeoutMs)
-            QThread::msleep(1);   // a poll step
+            QThread::msleep(1); // a poll step
         ::close(probe);
         return queued >= n;
     }

@@ -16,7 +16,10 @@ public:
     QStringList questions, informations, errors;
     int busyCalls = 0, eventCalls = 0;
 
-    bool askOkCancel(const QString&, const QString& text) override { questions << text; return answer; }
+    bool askOkCancel(const QString&, const QString& text) override {
+        questions << text;
+        return answer;
+    }
     void information(const QString&, const QString& text) override { informations << text; }
     void error(const QString&, const QString& text) override { errors << text; }
     void setBusy(bool) override { ++busyCalls; }

@@ -29,27 +29,30 @@ public:
                       {recipe, component, qty});
     }
     int modifier(int itemId, double qty) {
-        return Db::Sql::insertReturning(m_db,
-                                        QStringLiteral("insert into modifier (itemid, name, price, qty) values (?, 'mod', 0, ?) "
-                                                       "returning modifierid"),
-                                        {itemId ? QVariant(itemId) : QVariant(), qty}, QStringLiteral("MODIFIERID"))
+        return Db::Sql::insertReturning(
+                   m_db,
+                   QStringLiteral("insert into modifier (itemid, name, price, qty) values (?, 'mod', 0, ?) "
+                                  "returning modifierid"),
+                   {itemId ? QVariant(itemId) : QVariant(), qty}, QStringLiteral("MODIFIERID"))
             .toInt();
     }
     int order(const QVariant& parts = 1, int clientId = 0, double total = 0, int kind = 1) {
-        return Db::Sql::insertReturning(m_db,
-                                        QStringLiteral("insert into sorder (orderno, partscount, status, clientid, total, "
-                                                       "ordertype, sdate) values (?, ?, 0, ?, ?, ?, CURRENT_TIMESTAMP) "
-                                                       "returning orderid"),
-                                        {++m_orderNo, parts, clientId ? QVariant(clientId) : QVariant(), total, kind},
-                                        QStringLiteral("ORDERID"))
+        return Db::Sql::insertReturning(
+                   m_db,
+                   QStringLiteral("insert into sorder (orderno, partscount, status, clientid, total, "
+                                  "ordertype, sdate) values (?, ?, 0, ?, ?, ?, CURRENT_TIMESTAMP) "
+                                  "returning orderid"),
+                   {++m_orderNo, parts, clientId ? QVariant(clientId) : QVariant(), total, kind},
+                   QStringLiteral("ORDERID"))
             .toInt();
     }
     int line(int orderId, int itemId, double qty, double price, const QString& serialNo = {}) {
-        return Db::Sql::insertReturning(m_db,
-                                        QStringLiteral("insert into menuitem (orderid, itemid, qty, price, serialn) "
-                                                       "values (?, ?, ?, ?, ?) returning menuitemid"),
-                                        {orderId, itemId, qty, price, serialNo.isEmpty() ? QVariant() : QVariant(serialNo)},
-                                        QStringLiteral("MENUITEMID"))
+        return Db::Sql::insertReturning(
+                   m_db,
+                   QStringLiteral("insert into menuitem (orderid, itemid, qty, price, serialn) "
+                                  "values (?, ?, ?, ?, ?) returning menuitemid"),
+                   {orderId, itemId, qty, price, serialNo.isEmpty() ? QVariant() : QVariant(serialNo)},
+                   QStringLiteral("MENUITEMID"))
             .toInt();
     }
     int lineMod(int lineId, int modifierId, int qty) {
@@ -60,10 +63,11 @@ public:
             .toInt();
     }
     int client(double balance = 0, const QVariant& discount = QVariant()) {
-        return Db::Sql::insertReturning(m_db,
-                                        QStringLiteral("insert into client (fname, accountbalance, accountlimit, disc_perc) "
-                                                       "values ('Client', ?, 100, ?) returning clientid"),
-                                        {balance, discount}, QStringLiteral("CLIENTID"))
+        return Db::Sql::insertReturning(
+                   m_db,
+                   QStringLiteral("insert into client (fname, accountbalance, accountlimit, disc_perc) "
+                                  "values ('Client', ?, 100, ?) returning clientid"),
+                   {balance, discount}, QStringLiteral("CLIENTID"))
             .toInt();
     }
     double money(const QString& sql, const Db::Params& params = {}) {

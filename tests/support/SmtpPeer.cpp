@@ -19,13 +19,9 @@ QByteArray SmtpPeerReadAll(const QString& path) {
 }
 } // namespace
 
-SmtpPeer::~SmtpPeer() {
-    stop();
-}
+SmtpPeer::~SmtpPeer() { stop(); }
 
-bool SmtpPeer::start() {
-    return start(Options());
-}
+bool SmtpPeer::start() { return start(Options()); }
 
 bool SmtpPeer::start(const Options& options) {
     if (!m_records.isValid()) {
@@ -50,25 +46,17 @@ bool SmtpPeer::start(const Options& options) {
     return m_port > 0;
 }
 
-void SmtpPeer::stop() {
-    TestPeers::StopPeer(m_process);
-}
+void SmtpPeer::stop() { TestPeers::StopPeer(m_process); }
 
 QString SmtpPeer::server() const {
     return (m_tls ? QStringLiteral("smtps://") : QString()) + QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-int SmtpPeer::messageCount() const {
-    return int(QDir(m_records.path()).entryList({"*.env"}, QDir::Files).size());
-}
+int SmtpPeer::messageCount() const { return int(QDir(m_records.path()).entryList({"*.env"}, QDir::Files).size()); }
 
-int SmtpPeer::sessionCount() const {
-    return SmtpPeerReadAll(QDir(m_records.path()).filePath("sessions")).toInt();
-}
+int SmtpPeer::sessionCount() const { return SmtpPeerReadAll(QDir(m_records.path()).filePath("sessions")).toInt(); }
 
-int SmtpPeer::mostSessionsOpen() const {
-    return SmtpPeerReadAll(QDir(m_records.path()).filePath("most-open")).toInt();
-}
+int SmtpPeer::mostSessionsOpen() const { return SmtpPeerReadAll(QDir(m_records.path()).filePath("most-open")).toInt(); }
 
 QByteArray SmtpPeer::message(int n) const {
     return SmtpPeerReadAll(QDir(m_records.path()).filePath(QStringLiteral("%1.eml").arg(n)));

@@ -14,14 +14,14 @@ namespace TestSupport {
 class SmtpPeer {
 public:
     struct Options {
-        QString user{};               // non-empty: a log-in with user and password is required
+        QString user{}; // non-empty: a log-in with user and password is required
         QString password{};
-        QString tlsCert{};            // non-empty: implicit TLS with this certificate and key
+        QString tlsCert{}; // non-empty: implicit TLS with this certificate and key
         QString tlsKey{};
         QStringList refuseRecipients{};
-        bool drop = false;          // close the line when the message data has arrived
-        double delaySeconds = 0;    // before answering the message data
-        int gather = 0;             // answer message data only once this many sessions were open at once
+        bool drop = false; // close the line when the message data has arrived
+        double delaySeconds = 0; // before answering the message data
+        int gather = 0; // answer message data only once this many sessions were open at once
     };
     SmtpPeer() = default;
     ~SmtpPeer();

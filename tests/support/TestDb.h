@@ -22,6 +22,7 @@ public:
     const QString& path() const { return m_path; }
     Db::Database& db() { return m_db; }
     QString dirPath() const { return m_dir.path(); }
+
 private:
     QTemporaryDir m_dir;
     QString m_path;

@@ -277,8 +277,8 @@ void TfrmLogin::btnOpenDBPathClick() {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgOpenDBPath"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Firebird Database Files (*.fdb)"),
-                           QStringLiteral("Microsoft Access Database Files (*.mdb)")});
+    dialog.setNameFilters(
+        {QStringLiteral("Firebird Database Files (*.fdb)"), QStringLiteral("Microsoft Access Database Files (*.mdb)")});
     dialog.setDefaultSuffix(QStringLiteral("fdb"));
     dialog.setDirectory(QFileInfo(edtPath->text()).absolutePath());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -329,7 +329,7 @@ bool ShowLogin(bool relogin, DataModule& dataModule, DeviceHolder* devices, std:
     state.LoggedIn = ok;
     form->SaveLoginSettings();
     if (ok)
-        POSUtils::SettingsConfirmed();   // the database settings, the server password, the user name
+        POSUtils::SettingsConfirmed(); // the database settings, the server password, the user name
     if (ok) {
         try {
             POSUtils::RegisterWorkstation(dataModule.co());

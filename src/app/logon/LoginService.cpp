@@ -117,19 +117,18 @@ bool LoginService::ConnectDatabase(ConnectionSettings& connection) {
     } else {
         if (connection.path.contains(QLatin1String("\\\\")) || connection.path.startsWith(QLatin1String("//"))) {
             Services::Prompt().error(
-                QString(),
-                QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
-                               "path to database with format: \\\\COMPUTERNAME\\DBfolder\\kelta.fdb\n"
-                               "This format is used in Microsoft Access. With Firebird database you\n"
-                               "should specify full path to database file exactly as it is located on\n"
-                               "server's computer. For example: C:\\DBfolder\\kelta.fdb"));
+                QString(), QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
+                                          "path to database with format: \\\\COMPUTERNAME\\DBfolder\\kelta.fdb\n"
+                                          "This format is used in Microsoft Access. With Firebird database you\n"
+                                          "should specify full path to database file exactly as it is located on\n"
+                                          "server's computer. For example: C:\\DBfolder\\kelta.fdb"));
             return false;
         }
         // The server name may carry a port as "host/port"; the program's servers listen on 3060.
         const QString server = connection.serverName.trimmed();
         location.host = server.section(QLatin1Char('/'), 0, 0);
-        location.port = server.contains(QLatin1Char('/')) ? server.section(QLatin1Char('/'), 1).toInt()
-                                                          : Db::kDefaultServerPort;
+        location.port =
+            server.contains(QLatin1Char('/')) ? server.section(QLatin1Char('/'), 1).toInt() : Db::kDefaultServerPort;
         if (location.port <= 0)
             location.port = Db::kDefaultServerPort;
         location.path = connection.path;

@@ -14,10 +14,10 @@ enum class Mode { Typed = 0, Barcode = 1, Card = 2 };
 
 // The dialog's database part.
 struct ConnectionSettings {
-    QString path;         // as typed
-    int serverType = 0;   // 0 Local, 1 Remote
+    QString path; // as typed
+    int serverType = 0; // 0 Local, 1 Remote
     QString serverName;
-    QString serverPassword;   // the shop's own server password (empty: the built-in one)
+    QString serverPassword; // the shop's own server password (empty: the built-in one)
 };
 
 // What the dialog's two boxes hold; the attempt may change them.
@@ -28,10 +28,10 @@ struct Boxes {
 
 enum class Outcome {
     LoggedOn,
-    NotConnected,     // path refused, connection failed, schema gate refused: the message was shown
-    UnknownUser,      // message 178 shown; the user name box takes the focus
-    WrongPassword,    // message 61 shown; the password box is cleared and takes the focus
-    NoMatch,          // a scan or card that matches no worker: nothing shown
+    NotConnected, // path refused, connection failed, schema gate refused: the message was shown
+    UnknownUser, // message 178 shown; the user name box takes the focus
+    WrongPassword, // message 61 shown; the password box is cleared and takes the focus
+    NoMatch, // a scan or card that matches no worker: nothing shown
 };
 
 class LoginService {

@@ -50,8 +50,8 @@ FrameState Compute(const FrameInputs& in) {
     s.grant(QStringLiteral("actCloseOrder"), orders);
     s.grant(QStringLiteral("actGiftCards"), orders);
     const bool till = admin || in.isCashier;
-    for (const char* name : {"actEnterBeginCash", "actReconcileCashDrawer", "mniEndOfDay", "mniEndOfDaySeparator",
-                             "btnEndOfDay"})
+    for (const char* name :
+         {"actEnterBeginCash", "actReconcileCashDrawer", "mniEndOfDay", "mniEndOfDaySeparator", "btnEndOfDay"})
         s.grant(QString::fromLatin1(name), till);
     s.grant(QStringLiteral("actReports"), admin || r[2]);
     s.grant(QStringLiteral("actNotes"), r[25]);
@@ -63,8 +63,8 @@ FrameState Compute(const FrameInputs& in) {
     for (const char* name :
          {"actSecRoles", "actPaymentMethods", "actBillConfig", "actPropSettings", "actPreferences",
           "actMenuItemCategories", "actNotifPrinters", "actMenuItemModifiers", "actDiscounts", "actPriceLevels",
-          "actOrderTypes", "actOrderTags", "actClientTypes", "actClientActivities", "actTemplates",
-          "actSalesLocations", "actStockLocations", "actChooseLocations", "actWorkstations"})
+          "actOrderTypes", "actOrderTags", "actClientTypes", "actClientActivities", "actTemplates", "actSalesLocations",
+          "actStockLocations", "actChooseLocations", "actWorkstations"})
         s.grant(QString::fromLatin1(name), admin);
     const bool menus = in.loggedIn && (admin || !in.hideMainMenu);
     s.show(QStringLiteral("mnuAction"), menus);
@@ -78,7 +78,7 @@ int OverflowSteps(int logOffLeft, int windowWidth, int buttonWidth) {
     if (buttonWidth <= 0)
         return 0;
     const double k = double(logOffLeft - windowWidth) / double(buttonWidth) + 0.5;
-    return static_cast<int>(std::nearbyint(k));   // the default rounding mode: halves to even
+    return static_cast<int>(std::nearbyint(k)); // the default rounding mode: halves to even
 }
 
 Overflow OverflowAt(int k) { return {k <= 0, k <= 1, k <= 2, k <= 3}; }

@@ -40,6 +40,7 @@ public:
     // A rule of rights or worker flags: hidden also means refused.
     void grant(const QString& name, bool allowed) { set(name, allowed, allowed); }
     const QHash<QString, ItemState>& items() const { return m_items; }
+
 private:
     QHash<QString, ItemState> m_items;
 };

@@ -77,9 +77,7 @@ void TMainCommands::CloseOrder() {
         LogOff();
 }
 
-void TMainCommands::TransferOrder() {
-    Run(mcId(CommandIds::TransferOrder), QStringLiteral("Transfer Order"), 221);
-}
+void TMainCommands::TransferOrder() { Run(mcId(CommandIds::TransferOrder), QStringLiteral("Transfer Order"), 221); }
 
 void TMainCommands::SplitOrder() {
     const int orderId = Services::OrderScreen().OrderId();
@@ -151,9 +149,7 @@ void TMainCommands::Preferences() {
     RefreshOrdersIfVisible();
 }
 
-void TMainCommands::EnterBeginCash() {
-    Run(mcId(CommandIds::EnterBeginCash), QStringLiteral("Enter Begin Cash"), 342);
-}
+void TMainCommands::EnterBeginCash() { Run(mcId(CommandIds::EnterBeginCash), QStringLiteral("Enter Begin Cash"), 342); }
 
 void TMainCommands::ReconcileCashDrawer() {
     if (Run(mcId(CommandIds::ReconcileCashDrawer), QStringLiteral("Reconcile Cash Drawer"), 343))
@@ -165,9 +161,7 @@ void TMainCommands::EndOfDay() {
         RefreshOrdersIfVisible();
 }
 
-void TMainCommands::EndOfDayToolbar() {
-    Run(mcId(CommandIds::EndOfDayToolbar), QStringLiteral("End of Day"), 344);
-}
+void TMainCommands::EndOfDayToolbar() { Run(mcId(CommandIds::EndOfDayToolbar), QStringLiteral("End of Day"), 344); }
 
 void TMainCommands::Stays() {
     // No window of the program makes the stays list yet; once one is made it is shown again.

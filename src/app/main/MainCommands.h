@@ -15,20 +15,20 @@ namespace MainParts {
 // Registry ids of the commands' windows and operations (besides the ids of plain pages, which are the
 // action names without "act": "Workers", "PayMethods", ...).
 namespace CommandIds {
-inline constexpr char Orders[] = "Orders";                    // page, Services::IOrderListPage
-inline constexpr char TablesPlan[] = "TablesPlan";            // page, Services::ITablesPlanPage
-inline constexpr char VendorDocs[] = "VendorDocs";            // page, Services::IVendorDocsPage
-inline constexpr char KitchenBar[] = "KitchenBar";            // page, Services::IKitchenBarPage
-inline constexpr char Stays[] = "Stays";                      // page, shown only once made
-inline constexpr char Clients[] = "Clients";                  // browse mode
-inline constexpr char GiftCards[] = "GiftCards";              // browse mode
-inline constexpr char TransferOrder[] = "TransferOrder";      // the order screen's transfer
-inline constexpr char SplitOrder[] = "SplitOrder";            // arg: order id
-inline constexpr char DivideOrder[] = "DivideOrder";          // arg: order id; modal
+inline constexpr char Orders[] = "Orders"; // page, Services::IOrderListPage
+inline constexpr char TablesPlan[] = "TablesPlan"; // page, Services::ITablesPlanPage
+inline constexpr char VendorDocs[] = "VendorDocs"; // page, Services::IVendorDocsPage
+inline constexpr char KitchenBar[] = "KitchenBar"; // page, Services::IKitchenBarPage
+inline constexpr char Stays[] = "Stays"; // page, shown only once made
+inline constexpr char Clients[] = "Clients"; // browse mode
+inline constexpr char GiftCards[] = "GiftCards"; // browse mode
+inline constexpr char TransferOrder[] = "TransferOrder"; // the order screen's transfer
+inline constexpr char SplitOrder[] = "SplitOrder"; // arg: order id
+inline constexpr char DivideOrder[] = "DivideOrder"; // arg: order id; modal
 inline constexpr char Preferences[] = "Preferences";
 inline constexpr char EnterBeginCash[] = "EnterBeginCash";
-inline constexpr char ReconcileCashDrawer[] = "ReconcileCashDrawer";   // result: done
-inline constexpr char EndOfDay[] = "EndOfDay";                         // result: done
+inline constexpr char ReconcileCashDrawer[] = "ReconcileCashDrawer"; // result: done
+inline constexpr char EndOfDay[] = "EndOfDay"; // result: done
 inline constexpr char EndOfDayToolbar[] = "EndOfDayToolbar";
 inline constexpr char SQLConsole[] = "SQLConsole";
 } // namespace CommandIds
@@ -63,8 +63,8 @@ public:
     void TransferOrder();
     void SplitOrder();
     void DivideOrder();
-    void ArrangeTablesPlan();   // Configuration > Tables Plan...
-    void ChooseTablesPlan();    // View > Tables Plan... and its button
+    void ArrangeTablesPlan(); // Configuration > Tables Plan...
+    void ChooseTablesPlan(); // View > Tables Plan... and its button
     void LogOff();
     void ClearLogOffToggle() { m_logOffToggle = false; }
     bool LogOffToggle() const { return m_logOffToggle; }

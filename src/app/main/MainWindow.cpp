@@ -71,7 +71,9 @@ struct MenuDef {
 
 const std::vector<MenuDef>& menuDefs() {
     static const std::vector<MenuDef> defs = {
-        {"mnuAction", "Action", 1,
+        {"mnuAction",
+         "Action",
+         1,
          {{"actNewQuote", "New Quote", 2032, ""},
           {"actNewOrder", "New Order", 5, "Ins"},
           {"actPrintNotifications", "Print Notifications", 222, "F7"},
@@ -87,7 +89,9 @@ const std::vector<MenuDef>& menuDefs() {
           {"mniEndOfDay", "End of Day", 344, ""},
           {"mniEndOfDaySeparator", "-", 0, ""},
           {"actExit", "Exit", 9, "Ctrl+Q"}}},
-        {"mnuView", "View", 3,
+        {"mnuView",
+         "View",
+         3,
          {{"actQuotes", "Quotes...", 2033, ""},
           {"actOrders", "Orders...", 18, ""},
           {"actViewTablesPlan", "Tables Plan...", 352, ""},
@@ -106,7 +110,9 @@ const std::vector<MenuDef>& menuDefs() {
           {"mniTheme", "Theme..", 348, ""},
           {"actFullScreen", "Full Screen", 0, "F11"},
           {"actThemeEditor", "Theme Editor", 349, ""}}},
-        {"mnuHotel", "Hotel", 823,
+        {"mnuHotel",
+         "Hotel",
+         823,
          {{"actStayResList", "Reservations...", 821, ""},
           {"actStays", "Stays...", 822, ""},
           {"actRooms", "Rooms...", 824, ""},
@@ -115,21 +121,29 @@ const std::vector<MenuDef>& menuDefs() {
           {"actRoomCalendar", "Rooms Calendar", 826, ""},
           {"actCalcRoomCharges", "Calculate Daily Room Charges", 827, ""},
           {"actRoomCleaning", "Room Cleaning...", 1511, ""}}},
-        {"mnuInventory", "Inventory", 566,
+        {"mnuInventory",
+         "Inventory",
+         566,
          {{"actPhysInventory", "Physical Inventory...", 591, ""},
           {"actTransferSlips", "Transfer Slips...", 0, ""},
           {"actInvCategories", "Inventory Categories...", 592, ""},
           {"actInvUnits", "Inventory Units...", 828, ""}}},
-        {"mnuPurchasing", "Purchasing", 586,
+        {"mnuPurchasing",
+         "Purchasing",
+         586,
          {{"actPurchaseOrders", "Purchase Orders...", 587, ""},
           {"actReceiveVouchers", "Receive Vouchers...", 588, ""},
           {"actReturnVouchers", "Return Vouchers...", 589, ""},
           {"actVendors", "Vendors...", 590, ""}}},
-        {"mnuAccounting", "Accounting", 0,
+        {"mnuAccounting",
+         "Accounting",
+         0,
          {{"actTransJournal", "Transaction Journal...", 0, ""},
           {"actAccounts", "Accounts...", 0, ""},
           {"actCurrencies", "Currencies...", 0, ""}}},
-        {"mnuConfiguration", "Configuration", 2,
+        {"mnuConfiguration",
+         "Configuration",
+         2,
          {{"actPropSettings", "Property Settings...", 11, ""},
           {"actPreferences", "Preferences...", 10, ""},
           {"actWorkers", "Workers...", 12, ""},
@@ -159,7 +173,9 @@ const std::vector<MenuDef>& menuDefs() {
           {"actService3", "Service3", 0, "Ctrl+Alt+D"},
           {"actService4", "Service4", 0, "Ctrl+Alt+B"},
           {"actSQLConsole", "SQL Console", 0, "Ctrl+Alt+C"}}},
-        {"mnuHelp", "Help", 4,
+        {"mnuHelp",
+         "Help",
+         4,
          {{"actContents", "Contents", 19, ""},
           {"actForums", "Discussion Forums - Users Helping Users", 2034, ""},
           {"actFeedback", "Feedback", 20, ""},
@@ -175,12 +191,21 @@ const std::vector<MenuDef>& menuDefs() {
 // Toolbar: button name, the action it follows ("" for End of Day).
 const std::vector<std::pair<const char*, const char*>>& toolbarDefs() {
     static const std::vector<std::pair<const char*, const char*>> defs = {
-        {"btnStayResList", "actStayResList"}, {"btnStays", "actStays"},       {"btnRoomCalendar", "actRoomCalendar"},
-        {"btnNewQuote", "actNewQuote"},       {"btnQuotes", "actQuotes"},     {"btnNewOrder", "actNewOrder"},
-        {"btnOrders", "actOrders"},           {"btnViewTablesPlan", "actViewTablesPlan"},
-        {"btnClients", "actClients"},         {"tblKitchenBar", "actKitchenBar"},
-        {"btnShifts", "actShifts"},           {"btnEndOfDay", ""},            {"btnReports", "actReports"},
-        {"btnEmailSender", "actEmailSender"}, {"btnChangeServer", "actLogOff"},
+        {"btnStayResList", "actStayResList"},
+        {"btnStays", "actStays"},
+        {"btnRoomCalendar", "actRoomCalendar"},
+        {"btnNewQuote", "actNewQuote"},
+        {"btnQuotes", "actQuotes"},
+        {"btnNewOrder", "actNewOrder"},
+        {"btnOrders", "actOrders"},
+        {"btnViewTablesPlan", "actViewTablesPlan"},
+        {"btnClients", "actClients"},
+        {"tblKitchenBar", "actKitchenBar"},
+        {"btnShifts", "actShifts"},
+        {"btnEndOfDay", ""},
+        {"btnReports", "actReports"},
+        {"btnEmailSender", "actEmailSender"},
+        {"btnChangeServer", "actLogOff"},
     };
     return defs;
 }
@@ -211,6 +236,7 @@ public:
         if (auto* order = qobject_cast<TfrmOrder*>(POSUtils::OrderPage()))
             order->cbxTablesChange();
     }
+
 private:
     TfrmMain& m_w;
 };
@@ -279,7 +305,7 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
     QFont hf(QStringLiteral("Tahoma"));
     hf.setPixelSize(21);
     pnlHeader->setFont(hf);
-    pnlHeader->SetFontColor(ColorRef(0x800000));   // navy
+    pnlHeader->SetFontColor(ColorRef(0x800000)); // navy
     column->addWidget(pnlHeader);
 
     pnlMain = new TVelmorPanel(central);
@@ -337,7 +363,7 @@ void TfrmMain::buildActions() {
             if (*c.shortcut)
                 a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
             a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);   // shortcuts work while a menu is hidden
+            addAction(a); // shortcuts work while a menu is hidden
             m_actions.insert(name, a);
             connect(a, &QAction::triggered, this, [this, name] { openPage(name); });
             if (*c.shortcut) {
@@ -423,7 +449,8 @@ void TfrmMain::buildMenus() {
     QMenu* toolbars = m_menus.value(QStringLiteral("mniToolbars"));
     for (const char* n : {"actToolbarStandard", "actToolbarHeader", "actToolbarStatus"})
         toolbars->addAction(m_actions.value(QString::fromLatin1(n)));
-    for (const char* hidden : {"actThemeEditor", "actService", "actService2", "actService3", "actService4", "actSQLConsole"})
+    for (const char* hidden :
+         {"actThemeEditor", "actService", "actService2", "actService3", "actService4", "actSQLConsole"})
         m_actions.value(QString::fromLatin1(hidden))->setVisible(false);
     updateHiddenShortcuts();
     connect(m_actions.value(QStringLiteral("actExit")), &QAction::triggered, this, &QWidget::close);
@@ -648,18 +675,31 @@ void TfrmMain::openPage(const QString& actionName) {
         {QStringLiteral("actContents"),
          [](TfrmMain&, MainParts::TMainCommands&) { POSUtils::OpenHelpPage(QStringLiteral("msgfirststart")); }},
         {QStringLiteral("actForums"),
-         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/forums")); }},
+         [](TfrmMain&, MainParts::TMainCommands&) {
+             ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/forums"));
+         }},
         {QStringLiteral("actFeedback"),
-         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/feedback")); }},
+         [](TfrmMain&, MainParts::TMainCommands&) {
+             ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/feedback"));
+         }},
         {QStringLiteral("actFacebook"),
-         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/like")); }},
+         [](TfrmMain&, MainParts::TMainCommands&) {
+             ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/like"));
+         }},
         {QStringLiteral("actOtherProduct"),
-         [](TfrmMain&, MainParts::TMainCommands&) { ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/mervane")); }},
-        {QStringLiteral("actService"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService")); }},
-        {QStringLiteral("actService2"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService2")); }},
-        {QStringLiteral("actService3"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService3")); }},
-        {QStringLiteral("actService4"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService4")); }},
-        {QStringLiteral("actSQLConsole"), [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actSQLConsole")); }},
+         [](TfrmMain&, MainParts::TMainCommands&) {
+             ShellOpen(POSUtils::HelpSiteAddress() + QStringLiteral("/mervane"));
+         }},
+        {QStringLiteral("actService"),
+         [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService")); }},
+        {QStringLiteral("actService2"),
+         [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService2")); }},
+        {QStringLiteral("actService3"),
+         [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService3")); }},
+        {QStringLiteral("actService4"),
+         [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actService4")); }},
+        {QStringLiteral("actSQLConsole"),
+         [](TfrmMain& w, MainParts::TMainCommands&) { w.runServiceCommand(QStringLiteral("actSQLConsole")); }},
     };
     // Exit and Full Screen run through their own connections.
     if (actionName == QLatin1String("actExit") || actionName == QLatin1String("actFullScreen"))

@@ -30,13 +30,13 @@ namespace MainParts {
 class IMainHost;
 class TMainCommands;
 class TRefreshListener;
-}
+} // namespace MainParts
 namespace Services {
 class IWebServer;
 class IDataModuleHotel;
 class IReportsData;
 class IWorkerLogger;
-}
+} // namespace Services
 
 class TfrmMain : public QMainWindow,
                  public POSUtils::IPageHost,

@@ -41,8 +41,7 @@ RefreshKind HandleDatagram(const QByteArray& datagram) {
             return RefreshKind::OrderList;
         }
         break;
-    case RefreshKind::None:
-        break;
+    case RefreshKind::None: break;
     }
     return RefreshKind::None;
 }
@@ -65,7 +64,7 @@ bool TRefreshListener::Start(const QHostAddress& address, quint16 port) {
         return false;
     }
     connect(m_socket, &QUdpSocket::readyRead, this, &TRefreshListener::readPending);
-    POSUtils::SetUdpServerActive(true);   // this workstation's refresh broadcasts go out from now on
+    POSUtils::SetUdpServerActive(true); // this workstation's refresh broadcasts go out from now on
     return true;
 }
 

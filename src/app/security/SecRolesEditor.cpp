@@ -83,8 +83,9 @@ bool SecRolesEditor::Delete(const std::function<bool(const QString&)>& confirm) 
                         .arg(workers);
         return false;
     }
-    if (!confirm || !confirm(Tr(5404, QStringLiteral("Delete the role \"%1\"?"))
-                                 .arg(m_roles.value(QStringLiteral("name")).toString())))
+    if (!confirm ||
+        !confirm(
+            Tr(5404, QStringLiteral("Delete the role \"%1\"?")).arg(m_roles.value(QStringLiteral("name")).toString())))
         return false;
     if (!m_roles.remove()) {
         m_message = m_roles.lastError();

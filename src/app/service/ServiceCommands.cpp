@@ -61,7 +61,7 @@ bool Renumber(Db::Database& db, IServiceUi& ui, const RenumberContext& context) 
 
     // One transaction: other tills never see half a renumbering, and a failure leaves every number.
     return svcRunInTransaction(db, ui, [&] {
-        std::vector<std::pair<int, int>> rows;   // order id, number
+        std::vector<std::pair<int, int>> rows; // order id, number
         QSqlQuery q = Db::Sql::select(
             db, QStringLiteral("select orderid, orderno from sorder where orderid >= ? order by orderid"), {startId});
         while (q.next())
@@ -98,12 +98,12 @@ void PresetOrderNo(IServiceUi& ui) {
 
 const QStringList& CleanUpTables() {
     static const QStringList tables = {
-        QStringLiteral("cadeposit"),  QStringLiteral("clientaccount"), QStringLiteral("invcover"),
-        QStringLiteral("invchange"),  QStringLiteral("invupdate"),     QStringLiteral("menumod"),
-        QStringLiteral("menuitem"),   QStringLiteral("orderpmnt"),     QStringLiteral("roomcharge"),
-        QStringLiteral("sorder"),     QStringLiteral("stayresroom"),   QStringLiteral("stayres"),
-        QStringLiteral("stayroom"),   QStringLiteral("stay"),          QStringLiteral("voitem"),
-        QStringLiteral("vorder"),     QStringLiteral("zmediacount"),   QStringLiteral("zdrawer"),
+        QStringLiteral("cadeposit"), QStringLiteral("clientaccount"), QStringLiteral("invcover"),
+        QStringLiteral("invchange"), QStringLiteral("invupdate"),     QStringLiteral("menumod"),
+        QStringLiteral("menuitem"),  QStringLiteral("orderpmnt"),     QStringLiteral("roomcharge"),
+        QStringLiteral("sorder"),    QStringLiteral("stayresroom"),   QStringLiteral("stayres"),
+        QStringLiteral("stayroom"),  QStringLiteral("stay"),          QStringLiteral("voitem"),
+        QStringLiteral("vorder"),    QStringLiteral("zmediacount"),   QStringLiteral("zdrawer"),
         QStringLiteral("zsite"),
     };
     return tables;
@@ -135,12 +135,15 @@ bool RebuildStockBalance(Db::Database& db, IServiceUi& ui) {
                                         "movements?"))))
         return false;
     QString error;
-    const bool rebuilt = Db::TryInTransaction(db, [&] {
-        // Other tills wait for the rebuild instead of moving stock it would not count.
-        if (!Stock::StockBalanceKept(db))
-            throw Db::SqlError(Tr(7501, QStringLiteral("This database keeps no stock on hand to rebuild.")));
-        Stock::RebuildStockBalance(db);
-    }, &error);
+    const bool rebuilt = Db::TryInTransaction(
+        db,
+        [&] {
+            // Other tills wait for the rebuild instead of moving stock it would not count.
+            if (!Stock::StockBalanceKept(db))
+                throw Db::SqlError(Tr(7501, QStringLiteral("This database keeps no stock on hand to rebuild.")));
+            Stock::RebuildStockBalance(db);
+        },
+        &error);
     if (!rebuilt) {
         ui.Error(Tr(7502, QStringLiteral("The stock on hand was not rebuilt:")) + QLatin1Char('\n') + error);
         return false;

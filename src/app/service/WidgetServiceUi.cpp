@@ -10,8 +10,8 @@
 namespace ServiceCmds {
 
 bool WidgetServiceUi::Ask(const QString& question) {
-    return QMessageBox::question(m_parent, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(m_parent, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool WidgetServiceUi::InputText(const QString& title, const QString& prompt, QString* text) {

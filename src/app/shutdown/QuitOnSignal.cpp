@@ -11,7 +11,7 @@
 namespace MainParts {
 
 namespace {
-int g_quitPipe[2] = {-1, -1};   // [0] written by the handler, [1] read by the event loop
+int g_quitPipe[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void QuitSignalHandler(int signalNumber) {

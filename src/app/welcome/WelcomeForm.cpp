@@ -154,10 +154,11 @@ std::function<void(TfrmWelcome&)>& WelcomeHook() { return g_welcomeHook; }
 void ShowWelcome() {
     auto* form = new TfrmWelcome;
     if (g_welcomeHook)
-        QMetaObject::invokeMethod(form, [form] { g_welcomeHook(*form); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form, [form] { g_welcomeHook(*form); }, Qt::QueuedConnection);
     POSUtils::ShowFormWithPlacement(form, true, true);
     POSUtils::CloseFormWithPlacement(form, true);
-    POSUtils::SettingsConfirmed();   // "Do not show again"
+    POSUtils::SettingsConfirmed(); // "Do not show again"
 }
 
 } // namespace Welcome
@@ -169,7 +170,8 @@ std::function<void(TfrmAbout&)>& AboutHook() { return g_aboutHook; }
 void ShowAbout() {
     auto* form = new TfrmAbout;
     if (g_aboutHook)
-        QMetaObject::invokeMethod(form, [form] { g_aboutHook(*form); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form, [form] { g_aboutHook(*form); }, Qt::QueuedConnection);
     POSUtils::ShowFormWithPlacement(form, true, true);
     POSUtils::CloseFormWithPlacement(form, true);
 }

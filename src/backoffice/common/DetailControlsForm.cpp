@@ -10,9 +10,8 @@ namespace BackOffice {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new TDataControlLink(this)) {
     connect(link_, &TDataControlLink::DataChange, this, &TDBEdit::dataChange);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        link_->Write(text.isEmpty() ? QVariant() : QVariant(text));
-    });
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString& text) { link_->Write(text.isEmpty() ? QVariant() : QVariant(text)); });
 }
 
 void TDBEdit::dataChange() {
@@ -26,9 +25,8 @@ void TDBEdit::dataChange() {
 TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), link_(new TDataControlLink(this)) {
     connect(link_, &TDataControlLink::DataChange, this, &TDBCheckBox::dataChange);
     // clicked() comes from the user only.
-    connect(this, &QCheckBox::clicked, this, [this](bool on) {
-        link_->Write(on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    connect(this, &QCheckBox::clicked, this,
+            [this](bool on) { link_->Write(on ? QStringLiteral("1") : QStringLiteral("0")); });
 }
 
 void TDBCheckBox::dataChange() { setChecked(DM::GetFlag(link_->Value())); }

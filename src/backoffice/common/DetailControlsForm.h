@@ -17,6 +17,7 @@ class TDBEdit : public QLineEdit {
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
     TDataControlLink* DataLink() const { return link_; }
+
 private:
     void dataChange();
     TDataControlLink* link_;
@@ -27,6 +28,7 @@ class TDBCheckBox : public QCheckBox {
 public:
     explicit TDBCheckBox(QWidget* parent = nullptr);
     TDataControlLink* DataLink() const { return link_; }
+
 private:
     void dataChange();
     TDataControlLink* link_;
@@ -37,6 +39,7 @@ class TDBMemo : public QPlainTextEdit {
 public:
     explicit TDBMemo(QWidget* parent = nullptr);
     TDataControlLink* DataLink() const { return link_; }
+
 private:
     void dataChange();
     TDataControlLink* link_;
@@ -53,6 +56,7 @@ public:
     void SetList(Db::Database& db, const QString& sql, const QString& keyField, const QString& textField);
     void Reload();
     void Clear();
+
 private:
     void dataChange();
     TDataControlLink* link_;

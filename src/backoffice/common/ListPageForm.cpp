@@ -74,7 +74,7 @@ void TListPage::build() {
     pnlDetail = new QWidget(this);
     pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
     m_detailForm = new QFormLayout(pnlDetail);
-    pnlDetail->hide();   // shown once a page adds a field
+    pnlDetail->hide(); // shown once a page adds a field
 
     pnlButtons = new TVelmorPanel(this);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
@@ -123,8 +123,7 @@ void TListPage::build() {
                 m_ds->moveTo(index.row());
         });
     connect(m_ds, &Db::DataSet::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && grdList->model() && row < grdList->model()->rowCount() &&
-            grdList->currentIndex().row() != row)
+        if (row >= 0 && grdList->model() && row < grdList->model()->rowCount() && grdList->currentIndex().row() != row)
             grdList->selectRow(row);
         UpdateCommands();
     });
@@ -184,8 +183,7 @@ bool TListPage::confirm(const QString& question, DeleteQuestion kind) {
         return m_confirm(question, kind);
     if (kind == DeleteQuestion::OkOnly)
         return QMessageBox::information(this, QString(), question, QMessageBox::Ok) == QMessageBox::Ok;
-    return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 TVelmorButton* TListPage::AddCommandButton(const QString& name, int textId, const QString& english, int position) {
@@ -204,8 +202,8 @@ void TListPage::addLabelledRow(const QString& name, int textId, const QString& l
         m_detailForm->addRow(field);
         return;
     }
-    QLabel* l = MakeTextLabel(pnlDetail, QStringLiteral("lbl") + name.mid(3), textId,
-                              textId > 0 ? Tr(textId, label) : label);
+    QLabel* l =
+        MakeTextLabel(pnlDetail, QStringLiteral("lbl") + name.mid(3), textId, textId > 0 ? Tr(textId, label) : label);
     l->setBuddy(field);
     m_detailForm->addRow(l, field);
 }

@@ -26,15 +26,15 @@ namespace BackOffice {
 enum class ListCommand { New, Add, Edit, Save, Delete };
 
 struct ListPageSpec {
-    QString objectName;        // "frmOrderTypes"
-    QString className;         // "TfrmOrderTypes": the language file's section
-    QString caption;           // header text (English) and its text id
+    QString objectName; // "frmOrderTypes"
+    QString className; // "TfrmOrderTypes": the language file's section
+    QString caption; // header text (English) and its text id
     int textId = 0;
-    QString layoutSection;     // configuration section of the grid layout
+    QString layoutSection; // configuration section of the grid layout
     QStringList gridFields;
     QList<ListCommand> commands;
-    bool closeWhenHidden = false;   // the list (and lookup lists) close when the page is hidden
-    bool saveWhenHidden = false;    // pending edits are posted when the page is hidden
+    bool closeWhenHidden = false; // the list (and lookup lists) close when the page is hidden
+    bool saveWhenHidden = false; // pending edits are posted when the page is hidden
 };
 
 class TListPage : public QWidget {
@@ -62,7 +62,7 @@ public:
     TVelmorDBGrid* grdList = nullptr;
     QWidget* pnlDetail = nullptr;
     TVelmorPanel* pnlButtons = nullptr;
-    TVelmorButton* btnNew = nullptr;   // "New" or "Add"
+    TVelmorButton* btnNew = nullptr; // "New" or "Add"
     TVelmorButton* btnEdit = nullptr;
     TVelmorButton* btnSave = nullptr;
     TVelmorButton* btnDelete = nullptr;

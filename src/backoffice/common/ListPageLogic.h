@@ -15,9 +15,9 @@ namespace BackOffice {
 
 // How Delete asks before it deletes.
 enum class DeleteQuestion {
-    None,     // deletes at once
-    YesNo,    // a Yes/No question; Yes deletes
-    OkOnly,   // a message with an OK button only; OK deletes
+    None, // deletes at once
+    YesNo, // a Yes/No question; Yes deletes
+    OkOnly, // a message with an OK button only; OK deletes
 };
 
 class ListPageLogic {

@@ -134,8 +134,8 @@ CostUnits RoundCostQuotient(long double numerator, long double divisor) {
 
 QString CostText(CostUnits units) {
     const bool negative = units < 0;
-    const unsigned long long a = negative ? 0ULL - static_cast<unsigned long long>(units)
-                                          : static_cast<unsigned long long>(units);
+    const unsigned long long a =
+        negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
     QString s = QStringLiteral("%1.%2").arg(a / kCostScale).arg(a % kCostScale, 4, 10, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + s : s;
 }

@@ -236,8 +236,8 @@ long double TInvChange::consumeLayers(int stockLocId, int itemId, int method, in
     if (!(wanted > 0))
         return value;
     // The layers are locked as they are read, until this movement's transaction ends.
-    QSqlQuery layers =
-        Db::Sql::select(m_db, layerSql("invchangeid, avqty, cost", method, false, true), layerParams(itemId, stockLocId));
+    QSqlQuery layers = Db::Sql::select(m_db, layerSql("invchangeid, avqty, cost", method, false, true),
+                                       layerParams(itemId, stockLocId));
     while (wanted > 0 && nextRow(layers)) {
         const int layerId = layers.value(0).toInt();
         double available = layers.value(1).toDouble();

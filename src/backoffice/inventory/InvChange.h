@@ -20,7 +20,9 @@
 #include <QString>
 #include <functional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Inventory {
 
@@ -107,7 +109,7 @@ private:
     long double consumeLayers(int stockLocId, int itemId, int method, int movementId, double qty);
 
     Db::Database& m_db;
-    QSqlQuery m_statement;   // holds the rows of FindSerialN and OpenExpDateQty for the caller
+    QSqlQuery m_statement; // holds the rows of FindSerialN and OpenExpDateQty for the caller
 };
 
 // Whether a database error means another till held stock layers this work needed (a waiting lock that

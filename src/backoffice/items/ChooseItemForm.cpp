@@ -105,7 +105,7 @@ void TfrmChooseItem::btnFindClick() {
 
 void TfrmChooseItem::btnClearClick() {
     try {
-        Search(QString());   // the box keeps its text
+        Search(QString()); // the box keeps its text
     } catch (const Db::SqlError& e) {
         Services::Prompt().error(QString(), e.message());
     }
@@ -152,7 +152,7 @@ bool SelectItem(const QString& searchText, int& itemId, int kind) {
     TfrmChooseItem window(frmDM().co(), QApplication::activeWindow());
     window.cbxSearchText->setEditText(searchText);
     window.SetKind(kind);
-    window.Search(searchText);   // a database error goes to the caller
+    window.Search(searchText); // a database error goes to the caller
     if (window.exec() != QDialog::Accepted)
         return false;
     const std::optional<int> id = window.CurrentItemId();

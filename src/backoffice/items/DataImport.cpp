@@ -40,8 +40,8 @@ bool LooksNumeric(const QString& text, bool whole) {
             digit = true;
         else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)
             continue;
-        else if (!whole && (c == QLatin1Char('.') || c == QLatin1Char(',') ||
-                            c == locale.decimalPoint().front() || c == locale.groupSeparator().front()))
+        else if (!whole && (c == QLatin1Char('.') || c == QLatin1Char(',') || c == locale.decimalPoint().front() ||
+                            c == locale.groupSeparator().front()))
             continue;
         else
             return false;
@@ -50,8 +50,8 @@ bool LooksNumeric(const QString& text, bool whole) {
 }
 
 QVariant ReadNumber(const QString& text, bool whole) {
-    const QString message = whole ? Tr(8102, "\"%1\" is not a whole number").arg(text)
-                                  : Tr(8103, "\"%1\" is not a number").arg(text);
+    const QString message =
+        whole ? Tr(8102, "\"%1\" is not a whole number").arg(text) : Tr(8103, "\"%1\" is not a number").arg(text);
     if (!LooksNumeric(text, whole))
         throw ImportError(message);
     try {
@@ -89,8 +89,8 @@ ColumnSpec ParseColumnSpec(const QString& spec) {
         bool ok = false;
         c.length = length.toInt(&ok);
         if (!ok)
-            throw ImportError(Tr(8105, "The length \"%1\" of the column %2 is not a whole number")
-                                  .arg(length, c.field));
+            throw ImportError(
+                Tr(8105, "The length \"%1\" of the column %2 is not a whole number").arg(length, c.field));
     }
     return c;
 }
@@ -231,7 +231,7 @@ void TDataImporter::loadRecord(int line, const QString& text, QChar separator) {
         if (m_isItem && Is(spec.field, kItemCatName)) {
             QVariant id(QMetaType::fromType<int>());
             for (const auto& c : m_categories)
-                if (c.first == value) {   // exact, with letter case
+                if (c.first == value) { // exact, with letter case
                     id = c.second;
                     break;
                 }
@@ -278,7 +278,7 @@ bool TDataImporter::Write(const std::function<bool(int)>& progress, QString* err
             if (progress && !progress(n)) {
                 if (cancelled)
                     *cancelled = true;
-                return false;   // the scope rolls back
+                return false; // the scope rolls back
             }
             const Row& row = m_rows.at(n);
             line = row.line;
@@ -294,12 +294,15 @@ bool TDataImporter::Write(const std::function<bool(int)>& progress, QString* err
                     params.add(QLatin1String(name), row.values.at(i));
                 }
                 if (!terms.isEmpty()) {
-                    itemId = Db::Sql::value(m_db, QStringLiteral("select first 1 itemid from item where") +
-                                                      terms.join(QStringLiteral(" or ")), params);
+                    itemId = Db::Sql::value(m_db,
+                                            QStringLiteral("select first 1 itemid from item where") +
+                                                terms.join(QStringLiteral(" or ")),
+                                            params);
                     const qsizetype price = row.columns.indexOf(QLatin1String("PRICE"));
                     if (itemId.isValid() && price >= 0)
-                        Db::Sql::exec(m_db, QStringLiteral("update item set price=:price where itemid=:itemid"),
-                                      {{QStringLiteral("price"), row.values.at(price)}, {QStringLiteral("itemid"), itemId}});
+                        Db::Sql::exec(
+                            m_db, QStringLiteral("update item set price=:price where itemid=:itemid"),
+                            {{QStringLiteral("price"), row.values.at(price)}, {QStringLiteral("itemid"), itemId}});
                 }
             }
             if (!itemId.isValid()) {
@@ -307,9 +310,10 @@ bool TDataImporter::Write(const std::function<bool(int)>& progress, QString* err
                 for (const QString& c : row.columns)
                     names << QLatin1Char(':') + c;
                 const bool returning = m_isItem && row.extras;
-                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(m_table, row.columns.join(QLatin1Char(',')), names.join(QLatin1Char(','))) +
-                                    (returning ? QStringLiteral(" RETURNING ITEMID") : QString());
+                const QString sql =
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(m_table, row.columns.join(QLatin1Char(',')), names.join(QLatin1Char(','))) +
+                    (returning ? QStringLiteral(" RETURNING ITEMID") : QString());
                 std::shared_ptr<Db::Statement>& st = inserts[sql];
                 if (!st)
                     st = std::make_shared<Db::Statement>(m_db, sql);
@@ -333,8 +337,9 @@ bool TDataImporter::Write(const std::function<bool(int)>& progress, QString* err
             }
             engine->AddInvChange(itemId.toInt(), row.qty >= 0 ? 14 : 15, row.qty, 0, row.cost, QString(), QDateTime());
             for (int salesLocId : row.salesLocIds)
-                Db::Sql::exec(m_db, QStringLiteral("insert into itemsalesloc (itemid,saleslocid)  values (:itemid,:saleslocid)"),
-                              {{QStringLiteral("itemid"), itemId}, {QStringLiteral("saleslocid"), salesLocId}});
+                Db::Sql::exec(
+                    m_db, QStringLiteral("insert into itemsalesloc (itemid,saleslocid)  values (:itemid,:saleslocid)"),
+                    {{QStringLiteral("itemid"), itemId}, {QStringLiteral("saleslocid"), salesLocId}});
         }
         line = 0;
         QString commitError;

@@ -28,13 +28,14 @@ class ImportError : public std::runtime_error {
 public:
     explicit ImportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
+
 private:
     QString m_message;
 };
 
 struct ColumnSpec {
     QString field;
-    QString type;   // "integer", "float", "boolean", "string" or empty
+    QString type; // "integer", "float", "boolean", "string" or empty
     int length = 0; // 0: none
 };
 
@@ -74,9 +75,9 @@ public:
 private:
     struct Row {
         int line = 0;
-        QStringList columns;    // as the database names them
+        QStringList columns; // as the database names them
         QVariantList values;
-        bool extras = false;    // carries cost, quantity or sales locations
+        bool extras = false; // carries cost, quantity or sales locations
         double cost = 0;
         double qty = 0;
         QVector<int> salesLocIds;
@@ -84,9 +85,9 @@ private:
     void loadRecord(int line, const QString& text, QChar separator);
 
     Db::Database& m_db;
-    QString m_table;          // as the database names it
+    QString m_table; // as the database names it
     bool m_isItem = false;
-    QStringList m_specs;      // the ticked columns' specifications, in list order
+    QStringList m_specs; // the ticked columns' specifications, in list order
     QVector<Row> m_rows;
     QStringList m_warnings;
     int m_lineCount = 0;

@@ -94,7 +94,7 @@ void TfrmDataImport::SetTable(const QString& table, TCheckBoxListItems& columns)
 
 void TfrmDataImport::reject() {
     if (m_importing) {
-        m_cancelRequested = true;   // the running import stops and rolls back
+        m_cancelRequested = true; // the running import stops and rolls back
         return;
     }
     QDialog::reject();

@@ -216,8 +216,8 @@ void TfrmPropSettings::buildCurrencyTab() {
     chkCurrencyMinusBefore = psCheck(tsCurrency, QStringLiteral("chkCurrencyMinusBefore"), 7945,
                                      QStringLiteral("Minus before the currency sign"));
     form->addRow(QString(), chkCurrencyMinusBefore);
-    add(edtCurrencyDenominations = psEdit(tsCurrency, QStringLiteral("edtCurrencyDenominations"),
-                                          TKeyFilterValidator::Denominations(this)),
+    add(edtCurrencyDenominations =
+            psEdit(tsCurrency, QStringLiteral("edtCurrencyDenominations"), TKeyFilterValidator::Denominations(this)),
         7946, QStringLiteral("Denominations:"));
     add(edtSecondCurrencySign = psEdit(tsCurrency, QStringLiteral("edtSecondCurrencySign")), 7947,
         QStringLiteral("Second currency sign:"));
@@ -241,8 +241,8 @@ void TfrmPropSettings::buildTaxesTab() {
     top->addWidget(edtTaxRateFormat);
     top->addStretch();
     layout->addLayout(top);
-    chkTaxesAreIncluded = psCheck(tsTaxes, QStringLiteral("chkTaxesAreIncluded"), 7951,
-                                  QStringLiteral("Taxes are included into prices"));
+    chkTaxesAreIncluded =
+        psCheck(tsTaxes, QStringLiteral("chkTaxesAreIncluded"), 7951, QStringLiteral("Taxes are included into prices"));
     chkIncludedOnSubtotal =
         psCheck(tsTaxes, QStringLiteral("chkIncludedOnSubtotal"), 7952, QStringLiteral("Included on subtotal"));
     layout->addWidget(chkTaxesAreIncluded);
@@ -296,9 +296,9 @@ void TfrmPropSettings::buildTaxesTab() {
         }
         if (n == 2) {
             cbxTaxFormula2 = psCombo(host, QStringLiteral("cbxTaxFormula2"));
-            cbxTaxFormula2->addItems({QStringLiteral("SubTotal*TaxRate2"), QStringLiteral("(SubTotal+TaxTotal1)*TaxRate2"),
-                                      QStringLiteral("Flat Tax"), QStringLiteral("TaxTotal1*TaxRate2"),
-                                      QStringLiteral("SubTotal")});
+            cbxTaxFormula2->addItems({QStringLiteral("SubTotal*TaxRate2"),
+                                      QStringLiteral("(SubTotal+TaxTotal1)*TaxRate2"), QStringLiteral("Flat Tax"),
+                                      QStringLiteral("TaxTotal1*TaxRate2"), QStringLiteral("SubTotal")});
             cbxTaxFormula2->setFixedWidth(kFormulaWidth);
             row->addWidget(cbxTaxFormula2);
         } else {
@@ -336,8 +336,8 @@ void TfrmPropSettings::buildTipsTab() {
     chkTipsAreTaxable =
         psCheck(pnlTipsDetail, QStringLiteral("chkTipsAreTaxable"), 7963, QStringLiteral("Tips are taxable"));
     detail->addRow(QString(), chkTipsAreTaxable);
-    chkTipsAreDiscountable = psCheck(pnlTipsDetail, QStringLiteral("chkTipsAreDiscountable"), 7964,
-                                     QStringLiteral("Tips are discountable"));
+    chkTipsAreDiscountable =
+        psCheck(pnlTipsDetail, QStringLiteral("chkTipsAreDiscountable"), 7964, QStringLiteral("Tips are discountable"));
     detail->addRow(QString(), chkTipsAreDiscountable);
     edtTipsVATID = psEdit(pnlTipsDetail, QStringLiteral("edtTipsVATID"), TKeyFilterValidator::Digits(this));
     detail->addRow(psLabel(pnlTipsDetail, edtTipsVATID->objectName(), 7965, QStringLiteral("VAT ID:")), edtTipsVATID);
@@ -348,9 +348,7 @@ void TfrmPropSettings::buildTipsTab() {
     connect(cbxTipsCalcMethod, &QComboBox::currentIndexChanged, this, &TfrmPropSettings::UpdateStates);
 }
 
-void TfrmPropSettings::selectId(QComboBox* combo, int id) {
-    combo->setCurrentIndex(id < 0 ? -1 : combo->findData(id));
-}
+void TfrmPropSettings::selectId(QComboBox* combo, int id) { combo->setCurrentIndex(id < 0 ? -1 : combo->findData(id)); }
 
 int TfrmPropSettings::selectedId(const QComboBox* combo) const {
     return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
@@ -504,7 +502,8 @@ bool TfrmPropSettings::LoadLogo(const QString& path, QString* error) {
             *error = reader.errorString();
         return false;
     }
-    imgLogo->setPixmap(QPixmap::fromImage(image.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    imgLogo->setPixmap(
+        QPixmap::fromImage(image.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     return true;
 }
 
@@ -516,8 +515,9 @@ void TfrmPropSettings::btnLogoClick() {
         return;
     QString error;
     if (!LoadLogo(path, &error)) {
-        Services::Prompt().error(QString(), Tr(7969, QStringLiteral("The picture %1 cannot be shown: %2"))
-                                                .arg(QDir::toNativeSeparators(path), error));
+        Services::Prompt().error(
+            QString(),
+            Tr(7969, QStringLiteral("The picture %1 cannot be shown: %2")).arg(QDir::toNativeSeparators(path), error));
         return;
     }
     edtLogoPath->setText(path);

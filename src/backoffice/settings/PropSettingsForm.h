@@ -141,4 +141,4 @@ namespace PropSettings {
 // The main window's Property Settings command: the dialog, modal; its placement is written when it
 // closes. OK has saved by then.
 void ShowPropSettings();
-}
+} // namespace PropSettings

@@ -36,8 +36,7 @@ QString numberText(double v) {
 }
 
 Problem notANumber(const QString& field, const QString& text, const QString& what) {
-    return {field, Tr(7900, QStringLiteral("\"%1\" is not a valid number for %2. Nothing was saved."))
-                       .arg(text, what)};
+    return {field, Tr(7900, QStringLiteral("\"%1\" is not a valid number for %2. Nothing was saved.")).arg(text, what)};
 }
 
 std::optional<double> parseFloat(const QString& text) {
@@ -188,7 +187,7 @@ void TPropSettingsModel::Load(const TVelmorMemIniFile& ini) {
     v.taxesAreIncluded = ini.ReadBool(kSection, QStringLiteral("TaxesAreIncluded"), false);
     v.includedOnSubtotal = ini.ReadBool(kSection, QStringLiteral("IncludedOnSubtotal"), false);
     static const std::array<const char*, 6> names = {"Sales tax", "State tax", "State tax",
-                                                      "State tax", "State tax", "State tax"};
+                                                     "State tax", "State tax", "State tax"};
     for (int n = 1; n <= 6; ++n) {
         const size_t i = size_t(n - 1);
         v.calcTax[i] = ini.ReadBool(kSection, taxKey("CalcTax", n), false);
@@ -225,7 +224,9 @@ std::optional<Problem> TPropSettingsModel::Save(TVelmorMemIniFile& ini) {
         return problem;
     const Values& v = values;
     POSUtils::ProgramSettings& s = POSUtils::EditSettings();
-    auto writeText = [&](const char* key, const QString& value) { ini.WriteString(kSection, QLatin1String(key), value); };
+    auto writeText = [&](const char* key, const QString& value) {
+        ini.WriteString(kSection, QLatin1String(key), value);
+    };
 
     // 1: business identity.
     writeText("Name", v.name);
@@ -378,23 +379,37 @@ void TPropSettingsModel::ApplyPreset(int preset) {
     };
     struct Preset {
         bool included;
-        int taxes;                 // taxes 1..taxes are on, the others off
+        int taxes; // taxes 1..taxes are on, the others off
         std::array<Tax, 4> tax;
         int formula2;
         enum { TipsOff, TipsKept, TipsOn } tips;
-        const char* tipsName;      // nullptr: unchanged
-        double tipsRate;           // < 0: unchanged
+        const char* tipsName; // nullptr: unchanged
+        double tipsRate; // < 0: unchanged
         bool tipsTaxable;
         bool tipsExemZero;
     };
     static const std::array<Preset, 8> presets = {{
         {true, 1, {{{"GST", 10, 0}}}, 0, Preset::TipsOff, "Service Charge", -1, false, false},
-        {true, 3, {{{"VAT 0%", 0, 0}, {"VAT 6%", 6, 0}, {"VAT 19%", 19, 0}}}, 0, Preset::TipsOff, nullptr, -1, false,
+        {true,
+         3,
+         {{{"VAT 0%", 0, 0}, {"VAT 6%", 6, 0}, {"VAT 19%", 19, 0}}},
+         0,
+         Preset::TipsOff,
+         nullptr,
+         -1,
+         false,
          true},
         {true, 1, {{{"TVA", 19.6, 0}}}, 0, Preset::TipsOff, nullptr, -1, false, false},
         {false, 2, {{{"GST", 7, 0}, {"QST", 7.5, 0}}}, 1, Preset::TipsKept, "Service Charge", -1, false, false},
-        {false, 4, {{{"GST", 7, 0}, {"PST1", 8, 0.21}, {"PST2", 8, 4}, {"Liquor Tax", 10, 0}}}, 0, Preset::TipsKept,
-         "Service Charge", -1, false, false},
+        {false,
+         4,
+         {{{"GST", 7, 0}, {"PST1", 8, 0.21}, {"PST2", 8, 4}, {"Liquor Tax", 10, 0}}},
+         0,
+         Preset::TipsKept,
+         "Service Charge",
+         -1,
+         false,
+         false},
         {false, 2, {{{"GST", 7, 0}, {"Liquor Tax", 10, 0}}}, 0, Preset::TipsKept, "Service Charge", -1, false, false},
         {false, 1, {{{"Tax", 22, 0}}}, 0, Preset::TipsOn, "Service Charge", 10, true, false},
         {true, 1, {{{"VAT", 11.5, 0}}}, 0, Preset::TipsOff, nullptr, -1, false, false},
@@ -457,30 +472,32 @@ int CalcPrices(Db::Database& db, const QString& rateText) {
     if (rate == 0)
         return 0;
     if (!Services::AskYesNo(QString(), Tr(7908, QStringLiteral("Do you want to calculate all main currency prices\n"
-                                                                "based on second currency price and exchange rate?"))
+                                                               "based on second currency price and exchange rate?"))
                                            .replace(QLatin1String("||"), QLatin1String("\n"))))
         return 0;
     int count = 0;
     QString error;
-    const bool changed = Db::TryInTransaction(db, [&] {
-        QList<std::pair<int, double>> rows;
-        QSqlQuery q = Db::Sql::select(
-            db, QStringLiteral("select scprice, price, itemid from item where not scprice is null order by itemid"));
-        while (q.next())
-            rows.append({Db::FieldValue(q, 2).toInt(), Db::DecimalValue(Db::FieldValue(q, 0))});
-        Db::Statement update(db, QStringLiteral("update item set price=:price where itemid=:itemid"));
-        for (const auto& [itemId, scPrice] : rows) {
-            update.exec({POSUtils::RoundMoney(scPrice / rate), itemId});
-            ++count;
-        }
-    }, &error);
+    const bool changed = Db::TryInTransaction(
+        db,
+        [&] {
+            QList<std::pair<int, double>> rows;
+            QSqlQuery q = Db::Sql::select(
+                db,
+                QStringLiteral("select scprice, price, itemid from item where not scprice is null order by itemid"));
+            while (q.next())
+                rows.append({Db::FieldValue(q, 2).toInt(), Db::DecimalValue(Db::FieldValue(q, 0))});
+            Db::Statement update(db, QStringLiteral("update item set price=:price where itemid=:itemid"));
+            for (const auto& [itemId, scPrice] : rows) {
+                update.exec({POSUtils::RoundMoney(scPrice / rate), itemId});
+                ++count;
+            }
+        },
+        &error);
     if (!changed) {
-        Services::Prompt().error(QString(),
-                                 Tr(7909, QStringLiteral("The prices were not changed: %1")).arg(error));
+        Services::Prompt().error(QString(), Tr(7909, QStringLiteral("The prices were not changed: %1")).arg(error));
         return 0;
     }
-    Services::Prompt().information(QString(),
-                                   Tr(7910, QStringLiteral("Updated prices of %1 items.")).arg(count));
+    Services::Prompt().information(QString(), Tr(7910, QStringLiteral("Updated prices of %1 items.")).arg(count));
     return count;
 }
 

@@ -20,12 +20,12 @@ namespace PropSettings {
 // Texts as the dialog's fields hold them; numbers stay text until OK parses them.
 struct Values {
     QString name, logoPath, adr, zip, city, phone, fax;
-    int stateId = -1;      // -1 nothing chosen, 0 "- None -"
-    int countryId = -1;    // -1 nothing chosen
+    int stateId = -1; // -1 nothing chosen, 0 "- None -"
+    int countryId = -1; // -1 nothing chosen
     QString branchCode, vatId, taxId, website, email;
 
     QString currencySign = QStringLiteral("$");
-    int currencyAlign = 1;  // 0 "Right" (sign after the amount), 1 "Left"
+    int currencyAlign = 1; // 0 "Right" (sign after the amount), 1 "Left"
     QString currencyFormat = QStringLiteral("0.00");
     bool currencyUseSep = true;
     bool currencyMinusBefore = false;
@@ -44,7 +44,7 @@ struct Values {
     int taxFormula2 = 0;
 
     bool calcTips = false;
-    int tipsCalcMethod = 0;  // 0 "Automatic", 1 "Manual"
+    int tipsCalcMethod = 0; // 0 "Automatic", 1 "Manual"
     QString tipsName;
     QString tipsRate;
     bool tipsAreTaxable = false;

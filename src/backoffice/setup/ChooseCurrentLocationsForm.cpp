@@ -26,7 +26,8 @@ void fill(QComboBox* combo, const QList<CurrentLocations::Location>& list) {
 void fillFrom(QComboBox* combo, bool sales, bool withAll, Db::Database& db) {
     combo->clear();
     try {
-        fill(combo, sales ? CurrentLocations::SalesLocations(db, withAll) : CurrentLocations::StockLocations(db, withAll));
+        fill(combo,
+             sales ? CurrentLocations::SalesLocations(db, withAll) : CurrentLocations::StockLocations(db, withAll));
     } catch (const Db::SqlError& e) {
         Services::Prompt().error(QString(), e.message());
     }

@@ -13,7 +13,7 @@ namespace SQLConsole {
 
 struct Outcome {
     bool ok = false;
-    QString message;   // "Done!", or "Error in code execution:" + a line break + the database's message
+    QString message; // "Done!", or "Error in code execution:" + a line break + the database's message
 };
 
 Outcome Execute(Db::Database& db, const QString& script);

@@ -12,37 +12,101 @@ QList<PageDef> makeDefs() {
     using BackOffice::DeleteQuestion;
     const QString name = QStringLiteral("NAME"), code = QStringLiteral("CODE");
     return {
-        {Page::OrderTypes, QStringLiteral("OrderTypes"), QStringLiteral("frmOrderTypes"), QStringLiteral("TfrmOrderTypes"),
-         QStringLiteral("Order Types"), 830, QStringLiteral("select * from OrderType order by ordertypeid"),
-         QStringLiteral("ORDERTYPE"), QStringLiteral("ORDERTYPEID"), QStringLiteral("OrderTypes"), {name},
+        {Page::OrderTypes,
+         QStringLiteral("OrderTypes"),
+         QStringLiteral("frmOrderTypes"),
+         QStringLiteral("TfrmOrderTypes"),
+         QStringLiteral("Order Types"),
+         830,
+         QStringLiteral("select * from OrderType order by ordertypeid"),
+         QStringLiteral("ORDERTYPE"),
+         QStringLiteral("ORDERTYPEID"),
+         QStringLiteral("OrderTypes"),
+         {name},
          DeleteQuestion::YesNo},
-        {Page::OrderTags, QStringLiteral("OrderTags"), QStringLiteral("frmOrderTags"), QStringLiteral("TfrmOrderTags"),
-         QStringLiteral("Order Tags"), 0, QStringLiteral("select * from OrderTag order by ordertagid"),
-         QStringLiteral("ORDERTAG"), QStringLiteral("ORDERTAGID"), QStringLiteral("OrderTags"), {name},
+        {Page::OrderTags,
+         QStringLiteral("OrderTags"),
+         QStringLiteral("frmOrderTags"),
+         QStringLiteral("TfrmOrderTags"),
+         QStringLiteral("Order Tags"),
+         0,
+         QStringLiteral("select * from OrderTag order by ordertagid"),
+         QStringLiteral("ORDERTAG"),
+         QStringLiteral("ORDERTAGID"),
+         QStringLiteral("OrderTags"),
+         {name},
          DeleteQuestion::YesNo},
-        {Page::ClientTypes, QStringLiteral("ClientTypes"), QStringLiteral("frmClientTypes"),
-         QStringLiteral("TfrmClientTypes"), QStringLiteral("Client Types"), 831,
-         QStringLiteral("select * from ClientType order by clienttypeid"), QStringLiteral("CLIENTTYPE"),
-         QStringLiteral("CLIENTTYPEID"), QStringLiteral("ClientTypes"), {name, code}, DeleteQuestion::YesNo},
-        {Page::ClientActivities, QStringLiteral("ClientActivities"), QStringLiteral("frmClientActivities"),
-         QStringLiteral("TfrmClientActivities"), QStringLiteral("Client Activities"), 0,
-         QStringLiteral("select * from ClientAct order by clientactid"), QStringLiteral("CLIENTACT"),
-         QStringLiteral("CLIENTACTID"), QStringLiteral("ClientActivities"), {name, code}, DeleteQuestion::YesNo},
-        {Page::SalesLocations, QStringLiteral("SalesLocations"), QStringLiteral("frmSalesLocations"),
-         QStringLiteral("TfrmSalesLocations"), QStringLiteral("Sales Locations"), 0,
-         QStringLiteral("select * from salesloc order by saleslocid"), QStringLiteral("SALESLOC"),
-         QStringLiteral("SALESLOCID"), QStringLiteral("SalesLocations"), {name}, DeleteQuestion::None},
-        {Page::StockLocations, QStringLiteral("StockLocations"), QStringLiteral("frmStockLocations"),
-         QStringLiteral("TfrmStockLocations"), QStringLiteral("Stock Locations"), 0,
-         QStringLiteral("select * from stockloc order by stocklocid"), QStringLiteral("STOCKLOC"),
-         QStringLiteral("STOCKLOCID"), QStringLiteral("StockLocations"), {name}, DeleteQuestion::None},
-        {Page::Workstations, QStringLiteral("Workstations"), QStringLiteral("frmWorkstations"),
-         QStringLiteral("TfrmWorkstations"), QStringLiteral("Workstations"), 0, QStringLiteral("select * from Workstation"),
-         QStringLiteral("WORKSTATION"), QStringLiteral("WORKSTATIONID"), QStringLiteral("Workstations"), {name},
+        {Page::ClientTypes,
+         QStringLiteral("ClientTypes"),
+         QStringLiteral("frmClientTypes"),
+         QStringLiteral("TfrmClientTypes"),
+         QStringLiteral("Client Types"),
+         831,
+         QStringLiteral("select * from ClientType order by clienttypeid"),
+         QStringLiteral("CLIENTTYPE"),
+         QStringLiteral("CLIENTTYPEID"),
+         QStringLiteral("ClientTypes"),
+         {name, code},
+         DeleteQuestion::YesNo},
+        {Page::ClientActivities,
+         QStringLiteral("ClientActivities"),
+         QStringLiteral("frmClientActivities"),
+         QStringLiteral("TfrmClientActivities"),
+         QStringLiteral("Client Activities"),
+         0,
+         QStringLiteral("select * from ClientAct order by clientactid"),
+         QStringLiteral("CLIENTACT"),
+         QStringLiteral("CLIENTACTID"),
+         QStringLiteral("ClientActivities"),
+         {name, code},
+         DeleteQuestion::YesNo},
+        {Page::SalesLocations,
+         QStringLiteral("SalesLocations"),
+         QStringLiteral("frmSalesLocations"),
+         QStringLiteral("TfrmSalesLocations"),
+         QStringLiteral("Sales Locations"),
+         0,
+         QStringLiteral("select * from salesloc order by saleslocid"),
+         QStringLiteral("SALESLOC"),
+         QStringLiteral("SALESLOCID"),
+         QStringLiteral("SalesLocations"),
+         {name},
          DeleteQuestion::None},
-        {Page::Templates, QStringLiteral("Templates"), QStringLiteral("frmTempates"), QStringLiteral("TfrmTempates"),
-         QStringLiteral("Templates"), 903, QStringLiteral("select * from template order by templateid"),
-         QStringLiteral("TEMPLATE"), QStringLiteral("TEMPLATEID"), QStringLiteral("Tempates"), {name},
+        {Page::StockLocations,
+         QStringLiteral("StockLocations"),
+         QStringLiteral("frmStockLocations"),
+         QStringLiteral("TfrmStockLocations"),
+         QStringLiteral("Stock Locations"),
+         0,
+         QStringLiteral("select * from stockloc order by stocklocid"),
+         QStringLiteral("STOCKLOC"),
+         QStringLiteral("STOCKLOCID"),
+         QStringLiteral("StockLocations"),
+         {name},
+         DeleteQuestion::None},
+        {Page::Workstations,
+         QStringLiteral("Workstations"),
+         QStringLiteral("frmWorkstations"),
+         QStringLiteral("TfrmWorkstations"),
+         QStringLiteral("Workstations"),
+         0,
+         QStringLiteral("select * from Workstation"),
+         QStringLiteral("WORKSTATION"),
+         QStringLiteral("WORKSTATIONID"),
+         QStringLiteral("Workstations"),
+         {name},
+         DeleteQuestion::None},
+        {Page::Templates,
+         QStringLiteral("Templates"),
+         QStringLiteral("frmTempates"),
+         QStringLiteral("TfrmTempates"),
+         QStringLiteral("Templates"),
+         903,
+         QStringLiteral("select * from template order by templateid"),
+         QStringLiteral("TEMPLATE"),
+         QStringLiteral("TEMPLATEID"),
+         QStringLiteral("Tempates"),
+         {name},
          DeleteQuestion::OkOnly},
     };
 }
@@ -55,9 +119,9 @@ void setFlags(Db::DataSet& ds, std::initializer_list<const char*> fields, const 
 } // namespace
 
 const QList<Page>& AllPages() {
-    static const QList<Page> pages{Page::OrderTypes,     Page::OrderTags,      Page::ClientTypes,
+    static const QList<Page> pages{Page::OrderTypes,       Page::OrderTags,      Page::ClientTypes,
                                    Page::ClientActivities, Page::SalesLocations, Page::StockLocations,
-                                   Page::Workstations,   Page::Templates};
+                                   Page::Workstations,     Page::Templates};
     return pages;
 }
 
@@ -81,9 +145,7 @@ std::unique_ptr<BackOffice::OwnedList> MakeList(Db::Database& db, Page page) {
             setFlags(d, {"CHARGETIPS", "CALCTAX", "CALCTAX2", "CALCTAX3", "CALCTAX4", "CALCTAX5", "CALCTAX6"}, "1");
         };
         break;
-    case Page::ClientTypes:
-        hooks.newRecord = [](Db::DataSet& d) { setFlags(d, {"CALCCOM"}, "0"); };
-        break;
+    case Page::ClientTypes: hooks.newRecord = [](Db::DataSet& d) { setFlags(d, {"CALCCOM"}, "0"); }; break;
     case Page::SalesLocations:
         hooks.newRecord = [](Db::DataSet& d) { d.setValue(QStringLiteral("STOCKLOCID"), 1); };
         break;
@@ -94,8 +156,7 @@ std::unique_ptr<BackOffice::OwnedList> MakeList(Db::Database& db, Page page) {
         // Rows are made by the log-on under the computer's name; here only code and location change.
         ds.setFieldReadOnly(QStringLiteral("NAME"), true);
         break;
-    default:
-        break;
+    default: break;
     }
     if (hooks.newRecord)
         list->links.push_back(ds.attachHooks(std::move(hooks)));
@@ -115,9 +176,7 @@ void SetUpLogic(BackOffice::ListPageLogic& logic, Page page) {
             return Tr(902, QStringLiteral("Are you sure you want to delete this template?"));
         });
         break;
-    case BackOffice::DeleteQuestion::None:
-        logic.SetDeleteQuestion(def.deleteQuestion);
-        break;
+    case BackOffice::DeleteQuestion::None: logic.SetDeleteQuestion(def.deleteQuestion); break;
     }
     // The template body is edited outside the grid: New and Delete keep what was typed.
     logic.SetSaveBeforeNewAndDelete(page == Page::Templates);

@@ -11,13 +11,21 @@
 
 namespace SetupLists {
 
-enum class Page { OrderTypes, OrderTags, ClientTypes, ClientActivities, SalesLocations, StockLocations,
-                  Workstations, Templates };
+enum class Page {
+    OrderTypes,
+    OrderTags,
+    ClientTypes,
+    ClientActivities,
+    SalesLocations,
+    StockLocations,
+    Workstations,
+    Templates
+};
 
 struct PageDef {
     Page page;
-    QString pageId;        // the main-window command that opens it
-    QString objectName;    // also the language section's window
+    QString pageId; // the main-window command that opens it
+    QString objectName; // also the language section's window
     QString className;
     QString caption;
     int textId = 0;

@@ -22,14 +22,10 @@ namespace {
 QList<ListCommand> commandsOf(Page page) {
     switch (page) {
     case Page::SalesLocations:
-    case Page::StockLocations:
-        return {ListCommand::Add, ListCommand::Edit, ListCommand::Delete, ListCommand::Save};
-    case Page::Workstations:
-        return {ListCommand::Edit, ListCommand::Save};
-    case Page::Templates:
-        return {ListCommand::New, ListCommand::Save, ListCommand::Delete};
-    default:
-        return {ListCommand::New, ListCommand::Save, ListCommand::Edit, ListCommand::Delete};
+    case Page::StockLocations: return {ListCommand::Add, ListCommand::Edit, ListCommand::Delete, ListCommand::Save};
+    case Page::Workstations: return {ListCommand::Edit, ListCommand::Save};
+    case Page::Templates: return {ListCommand::New, ListCommand::Save, ListCommand::Delete};
+    default: return {ListCommand::New, ListCommand::Save, ListCommand::Edit, ListCommand::Delete};
     }
 }
 
@@ -50,8 +46,7 @@ BackOffice::ListPageSpec SpecOf(Page page) {
     spec.layoutSection = def.layoutSection;
     spec.gridFields = def.gridFields;
     spec.commands = commandsOf(page);
-    spec.closeWhenHidden =
-        page == Page::SalesLocations || page == Page::StockLocations || page == Page::Workstations;
+    spec.closeWhenHidden = page == Page::SalesLocations || page == Page::StockLocations || page == Page::Workstations;
     spec.saveWhenHidden = page == Page::Templates;
     return spec;
 }
@@ -87,10 +82,7 @@ std::unique_ptr<BackOffice::OwnedList> listOf(Db::Database& db, Page page) {
 }
 
 // The page's list with its delete question.
-template <typename P>
-void setUp(P* self, Page page) {
-    SetupLists::SetUpLogic(self->Logic(), page);
-}
+template <typename P> void setUp(P* self, Page page) { SetupLists::SetUpLogic(self->Logic(), page); }
 
 } // namespace
 
@@ -116,7 +108,8 @@ TfrmOrderTags::TfrmOrderTags(Db::Database& db, QWidget* parent)
 TfrmClientTypes::TfrmClientTypes(Db::Database& db, QWidget* parent)
     : TListPage(listOf(db, Page::ClientTypes), SetupPages::SpecOf(Page::ClientTypes), parent) {
     setUp(this, Page::ClientTypes);
-    AddCheckField(QStringLiteral("chkCalcCom"), QStringLiteral("CALCCOM"), 8014, QStringLiteral("Calculate Commission"));
+    AddCheckField(QStringLiteral("chkCalcCom"), QStringLiteral("CALCCOM"), 8014,
+                  QStringLiteral("Calculate Commission"));
 }
 
 TfrmClientActivities::TfrmClientActivities(Db::Database& db, QWidget* parent)

@@ -21,8 +21,8 @@ namespace DBLogic {
 namespace {
 bool accountsClientsChanged = false;
 
-constexpr int kDepositPaidFor = 2;      // OrderPmnt.paidforid of a deposit payment
-constexpr int kPaymentClosed = 1;       // OrderPmnt.status
+constexpr int kDepositPaidFor = 2; // OrderPmnt.paidforid of a deposit payment
+constexpr int kPaymentClosed = 1; // OrderPmnt.status
 constexpr int kDepositTemplateType = 6;
 const QString kPrintOnBillPrinterTag = QStringLiteral("<printonbillprinter>");
 } // namespace
@@ -31,8 +31,9 @@ bool& ClientsChanged() { return accountsClientsChanged; }
 
 bool AddClientAccountMove(Db::Database& db, int clientId, int moveType, int moveOrderId, int stayId, double amount) {
     Db::Transaction tx(db);
-    Db::Sql::exec(db, QStringLiteral("insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid, stayid) "
-                                     "values (CURRENT_TIMESTAMP, ?, ?, ?, ?, ?)"),
+    Db::Sql::exec(db,
+                  QStringLiteral("insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid, stayid) "
+                                 "values (CURRENT_TIMESTAMP, ?, ?, ?, ?, ?)"),
                   {clientId, amount, moveType, moveOrderId, stayId});
     AddClientBalance(db, clientId, amount);
     return tx.commit();
@@ -47,8 +48,8 @@ void AddClientBalance(Db::Database& db, int clientId, double amount) {
 bool GetClientBalance(Db::Database& db, int clientId, double& balance, double& limit) {
     balance = 0;
     limit = 0;
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select accountbalance, accountlimit from client where clientid=?"),
-                                  {clientId});
+    QSqlQuery q = Db::Sql::select(
+        db, QStringLiteral("select accountbalance, accountlimit from client where clientid=?"), {clientId});
     if (!q.next())
         return false;
     balance = Db::DecimalValue(q.value(0));
@@ -60,8 +61,9 @@ bool DeleteClientAccountMoves(Db::Database& db, int moveOrderId, int moveType) {
     Db::Transaction tx(db);
     std::vector<std::pair<int, double>> groups;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select clientid, sum(amount) from ClientAccount "
-                                                         "where moveorderid=? and movetypeid=? group by clientid"),
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select clientid, sum(amount) from ClientAccount "
+                                                     "where moveorderid=? and movetypeid=? group by clientid"),
                                       {moveOrderId, moveType});
         while (q.next())
             groups.emplace_back(q.value(0).toInt(), Db::DecimalValue(q.value(1)));
@@ -82,14 +84,16 @@ int GetLoyaltyPoints(Db::Database& db, int clientId) {
 void AddLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
     const QDateTime now = QDateTime::currentDateTime();
     // Prepared once per connection: every close of a client's order runs it.
-    OrderSql::exec(db, QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate) "
-                                      "values (?, ?, ?, ?, ?)"),
+    OrderSql::exec(db,
+                   QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate) "
+                                  "values (?, ?, ?, ?, ?)"),
                    {clientId, orderId, points, now, now});
 }
 
 void DeleteLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points) {
-    Db::Sql::exec(db, QStringLiteral("delete from loyaltypoint where clientid=? and orderid=? and points=? "
-                                     "order by loyaltypointid+0 desc rows 1"),
+    Db::Sql::exec(db,
+                  QStringLiteral("delete from loyaltypoint where clientid=? and orderid=? and points=? "
+                                 "order by loyaltypointid+0 desc rows 1"),
                   {clientId, orderId, points});
 }
 
@@ -97,10 +101,11 @@ void ApplyTurnoverDiscount(Db::Database& db, int clientId) {
     double turnover = 0;
     double stored = 0;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select sum(SOrder.total), Client.disc_perc from SOrder "
-                                                         "inner join Client on SOrder.clientid=Client.clientid "
-                                                         "where SOrder.clientid=? and SOrder.ordertype=1 "
-                                                         "group by Client.disc_perc"),
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select sum(SOrder.total), Client.disc_perc from SOrder "
+                                                     "inner join Client on SOrder.clientid=Client.clientid "
+                                                     "where SOrder.clientid=? and SOrder.ordertype=1 "
+                                                     "group by Client.disc_perc"),
                                       {clientId});
         if (q.next()) {
             turnover = Db::DecimalValue(q.value(0));
@@ -115,11 +120,12 @@ void ApplyTurnoverDiscount(Db::Database& db, int clientId) {
 }
 
 bool MakeDeposit(Db::Database& db, int clientId) {
-    const int depositId = Db::Sql::insertReturning(db,
-                                                   QStringLiteral("insert into CADeposit (sdate, clientid, workerid) "
-                                                                  "values (CURRENT_TIMESTAMP, ?, ?) returning cadepositid"),
-                                                   {clientId, POSUtils::CurrentWorkerId()}, QStringLiteral("CADEPOSITID"))
-                              .toInt();
+    const int depositId =
+        Db::Sql::insertReturning(db,
+                                 QStringLiteral("insert into CADeposit (sdate, clientid, workerid) "
+                                                "values (CURRENT_TIMESTAMP, ?, ?) returning cadepositid"),
+                                 {clientId, POSUtils::CurrentWorkerId()}, QStringLiteral("CADEPOSITID"))
+            .toInt();
     double netTotal = 0;
     bool paid = false;
     try {
@@ -144,8 +150,8 @@ bool MakeDeposit(Db::Database& db, int clientId) {
 
     int templateId = 0;
     QString body;
-    if (!ChooseTemplate::TTemplateSelector(db).SelectTemplate(ChooseTemplate::ttDeposit, Tr(5902, "Choose Deposit Template"), templateId, false,
-                                          body))
+    if (!ChooseTemplate::TTemplateSelector(db).SelectTemplate(
+            ChooseTemplate::ttDeposit, Tr(5902, "Choose Deposit Template"), templateId, false, body))
         return true;
     if (!Services::AskYesNo(Tr(871, "Confirmation"), Tr(5903, "Do you want to print deposit?")))
         return true;
@@ -164,7 +170,8 @@ bool MakeDeposit(Db::Database& db, int clientId) {
 bool DeleteDeposit(Db::Database& db, int depositId) {
     Db::Transaction tx(db);
     Db::Sql::exec(db, QStringLiteral("delete from CADeposit where cadepositid=?"), {depositId});
-    Db::Sql::exec(db, QStringLiteral("delete from OrderPmnt where orderid=? and paidforid=?"), {depositId, kDepositPaidFor});
+    Db::Sql::exec(db, QStringLiteral("delete from OrderPmnt where orderid=? and paidforid=?"),
+                  {depositId, kDepositPaidFor});
     DeleteClientAccountMoves(db, depositId, AccountMoveType::Deposit);
     return tx.commit();
 }

@@ -7,15 +7,17 @@
 
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace DBLogic {
 
 // CLIENTACCOUNT.MOVETYPEID.
 namespace AccountMoveType {
-inline constexpr int Sale = 0;        // moveorderid: SORDER.ORDERID
-inline constexpr int Deposit = 1;     // moveorderid: CADEPOSIT.CADEPOSITID (a deposit is negative)
-inline constexpr int RoomCharge = 2;  // moveorderid: the room charge; stayid set
+inline constexpr int Sale = 0; // moveorderid: SORDER.ORDERID
+inline constexpr int Deposit = 1; // moveorderid: CADEPOSIT.CADEPOSITID (a deposit is negative)
+inline constexpr int RoomCharge = 2; // moveorderid: the room charge; stayid set
 } // namespace AccountMoveType
 
 // Set whenever a balance or a discount changed here; the clients window refreshes its list when it is

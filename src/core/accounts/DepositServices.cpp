@@ -8,8 +8,7 @@ NullDepositDocument depositNullDocument;
 IDepositPaymentWindow* depositWindow = &depositNullWindow;
 IDepositDocument* depositDocument = &depositNullDocument;
 
-template <typename T>
-T* depositSwap(T*& current, T* replacement, T* null) {
+template <typename T> T* depositSwap(T*& current, T* replacement, T* null) {
     T* previous = current == null ? nullptr : current;
     current = replacement ? replacement : null;
     return previous;

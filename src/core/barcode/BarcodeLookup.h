@@ -5,7 +5,9 @@
 
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace DBLogic {
 

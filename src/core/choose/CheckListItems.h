@@ -15,7 +15,7 @@ class Database;
 
 struct TCheckListItem {
     QString caption;
-    QVariant value;        // the multi-choice dialog keeps an integer id here
+    QVariant value; // the multi-choice dialog keeps an integer id here
     bool checked = false;
     int tag = 0;
 };

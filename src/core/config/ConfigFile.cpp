@@ -30,10 +30,10 @@ std::unique_ptr<TVelmorMemIniFile>& ConfigSlot() {
 // Hand-written files from older tills are in the Windows code page; bytes 0x80-0x9F differ from Latin-1
 // (the five undefined ones map to the control characters of the same value).
 QString DecodeWindows1252(const QByteArray& bytes) {
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (const char c : bytes) {
@@ -81,9 +81,7 @@ QByteArray PlainOrEnciphered(const QStringList& lines) {
 }
 
 // A configuration that could not be read: empty and bound to no file, so nothing is written over the file.
-void InstallUnbound() {
-    ConfigSlot() = std::make_unique<TVelmorMemIniFile>();
-}
+void InstallUnbound() { ConfigSlot() = std::make_unique<TVelmorMemIniFile>(); }
 
 } // namespace configfile_detail
 } // namespace
@@ -110,7 +108,8 @@ QByteArray EncipherLines(const QStringList& lines) {
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
     auto fail = [&](const QString& reason) {
         if (error)
-            *error = Tr(5100, "Cannot write the configuration file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+            *error =
+                Tr(5100, "Cannot write the configuration file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     };
     const QString folder = QFileInfo(path).absolutePath();
@@ -135,9 +134,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
 
 namespace POSUtils {
 
-TVelmorMemIniFile* ConfigIni() {
-    return configfile_detail::ConfigSlot().get();
-}
+TVelmorMemIniFile* ConfigIni() { return configfile_detail::ConfigSlot().get(); }
 
 std::unique_ptr<TVelmorMemIniFile> SetConfigIni(std::unique_ptr<TVelmorMemIniFile> ini) {
     std::unique_ptr<TVelmorMemIniFile> previous = std::move(configfile_detail::ConfigSlot());
@@ -191,8 +188,8 @@ bool SaveSettingsFile(QString* error) {
     std::unique_ptr<TVelmorMemIniFile>& slot = configfile_detail::ConfigSlot();
     if (!slot)
         return true;
-    if (!slot->FileName().isEmpty()
-        && !ConfigFile::WriteFile(slot->FileName(), ConfigFile::EncipherLines(slot->GetStrings()), error))
+    if (!slot->FileName().isEmpty() &&
+        !ConfigFile::WriteFile(slot->FileName(), ConfigFile::EncipherLines(slot->GetStrings()), error))
         return false;
     slot.reset();
     return true;

@@ -6,9 +6,7 @@
 namespace {
 namespace inifile_detail {
 
-bool IsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Decimal number with "." as the only separator: [sign] digits [. digits] [e [sign] digits], at least
 // one digit before the exponent. Anything else (a comma, a thousands separator, "inf") is refused.
@@ -228,9 +226,7 @@ QStringList TVelmorMemIniFile::ReadSectionValues(const QString& section) const {
     return lines;
 }
 
-bool TVelmorMemIniFile::SectionExists(const QString& section) const {
-    return findSection(section) != nullptr;
-}
+bool TVelmorMemIniFile::SectionExists(const QString& section) const { return findSection(section) != nullptr; }
 
 bool TVelmorMemIniFile::ValueExists(const QString& section, const QString& key) const {
     const Section* s = findSection(section);
@@ -254,9 +250,7 @@ void TVelmorMemIniFile::DeleteKey(const QString& section, const QString& key) {
     }
 }
 
-void TVelmorMemIniFile::Clear() {
-    sections_.clear();
-}
+void TVelmorMemIniFile::Clear() { sections_.clear(); }
 
 QStringList TVelmorMemIniFile::GetStrings() const {
     QStringList out;

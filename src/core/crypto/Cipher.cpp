@@ -35,10 +35,10 @@ CipherKey MakeCipherKey(const QByteArray& keyText) {
 
 QByteArray Run(CryptoPP::StreamTransformation& mode, const QByteArray& in) {
     std::string out;
-    CryptoPP::StringSource source(reinterpret_cast<const byte*>(in.constData()), size_t(in.size()), true,
-                                  new CryptoPP::StreamTransformationFilter(
-                                      mode, new CryptoPP::StringSink(out),
-                                      CryptoPP::BlockPaddingSchemeDef::NO_PADDING));
+    CryptoPP::StringSource source(
+        reinterpret_cast<const byte*>(in.constData()), size_t(in.size()), true,
+        new CryptoPP::StreamTransformationFilter(mode, new CryptoPP::StringSink(out),
+                                                 CryptoPP::BlockPaddingSchemeDef::NO_PADDING));
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
@@ -79,25 +79,19 @@ QByteArray TrimControls(QByteArray s) {
 
 namespace Cipher {
 
-QByteArray Encipher(const QByteArray& key, const QByteArray& text) {
-    return cipher_detail::Process(key, text, true);
-}
+QByteArray Encipher(const QByteArray& key, const QByteArray& text) { return cipher_detail::Process(key, text, true); }
 
-QByteArray Decipher(const QByteArray& key, const QByteArray& text) {
-    return cipher_detail::Process(key, text, false);
-}
+QByteArray Decipher(const QByteArray& key, const QByteArray& text) { return cipher_detail::Process(key, text, false); }
 
 QByteArray Ripemd256(const QByteArray& data) {
     CryptoPP::RIPEMD256 h;
     QByteArray digest(qsizetype(h.DigestSize()), '\0');
-    h.CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()), reinterpret_cast<const CryptoPP::byte*>(data.constData()),
-                      size_t(data.size()));
+    h.CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                      reinterpret_cast<const CryptoPP::byte*>(data.constData()), size_t(data.size()));
     return digest;
 }
 
-QByteArray Md5(const QByteArray& data) {
-    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
-}
+QByteArray Md5(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5); }
 
 QByteArray EncipherWithDigest(const QByteArray& key, const QByteArray& text) {
     const QByteArray c = Encipher(key, text).toBase64();

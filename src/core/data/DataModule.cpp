@@ -62,11 +62,10 @@ const char* const kOrderSql =
     "where SOrder.orderid = :orderid\n"
     "order by MenuItem.menuitemid";
 
-const char* const kOrderModSql =
-    "select MenuMod.*, Modifier.name, Modifier.itemid, Modifier.barcode\n"
-    "from MenuMod, Modifier\n"
-    "where MenuMod.menuitemid = :menuitemid and Modifier.modifierid = MenuMod.modifierid\n"
-    "order by MenuMod.menumodid";
+const char* const kOrderModSql = "select MenuMod.*, Modifier.name, Modifier.itemid, Modifier.barcode\n"
+                                 "from MenuMod, Modifier\n"
+                                 "where MenuMod.menuitemid = :menuitemid and Modifier.modifierid = MenuMod.modifierid\n"
+                                 "order by MenuMod.menumodid";
 
 const char* const kModifiersSql = "select * from Modifier where modcatid = :modcatid order by pos";
 
@@ -112,67 +111,43 @@ const char* const kFlaggedOrdersSql =
     "              where MenuItem.orderid = SOrder.orderid and Item.flagged = '1')\n"
     "order by RTable.code";
 
-const char* const kFlaggedOrderItemsSql =
-    "select Item.name, MenuItem.qty\n"
-    "from MenuItem\n"
-    "  inner join Item on Item.itemid = MenuItem.itemid\n"
-    "where MenuItem.orderid = :orderid and Item.flagged = '1'";
+const char* const kFlaggedOrderItemsSql = "select Item.name, MenuItem.qty\n"
+                                          "from MenuItem\n"
+                                          "  inner join Item on Item.itemid = MenuItem.itemid\n"
+                                          "where MenuItem.orderid = :orderid and Item.flagged = '1'";
 
-const char* const kInvUnitLookupSql =
-    "select InvUnit.name, Item.itemid, Item.invunitid\n"
-    "from InvUnit\n"
-    "  inner join Item on Item.invunitid = InvUnit.invunitid";
+const char* const kInvUnitLookupSql = "select InvUnit.name, Item.itemid, Item.invunitid\n"
+                                      "from InvUnit\n"
+                                      "  inner join Item on Item.invunitid = InvUnit.invunitid";
 
 } // namespace
 
 DataModule::DataModule(QObject* parent)
-    : QObject(parent),
-      qryPMeths(m_co, QStringLiteral("qryPMeths")),
-      qryOrders(m_co, QStringLiteral("qryOrders")),
-      qryItems(m_co, QStringLiteral("qryItems")),
-      qryItemCats(m_co, QStringLiteral("qryItemCats")),
-      qryOrderItemCats(m_co, QStringLiteral("qryOrderItemCats")),
-      qryOrderItems(m_co, QStringLiteral("qryOrderItems")),
-      qryOrder(m_co, QStringLiteral("qryOrder")),
-      tblOrderMod(m_co, QStringLiteral("tblOrderMod")),
-      tblAvMod(m_co, QStringLiteral("tblAvMod")),
-      tblModCat(m_co, QStringLiteral("tblModCat")),
-      tblModifier(m_co, QStringLiteral("tblModifier")),
-      qryOrderLookup(m_co, QStringLiteral("qryOrderLookup")),
-      qryBill(m_co, QStringLiteral("qryBill")),
-      qryWorkers(m_co, QStringLiteral("qryWorkers")),
-      qryWorkerList(m_co, QStringLiteral("qryWorkerList")),
-      qryChooseWorker(m_co, QStringLiteral("qryChooseWorker")),
+    : QObject(parent), qryPMeths(m_co, QStringLiteral("qryPMeths")), qryOrders(m_co, QStringLiteral("qryOrders")),
+      qryItems(m_co, QStringLiteral("qryItems")), qryItemCats(m_co, QStringLiteral("qryItemCats")),
+      qryOrderItemCats(m_co, QStringLiteral("qryOrderItemCats")), qryOrderItems(m_co, QStringLiteral("qryOrderItems")),
+      qryOrder(m_co, QStringLiteral("qryOrder")), tblOrderMod(m_co, QStringLiteral("tblOrderMod")),
+      tblAvMod(m_co, QStringLiteral("tblAvMod")), tblModCat(m_co, QStringLiteral("tblModCat")),
+      tblModifier(m_co, QStringLiteral("tblModifier")), qryOrderLookup(m_co, QStringLiteral("qryOrderLookup")),
+      qryBill(m_co, QStringLiteral("qryBill")), qryWorkers(m_co, QStringLiteral("qryWorkers")),
+      qryWorkerList(m_co, QStringLiteral("qryWorkerList")), qryChooseWorker(m_co, QStringLiteral("qryChooseWorker")),
       qryWorkerLookup(m_co, QStringLiteral("qryWorkerLookup")),
-      qrySecRoleLookup(m_co, QStringLiteral("qrySecRoleLookup")),
-      tblWShifts(m_co, QStringLiteral("tblWShifts")),
-      qryClients(m_co, QStringLiteral("qryClients")),
-      qryClientTypeLookup(m_co, QStringLiteral("qryClientTypeLookup")),
-      qryTables(m_co, QStringLiteral("qryTables")),
-      qryCountries(m_co, QStringLiteral("qryCountries")),
-      qryStates(m_co, QStringLiteral("qryStates")),
-      tblOrderPmnt(m_co, QStringLiteral("tblOrderPmnt")),
-      qryOrderDiscs(m_co, QStringLiteral("qryOrderDiscs")),
-      qryFlaggedOrders(m_co, QStringLiteral("qryFlaggedOrders")),
+      qrySecRoleLookup(m_co, QStringLiteral("qrySecRoleLookup")), tblWShifts(m_co, QStringLiteral("tblWShifts")),
+      qryClients(m_co, QStringLiteral("qryClients")), qryClientTypeLookup(m_co, QStringLiteral("qryClientTypeLookup")),
+      qryTables(m_co, QStringLiteral("qryTables")), qryCountries(m_co, QStringLiteral("qryCountries")),
+      qryStates(m_co, QStringLiteral("qryStates")), tblOrderPmnt(m_co, QStringLiteral("tblOrderPmnt")),
+      qryOrderDiscs(m_co, QStringLiteral("qryOrderDiscs")), qryFlaggedOrders(m_co, QStringLiteral("qryFlaggedOrders")),
       qryFlaggedOrderItems(m_co, QStringLiteral("qryFlaggedOrderItems")),
-      qryNPrinters(m_co, QStringLiteral("qryNPrinters")),
-      qryNotifPrinters(m_co, QStringLiteral("qryNotifPrinters")),
-      qryPoleEvent(m_co, QStringLiteral("qryPoleEvent")),
-      tblPoleMsg(m_co, QStringLiteral("tblPoleMsg")),
-      qryGiftCards(m_co, QStringLiteral("qryGiftCards")),
-      qryWorkStation(m_co, QStringLiteral("qryWorkStation")),
-      qryVendors(m_co, QStringLiteral("qryVendors")),
-      qryVendorLookup(m_co, QStringLiteral("qryVendorLookup")),
-      qryVOrders(m_co, QStringLiteral("qryVOrders")),
-      qryInvCats(m_co, QStringLiteral("qryInvCats")),
-      qryInvUnits(m_co, QStringLiteral("qryInvUnits")),
-      qryInvUnitLookup(m_co, QStringLiteral("qryInvUnitLookup")),
+      qryNPrinters(m_co, QStringLiteral("qryNPrinters")), qryNotifPrinters(m_co, QStringLiteral("qryNotifPrinters")),
+      qryPoleEvent(m_co, QStringLiteral("qryPoleEvent")), tblPoleMsg(m_co, QStringLiteral("tblPoleMsg")),
+      qryGiftCards(m_co, QStringLiteral("qryGiftCards")), qryWorkStation(m_co, QStringLiteral("qryWorkStation")),
+      qryVendors(m_co, QStringLiteral("qryVendors")), qryVendorLookup(m_co, QStringLiteral("qryVendorLookup")),
+      qryVOrders(m_co, QStringLiteral("qryVOrders")), qryInvCats(m_co, QStringLiteral("qryInvCats")),
+      qryInvUnits(m_co, QStringLiteral("qryInvUnits")), qryInvUnitLookup(m_co, QStringLiteral("qryInvUnitLookup")),
       qryPriceSchedules(m_co, QStringLiteral("qryPriceSchedules")),
-      qryModPriceScheds(m_co, QStringLiteral("qryModPriceScheds")),
-      qryTSlips(m_co, QStringLiteral("qryTSlips")),
+      qryModPriceScheds(m_co, QStringLiteral("qryModPriceScheds")), qryTSlips(m_co, QStringLiteral("qryTSlips")),
       qryStockLocLookup(m_co, QStringLiteral("qryStockLocLookup")),
-      qryCurrencies(m_co, QStringLiteral("qryCurrencies")),
-      qryReports(m_co, QStringLiteral("qryReports")),
+      qryCurrencies(m_co, QStringLiteral("qryCurrencies")), qryReports(m_co, QStringLiteral("qryReports")),
       qryReportDetails(m_co, QStringLiteral("qryReportDetails")) {
     setObjectName(QStringLiteral("frmDM"));
     m_dbReconnect = false;
@@ -314,9 +289,10 @@ void DataModule::SetOrderListCommands(FieldRules::IOrderListCommands* commands) 
 void DataModule::UpdateOrderListCommands() {
     if (!m_orderListCommands)
         return;
-    const QVariant status = qryOrders.isOpen() && qryOrders.currentRow() >= 0 ? qryOrders.value(QStringLiteral("status"))
-                                                                               : QVariant();
-    m_orderListCommands->SetShowOrderEnabled(FieldRules::ShowOrderEnabled(status, POSUtils::Settings().ShowClosedOrders));
+    const QVariant status =
+        qryOrders.isOpen() && qryOrders.currentRow() >= 0 ? qryOrders.value(QStringLiteral("status")) : QVariant();
+    m_orderListCommands->SetShowOrderEnabled(
+        FieldRules::ShowOrderEnabled(status, POSUtils::Settings().ShowClosedOrders));
 }
 
 DataModule::~DataModule() {
@@ -331,14 +307,53 @@ DataModule::~DataModule() {
 }
 
 QList<Db::DataSet*> DataModule::dataSets() {
-    return {&qryPMeths, &qryOrders, &qryItems, &qryItemCats, &qryOrderItemCats, &qryOrderItems, &qryOrder,
-            &tblOrderMod, &tblAvMod, &tblModCat, &tblModifier, &qryOrderLookup, &qryBill, &qryWorkers,
-            &qryWorkerList, &qryChooseWorker, &qryWorkerLookup, &qrySecRoleLookup, &tblWShifts, &qryClients,
-            &qryClientTypeLookup, &qryTables, &qryCountries, &qryStates, &tblOrderPmnt, &qryOrderDiscs,
-            &qryFlaggedOrders, &qryFlaggedOrderItems, &qryNPrinters, &qryNotifPrinters, &qryPoleEvent, &tblPoleMsg,
-            &qryGiftCards, &qryWorkStation, &qryVendors, &qryVendorLookup, &qryVOrders, &qryInvCats, &qryInvUnits,
-            &qryInvUnitLookup, &qryPriceSchedules, &qryModPriceScheds, &qryTSlips, &qryStockLocLookup,
-            &qryCurrencies, &qryReports, &qryReportDetails};
+    return {&qryPMeths,
+            &qryOrders,
+            &qryItems,
+            &qryItemCats,
+            &qryOrderItemCats,
+            &qryOrderItems,
+            &qryOrder,
+            &tblOrderMod,
+            &tblAvMod,
+            &tblModCat,
+            &tblModifier,
+            &qryOrderLookup,
+            &qryBill,
+            &qryWorkers,
+            &qryWorkerList,
+            &qryChooseWorker,
+            &qryWorkerLookup,
+            &qrySecRoleLookup,
+            &tblWShifts,
+            &qryClients,
+            &qryClientTypeLookup,
+            &qryTables,
+            &qryCountries,
+            &qryStates,
+            &tblOrderPmnt,
+            &qryOrderDiscs,
+            &qryFlaggedOrders,
+            &qryFlaggedOrderItems,
+            &qryNPrinters,
+            &qryNotifPrinters,
+            &qryPoleEvent,
+            &tblPoleMsg,
+            &qryGiftCards,
+            &qryWorkStation,
+            &qryVendors,
+            &qryVendorLookup,
+            &qryVOrders,
+            &qryInvCats,
+            &qryInvUnits,
+            &qryInvUnitLookup,
+            &qryPriceSchedules,
+            &qryModPriceScheds,
+            &qryTSlips,
+            &qryStockLocLookup,
+            &qryCurrencies,
+            &qryReports,
+            &qryReportDetails};
 }
 
 QString DataModule::DataFolderFor(const QString& documents, const QString& home) {
@@ -376,7 +391,7 @@ void DataModule::Disconnect() {
 
 void DataModule::coConnectionLost(const QString& /*message*/) {
     if (!m_dbReconnect || m_co.location().isEmpty())
-        return;   // before the log-on and while shutting down
+        return; // before the log-on and while shutting down
     QString error;
     if (m_co.open(m_co.location(), m_co.credentials(), &error))
         return;

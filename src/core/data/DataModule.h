@@ -48,7 +48,7 @@ public:
     const QString& DataFolder() const { return m_dataFolder; }
     bool EnsureDataFolder(QString* error = nullptr) const;
     const QString& ConfigFileName() const { return m_configFileName; }
-    void SetConfigFileName(const QString& fileName);   // a file of the data folder, "default.cfg" at first
+    void SetConfigFileName(const QString& fileName); // a file of the data folder, "default.cfg" at first
     QString ConfigFilePath() const { return m_dataFolder + m_configFileName; }
     static QString DataFolderFor(const QString& documents, const QString& home);
 
@@ -65,12 +65,12 @@ public:
     Db::DataSet qryItems;
     Db::DataSet qryItemCats;
     Db::DataSet qryOrderItemCats;
-    Db::DataSet qryOrderItems;        // master qryOrderItemCats
+    Db::DataSet qryOrderItems; // master qryOrderItemCats
     Db::DataSet qryOrder;
-    Db::DataSet tblOrderMod;          // master qryOrder (menuitemid)
-    Db::DataSet tblAvMod;             // master qryOrder (modcatid)
+    Db::DataSet tblOrderMod; // master qryOrder (menuitemid)
+    Db::DataSet tblAvMod; // master qryOrder (modcatid)
     Db::DataSet tblModCat;
-    Db::DataSet tblModifier;          // master tblModCat
+    Db::DataSet tblModifier; // master tblModCat
     Db::DataSet qryOrderLookup;
     Db::DataSet qryBill;
     Db::DataSet qryWorkers;
@@ -78,7 +78,7 @@ public:
     Db::DataSet qryChooseWorker;
     Db::DataSet qryWorkerLookup;
     Db::DataSet qrySecRoleLookup;
-    Db::DataSet tblWShifts;           // master qryWorkerList
+    Db::DataSet tblWShifts; // master qryWorkerList
     Db::DataSet qryClients;
     Db::DataSet qryClientTypeLookup;
     Db::DataSet qryTables;
@@ -91,7 +91,7 @@ public:
     Db::DataSet qryNPrinters;
     Db::DataSet qryNotifPrinters;
     Db::DataSet qryPoleEvent;
-    Db::DataSet tblPoleMsg;           // master qryPoleEvent
+    Db::DataSet tblPoleMsg; // master qryPoleEvent
     Db::DataSet qryGiftCards;
     Db::DataSet qryWorkStation;
     Db::DataSet qryVendors;
@@ -100,13 +100,13 @@ public:
     Db::DataSet qryInvCats;
     Db::DataSet qryInvUnits;
     Db::DataSet qryInvUnitLookup;
-    Db::DataSet qryPriceSchedules;    // master qryItems
-    Db::DataSet qryModPriceScheds;    // master tblModifier
+    Db::DataSet qryPriceSchedules; // master qryItems
+    Db::DataSet qryModPriceScheds; // master tblModifier
     Db::DataSet qryTSlips;
     Db::DataSet qryStockLocLookup;
     Db::DataSet qryCurrencies;
-    Db::DataSet qryReports;           // the report centre sets their SQL text before each use
-    Db::DataSet qryReportDetails;     // master qryReports
+    Db::DataSet qryReports; // the report centre sets their SQL text before each use
+    Db::DataSet qryReportDetails; // master qryReports
 
     // Every shared data set, in declaration order.
     QList<Db::DataSet*> dataSets();
@@ -119,13 +119,13 @@ private:
     QString m_dataFolder;
     QString m_configFileName;
     FieldRules::IOrderListCommands* m_orderListCommands = nullptr;
-    std::vector<Db::HookLink> m_rules;   // after the data sets: it goes first
+    std::vector<Db::HookLink> m_rules; // after the data sets: it goes first
 };
 
 // The data module of the run; the program (or a test) installs it before any window uses it.
 DataModule& frmDM();
 bool HasDataModule();
-DataModule* SetDataModule(DataModule* dataModule);   // returns the previous one
+DataModule* SetDataModule(DataModule* dataModule); // returns the previous one
 
 // Installs a data module for a scope and puts the previous one back at its end.
 class ScopedDataModule {
@@ -134,6 +134,7 @@ public:
     ~ScopedDataModule() { SetDataModule(m_previous); }
     ScopedDataModule(const ScopedDataModule&) = delete;
     ScopedDataModule& operator=(const ScopedDataModule&) = delete;
+
 private:
     DataModule* m_previous;
 };

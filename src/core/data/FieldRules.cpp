@@ -30,59 +30,106 @@ const struct {
     const char* dataSet;
     const char* columns;
 } frDeclared[] = {
-    {"qryPMeths", "payoptionid int, name text, note text, mediatype int, countmedia flag, fiscname text, depaccount text"},
-    {"qryOrders", "orderno int, orderid int, sdate datetime, persons int, chit text, ClientFullName text, WorkerFullName text, WaitressFullName text, code text, name text, status int, total double, tableid int, tagname text, pmntname text, CashierFullName text"},
-    {"qryItems", "itemcatid int, itemid int, name text, note text, price double, scprice double, status int, code text, flagged flag, largeicon blob, nontaxable flag, modcatid int, applytax2 flag, applytax3 flag, applytax4 flag, applytax5 flag, applytax6 flag, choosehostess flag, applytax flag, recipe memo, askforprice flag, issaleitem flag, ispurchaseitem flag, isstockitem flag, returntostock flag, physqty double, invcatid int, invunitid int, hascomps flag, barcode text, usepricesched flag, serialized flag, nondisc flag, altname text, vatid int, comrate double, hasexpdate flag, cfield1 text, cfield2 text, cfield3 text, cfield4 text, cfield5 text, cfield6 text, cfield7 text, cfield8 text, cfield9 text, itemtype small, ropoint double, barcodetype int"},
-    {"qryWorkers", "workerid int, fname text, lname text, phone text, street1 text, street2 text, zip text, city text, stateid int, countryid int, login text, pwd text, isadmin flag, note memo, iswaitress flag, ishostess flag, tipsrate double, iscashier flag, isinvclerk flag, ispurchman flag, email text, barcode text, msrdata text, secroleid int, company text"},
+    {"qryPMeths",
+     "payoptionid int, name text, note text, mediatype int, countmedia flag, fiscname text, depaccount text"},
+    {"qryOrders", "orderno int, orderid int, sdate datetime, persons int, chit text, ClientFullName text, "
+                  "WorkerFullName text, WaitressFullName text, code text, name text, status int, total double, tableid "
+                  "int, tagname text, pmntname text, CashierFullName text"},
+    {"qryItems",
+     "itemcatid int, itemid int, name text, note text, price double, scprice double, status int, code text, flagged "
+     "flag, largeicon blob, nontaxable flag, modcatid int, applytax2 flag, applytax3 flag, applytax4 flag, applytax5 "
+     "flag, applytax6 flag, choosehostess flag, applytax flag, recipe memo, askforprice flag, issaleitem flag, "
+     "ispurchaseitem flag, isstockitem flag, returntostock flag, physqty double, invcatid int, invunitid int, hascomps "
+     "flag, barcode text, usepricesched flag, serialized flag, nondisc flag, altname text, vatid int, comrate double, "
+     "hasexpdate flag, cfield1 text, cfield2 text, cfield3 text, cfield4 text, cfield5 text, cfield6 text, cfield7 "
+     "text, cfield8 text, cfield9 text, itemtype small, ropoint double, barcodetype int"},
+    {"qryWorkers", "workerid int, fname text, lname text, phone text, street1 text, street2 text, zip text, city text, "
+                   "stateid int, countryid int, login text, pwd text, isadmin flag, note memo, iswaitress flag, "
+                   "ishostess flag, tipsrate double, iscashier flag, isinvclerk flag, ispurchman flag, email text, "
+                   "barcode text, msrdata text, secroleid int, company text"},
     {"qryTables", "tableId int, code text, postop int, posleft int"},
-    {"qryOrder", "itemid int, name text, price double, qty double, Menuitemid int, subtotal double, tax double, tips double, total double, tax_perc double, tips_perc int, orderid int, itemcatid int, catname text, nontaxable flag, modcatid int, tax2 double, tax_perc2 double, applytax flag, applytax2 flag, applytax3 flag, applytax4 flag, applytax5 flag, applytax6 flag, status int, nondisc flag, istaxfree flag, partscount small, notes memo, altname text"},
+    {"qryOrder",
+     "itemid int, name text, price double, qty double, Menuitemid int, subtotal double, tax double, tips double, total "
+     "double, tax_perc double, tips_perc int, orderid int, itemcatid int, catname text, nontaxable flag, modcatid int, "
+     "tax2 double, tax_perc2 double, applytax flag, applytax2 flag, applytax3 flag, applytax4 flag, applytax5 flag, "
+     "applytax6 flag, status int, nondisc flag, istaxfree flag, partscount small, notes memo, altname text"},
     {"qryOrderItemCats", "itemcatid int, name text, nprinterid int, largeicon blob, btcolor int, haschilds int"},
-    {"qryOrderItems", "itemid int, Item text, Price double, Note text, Code text, LargeIcon blob, usepricesched flag, AltName text"},
+    {"qryOrderItems",
+     "itemid int, Item text, Price double, Note text, Code text, LargeIcon blob, usepricesched flag, AltName text"},
     {"qryNPrinters", "nprinterid int, ldn text, cntype int, template memo, params memo, locname text"},
-    {"qryOrderLookup", "itemid int, name text, price double, qty double, Menuitemid int, subtotal double, tax double, tips double, total double, tax_perc double, tips_perc int, orderid int, orderno int, ordertype small, itemcatid int, catname text, nontaxable flag, modcatid int, hostessid int, status int, serialized flag, itemtype small"},
+    {"qryOrderLookup",
+     "itemid int, name text, price double, qty double, Menuitemid int, subtotal double, tax double, tips double, total "
+     "double, tax_perc double, tips_perc int, orderid int, orderno int, ordertype small, itemcatid int, catname text, "
+     "nontaxable flag, modcatid int, hostessid int, status int, serialized flag, itemtype small"},
     {"tblModCat", "modcatid int, name text"},
-    {"tblModifier", "modifierid int, modcatid int, name text, price double, itemid int, qty double, usepricesched flag, barcode text, pos int, btcolor int"},
-    {"tblOrderMod", "menumodid int, menuitemid int, modifierid int, qty small, name text, price double, cost double, itemid int, barcode text"},
-    {"tblAvMod", "modifierid int, modcatid int, name text, price double, itemid int, qty double, usepricesched flag, barcode text, btcolor int"},
-    {"qryClients", "clientid int, fname text, lname text, phone text, fax text, mobile text, street1 text, street2 text, company text, zip text, city text, stateid int, countryid int, notes memo, email text, jobtitle text, accountbalance double, accountlimit double, code text, barcode text, birthdate date, disc_perc double, clienttypeid int, vatid text, termc int, taxid text, website text, clientactid int, cfield1 text, cfield2 text, cfield3 text, cfield4 text, cfield5 text"},
+    {"tblModifier", "modifierid int, modcatid int, name text, price double, itemid int, qty double, usepricesched "
+                    "flag, barcode text, pos int, btcolor int"},
+    {"tblOrderMod", "menumodid int, menuitemid int, modifierid int, qty small, name text, price double, cost double, "
+                    "itemid int, barcode text"},
+    {"tblAvMod", "modifierid int, modcatid int, name text, price double, itemid int, qty double, usepricesched flag, "
+                 "barcode text, btcolor int"},
+    {"qryClients", "clientid int, fname text, lname text, phone text, fax text, mobile text, street1 text, street2 "
+                   "text, company text, zip text, city text, stateid int, countryid int, notes memo, email text, "
+                   "jobtitle text, accountbalance double, accountlimit double, code text, barcode text, birthdate "
+                   "date, disc_perc double, clienttypeid int, vatid text, termc int, taxid text, website text, "
+                   "clientactid int, cfield1 text, cfield2 text, cfield3 text, cfield4 text, cfield5 text"},
     {"qryOrderDiscs", "orderdiscid int, disc_name text, disc_perc double, disc_note text, disctypeid int"},
-    {"qryChooseWorker", "workerid int, fname text, lname text, phone text, street1 text, street2 text, zip text, city text, stateid int, countryid int, login text, pwd text, isadmin flag, note memo, iswaitress flag, ishostess flag, company text"},
+    {"qryChooseWorker",
+     "workerid int, fname text, lname text, phone text, street1 text, street2 text, zip text, city text, stateid int, "
+     "countryid int, login text, pwd text, isadmin flag, note memo, iswaitress flag, ishostess flag, company text"},
     {"qryNotifPrinters", "nprinterid int, ldn text, cntype int, template memo, params memo, locname text"},
     {"tblWShifts", "wshiftid int, workerid int, sdate datetime, edate datetime, notes text, workstationid int"},
-    {"qryWorkerList", "workerid int, fname text, lname text, phone text, street1 text, street2 text, zip text, city text, stateid int, countryid int, login text, pwd text, isadmin flag, note memo, iswaitress flag, ishostess flag, tipsrate double"},
+    {"qryWorkerList",
+     "workerid int, fname text, lname text, phone text, street1 text, street2 text, zip text, city text, stateid int, "
+     "countryid int, login text, pwd text, isadmin flag, note memo, iswaitress flag, ishostess flag, tipsrate double"},
     {"qryWorkStation", "workstationid int, name text, notes text, SALESLOCID int, code text"},
     {"qryPoleEvent", "poleeventid int, code text, useevent flag"},
     {"tblPoleMsg", "polemsgid int, poleeventid int, ptext text, cursorcolumn int, cursorrow int, blink flag"},
-    {"tblOrderPmnt", "orderpmntid int, orderid int, paid double, net double, change double, payoptionid int, workerid int, edate datetime, medianumber text, workstationid int, paidforid int, authcode text, transid text, zdrawerid int, zsiteid int, status small, MEDIAINFO memo"},
+    {"tblOrderPmnt", "orderpmntid int, orderid int, paid double, net double, change double, payoptionid int, workerid "
+                     "int, edate datetime, medianumber text, workstationid int, paidforid int, authcode text, transid "
+                     "text, zdrawerid int, zsiteid int, status small, MEDIAINFO memo"},
     {"qryItemCats", "itemcatid int, name text, nprinterid int, largeicon blob, btcolor int, PARENTICID int, code text"},
-    {"qryVendors", "vendorid int, fname text, lname text, phone text, fax text, mobile text, email text, street1 text, street2 text, jobtitle text, company text, zip text, city text, stateid int, countryid int, notes memo"},
-    {"qryVOrders", "vorderid int, sdate datetime, workerid int, vendorid int, notes memo, subtotal double, discount double, disc_perc double, freight double, fee double, total double, code int, status small, ordertype small"},
-    {"qryVendorLookup", "vendorid int, fname text, lname text, phone text, fax text, mobile text, email text, street1 text, street2 text, jobtitle text, company text, zip text, city text, stateid int, countryid int, notes memo"},
+    {"qryVendors",
+     "vendorid int, fname text, lname text, phone text, fax text, mobile text, email text, street1 text, street2 text, "
+     "jobtitle text, company text, zip text, city text, stateid int, countryid int, notes memo"},
+    {"qryVOrders",
+     "vorderid int, sdate datetime, workerid int, vendorid int, notes memo, subtotal double, discount double, "
+     "disc_perc double, freight double, fee double, total double, code int, status small, ordertype small"},
+    {"qryVendorLookup",
+     "vendorid int, fname text, lname text, phone text, fax text, mobile text, email text, street1 text, street2 text, "
+     "jobtitle text, company text, zip text, city text, stateid int, countryid int, notes memo"},
     {"qryInvCats", "invcatid int, name text"},
-    {"qryPriceSchedules", "pricescheduleid int, itemid int, dmonday flag, dtuesday flag, dwednesday flag, dthursday flag, dfriday flag, dsaturday flag, dsunday flag, price double, fromdate datetime, fromtime datetime, todate datetime, totime datetime"},
-    {"qryModPriceScheds", "modpriceschedid int, price double, dmonday flag, dtuesday flag, dwednesday flag, dthursday flag, dfriday flag, dsaturday flag, dsunday flag, modifierid int, fromdate datetime, todate datetime, fromtime datetime, totime datetime"},
+    {"qryPriceSchedules", "pricescheduleid int, itemid int, dmonday flag, dtuesday flag, dwednesday flag, dthursday "
+                          "flag, dfriday flag, dsaturday flag, dsunday flag, price double, fromdate datetime, fromtime "
+                          "datetime, todate datetime, totime datetime"},
+    {"qryModPriceScheds", "modpriceschedid int, price double, dmonday flag, dtuesday flag, dwednesday flag, dthursday "
+                          "flag, dfriday flag, dsaturday flag, dsunday flag, modifierid int, fromdate datetime, todate "
+                          "datetime, fromtime datetime, totime datetime"},
     {"qrySecRoleLookup", "secroleid int, paramvalues text, name text"},
     {"qryInvUnits", "INVUNITID int, NAME text"},
     {"qryInvUnitLookup", "INVUNITID int, NAME text, ITEMID int"},
-    {"qryGiftCards", "GIFTCARDID int, CODE text, BARCODE text, AMOUNT double, BALANCE double, CDATE datetime, SDATE datetime, EDATE datetime, NOTE text, STATUS small, SOITEMID int"},
-    {"qryTSlips", "tslipid int, notes memo, status small, fromstocklocid int, tostocklocid int, sdate datetime, etadate datetime"},
+    {"qryGiftCards", "GIFTCARDID int, CODE text, BARCODE text, AMOUNT double, BALANCE double, CDATE datetime, SDATE "
+                     "datetime, EDATE datetime, NOTE text, STATUS small, SOITEMID int"},
+    {"qryTSlips",
+     "tslipid int, notes memo, status small, fromstocklocid int, tostocklocid int, sdate datetime, etadate datetime"},
     {"qryStockLocLookup", "stocklocid int, name text"},
     {"qryCurrencies", "currencyid int, code text, currsymbol text"},
 };
 
 FieldType frType(const QString& word) {
     static const QHash<QString, FieldType> types{
-        {QStringLiteral("int"), FieldType::Integer}, {QStringLiteral("small"), FieldType::SmallInt},
+        {QStringLiteral("int"), FieldType::Integer},   {QStringLiteral("small"), FieldType::SmallInt},
         {QStringLiteral("double"), FieldType::Double}, {QStringLiteral("flag"), FieldType::Flag},
-        {QStringLiteral("text"), FieldType::Text},   {QStringLiteral("memo"), FieldType::Memo},
-        {QStringLiteral("blob"), FieldType::Blob},   {QStringLiteral("datetime"), FieldType::DateTime},
+        {QStringLiteral("text"), FieldType::Text},     {QStringLiteral("memo"), FieldType::Memo},
+        {QStringLiteral("blob"), FieldType::Blob},     {QStringLiteral("datetime"), FieldType::DateTime},
         {QStringLiteral("date"), FieldType::Date}};
     return types.value(word, FieldType::Auto);
 }
 
-const char* const frWeekdayFields[] = {"dmonday", "dtuesday", "dwednesday", "dthursday", "dfriday", "dsaturday", "dsunday"};
+const char* const frWeekdayFields[] = {"dmonday", "dtuesday",  "dwednesday", "dthursday",
+                                       "dfriday", "dsaturday", "dsunday"};
 
-QString frWeekdayName(int index) {   // 0 Monday .. 6 Sunday
+QString frWeekdayName(int index) { // 0 Monday .. 6 Sunday
     switch (index) {
     case 0: return Tr(608, QStringLiteral("Monday"));
     case 1: return Tr(609, QStringLiteral("Tuesday"));
@@ -108,7 +155,8 @@ QString frText(const QVariant& v) { return frNull(v) ? QString() : v.toString();
 // yet). Bound parameters only.
 // A value the column cannot hold clashes with nothing (posting it fails with the database's message).
 bool frItemClash(DataSet& items, const char* condition, const QVariant& value) {
-    const QString sql = QStringLiteral("select count(*) from Item where %1 and itemid is distinct from ?").arg(frS(condition));
+    const QString sql =
+        QStringLiteral("select count(*) from Item where %1 and itemid is distinct from ?").arg(frS(condition));
     try {
         return Db::Sql::value(items.database(), sql, {value, items.value(QStringLiteral("itemid"))}).toInt() > 0;
     } catch (const Db::SqlError&) {
@@ -138,7 +186,8 @@ bool frIsLastAdmin(DataModule& dm) {
 
 // The read-only state of the stock fields follows the current item's hascomps.
 void frLockComponents(DataSet& items) {
-    const bool locked = items.isOpen() && items.currentRow() >= 0 && DM::GetFlag(items.value(QStringLiteral("hascomps")));
+    const bool locked =
+        items.isOpen() && items.currentRow() >= 0 && DM::GetFlag(items.value(QStringLiteral("hascomps")));
     for (const char* f : {"isstockitem", "ispurchaseitem", "serialized"})
         items.setFieldReadOnly(frS(f), locked);
 }
@@ -181,9 +230,8 @@ void FillMoveTypeName(const RowRef& row) {
     QString name;
     switch (row.value(QStringLiteral("movetypeid")).toInt()) {
     case 1:
-        name = row.value(QStringLiteral("amount")).toDouble() >= 0
-                   ? Tr(940, QStringLiteral("Withdraw from Account"))
-                   : Tr(842, QStringLiteral("Deposit into Account"));
+        name = row.value(QStringLiteral("amount")).toDouble() >= 0 ? Tr(940, QStringLiteral("Withdraw from Account"))
+                                                                   : Tr(842, QStringLiteral("Deposit into Account"));
         break;
     case 2: name = Tr(1508, QStringLiteral("Room Charge")); break;
     default: name = Tr(941, QStringLiteral("Sales Order")); break;
@@ -261,7 +309,8 @@ QString PrinterTypeText(const QVariant& cntype) {
 }
 
 QString DuplicateCodeMessage() {
-    return Tr(637, QStringLiteral("The list of items already contains an item with this code.\nPlease enter another code."));
+    return Tr(637,
+              QStringLiteral("The list of items already contains an item with this code.\nPlease enter another code."));
 }
 
 QString DuplicateBarcodeMessage() {
@@ -306,9 +355,11 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
 
     // ---- Display texts of coded columns
     Db::DeclareDisplay(QStringLiteral("Item"), QStringLiteral("status"),
-                       frCodedRule(ItemStatusText, [] { return ItemStatusText(0); }, [] { return ItemStatusText(1); }));
+                       frCodedRule(
+                           ItemStatusText, [] { return ItemStatusText(0); }, [] { return ItemStatusText(1); }));
     Db::DeclareDisplay(QStringLiteral("NPrinter"), QStringLiteral("cntype"),
-                       frCodedRule(PrinterTypeText, [] { return PrinterTypeText(0); }, [] { return PrinterTypeText(1); }));
+                       frCodedRule(
+                           PrinterTypeText, [] { return PrinterTypeText(0); }, [] { return PrinterTypeText(1); }));
 
     // ---- Items
     {
@@ -387,8 +438,8 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
             const QVariant price = row.value(QStringLiteral("Price"));
             QVariant now = price;
             if (DM::GetFlag(row.value(QStringLiteral("usepricesched"))))
-                now = POSUtils::CurrentPrice(row.dataSet().database(), row.value(QStringLiteral("itemid")).toInt(), false,
-                                             price.toDouble());
+                now = POSUtils::CurrentPrice(row.dataSet().database(), row.value(QStringLiteral("itemid")).toInt(),
+                                             false, price.toDouble());
             row.setValue(QStringLiteral("NowPrice"), now);
         };
         attach(dm.qryOrderItems, h);
@@ -469,14 +520,14 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
         Db::DataSetHooks p;
         p.newRecord = [](DataSet& ds) { frSet(ds, "cntype", 0); };
         p.calcFields = [](RowRef row) {
-            row.setValue(QStringLiteral("idldn"), frText(row.value(QStringLiteral("nprinterid"))) + QStringLiteral(" - ") +
-                                                      frText(row.value(QStringLiteral("ldn"))));
+            row.setValue(QStringLiteral("idldn"), frText(row.value(QStringLiteral("nprinterid"))) +
+                                                      QStringLiteral(" - ") + frText(row.value(QStringLiteral("ldn"))));
         };
         attach(dm.qryNPrinters, p);
 
         Db::DataSetHooks c;
         c.newRecord = [](DataSet& ds) {
-            frSet(ds, "btcolor", ColorRef::Rgb(0xF5, 0xF5, 0xDC).toInt());   // stored as the number 14480885
+            frSet(ds, "btcolor", ColorRef::Rgb(0xF5, 0xF5, 0xDC).toInt()); // stored as the number 14480885
             frSet(ds, "name", QString());
         };
         attach(dm.qryItemCats, c);
@@ -509,8 +560,8 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
         DataSet& clients = dm.qryClients;
         clients.addCalculatedField(QStringLiteral("fullname"), textType);
         clients.addCalculatedField(QStringLiteral("authorizedamount"), QMetaType::fromType<double>());
-        clients.addLookupField(QStringLiteral("clienttypename"), QStringLiteral("clienttypeid"), &dm.qryClientTypeLookup,
-                               QStringLiteral("clienttypeid"), QStringLiteral("name"));
+        clients.addLookupField(QStringLiteral("clienttypename"), QStringLiteral("clienttypeid"),
+                               &dm.qryClientTypeLookup, QStringLiteral("clienttypeid"), QStringLiteral("name"));
         Db::DataSetHooks h;
         h.newRecord = [](DataSet& ds) {
             frSet(ds, "accountbalance", 0.0);
@@ -582,8 +633,8 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
                 name = Tr(765, QStringLiteral("Add Item to Order"));
             row.setValue(QStringLiteral("name"), name);
             row.setValue(QStringLiteral("useeventlabel"), DM::GetFlag(row.value(QStringLiteral("useevent")))
-                                                               ? Tr(137, QStringLiteral("Yes"))
-                                                               : Tr(138, QStringLiteral("No")));
+                                                              ? Tr(137, QStringLiteral("Yes"))
+                                                              : Tr(138, QStringLiteral("No")));
         };
         attach(dm.qryPoleEvent, e);
 
@@ -598,7 +649,8 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
         Db::DataSetHooks g;
         g.newRecord = [](DataSet& ds) { frSet(ds, "cdate", QDateTime::currentDateTime()); };
         g.beforePost = [](DataSet& ds) {
-            if (ds.isNull(QStringLiteral("balance")) && !ds.setValue(QStringLiteral("balance"), ds.value(QStringLiteral("amount"))))
+            if (ds.isNull(QStringLiteral("balance")) &&
+                !ds.setValue(QStringLiteral("balance"), ds.value(QStringLiteral("amount"))))
                 return ds.lastError();
             return QString();
         };
@@ -650,14 +702,15 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
         Db::DataSetHooks o;
         o.calcFields = [](RowRef row) {
             const QVariant status = row.value(QStringLiteral("status"));
-            row.setValue(QStringLiteral("statusname"), frNull(status) ? QString() : POSUtils::OrderStatusName(status.toInt()));
+            row.setValue(QStringLiteral("statusname"),
+                         frNull(status) ? QString() : POSUtils::OrderStatusName(status.toInt()));
         };
         attach(dm.qryOrders, o);
 
         DataSet& slips = dm.qryTSlips;
         slips.addCalculatedField(QStringLiteral("statusname"), textType);
-        slips.addLookupField(QStringLiteral("fromstocklocname"), QStringLiteral("fromstocklocid"), &dm.qryStockLocLookup,
-                             QStringLiteral("stocklocid"), QStringLiteral("name"));
+        slips.addLookupField(QStringLiteral("fromstocklocname"), QStringLiteral("fromstocklocid"),
+                             &dm.qryStockLocLookup, QStringLiteral("stocklocid"), QStringLiteral("name"));
         slips.addLookupField(QStringLiteral("tostocklocname"), QStringLiteral("tostocklocid"), &dm.qryStockLocLookup,
                              QStringLiteral("stocklocid"), QStringLiteral("name"));
         Db::DataSetHooks t;

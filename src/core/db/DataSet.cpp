@@ -22,7 +22,7 @@ namespace Db {
 namespace {
 
 // Firebird SQL types as the driver reports them in QSqlField::typeID() (the low bit is "nullable").
-constexpr int kDsSqlText = 452;    // CHAR
+constexpr int kDsSqlText = 452; // CHAR
 constexpr int kDsSqlBlob = 520;
 
 // RDB$FIELDS.RDB$FIELD_TYPE of a blob.
@@ -51,12 +51,17 @@ bool dsDiffer(const QVariant& a, const QVariant& b) {
 
 bool dsIsNumber(int typeId) {
     switch (typeId) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
@@ -86,8 +91,8 @@ QString dsValueKey(const QVariant& v, Qt::CaseSensitivity cs = Qt::CaseSensitive
 // text never counts as a parameter.
 struct DsParsedSql {
     QString positional;
-    QStringList names;   // each name once, as first written
-    QStringList order;   // the name of every placeholder in turn
+    QStringList names; // each name once, as first written
+    QStringList order; // the name of every placeholder in turn
 };
 
 DsParsedSql dsParseSql(const QString& sql) {
@@ -102,7 +107,7 @@ DsParsedSql dsParseSql(const QString& sql) {
             for (++i; i < n; ++i) {
                 if (sql[i] == q) {
                     if (i + 1 < n && sql[i + 1] == q)
-                        ++i;   // doubled quote inside
+                        ++i; // doubled quote inside
                     else
                         break;
                 }
@@ -115,8 +120,7 @@ DsParsedSql dsParseSql(const QString& sql) {
             while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
                 ++i;
             ++i;
-        } else if (c == QLatin1Char(':') && i + 1 < n &&
-                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')))
                 ++j;
@@ -147,8 +151,7 @@ using DsTableMeta = QHash<QString, DsColumnMeta>;
 DsTableMeta dsTableColumns(Database& db, const QString& table) {
     static QMutex mutex;
     static QHash<QString, DsTableMeta> cache;
-    const QString cacheKey =
-        QStringLiteral("%1|%2|%3").arg(db.connectionName()).arg(db.connectionSerial()).arg(table);
+    const QString cacheKey = QStringLiteral("%1|%2|%3").arg(db.connectionName()).arg(db.connectionSerial()).arg(table);
     {
         QMutexLocker lock(&mutex);
         const auto it = cache.constFind(cacheKey);
@@ -182,7 +185,9 @@ QMetaType dsMetaTypeOf(FieldType t, QMetaType fallback) {
     case FieldType::Integer: return QMetaType::fromType<int>();
     case FieldType::SmallInt: return QMetaType::fromType<int>();
     case FieldType::Double: return QMetaType::fromType<double>();
-    case FieldType::Flag: case FieldType::Text: case FieldType::Memo: return QMetaType::fromType<QString>();
+    case FieldType::Flag:
+    case FieldType::Text:
+    case FieldType::Memo: return QMetaType::fromType<QString>();
     case FieldType::Blob: return QMetaType::fromType<QByteArray>();
     case FieldType::DateTime: return QMetaType::fromType<QDateTime>();
     case FieldType::Date: return QMetaType::fromType<QDate>();
@@ -216,8 +221,7 @@ QString dsPlainNumber(double d, const QString& format) {
         }
     }
     QLocale locale;
-    locale.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::NumberOptions()
-                                                               : QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
     QString s = locale.toString(d, 'f', required + optional);
     if (optional > 0) {
         const QChar point = locale.decimalPoint().at(0);
@@ -276,7 +280,8 @@ const QLocale& dsDisplayLocale() {
             data.toString(-1234567.891, 'g', 15) == current.toString(-1234567.891, 'g', 15) &&
             data.toString(0.5, 'g', 15) == current.toString(0.5, 'g', 15) &&
             data.toString(moment, QLocale::ShortFormat) == current.toString(moment, QLocale::ShortFormat) &&
-            data.toString(QDate(2024, 1, 5), QLocale::ShortFormat) == current.toString(QDate(2024, 1, 5), QLocale::ShortFormat);
+            data.toString(QDate(2024, 1, 5), QLocale::ShortFormat) ==
+                current.toString(QDate(2024, 1, 5), QLocale::ShortFormat);
         if (alike)
             display = data;
     }
@@ -287,16 +292,12 @@ QString dsPlainText(const QVariant& v) {
     if (dsIsNull(v))
         return {};
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float:
-        return dsDisplayLocale().toString(v.toDouble(), 'g', 15);
-    case QMetaType::QDateTime:
-        return dsDisplayLocale().toString(v.toDateTime(), QLocale::ShortFormat);
-    case QMetaType::QDate:
-        return dsDisplayLocale().toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QByteArray:
-        return {};   // pictures and other binary data have no text
-    default:
-        return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: return dsDisplayLocale().toString(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: return dsDisplayLocale().toString(v.toDateTime(), QLocale::ShortFormat);
+    case QMetaType::QDate: return dsDisplayLocale().toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QByteArray: return {}; // pictures and other binary data have no text
+    default: return v.toString();
     }
 }
 
@@ -571,7 +572,7 @@ void DataSet::buildFields(const QSqlQuery& query) {
             f.size = column->charLength;
             memo = column->type == kDsRdbBlob && column->subType == 1;
         } else if (f.type.id() == QMetaType::QString && sf.length() > 0) {
-            f.size = static_cast<int>(sf.length());   // the driver counts characters
+            f.size = static_cast<int>(sf.length()); // the driver counts characters
         }
         const auto declared = m_declared.constFind(dsKey(f.name));
         if (declared != m_declared.constEnd()) {
@@ -595,7 +596,7 @@ void DataSet::buildFields(const QSqlQuery& query) {
         f.readOnly = m_readOnlyFields.value(k, false);
         f.display = m_displayRules.value(k);
         f.displayLabel = m_labels.value(k, f.name);
-        if (!m_fieldIndex.contains(k))   // a repeated name reads the first column of that name
+        if (!m_fieldIndex.contains(k)) // a repeated name reads the first column of that name
             m_fieldIndex.insert(k, i);
     }
     m_fields = fields;
@@ -617,9 +618,9 @@ QVariant DataSet::convertRead(const FieldDef& f, const QVariant& raw) const {
     }
     const int want = f.type.id();
     if (want == QMetaType::Double && raw.typeId() == QMetaType::QString)
-        return DecimalValue(raw);   // decimal columns come as exact text
+        return DecimalValue(raw); // decimal columns come as exact text
     if (want == QMetaType::QString && raw.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(raw.toByteArray());   // text blobs
+        return QString::fromUtf8(raw.toByteArray()); // text blobs
     if (raw.metaType() != f.type && f.declared != FieldType::Auto) {
         QVariant v = raw;
         if (v.convert(f.type))
@@ -839,7 +840,7 @@ bool DataSet::setText(const QString& field, const QString& text) {
     if (rule && rule->parse) {
         const std::optional<QVariant> v = rule->parse(text);
         if (!v)
-            return false;   // a text the rule does not know leaves the field as it is
+            return false; // a text the rule does not know leaves the field as it is
         return setValue(field, *v);
     }
     if (text.isEmpty() && f.type.id() != QMetaType::QString)
@@ -1044,8 +1045,7 @@ bool DataSet::refresh() {
             }
         }
         if (target < 0 && oldRow >= 0) {
-            while (oldRow >= m_rows.size() && fetchRows(256) > 0) {
-            }
+            while (oldRow >= m_rows.size() && fetchRows(256) > 0) {}
             target = std::min(oldRow, static_cast<int>(m_rows.size()) - 1);
         }
     } catch (...) {
@@ -1359,7 +1359,8 @@ bool DataSet::writeRow() {
                 applyReturned(q, written);
         }
         if (!found) {
-            setError(Tr(5144, QStringLiteral("The row was deleted by another user meanwhile; the changes were not saved.")));
+            setError(
+                Tr(5144, QStringLiteral("The row was deleted by another user meanwhile; the changes were not saved.")));
             return false;
         }
         QString error;
@@ -1379,7 +1380,8 @@ bool DataSet::post() {
     clearError();
     if (!isEditing())
         return true;
-    const QString refusal = runRefusals([&](const DataSetHooks& h) { return h.beforePost ? h.beforePost(*this) : QString(); });
+    const QString refusal =
+        runRefusals([&](const DataSetHooks& h) { return h.beforePost ? h.beforePost(*this) : QString(); });
     if (!refusal.isEmpty()) {
         refuse(refusal);
         return false;
@@ -1476,7 +1478,7 @@ bool MasterDetail::applyParams() {
     const bool onRow = m_master.isOpen() && m_master.currentRow() >= 0;
     for (const QString& name : m_detail.paramNames()) {
         if (!m_master.hasField(name))
-            continue;   // set by the detail's own user
+            continue; // set by the detail's own user
         const QVariant v = onRow ? m_master.value(name) : QVariant();
         if (dsDiffer(m_detail.param(name), v)) {
             m_detail.setParam(name, v);

@@ -38,9 +38,9 @@ enum class FieldType { Auto, Integer, SmallInt, Double, Flag, Text, Memo, Blob, 
 // Shown and typed-in texts of one column, declared once per table and used by every data set that
 // reads the column (grids, combo boxes and data-aware controls show displayText()).
 struct DisplayRule {
-    std::function<QString(const QVariant& value)> text;                  // value -> shown text
-    std::function<std::optional<QVariant>(const QString& text)> parse;   // typed text -> value; nullopt leaves the field
-    QString format;                                                      // number ("0.00", "#,##0.00") or date pattern
+    std::function<QString(const QVariant& value)> text; // value -> shown text
+    std::function<std::optional<QVariant>(const QString& text)> parse; // typed text -> value; nullopt leaves the field
+    QString format; // number ("0.00", "#,##0.00") or date pattern
 };
 
 // Declares the rule of table.column (names compare without regard to case); an empty rule removes it.
@@ -54,18 +54,18 @@ DisplayFormatter SetDisplayFormatter(DisplayFormatter formatter);
 QString FormatForDisplay(const QVariant& value, const QString& format);
 
 struct FieldDef {
-    QString name;                 // as the result names it (the engine reports unquoted names in upper case)
+    QString name; // as the result names it (the engine reports unquoted names in upper case)
     FieldKind kind = FieldKind::Data;
-    QMetaType type;               // type of the values held
+    QMetaType type; // type of the values held
     FieldType declared = FieldType::Auto;
-    int size = 0;                 // characters of a text column, 0 when unknown
-    QString table;                // table the column comes from; empty for expressions
-    bool writable = false;        // a column of the data set's own table: posting writes it
-    bool readOnly = false;        // refused by setValue (declared, or set by a field rule)
-    bool isChar = false;          // fixed-length CHAR: the engine's blank padding is cut when read
+    int size = 0; // characters of a text column, 0 when unknown
+    QString table; // table the column comes from; empty for expressions
+    bool writable = false; // a column of the data set's own table: posting writes it
+    bool readOnly = false; // refused by setValue (declared, or set by a field rule)
+    bool isChar = false; // fixed-length CHAR: the engine's blank padding is cut when read
     bool isBlob = false;
     QString displayLabel;
-    DisplayRule display;          // the data set's own rule; falls back to the table's declared rule
+    DisplayRule display; // the data set's own rule; falls back to the table's declared rule
     // Lookup fields: resultField of the lookup data set's first row whose lookupKeyField equals keyField.
     QString keyField, lookupKeyField, resultField;
     DataSet* lookupDataSet = nullptr;
@@ -81,6 +81,7 @@ public:
     void setValue(const QString& field, const QVariant& value) const;
     int row() const { return m_row; }
     DataSet& dataSet() const { return *m_ds; }
+
 private:
     DataSet* m_ds;
     int m_row;
@@ -89,12 +90,12 @@ private:
 // Rules of a data set, empty by default. Messages returned by hooks are shown to the user as they are
 // (translate them with Tr); an empty message accepts.
 struct DataSetHooks {
-    std::function<void(DataSet&)> newRecord;                           // defaults of an inserted or appended row
-    std::function<QString(DataSet&)> beforePost;                       // may change values; a message refuses the post
-    std::function<QString(DataSet&, const QString& field, const QVariant& value)> validate;   // refuses a value
-    std::function<void(DataSet&, const QString& field)> fieldChanged;  // after a value changed
-    std::function<void(RowRef)> calcFields;                            // calculated fields of one row
-    std::function<QString(DataSet&)> beforeDelete;                     // a message refuses deleting the current row
+    std::function<void(DataSet&)> newRecord; // defaults of an inserted or appended row
+    std::function<QString(DataSet&)> beforePost; // may change values; a message refuses the post
+    std::function<QString(DataSet&, const QString& field, const QVariant& value)> validate; // refuses a value
+    std::function<void(DataSet&, const QString& field)> fieldChanged; // after a value changed
+    std::function<void(RowRef)> calcFields; // calculated fields of one row
+    std::function<QString(DataSet&)> beforeDelete; // a message refuses deleting the current row
 };
 
 // Who attached a set of hooks. A data set runs the field rules of its table first, then the hooks of
@@ -115,6 +116,7 @@ public:
     ~HookLink() { reset(); }
     void reset();
     bool isAttached() const { return m_ds && m_id != 0; }
+
 private:
     QPointer<DataSet> m_ds;
     int m_id = 0;
@@ -159,8 +161,8 @@ public:
     void declareField(const QString& name, FieldType type);
     FieldType declaredType(const QString& name) const;
     void addCalculatedField(const QString& name, QMetaType type, int size = 0);
-    void addLookupField(const QString& name, const QString& keyField, DataSet* lookup,
-                        const QString& lookupKeyField, const QString& resultField);
+    void addLookupField(const QString& name, const QString& keyField, DataSet* lookup, const QString& lookupKeyField,
+                        const QString& resultField);
     // Display text and format of one field for this data set only (the table's declared rule otherwise).
     void setDisplay(const QString& field, const DisplayRule& rule);
     // Sets only the display format of one field, keeping the rest of its rule for this data set.
@@ -191,10 +193,10 @@ public:
 
     // ---- Rows and navigation (rows are counted from 0; -1 is "no row")
     bool isEmpty();
-    int recordCount();            // fetches every row
+    int recordCount(); // fetches every row
     int fetchedCount() const { return static_cast<int>(m_rows.size()); }
     bool allFetched() const { return !m_cursor; }
-    int fetchMore(int count = 256);   // returns the number of rows fetched
+    int fetchMore(int count = 256); // returns the number of rows fetched
     // Rows an open or refresh reads before anyone asks (at least 1). A data set shown in a list reads
     // its first screenful this way, inside the reset, so the list shows it in one layout and one paint.
     void setOpenFetch(int rows) { m_openFetch = std::max(1, rows); }
@@ -227,7 +229,7 @@ public:
     // Current row (the edited values while editing); invalid QVariant when there is no row.
     QVariant value(const QString& field) const;
     bool isNull(const QString& field) const;
-    QString text(const QString& field) const;          // display text of the current row's value
+    QString text(const QString& field) const; // display text of the current row's value
     QVariant valueAt(int row, int column) const;
     QString displayText(int row, int column) const;
     RowRef currentRef() { return RowRef(*this, m_current); }
@@ -246,12 +248,12 @@ public:
 
     // ---- Editing
     bool edit();
-    bool insert();                // a new row before the current one
-    bool append();                // a new row after the last one
+    bool insert(); // a new row before the current one
+    bool append(); // a new row after the last one
     bool post();
     void cancel();
-    bool remove();                // deletes the current row (cancels a row being inserted)
-    bool postIfEditing();         // posts when editing; true when nothing needed posting
+    bool remove(); // deletes the current row (cancels a row being inserted)
+    bool postIfEditing(); // posts when editing; true when nothing needed posting
     bool isModified() const { return m_modified; }
     const QString& lastError() const { return m_lastError; }
     // A refusing hook that has shown its own message calls refusalShown() before it refuses; callers
@@ -265,15 +267,15 @@ public:
 
 signals:
     void aboutToReset();
-    void resetDone();                      // opened, closed or refreshed: every row may differ
+    void resetDone(); // opened, closed or refreshed: every row may differ
     void rowsAboutToBeInserted(int first, int last);
     void rowsInserted(int first, int last);
     void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
-    void rowChanged(int row);              // values of one row changed
+    void rowChanged(int row); // values of one row changed
     void currentRowChanged(int row);
     void stateChanged(Db::DataSet::State state);
-    void fieldChanged(const QString& field);   // a value of the row being edited changed
+    void fieldChanged(const QString& field); // a value of the row being edited changed
 
 private:
     friend class RowRef;
@@ -282,7 +284,7 @@ private:
 
     void setError(const QString& message);
     void clearError() { setError(QString()); }
-    void refuse(const QString& message);   // a hook's refusal, shown already when the hook said so
+    void refuse(const QString& message); // a hook's refusal, shown already when the hook said so
     // The attached hooks in running order, the owner's own last.
     template <typename F> void forEachHooks(F&& f);
     QString runRefusals(const std::function<QString(const DataSetHooks&)>& one);
@@ -303,49 +305,53 @@ private:
     bool writeRow();
     void applyReturned(const QSqlQuery& query, Row& row);
     void invalidateIndexes() { m_indexes.clear(); }
-    const QHash<QString, int>& firstRowIndex(int column);   // value key -> first row holding it
+    const QHash<QString, int>& firstRowIndex(int column); // value key -> first row holding it
 
     Database& m_db;
     QString m_sql;
     QStringList m_paramNames;
-    QStringList m_paramOrder;                     // the parameter of each placeholder in turn
-    QString m_positionalSql;                      // the select with "?" for its placeholders
-    QHash<QString, QVariant> m_params;    // upper-case name -> value
+    QStringList m_paramOrder; // the parameter of each placeholder in turn
+    QString m_positionalSql; // the select with "?" for its placeholders
+    QHash<QString, QVariant> m_params; // upper-case name -> value
     QString m_table, m_keyField, m_generator;
     bool m_readOnly = false;
 
-    QHash<QString, FieldType> m_declared;         // upper-case name
-    QList<FieldDef> m_extraFields;                // calculated and lookup fields, as declared
-    QHash<QString, DisplayRule> m_displayRules;   // upper-case name
+    QHash<QString, FieldType> m_declared; // upper-case name
+    QList<FieldDef> m_extraFields; // calculated and lookup fields, as declared
+    QHash<QString, DisplayRule> m_displayRules; // upper-case name
     QHash<QString, QString> m_labels;
     QHash<QString, bool> m_readOnlyFields;
 
     QList<FieldDef> m_fields;
-    QHash<QString, int> m_fieldIndex;             // upper-case name -> index
+    QHash<QString, int> m_fieldIndex; // upper-case name -> index
     int m_dataFieldCount = 0;
-    QString m_fieldsSql;                          // the select the fields were built for
+    QString m_fieldsSql; // the select the fields were built for
 
-    std::unique_ptr<QSqlQuery> m_cursor;          // open while rows remain to fetch
+    std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to fetch
     quint64 m_cursorSerial = 0;
 
     QList<Row> m_rows;
     int m_current = -1;
     bool m_bof = true, m_eof = true;
     State m_state = State::Inactive;
-    Row m_original;                               // the row before edit()
-    int m_insertedFrom = -1;                      // current row before insert()
+    Row m_original; // the row before edit()
+    int m_insertedFrom = -1; // current row before insert()
     bool m_modified = false;
     QString m_lastError;
     bool m_errorShown = false;
     bool m_hookShown = false;
-    struct AttachedHooks { int id; HookLayer layer; DataSetHooks hooks; };
+    struct AttachedHooks {
+        int id;
+        HookLayer layer;
+        DataSetHooks hooks;
+    };
     QList<AttachedHooks> m_attached;
     int m_nextHookId = 1;
     bool m_inCalc = false;
-    bool m_resetting = false;                     // row signals are held back while the rows are replaced
+    bool m_resetting = false; // row signals are held back while the rows are replaced
     int m_openFetch = 1;
 
-    QHash<QString, QHash<QString, int>> m_indexes;   // lookup indexes by field: value key -> first row
+    QHash<QString, QHash<QString, int>> m_indexes; // lookup indexes by field: value key -> first row
     std::unique_ptr<MasterDetail> m_masterLink;
 
     // The last select's statement, kept prepared once its rows are read: reopening and refreshing

@@ -113,13 +113,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return {};
     const int field = m_columns[index.column()];
     switch (role) {
-    case Qt::DisplayRole:
-        return m_ds.displayText(index.row(), field);
+    case Qt::DisplayRole: return m_ds.displayText(index.row(), field);
     case Qt::EditRole:
-    case ValueRole:
-        return m_ds.valueAt(index.row(), field);
-    default:
-        return {};
+    case ValueRole: return m_ds.valueAt(index.row(), field);
+    default: return {};
     }
 }
 

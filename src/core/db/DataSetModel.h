@@ -19,7 +19,7 @@ class DataSetModel : public QAbstractTableModel {
 public:
     static constexpr int kPageSize = 256;
     static constexpr int kFirstPageSize = 50;
-    enum Roles { ValueRole = Qt::UserRole + 1 };   // the stored value (EditRole gives it too)
+    enum Roles { ValueRole = Qt::UserRole + 1 }; // the stored value (EditRole gives it too)
 
     explicit DataSetModel(DataSet& dataSet, QObject* parent = nullptr);
     DataSet& dataSet() const { return m_ds; }
@@ -47,11 +47,11 @@ private:
     void rebuildColumns();
     DataSet& m_ds;
     QStringList m_wanted;
-    QList<int> m_columns;   // field index in the data set per model column
-    QList<int> m_editFields;   // per model column: the field its name finds (editing goes by name)
+    QList<int> m_columns; // field index in the data set per model column
+    QList<int> m_editFields; // per model column: the field its name finds (editing goes by name)
     bool m_resetting = false;
-    bool m_replacing = false;   // the rows are being replaced; the columns stay
-    int m_shownRows = 0;        // the row count while replacing
+    bool m_replacing = false; // the rows are being replaced; the columns stay
+    int m_shownRows = 0; // the row count while replacing
 };
 
 // Binds one control to one field of a data set (edit / modified / post). The control shows value() or
@@ -66,7 +66,7 @@ public:
     QVariant value() const { return m_ds.value(m_field); }
     QString text() const { return m_ds.text(m_field); }
     bool canModify() const { return m_ds.canModify(m_field); }
-    int maxLength() const;   // characters of a text field, 0 when unknown
+    int maxLength() const; // characters of a text field, 0 when unknown
 
     // Puts the data set into edit (a row being inserted stays so); false with dataSet().lastError().
     bool edit();
@@ -78,7 +78,7 @@ public:
     bool post();
 
 signals:
-    void changed();   // the row moved, the data set opened or closed, or the field's value changed
+    void changed(); // the row moved, the data set opened or closed, or the field's value changed
 
 private:
     DataSet& m_ds;

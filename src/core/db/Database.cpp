@@ -80,9 +80,8 @@ SqlError::SqlError(const QString& message, const QString& sql, const QSqlError& 
     : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_error(error) {}
 
 Database::Database(const QString& connectionName)
-    : m_name(connectionName.isEmpty()
-                 ? QStringLiteral("velmor-db-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))
-                 : connectionName) {
+    : m_name(connectionName.isEmpty() ? QStringLiteral("velmor-db-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))
+                                      : connectionName) {
     RegisterFirebirdDriver();
 }
 
@@ -108,7 +107,7 @@ bool Database::open(const Location& location, const Credentials& credentials, QS
     }
     const QString driverName = QString::fromLatin1(kFirebirdDriverName);
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                      : QSqlDatabase::addDatabase(driverName, m_name);
+                                                     : QSqlDatabase::addDatabase(driverName, m_name);
     if (!db.isValid()) {
         if (error)
             *error = QStringLiteral("The Firebird driver (%1) is not available.").arg(driverName);
@@ -150,19 +149,19 @@ void Database::noteStatementError(const QString& message) {
 
 bool IsConnectionLostError(const QString& message) {
     // The engine's own texts (the driver hands over the first line of the status vector).
-    static const QRegularExpression lost(
-        QStringLiteral("connection shutdown|"
-                       "Unable to complete network request|"
-                       "Error reading data from the connection|"
-                       "Error writing data to the connection|"
-                       "Connection lost to (database|pipe server)|"
-                       "Killed by database administrator|"
-                       "invalid database handle|"
-                       "^database .* shutdown|"
-                       "Database is shutdown|"
-                       "Engine is shutdown|"
-                       "Connection shutdown"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression lost(QStringLiteral("connection shutdown|"
+                                                        "Unable to complete network request|"
+                                                        "Error reading data from the connection|"
+                                                        "Error writing data to the connection|"
+                                                        "Connection lost to (database|pipe server)|"
+                                                        "Killed by database administrator|"
+                                                        "invalid database handle|"
+                                                        "^database .* shutdown|"
+                                                        "Database is shutdown|"
+                                                        "Engine is shutdown|"
+                                                        "Connection shutdown"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::MultilineOption);
     return lost.match(message).hasMatch();
 }
 
@@ -245,11 +244,10 @@ bool SetForcedWrites(const Location& location, bool on, const Credentials& crede
 
 bool ServiceBackup(const Location& location, const QString& backupFile, const Credentials& credentials,
                    QString* error) {
-    const QByteArray service = (location.isLocal() ? QStringLiteral("service_mgr")
-                                                   : QStringLiteral("%1/%2:service_mgr")
-                                                         .arg(location.host)
-                                                         .arg(location.port))
-                                   .toUtf8();
+    const QByteArray service =
+        (location.isLocal() ? QStringLiteral("service_mgr")
+                            : QStringLiteral("%1/%2:service_mgr").arg(location.host).arg(location.port))
+            .toUtf8();
     std::string spb;
     spb.push_back(isc_spb_version);
     spb.push_back(isc_spb_current_version);
@@ -269,8 +267,8 @@ bool ServiceBackup(const Location& location, const QString& backupFile, const Cr
     appendItem2(request, isc_spb_dbname, location.path.toUtf8());
     appendItem2(request, isc_spb_bkp_file, backupFile.toUtf8());
     request.push_back(isc_spb_verbose);
-    bool ok = isc_service_start(status, &svc, nullptr, static_cast<unsigned short>(request.size()),
-                                request.data()) == 0;
+    bool ok =
+        isc_service_start(status, &svc, nullptr, static_cast<unsigned short>(request.size()), request.data()) == 0;
     QString lastLines;
     if (ok) {
         // Read the verbose output to its end; the service reports a failed backup through the status.
@@ -309,12 +307,12 @@ bool LooksLikeFirebirdFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(20);
-    if (head.size() < 20 || static_cast<unsigned char>(head[0]) != 1)   // page type 1: header page
+    if (head.size() < 20 || static_cast<unsigned char>(head[0]) != 1) // page type 1: header page
         return false;
     const unsigned pageSize = static_cast<unsigned char>(head[16]) | (static_cast<unsigned char>(head[17]) << 8);
     const unsigned ods = static_cast<unsigned char>(head[18]) | (static_cast<unsigned char>(head[19]) << 8);
     const bool pageOk = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
-    return pageOk && (ods & 0x8000) != 0;   // the Firebird flag of the on-disk structure version
+    return pageOk && (ods & 0x8000) != 0; // the Firebird flag of the on-disk structure version
 }
 
 } // namespace Db

@@ -32,7 +32,7 @@ Location ParseLocation(const QString& text);
 
 struct Credentials {
     QString user = QStringLiteral("SYSDBA");
-    QString password;   // the shop's server password; empty: the program's built-in one
+    QString password; // the shop's server password; empty: the program's built-in one
     QString effectivePassword() const;
 };
 
@@ -48,6 +48,7 @@ public:
     const QString& message() const { return m_message; }
     const QString& sql() const { return m_sql; }
     const QSqlError& error() const { return m_error; }
+
 private:
     QString m_message;
     QString m_sql;
@@ -109,8 +110,7 @@ bool CreateDatabase(const Location& location, const Credentials& credentials = {
                     bool forcedWrites = true);
 
 // Switches the database's forced (synchronous) writes on or off; recorded in the database itself.
-bool SetForcedWrites(const Location& location, bool on, const Credentials& credentials = {},
-                     QString* error = nullptr);
+bool SetForcedWrites(const Location& location, bool on, const Credentials& credentials = {}, QString* error = nullptr);
 
 // Copies a database through the server's backup service into backupFile (a path on the server).
 bool ServiceBackup(const Location& location, const QString& backupFile, const Credentials& credentials = {},

@@ -26,27 +26,28 @@ bool LiveCopyFail(QString* error, const QString& text) {
 bool LiveCopyFileBytes(const QString& source, const QString& target, QString* error) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return LiveCopyFail(error, Tr(7101, QStringLiteral("The file \"%1\" cannot be read: %2"))
-                                       .arg(source, in.errorString()));
+        return LiveCopyFail(
+            error, Tr(7101, QStringLiteral("The file \"%1\" cannot be read: %2")).arg(source, in.errorString()));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return LiveCopyFail(error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                                       .arg(target, out.errorString()));
+        return LiveCopyFail(
+            error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2")).arg(target, out.errorString()));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            return LiveCopyFail(error, Tr(7101, QStringLiteral("The file \"%1\" cannot be read: %2"))
-                                           .arg(source, in.errorString()));
+            return LiveCopyFail(
+                error, Tr(7101, QStringLiteral("The file \"%1\" cannot be read: %2")).arg(source, in.errorString()));
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            return LiveCopyFail(error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                                           .arg(target, out.errorString()));
+            return LiveCopyFail(
+                error,
+                Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2")).arg(target, out.errorString()));
     }
     if (!out.flush())
-        return LiveCopyFail(error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                                       .arg(target, out.errorString()));
+        return LiveCopyFail(
+            error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2")).arg(target, out.errorString()));
     return true;
 }
 
@@ -55,20 +56,21 @@ bool LiveCopyFileBytes(const QString& source, const QString& target, QString* er
 bool ClearBackupState(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite))
-        return LiveCopyFail(error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                                       .arg(path, f.errorString()));
+        return LiveCopyFail(
+            error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2")).arg(path, f.errorString()));
     const QByteArray head = f.read(kLiveCopyFlagsOffset + 2);
     const auto u16 = [&head](int offset) { return qFromLittleEndian<quint16>(head.constData() + offset); };
     if (head.size() < kLiveCopyFlagsOffset + 2 || head.at(0) != 1 || (u16(kLiveCopyOdsOffset) & 0x7FFF) != 12)
-        return LiveCopyFail(error, Tr(7102, QStringLiteral("\"%1\" is not a database file of this version.")).arg(path));
+        return LiveCopyFail(error,
+                            Tr(7102, QStringLiteral("\"%1\" is not a database file of this version.")).arg(path));
     const quint16 flags = u16(kLiveCopyFlagsOffset);
     if ((flags & kLiveCopyBackupMask) == 0)
         return true;
     uchar cleared[2];
     qToLittleEndian<quint16>(quint16(flags & ~kLiveCopyBackupMask), cleared);
     if (!f.seek(kLiveCopyFlagsOffset) || f.write(reinterpret_cast<const char*>(cleared), 2) != 2 || !f.flush())
-        return LiveCopyFail(error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2"))
-                                       .arg(path, f.errorString()));
+        return LiveCopyFail(
+            error, Tr(5125, QStringLiteral("The file \"%1\" cannot be written: %2")).arg(path, f.errorString()));
     return true;
 }
 

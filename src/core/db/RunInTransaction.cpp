@@ -10,7 +10,7 @@ bool TryInTransaction(Database& db, const TransactionWork& work, QString* error)
     try {
         Transaction tx(db);
         if (!work())
-            return false;   // the scope rolls back as it ends
+            return false; // the scope rolls back as it ends
         if (tx.commit(&message))
             return true;
     } catch (const SqlError& e) {

@@ -19,8 +19,7 @@ namespace Detail {
 bool TryInTransaction(Database& db, const TransactionWork& work, QString* error);
 bool RunInTransaction(Database& db, const QString& title, const TransactionWork& work, const QString& lead);
 
-template <typename Work>
-TransactionWork AsTransactionWork(Work& work) {
+template <typename Work> TransactionWork AsTransactionWork(Work& work) {
     if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
         return [&work] {
             work();
@@ -34,8 +33,7 @@ TransactionWork AsTransactionWork(Work& work) {
 // True when the work ran and was committed. False when the work stopped (error left empty) or when a
 // statement or the commit failed (error holds the database's message, never empty). Opened inside another
 // scope it joins it: the commit waits for the outer one, and a failure dooms it.
-template <typename Work>
-bool TryInTransaction(Database& db, Work&& work, QString* error = nullptr) {
+template <typename Work> bool TryInTransaction(Database& db, Work&& work, QString* error = nullptr) {
     return Detail::TryInTransaction(db, Detail::AsTransactionWork(work), error);
 }
 

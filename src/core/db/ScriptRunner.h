@@ -15,8 +15,8 @@ QStringList SplitScript(const QString& script);
 
 struct ScriptResult {
     bool ok = true;
-    int executed = 0;        // statements that ran successfully
-    QString error;           // the failing statement's database message
+    int executed = 0; // statements that ran successfully
+    QString error; // the failing statement's database message
     QString failedStatement;
 };
 

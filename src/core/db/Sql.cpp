@@ -8,9 +8,7 @@
 namespace Db {
 
 namespace {
-QString errorText(const QSqlError& e) {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
+QString errorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
 
 // The driver can count rows only for data statements; it complains about the rest.
 bool changesRows(const QString& sql) {
@@ -137,7 +135,7 @@ double DecimalValue(const QVariant& v) {
                 return d;
         }
         bool ok = false;
-        const double d = s.toDouble(&ok);   // the driver's text always uses "."
+        const double d = s.toDouble(&ok); // the driver's text always uses "."
         return ok ? d : 0.0;
     }
     return v.toDouble();

@@ -19,7 +19,10 @@ public:
     Params(std::initializer_list<std::pair<QString, QVariant>> named);
     static Params fromList(const QVariantList& list);
     // Adds a named parameter (queries built from parts, each binding its own).
-    Params& add(const QString& name, const QVariant& value) { m_named.append({name, value}); return *this; }
+    Params& add(const QString& name, const QVariant& value) {
+        m_named.append({name, value});
+        return *this;
+    }
 
     void bind(QSqlQuery& query) const;
     bool isEmpty() const { return m_positional.isEmpty() && m_named.isEmpty(); }
@@ -54,6 +57,7 @@ public:
     void exec(const Params& params = {});
     int rowsAffected() { return m_query.numRowsAffected(); }
     QSqlQuery& query() { return m_query; }
+
 private:
     Database& m_db;
     QSqlQuery m_query;

@@ -21,7 +21,7 @@ public:
 
 private:
     Database& m_db;
-    quint64 m_serial = 0;   // the connection this scope began on (a reconnect ends the scope)
+    quint64 m_serial = 0; // the connection this scope began on (a reconnect ends the scope)
     bool m_outermost = false;
     bool m_done = false;
 };

@@ -15,14 +15,13 @@
 namespace Devices {
 
 // The attachment record of one device. Not for direct use: see the scope classes below.
-template <typename Device, typename Handlers>
-class HandlerStack {
+template <typename Device, typename Handlers> class HandlerStack {
 public:
     struct Entry {
         quint64 token;
         Handlers handlers;
-        Handlers before;      // the handlers this one replaced
-        bool enabledBefore;   // the enabled state this one replaced
+        Handlers before; // the handlers this one replaced
+        bool enabledBefore; // the enabled state this one replaced
     };
 
     quint64 Attach(Device& device, Handlers handlers);
@@ -56,6 +55,7 @@ public:
     ~ScopedScanHandler();
     ScopedScanHandler(const ScopedScanHandler&) = delete;
     ScopedScanHandler& operator=(const ScopedScanHandler&) = delete;
+
 private:
     Services::IPOSScanner& m_scanner;
     quint64 m_token;
@@ -68,6 +68,7 @@ public:
     ~ScopedCardHandler();
     ScopedCardHandler(const ScopedCardHandler&) = delete;
     ScopedCardHandler& operator=(const ScopedCardHandler&) = delete;
+
 private:
     Services::IPOSMSR& m_reader;
     quint64 m_token;

@@ -8,7 +8,7 @@ namespace {
 
 struct BuiltIn {
     int id;
-    const char* text;  // UTF-8
+    const char* text; // UTF-8
 };
 
 // Main window menus and commands, and texts of the application core asked for by number.

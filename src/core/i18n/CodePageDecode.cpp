@@ -62,7 +62,7 @@ std::optional<QString> DecodeCodePage(const QByteArray& bytes, int codePage) {
 }
 
 bool DecodeStrictUtf8(const QByteArray& bytes, QString* text) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);  // drops a BOM
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); // drops a BOM
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
         return false;

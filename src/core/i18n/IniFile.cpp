@@ -246,7 +246,7 @@ void TagIniFile::LoadFromBytes(const QByteArray& bytes) { LoadFromText(DecodeFil
 void TagIniFile::LoadFromText(const QString& text) {
     Clear();
     Section* current = nullptr;
-    Section dropped;  // lines of a repeated section: the first section of a name wins
+    Section dropped; // lines of a repeated section: the first section of a name wins
     const qsizetype size = text.size();
     qsizetype pos = 0;
     while (pos <= size) {
@@ -293,7 +293,8 @@ QString TagIniFile::DecodeFileBytes(const QByteArray& bytes, Options options) {
     // Not UTF-8: the names of sections and keys are ASCII, so a Latin-1 reading finds the language ids.
     TagIniFile probe(QString(), true, options);
     probe.LoadFromText(QString::fromLatin1(bytes));
-    const QString first = probe.ReadString(agIniFile::kIniStrings, agIniFile::kLanguageLocales, QString()).section(QLatin1Char(','), 0, 0);
+    const QString first = probe.ReadString(agIniFile::kIniStrings, agIniFile::kLanguageLocales, QString())
+                              .section(QLatin1Char(','), 0, 0);
     bool ok = false;
     const int languageId = first.trimmed().toInt(&ok, 16);
     if (ok) {

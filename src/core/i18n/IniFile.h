@@ -15,11 +15,11 @@
 
 // The five parsing rules of TagIniFile, each on for language files.
 struct TagIniOptions {
-    bool comments = true;          // a line starting with ";" is skipped
-    bool requireEquals = true;     // a line without "=" is skipped
-    bool trimAroundEquals = true;  // blanks and tabs directly around the first "=" go
-    bool unquote = true;           // a value wholly in double or single quotes loses them
-    bool trimLineEnd = true;       // characters below code 33 at the line end go
+    bool comments = true; // a line starting with ";" is skipped
+    bool requireEquals = true; // a line without "=" is skipped
+    bool trimAroundEquals = true; // blanks and tabs directly around the first "=" go
+    bool unquote = true; // a value wholly in double or single quotes loses them
+    bool trimLineEnd = true; // characters below code 33 at the line end go
 };
 
 class TagIniFile {
@@ -48,9 +48,9 @@ public:
     virtual void WriteInteger(const QString& section, const QString& key, int value);
     virtual bool ReadBool(const QString& section, const QString& key, bool def) const;
     virtual void WriteBool(const QString& section, const QString& key, bool value);
-    virtual QStringList ReadSection(const QString& section) const;        // key names
-    virtual QStringList ReadSections() const;                            // section names
-    virtual QStringList ReadSectionValues(const QString& section) const;  // "key=value" lines
+    virtual QStringList ReadSection(const QString& section) const; // key names
+    virtual QStringList ReadSections() const; // section names
+    virtual QStringList ReadSectionValues(const QString& section) const; // "key=value" lines
     virtual void EraseSection(const QString& section);
     virtual void DeleteKey(const QString& section, const QString& key);
     // The whole document: per section "[name]", its lines and an empty line.
@@ -65,8 +65,8 @@ public:
     void LoadFromBytes(const QByteArray& bytes);
     // Replaces the document with already decoded text.
     void LoadFromText(const QString& text);
-    void SetFileName(const QString& fileName);  // keeps the name and loads that file
-    int FindSection(const QString& section) const;  // index in ReadSections(), -1 when missing
+    void SetFileName(const QString& fileName); // keeps the name and loads that file
+    int FindSection(const QString& section) const; // index in ReadSections(), -1 when missing
     void Clear();
 
     QString FileName() const { return m_fileName; }
@@ -80,8 +80,8 @@ public:
 private:
     struct Section {
         QString name;
-        QStringList lines;              // "key=value"
-        QHash<QString, int> firstLine;  // case-folded key -> index of its first line
+        QStringList lines; // "key=value"
+        QHash<QString, int> firstLine; // case-folded key -> index of its first line
         void reindex();
     };
 
@@ -96,5 +96,5 @@ private:
     bool m_modified = false;
     Options m_options;
     std::vector<Section> m_sections;
-    QHash<QString, int> m_sectionIndex;  // case-folded name -> index
+    QHash<QString, int> m_sectionIndex; // case-folded name -> index
 };

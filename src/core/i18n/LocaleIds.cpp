@@ -8,7 +8,7 @@ namespace {
 
 struct LocaleEntry {
     QLocale::Language language;
-    QLocale::Script script;  // AnyScript: any
+    QLocale::Script script; // AnyScript: any
     QLocale::Territory territory;
     int id;
 };
@@ -177,9 +177,7 @@ const LocaleEntry kLocales[] = {
     {L::Pashto, L::AnyScript, L::Afghanistan, 0x0463},
 };
 
-bool scriptFits(QLocale::Script wanted, QLocale::Script have) {
-    return wanted == QLocale::AnyScript || wanted == have;
-}
+bool scriptFits(QLocale::Script wanted, QLocale::Script have) { return wanted == QLocale::AnyScript || wanted == have; }
 
 } // namespace
 
@@ -212,49 +210,82 @@ int UserLanguageId() { return WindowsLanguageId(QLocale()); }
 
 int AnsiCodePageOf(int languageId) {
     switch (languageId) {
-    case 0x0c1a: case 0x1c1a: case 0x281a: case 0x301a:  // Serbian, Cyrillic
-    case 0x201a:                                          // Bosnian, Cyrillic
-    case 0x082c:                                          // Azerbaijani, Cyrillic
-    case 0x0843:                                          // Uzbek, Cyrillic
+    case 0x0c1a:
+    case 0x1c1a:
+    case 0x281a:
+    case 0x301a: // Serbian, Cyrillic
+    case 0x201a: // Bosnian, Cyrillic
+    case 0x082c: // Azerbaijani, Cyrillic
+    case 0x0843: // Uzbek, Cyrillic
         return 1251;
-    case 0x0804: case 0x1004:
-        return 936;
-    case 0x0404: case 0x0c04: case 0x1404:
-        return 950;
-    default:
-        break;
+    case 0x0804:
+    case 0x1004: return 936;
+    case 0x0404:
+    case 0x0c04:
+    case 0x1404: return 950;
+    default: break;
     }
     switch (languageId & 0x3ff) {
-    case 0x05: case 0x0e: case 0x15: case 0x18: case 0x1a: case 0x1b: case 0x1c: case 0x24:
-        return 1250;
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2f: case 0x3f: case 0x40: case 0x44: case 0x50:
-        return 1251;
-    case 0x08:
-        return 1253;
-    case 0x1f: case 0x2c: case 0x43:
-        return 1254;
-    case 0x0d:
-        return 1255;
-    case 0x01: case 0x20: case 0x29: case 0x63:
-        return 1256;
-    case 0x25: case 0x26: case 0x27:
-        return 1257;
-    case 0x2a:
-        return 1258;
-    case 0x1e:
-        return 874;
-    case 0x11:
-        return 932;
-    case 0x04:
-        return 936;
-    case 0x12:
-        return 949;
-    case 0x03: case 0x06: case 0x07: case 0x09: case 0x0a: case 0x0b: case 0x0c: case 0x0f: case 0x10:
-    case 0x13: case 0x14: case 0x16: case 0x1d: case 0x21: case 0x2d: case 0x36: case 0x38: case 0x3a:
-    case 0x3c: case 0x3e: case 0x41: case 0x52: case 0x56: case 0x64: case 0x6e:
-        return 1252;
-    default:
-        return 0;
+    case 0x05:
+    case 0x0e:
+    case 0x15:
+    case 0x18:
+    case 0x1a:
+    case 0x1b:
+    case 0x1c:
+    case 0x24: return 1250;
+    case 0x02:
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x2f:
+    case 0x3f:
+    case 0x40:
+    case 0x44:
+    case 0x50: return 1251;
+    case 0x08: return 1253;
+    case 0x1f:
+    case 0x2c:
+    case 0x43: return 1254;
+    case 0x0d: return 1255;
+    case 0x01:
+    case 0x20:
+    case 0x29:
+    case 0x63: return 1256;
+    case 0x25:
+    case 0x26:
+    case 0x27: return 1257;
+    case 0x2a: return 1258;
+    case 0x1e: return 874;
+    case 0x11: return 932;
+    case 0x04: return 936;
+    case 0x12: return 949;
+    case 0x03:
+    case 0x06:
+    case 0x07:
+    case 0x09:
+    case 0x0a:
+    case 0x0b:
+    case 0x0c:
+    case 0x0f:
+    case 0x10:
+    case 0x13:
+    case 0x14:
+    case 0x16:
+    case 0x1d:
+    case 0x21:
+    case 0x2d:
+    case 0x36:
+    case 0x38:
+    case 0x3a:
+    case 0x3c:
+    case 0x3e:
+    case 0x41:
+    case 0x52:
+    case 0x56:
+    case 0x64:
+    case 0x6e: return 1252;
+    default: return 0;
     }
 }
 

@@ -37,7 +37,7 @@ public:
     // Then scans it and activates a language (Loaded).
     void SetDirectory(const QString& folder);
     QString Directory() const { return m_directory; }
-    QString FolderPath() const { return m_folderPath; }  // absolute, ends in "/"
+    QString FolderPath() const { return m_folderPath; } // absolute, ends in "/"
 
     // Controls without an entry of their own are translated by their tag number.
     bool UseTag() const { return m_useTag; }
@@ -48,19 +48,19 @@ public:
     void ScanLanguages();
     // Activates a listed language (names compare ignoring case); nothing when it is not listed.
     void SetLanguage(const QString& name);
-    void SetLanguageIndex(int index);  // index in LanguageNames()
+    void SetLanguageIndex(int index); // index in LanguageNames()
 
     // The value of key in section of the active file with "||" made a line break; empty without one.
     QString ReadLangString(const QString& section, const QString& key) const;
     // Text id of section "Strings", else the program's built-in English of id, else empty.
     QString GetNumberedString(int id) const;
 
-    QStringList LanguageNames() const { return m_names; }  // sorted, each name once: the menu's order
-    QStringList LanguageList() const { return m_list; }    // "name=file name" in the order found
+    QStringList LanguageNames() const { return m_names; } // sorted, each name once: the menu's order
+    QStringList LanguageList() const { return m_list; } // "name=file name" in the order found
     QString LanguageName() const { return m_languageName; }
-    int LanguageIndex() const { return m_languageIndex; }  // -1 when none is active
+    int LanguageIndex() const { return m_languageIndex; } // -1 when none is active
     bool HasLanguageFile() const;
-    bool HasLanguages() const;  // at least one language is listed (safe from any thread)
+    bool HasLanguages() const; // at least one language is listed (safe from any thread)
 
 signals:
     // A language was activated; the widgets layer translates every window here.
@@ -78,7 +78,7 @@ private:
     QString m_languageName;
     int m_languageIndex = -1;
 
-    mutable std::mutex m_activeMutex;  // guards the two below for lookups from other threads
+    mutable std::mutex m_activeMutex; // guards the two below for lookups from other threads
     std::shared_ptr<const TagIniFile> m_file;
     bool m_listed = false;
 };

@@ -15,14 +15,14 @@
 namespace POSUtils {
 
 QString EJournalFileName(const QDate& day, bool second) {
-    return QStringLiteral("ej") + (second ? QStringLiteral("fc") : QString()) + day.toString(QStringLiteral("ddMMyyyy")) +
-           QStringLiteral(".txt");
+    return QStringLiteral("ej") + (second ? QStringLiteral("fc") : QString()) +
+           day.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
 }
 
 QString EJournalHeader(const QDate& day, int width) {
-    static const char* const tags[] = {"<propertyname>",    "<propertyaddress>", "<propertyphone>",
-                                       "<propertyemail>",   "<propertywebsite>", "<branchcode>",
-                                       "<propertytaxid>",   "<propertyvatid>",   "<workstationcode>"};
+    static const char* const tags[] = {"<propertyname>",  "<propertyaddress>", "<propertyphone>",
+                                       "<propertyemail>", "<propertywebsite>", "<branchcode>",
+                                       "<propertytaxid>", "<propertyvatid>",   "<workstationcode>"};
     const TagValues values = PropertyTagValues();
     auto valueOf = [&values](const QString& tag) {
         for (const auto& [t, v] : values)

@@ -32,10 +32,11 @@ void RegisterWorkstation(Db::Database& db, const QString& computerName, const QS
     if (fileName == QLatin1String("vantor-test.fdb"))
         Db::Sql::exec(db, QStringLiteral("UPDATE WorkStation SET name = ? WHERE name = ?"),
                       {name, QStringLiteral("HJW1")});
-    QSqlQuery q = Db::Sql::select(
-        db, QStringLiteral("select first 1 workstationid, code, saleslocid from workstation where name = ? "
-                           "order by workstationid"),
-        {name});
+    QSqlQuery q =
+        Db::Sql::select(db,
+                        QStringLiteral("select first 1 workstationid, code, saleslocid from workstation where name = ? "
+                                       "order by workstationid"),
+                        {name});
     int id = 0;
     QString code;
     int salesLocId = 0;
@@ -44,9 +45,9 @@ void RegisterWorkstation(Db::Database& db, const QString& computerName, const QS
         code = Db::FieldValue(q, 1).toString();
         salesLocId = Db::FieldValue(q, 2).toInt();
     } else {
-        id = Db::Sql::insertReturning(db,
-                                      QStringLiteral("insert into workstation (name) values (?) returning workstationid"),
-                                      {name}, QStringLiteral("WORKSTATIONID"))
+        id = Db::Sql::insertReturning(
+                 db, QStringLiteral("insert into workstation (name) values (?) returning workstationid"), {name},
+                 QStringLiteral("WORKSTATIONID"))
                  .toInt();
     }
     q = QSqlQuery();
@@ -66,9 +67,9 @@ void RegisterWorkstation(Db::Database& db, const QString& computerName, const QS
         // A missing row or value would mean location 0, "all locations": stock must not be posted there.
         if (stockLocId > 0) {
             state.StockLocationId = stockLocId;
-            stockName = Db::Sql::value(db, QStringLiteral("select name from stockloc where stocklocid = ?"),
-                                       {stockLocId})
-                            .toString();
+            stockName =
+                Db::Sql::value(db, QStringLiteral("select name from stockloc where stocklocid = ?"), {stockLocId})
+                    .toString();
         }
     }
     ShowLocationsInStatus(salesName, stockName);

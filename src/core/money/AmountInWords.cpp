@@ -9,16 +9,22 @@ namespace POSUtils {
 
 namespace {
 
-const char* const kEnglishDigits[] = {"", "one ", "two ", "three ", "four ", "five ", "six ", "seven ", "eight ", "nine "};
+const char* const kEnglishDigits[] = {"",      "one ", "two ",   "three ", "four ",
+                                      "five ", "six ", "seven ", "eight ", "nine "};
 const char* const kEnglishTeens[] = {"ten ",     "eleven ",  "twelve ",    "thirteen ", "fourteen ",
                                      "fifteen ", "sixteen ", "seventeen ", "eighteen ", "nineteen "};
-const char* const kEnglishTens[] = {"", "", "twenty-", "thirty-", "forty-", "fifty-", "sixty-", "seventy-", "eighty-", "ninety-"};
-const char* const kEnglishScales[] = {"", " thousand ", " million ", " billion ", " trillion ", " quadrillion ", " quintillion "};
+const char* const kEnglishTens[] = {"",       "",       "twenty-",  "thirty-", "forty-",
+                                    "fifty-", "sixty-", "seventy-", "eighty-", "ninety-"};
+const char* const kEnglishScales[] = {"",           " thousand ",    " million ",    " billion ",
+                                      " trillion ", " quadrillion ", " quintillion "};
 
-const char* const kSpanishDigits[] = {"", "un ", "dos ", "tres ", "cuatro ", "cinco ", "seis ", "siete ", "ocho ", "nueve "};
-const char* const kSpanishTenToTwenty[] = {"diez ",      "once ",       "doce ",      "trece ",      "catorce ", "quince ",
-                                           "dieciseis ", "diecisiete ", "dieciocho ", "diecinueve ", "veinte "};
-const char* const kSpanishTens[] = {"", "", "", "treinta ", "cuarenta ", "cincuenta ", "sesenta ", "setenta ", "ochenta ", "noventa "};
+const char* const kSpanishDigits[] = {"",       "un ",   "dos ",   "tres ", "cuatro ",
+                                      "cinco ", "seis ", "siete ", "ocho ", "nueve "};
+const char* const kSpanishTenToTwenty[] = {"diez ",      "once ",       "doce ",      "trece ",
+                                           "catorce ",   "quince ",     "dieciseis ", "diecisiete ",
+                                           "dieciocho ", "diecinueve ", "veinte "};
+const char* const kSpanishTens[] = {"",           "",         "",         "treinta ", "cuarenta ",
+                                    "cincuenta ", "sesenta ", "setenta ", "ochenta ", "noventa "};
 const char* const kSpanishHundreds[] = {"",
                                         "ciento ",
                                         "doscientos ",
@@ -154,7 +160,8 @@ QString AmountInWordsSpanish(bool centsInWords, double x) {
     if (!centsInWords)
         centsText = QStringLiteral("%1/100").arg(cents, 2, 10, QLatin1Char('0'));
     else if (cents != 0)
-        centsText = (whole != 0 ? QStringLiteral("con ") : QString()) + QString::number(cents) + QLatin1String(" centavos");
+        centsText =
+            (whole != 0 ? QStringLiteral("con ") : QString()) + QString::number(cents) + QLatin1String(" centavos");
     return wordsCapitalized(spanishWords(whole) + centsText);
 }
 

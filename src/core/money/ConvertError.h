@@ -10,6 +10,7 @@ class EConvertError : public std::runtime_error {
 public:
     explicit EConvertError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
+
 private:
     QString m_message;
 };

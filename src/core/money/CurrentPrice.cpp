@@ -29,10 +29,9 @@ double CurrentPrice(Db::Database& db, int id, bool isModifier, double price, con
 
     const QDateTime today(now.date(), QTime(0, 0));
     const QDateTime timeOfDay(QDate(1899, 12, 30), now.time());
-    QSqlQuery q = Db::Sql::select(db, sql,
-                                  {{QStringLiteral("itemid"), id},
-                                   {QStringLiteral("nowdate"), today},
-                                   {QStringLiteral("nowtime"), timeOfDay}});
+    QSqlQuery q = Db::Sql::select(
+        db, sql,
+        {{QStringLiteral("itemid"), id}, {QStringLiteral("nowdate"), today}, {QStringLiteral("nowtime"), timeOfDay}});
     if (q.next())
         return Db::DecimalValue(q.value(QStringLiteral("price")));
     return price;

@@ -71,7 +71,7 @@ double convertFiltered(const QString& filtered, const QString& typed) {
     if (!plain.match(filtered).hasMatch())
         raiseMoneyFloatError(typed);
     bool ok = false;
-    const double v = filtered.toDouble(&ok);   // C locale: "." is the separator here
+    const double v = filtered.toDouble(&ok); // C locale: "." is the separator here
     if (!ok)
         raiseMoneyFloatError(typed);
     return v;
@@ -108,7 +108,7 @@ int DecimalsInFormat(const QString& format) {
 
 int PowerOfTen(int n) {
     int p = 1;
-    for (int i = 0; i < n && i < 9; ++i)   // 10^9 is the largest power a 32-bit precision holds
+    for (int i = 0; i < n && i < 9; ++i) // 10^9 is the largest power a 32-bit precision holds
         p *= 10;
     return p;
 }
@@ -231,7 +231,8 @@ double CalcTaxAmount(int taxNo, bool enabled, double& base, double exemLimit, do
     const MoneySettings& s = CurrentMoneySettings();
     const long double r = rate;
 
-    base = fromExtended(static_cast<long double>(base) - static_cast<long double>(order.discountRate) * discountablePart);
+    base =
+        fromExtended(static_cast<long double>(base) - static_cast<long double>(order.discountRate) * discountablePart);
     if (addTips && s.tipsAreTaxable)
         base = base + order.orderTips;
 

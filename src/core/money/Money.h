@@ -47,12 +47,12 @@ double TextToFloat(const QString& text);
 
 // --- Formatting (the system's separators) --------------------------------------------------------
 
-QString FormatAmount(double x);           // CurrencyFormat
-QString FormatTaxRate(double rate);       // TaxRateFormat
-QString FormatMoney(double x);            // with CurrencySign, by CurrencyAlign and CurrencyMinusBefore
-QString FormatSecondMoney(double x);      // the same with SecondCurrencySign
+QString FormatAmount(double x); // CurrencyFormat
+QString FormatTaxRate(double rate); // TaxRateFormat
+QString FormatMoney(double x); // with CurrencySign, by CurrencyAlign and CurrencyMinusBefore
+QString FormatSecondMoney(double x); // the same with SecondCurrencySign
 QString AddCurrencySign(const QString& amountText);
-QString FormatQty(double qty);            // a fraction by InvQtyFormat; a whole quantity without decimals
+QString FormatQty(double qty); // a fraction by InvQtyFormat; a whole quantity without decimals
 QString AmountTextOrZero(const QString& text);
 
 // Amounts in words for cheques and invoices (x >= 0). The amount is rounded to the words' own
@@ -67,9 +67,9 @@ QString DefaultDenominations(int countryId);
 
 // Current-order figures a tax amount depends on (order totals of the order being computed).
 struct TaxOrderFigures {
-    double discountRate = 0;   // order discount as a fraction of the discountable subtotal; negative: surcharge
+    double discountRate = 0; // order discount as a fraction of the discountable subtotal; negative: surcharge
     double orderTips = 0;
-    double orderTax1 = 0;      // tax 2's formulas 1 and 3 read it, so tax 1 is computed first
+    double orderTax1 = 0; // tax 2's formulas 1 and 3 read it, so tax 1 is computed first
 };
 
 // Amount of tax number taxNo (1..6) on base. Unless the tax is off, tax number 0 or exempted (taxes 2..6

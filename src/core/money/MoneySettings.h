@@ -15,13 +15,13 @@ struct MoneySettings {
     // Signs as the load leaves them: with CurrencyUseSep the separating blank is already part of the sign.
     QString currencySign = QStringLiteral("$ ");
     QString secondCurrencySign = QStringLiteral(" ");
-    int currencyAlign = 1;              // 1: sign before the amount; any other value: after it
-    bool currencyMinusBefore = false;   // "-$ 5.00" instead of "$ -5.00"
-    QString taxRateFormat;              // empty until the property settings are saved: general format
-    int countryId = -1;                 // -1: none
-    QString invQtyFormat = QStringLiteral("0.000");   // preference InvQtyFormat: quantities with a fraction
+    int currencyAlign = 1; // 1: sign before the amount; any other value: after it
+    bool currencyMinusBefore = false; // "-$ 5.00" instead of "$ -5.00"
+    QString taxRateFormat; // empty until the property settings are saved: general format
+    int countryId = -1; // -1: none
+    QString invQtyFormat = QStringLiteral("0.000"); // preference InvQtyFormat: quantities with a fraction
 
-    std::array<double, 6> taxRate{};    // TaxRate .. TaxRate6 in percent; 0 whenever the tax is off
+    std::array<double, 6> taxRate{}; // TaxRate .. TaxRate6 in percent; 0 whenever the tax is off
     int taxFormula2 = 0;
     bool taxesAreIncluded = false;
     bool includedOnSubtotal = false;
@@ -42,6 +42,7 @@ public:
     ~ScopedMoneySettings() { SetMoneySettings(std::move(m_previous)); }
     ScopedMoneySettings(const ScopedMoneySettings&) = delete;
     ScopedMoneySettings& operator=(const ScopedMoneySettings&) = delete;
+
 private:
     MoneySettings m_previous;
 };

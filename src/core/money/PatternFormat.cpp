@@ -55,7 +55,7 @@ QByteArray patternScaledDigits(double a, int decimals) {
     QByteArray d;
     int e = 0;
     patternSignificantDigits(a, d, e);
-    const int shift = e + decimals;   // power of ten of the first digit, in units of the last place
+    const int shift = e + decimals; // power of ten of the first digit, in units of the last place
     if (shift < -1)
         return "0";
     if (shift == -1)
@@ -96,14 +96,14 @@ PatternSection parsePatternSection(const QString& text) {
             i = end < 0 ? text.size() : end;
             continue;
         }
-        const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') ||
-                                 c == QLatin1Char(',');
+        const bool placeholder =
+            c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',');
         if (!placeholder) {
             (seenPlaceholder ? pendingLiteral : sec.prefix) += c;
             continue;
         }
         seenPlaceholder = true;
-        pendingLiteral.clear();   // literals between placeholders are not kept
+        pendingLiteral.clear(); // literals between placeholders are not kept
         if (c == QLatin1Char('.')) {
             seenPoint = true;
         } else if (c == QLatin1Char(',')) {

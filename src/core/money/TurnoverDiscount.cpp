@@ -24,7 +24,9 @@ double turnoverNumberFromText(const QString& token) {
     return v;
 }
 
-QString turnoverNumberToText(double v) { return POSUtils::FormatWithPattern(v, QString(), QStringLiteral("."), QString()); }
+QString turnoverNumberToText(double v) {
+    return POSUtils::FormatWithPattern(v, QString(), QStringLiteral("."), QString());
+}
 
 // Cuts the part before the first ";" off text; without ";" the whole text, leaving it empty.
 QString fetchTurnoverToken(QString& text) {

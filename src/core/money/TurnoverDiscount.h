@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TTDPair {
-    double threshold = 0;   // money amount
-    double discount = 0;    // percentage: 5 means 5 %
+    double threshold = 0; // money amount
+    double discount = 0; // percentage: 5 means 5 %
 };
 
 class TTurnoverDiscount {

@@ -39,7 +39,7 @@ size_t Read(char* buffer, size_t size, size_t count, void* userdata) {
 struct Watch {
     const FtpStatus* status;
     const std::atomic<bool>* abort;
-    QString lastReply;          // the server's last reply line, for error texts
+    QString lastReply; // the server's last reply line, for error texts
     void tell(const QString& text) const {
         if (*status)
             (*status)(text);
@@ -142,7 +142,8 @@ FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, c
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-    watch.tell(Tr(5680, QStringLiteral("Connecting to %1...")).arg(QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port)));
+    watch.tell(Tr(5680, QStringLiteral("Connecting to %1..."))
+                   .arg(QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port)));
     const CURLcode code = curl_easy_perform(c);
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         result.aborted = true;

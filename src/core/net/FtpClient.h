@@ -15,18 +15,18 @@ namespace Net {
 struct FtpSettings {
     QString host;
     int port = 21;
-    bool passive = false;           // off: active mode, the server connects back to us
+    bool passive = false; // off: active mode, the server connects back to us
     QString userName;
     QString password;
-    bool textMode = true;           // ASCII transfer (TYPE A): the server writes its own line ends
+    bool textMode = true; // ASCII transfer (TYPE A): the server writes its own line ends
     int connectTimeoutMs = 15000;
     int timeoutMs = 120000;
 };
 
 struct FtpResult {
-    bool ok = false;                // the server confirmed the stored file
+    bool ok = false; // the server confirmed the stored file
     bool aborted = false;
-    QString error;                  // empty exactly when ok; the server's or libcurl's own text
+    QString error; // empty exactly when ok; the server's or libcurl's own text
 };
 
 using FtpStatus = std::function<void(const QString&)>;

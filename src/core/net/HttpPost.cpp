@@ -28,16 +28,14 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     if (sink->body->size() + qint64(n) > sink->limit) {
         sink->overflow = true;
-        return 0;   // makes libcurl stop with a write error
+        return 0; // makes libcurl stop with a write error
     }
     sink->body->append(data, qsizetype(n));
     return n;
 }
 
 // The address as shown in messages: without any user name or password it may carry.
-QString Shown(const QUrl& url) {
-    return url.toDisplayString(QUrl::RemoveUserInfo);
-}
+QString Shown(const QUrl& url) { return url.toDisplayString(QUrl::RemoveUserInfo); }
 
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -55,8 +53,8 @@ HttpResult HttpPost(const QString& url, const QByteArray& body, const HttpPostOp
     using namespace httppost_detail;
     HttpResult result;
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
-        || parsed.host().isEmpty()) {
+    if (!parsed.isValid() || parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        parsed.host().isEmpty()) {
         result.error = Tr(5340, QStringLiteral("The address \"%1\" cannot be used: only https addresses are accepted."))
                            .arg(Shown(parsed).isEmpty() ? url.trimmed() : Shown(parsed));
         return result;
@@ -65,7 +63,8 @@ HttpResult HttpPost(const QString& url, const QByteArray& body, const HttpPostOp
     GlobalInit();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
-        result.error = Tr(5341, QStringLiteral("The request to %1 failed: %2")).arg(Shown(parsed), QStringLiteral("out of memory"));
+        result.error = Tr(5341, QStringLiteral("The request to %1 failed: %2"))
+                           .arg(Shown(parsed), QStringLiteral("out of memory"));
         return result;
     }
     CURL* c = curl.get();
@@ -121,8 +120,8 @@ HttpResult HttpPost(const QString& url, const QByteArray& body, const HttpPostOp
         return result;
     }
     if (code != CURLE_OK) {
-        const QString reason = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                              : QString::fromLatin1(curl_easy_strerror(code));
+        const QString reason =
+            errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
         result.error = Tr(5341, QStringLiteral("The request to %1 failed: %2")).arg(Shown(parsed), reason);
         return result;
     }

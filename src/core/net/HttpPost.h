@@ -22,15 +22,15 @@ struct HttpPostOptions {
     QString clientCertFile;
     QString clientKeyFile;
     QString clientKeyPassword;
-    int connectTimeoutMs = 15000;   // to reach the peer and finish the TLS handshake
-    int timeoutMs = 60000;          // the whole exchange
+    int connectTimeoutMs = 15000; // to reach the peer and finish the TLS handshake
+    int timeoutMs = 60000; // the whole exchange
     qint64 maxReplyBytes = 16 * 1024 * 1024;
 };
 
 struct HttpResult {
-    long status = 0;    // HTTP status of the reply; 0 when none arrived
-    QByteArray body;    // the reply body as received (also for a status outside 2xx)
-    QString error;      // empty exactly when a reply with a 2xx status arrived in full
+    long status = 0; // HTTP status of the reply; 0 when none arrived
+    QByteArray body; // the reply body as received (also for a status outside 2xx)
+    QString error; // empty exactly when a reply with a 2xx status arrived in full
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -35,16 +35,14 @@ bool IsAscii(const QString& s) {
     return true;
 }
 
-bool HasLineBreak(const QString& s) {
-    return s.contains(u'\r') || s.contains(u'\n');
-}
+bool HasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 // The server setting split into what libcurl needs.
 struct Server {
     bool tls = false;
     QString host;
     int port = 25;
-    QString shown;      // "host:port" for messages
+    QString shown; // "host:port" for messages
 };
 
 bool ParseServer(const QString& setting, Server& out) {
@@ -132,18 +130,16 @@ QByteArray Mailbox(const Net::MailAddress& a) {
     return phrase + " <" + address + '>';
 }
 
-QString LastReplyText(const QStringList& replies) {
-    return replies.isEmpty() ? QString() : replies.last();
-}
+QString LastReplyText(const QStringList& replies) { return replies.isEmpty() ? QString() : replies.last(); }
 
 // What the transfer tells: status texts for the caller, the outcome of each recipient and the last
 // refusal of the server. Commands going out are only looked at, never passed on (they may carry the
 // log-in).
 struct Watch {
     const Net::SmtpStatus* status = nullptr;
-    QString waitingFor;             // recipient whose RCPT reply is awaited
+    QString waitingFor; // recipient whose RCPT reply is awaited
     QStringList accepted, refused;
-    QStringList refusals;           // server replies with a 4xx or 5xx code
+    QStringList refusals; // server replies with a 4xx or 5xx code
     QByteArray inBuffer;
 
     void tell(const QString& text) const {
@@ -170,7 +166,7 @@ struct Watch {
             const qsizetype open = line.indexOf('<');
             const qsizetype close = line.indexOf('>', open);
             waitingFor = open >= 0 && close > open ? QString::fromUtf8(line.mid(open + 1, close - open - 1))
-                                                  : QString::fromUtf8(line.mid(8)).trimmed();
+                                                   : QString::fromUtf8(line.mid(8)).trimmed();
         } else if (line.startsWith("DATA")) {
             tell(Tr(5679, QStringLiteral("Sending the message...")));
         }
@@ -293,10 +289,12 @@ QByteArray SmtpClient::BuildMime(const MailMessage& m, QString* error) {
     static const QRegularExpression kHeaderName(QStringLiteral("^[A-Za-z0-9-]+$"));
     for (const auto& h : m.headers)
         if (!kHeaderName.match(h.first).hasMatch())
-            return refuse(Tr(5675, QStringLiteral("\"%1\" cannot be the name of a mail header; nothing was sent.")).arg(h.first));
+            return refuse(
+                Tr(5675, QStringLiteral("\"%1\" cannot be the name of a mail header; nothing was sent.")).arg(h.first));
     for (const auto& h : m.addressHeaders)
         if (!kHeaderName.match(h.first).hasMatch())
-            return refuse(Tr(5675, QStringLiteral("\"%1\" cannot be the name of a mail header; nothing was sent.")).arg(h.first));
+            return refuse(
+                Tr(5675, QStringLiteral("\"%1\" cannot be the name of a mail header; nothing was sent.")).arg(h.first));
 
     QByteArray body;
     const QString text = CrLf(m.body);
@@ -305,14 +303,16 @@ QByteArray SmtpClient::BuildMime(const MailMessage& m, QString* error) {
     else if (Codec8::IsKnownCodePage(m.bodyCharset))
         body = Codec8::Encode(text, m.bodyCharset);
     else
-        return refuse(Tr(5676, QStringLiteral("The character set \"%1\" is not known; nothing was sent.")).arg(m.bodyCharset));
+        return refuse(
+            Tr(5676, QStringLiteral("The character set \"%1\" is not known; nothing was sent.")).arg(m.bodyCharset));
     QByteArray bodyEncoding;
     const QByteArray encodedBody = EncodeBody(body, bodyEncoding);
     const QByteArray charset = m.bodyCharset.toLatin1();
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QByteArray mime;
-    mime += "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000\r\n";
+    mime +=
+        "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000\r\n";
     mime += "From: " + Mailbox(m.from) + "\r\n";
     if (!m.to.isEmpty()) {
         QByteArrayList to;
@@ -322,16 +322,16 @@ QByteArray SmtpClient::BuildMime(const MailMessage& m, QString* error) {
     }
     mime += "Subject: " + EncodeHeaderText(m.subject) + "\r\n";
     const QString domain = m.from.address.section(u'@', -1).trimmed();
-    mime += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
-            + (domain.isEmpty() || !IsAscii(domain) ? QByteArray("velmor.invalid") : domain.toLatin1()) + ">\r\n";
+    mime += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
+            (domain.isEmpty() || !IsAscii(domain) ? QByteArray("velmor.invalid") : domain.toLatin1()) + ">\r\n";
     mime += "MIME-Version: 1.0\r\n";
     for (const auto& h : m.headers)
         mime += h.first.toLatin1() + ": " + EncodeHeaderText(h.second) + "\r\n";
     for (const auto& h : m.addressHeaders)
         mime += h.first.toLatin1() + ": " + Mailbox(h.second) + "\r\n";
 
-    const QByteArray textHead = "Content-Type: text/plain; charset=" + charset + "\r\nContent-Transfer-Encoding: "
-                                + bodyEncoding + "\r\n";
+    const QByteArray textHead =
+        "Content-Type: text/plain; charset=" + charset + "\r\nContent-Transfer-Encoding: " + bodyEncoding + "\r\n";
     if (!m.attachment) {
         mime += textHead + "\r\n" + encodedBody;
         return mime;
@@ -373,7 +373,8 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
     SmtpResult result;
     Server server;
     if (!ParseServer(m_settings.server, server)) {
-        result.error = Tr(5677, QStringLiteral("The mail server \"%1\" is not a valid server name.")).arg(m_settings.server.trimmed());
+        result.error = Tr(5677, QStringLiteral("The mail server \"%1\" is not a valid server name."))
+                           .arg(m_settings.server.trimmed());
         return result;
     }
     if (QString fault = LineBreakError(QStringLiteral("From"), from); !fault.isEmpty()) {
@@ -406,7 +407,8 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
         return failed(QStringLiteral("out of memory"));
     CURL* c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const QByteArray url = QStringLiteral("%1://%2:%3").arg(server.tls ? "smtps" : "smtp", server.host).arg(server.port).toUtf8();
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3").arg(server.tls ? "smtps" : "smtp", server.host).arg(server.port).toUtf8();
     const QByteArray mailFrom = '<' + from.trimmed().toUtf8() + '>';
     std::unique_ptr<curl_slist, SlistDeleter> rcpt;
     for (const QString& r : recipients)
@@ -467,7 +469,7 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
     }
     if (result.accepted.isEmpty())
         return failed(LastReplyText(watch.refusals).isEmpty() ? Tr(5681, QStringLiteral("no recipient was accepted"))
-                                                               : LastReplyText(watch.refusals));
+                                                              : LastReplyText(watch.refusals));
     result.ok = true;
     watch.tell(Tr(5682, QStringLiteral("The message was sent.")));
     return result;

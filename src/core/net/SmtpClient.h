@@ -23,12 +23,12 @@
 namespace Net {
 
 struct MailAddress {
-    QString name;       // display name, may be empty
-    QString address;    // "someone@example.com"
+    QString name; // display name, may be empty
+    QString address; // "someone@example.com"
 };
 
 struct MailAttachment {
-    QString fileName;   // as the recipient sees it
+    QString fileName; // as the recipient sees it
     QByteArray data;
     QString contentType = QStringLiteral("application/octet-stream");
 };
@@ -36,12 +36,12 @@ struct MailAttachment {
 struct MailMessage {
     MailAddress from;
     QList<MailAddress> to;
-    QList<MailAddress> bcc;                     // receive the mail, named in no header
+    QList<MailAddress> bcc; // receive the mail, named in no header
     QString subject;
-    QList<QPair<QString, QString>> headers;     // extra headers, name and text value, in order
-    QList<QPair<QString, MailAddress>> addressHeaders;  // extra headers whose value is a mailbox
-    QString body;                               // plain text; line ends become CR LF
-    QString bodyCharset = QStringLiteral("UTF-8");  // the body is sent in this charset (8-bit ones through iconv)
+    QList<QPair<QString, QString>> headers; // extra headers, name and text value, in order
+    QList<QPair<QString, MailAddress>> addressHeaders; // extra headers whose value is a mailbox
+    QString body; // plain text; line ends become CR LF
+    QString bodyCharset = QStringLiteral("UTF-8"); // the body is sent in this charset (8-bit ones through iconv)
     std::optional<MailAttachment> attachment;
 };
 
@@ -51,16 +51,16 @@ struct SmtpSettings {
     bool login = false;
     QString userName;
     QString password;
-    QString caFile;                 // certificates to trust instead of the system's (tests)
+    QString caFile; // certificates to trust instead of the system's (tests)
     int connectTimeoutMs = 15000;
     int timeoutMs = 120000;
 };
 
 struct SmtpResult {
     bool ok = false;
-    QString error;                  // empty exactly when ok; the server's own reply when it refused
-    QStringList accepted;           // recipients the server took
-    QStringList refused;            // recipients it refused (the mail still went to the others)
+    QString error; // empty exactly when ok; the server's own reply when it refused
+    QStringList accepted; // recipients the server took
+    QStringList refused; // recipients it refused (the mail still went to the others)
 };
 
 // Status texts of a transfer ("Connecting to ...", the server's replies, "Sending ..."), on the

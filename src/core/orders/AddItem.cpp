@@ -42,8 +42,9 @@ bool checkStock(Db::Database& db, const POSUtils::OrderItemRow& item, double qty
             return false;
         }
         if (newOnHand < 0) {
-            prompts.Error(Tr(5502, Ai("Cannot add item to order because on hand quantity of item will be less than zero.")) +
-                          Ai("\n\n") + Tr(5503, Ai("Current on hand quantity:")) + Ai(" ") + POSUtils::FormatQty(onHand));
+            prompts.Error(
+                Tr(5502, Ai("Cannot add item to order because on hand quantity of item will be less than zero.")) +
+                Ai("\n\n") + Tr(5503, Ai("Current on hand quantity:")) + Ai(" ") + POSUtils::FormatQty(onHand));
             return false;
         }
     }
@@ -52,10 +53,11 @@ bool checkStock(Db::Database& db, const POSUtils::OrderItemRow& item, double qty
         reorderPoint = prefs->DefaultReorderPoint;
     if (reorderPoint > 0 && !(newOnHand > reorderPoint)) {
         prompts.Information(Tr(5504, Ai("New on hand quantity is less than reorder point.")) + Ai("\n\n") +
-                            Tr(5503, Ai("Current on hand quantity:")) + Ai(" ") + POSUtils::FormatQty(onHand) + Ai("\n") +
-                            Tr(5505, Ai("Quantity on order:")) + Ai(" ") + POSUtils::FormatQty(qty) + Ai("\n") +
-                            Tr(5506, Ai("New on hand quantity:")) + Ai(" ") + POSUtils::FormatQty(newOnHand) + Ai("\n") +
-                            Tr(5507, Ai("Reorder point:")) + Ai(" ") + POSUtils::FormatQty(reorderPoint));
+                            Tr(5503, Ai("Current on hand quantity:")) + Ai(" ") + POSUtils::FormatQty(onHand) +
+                            Ai("\n") + Tr(5505, Ai("Quantity on order:")) + Ai(" ") + POSUtils::FormatQty(qty) +
+                            Ai("\n") + Tr(5506, Ai("New on hand quantity:")) + Ai(" ") +
+                            POSUtils::FormatQty(newOnHand) + Ai("\n") + Tr(5507, Ai("Reorder point:")) + Ai(" ") +
+                            POSUtils::FormatQty(reorderPoint));
     }
     return true;
 }
@@ -64,7 +66,7 @@ bool checkStock(Db::Database& db, const POSUtils::OrderItemRow& item, double qty
 QDateTime earliestExpiryInStock(Db::Database& db, int itemId) {
     QSqlQuery q = Db::Sql::select(db,
                                   Ai("select expdate from InvChange where itemid = :itemid and expdate is not null "
-                                    "group by expdate having sum(qty) > 0 order by expdate"),
+                                     "group by expdate having sum(qty) > 0 order by expdate"),
                                   {{Ai("itemid"), itemId}});
     return q.next() ? q.value(0).toDateTime() : QDateTime();
 }
@@ -94,14 +96,14 @@ int AddItemToOrder(Db::Database& db, int itemId, double qty, double price) {
     if (prefs->UseInventoryModule) {
         if (item->isStockItem && !isReturn && !checkStock(db, *item, qty))
             return -1;
-        if (POSUtils::ProductFlavour() == 1 || POSUtils::ProductFlavour() == 3) {   // retail
+        if (POSUtils::ProductFlavour() == 1 || POSUtils::ProductFlavour() == 3) { // retail
             const int changeType = isReturn ? kChangeRefund : kChangeSale;
             if (item->serialized) {
                 const auto number = prompts.AskSerialNumber(itemId, changeType);
                 if (!number)
                     return -1;
                 serialNo = *number;
-                qty = isReturn ? -1.0 : 1.0;   // one numbered piece, sold or taken back
+                qty = isReturn ? -1.0 : 1.0; // one numbered piece, sold or taken back
             } else if (item->hasExpDate) {
                 if (prefs->AutoSelectExpItems) {
                     expDate = earliestExpiryInStock(db, itemId);
@@ -170,7 +172,7 @@ void ShowChooseModifiers(Db::Database&) {
             frmDM().tblOrderMod.open();
         }
     }
-    if (lineId == 0)   // an item with modifiers is never merged: the line just added is the one
+    if (lineId == 0) // an item with modifiers is never merged: the line just added is the one
         lineId = g_lastAddedLineId;
     Services::OrderPrompts().ChooseModifiers(orderId, lineId);
 }
@@ -192,19 +194,18 @@ int ChooseHostess(Db::Database& db, int lineId) {
 }
 
 int AddMenuMod(Db::Database& db, int lineId, int modifierId, int qty, double price) {
-    return Db::Sql::insertReturning(db,
-                                    Ai("INSERT INTO MenuMod (menuitemid, modifierid, price, qty) VALUES (:menuitemid, "
-                                      ":modifierid, :price, :qty) RETURNING menumodid"),
-                                    {{Ai("menuitemid"), lineId},
-                                     {Ai("modifierid"), modifierId},
-                                     {Ai("price"), price},
-                                     {Ai("qty"), qty}},
-                                    Ai("MENUMODID"))
+    return Db::Sql::insertReturning(
+               db,
+               Ai("INSERT INTO MenuMod (menuitemid, modifierid, price, qty) VALUES (:menuitemid, "
+                  ":modifierid, :price, :qty) RETURNING menumodid"),
+               {{Ai("menuitemid"), lineId}, {Ai("modifierid"), modifierId}, {Ai("price"), price}, {Ai("qty"), qty}},
+               Ai("MENUMODID"))
         .toInt();
 }
 
 void SetMenuModQty(Db::Database& db, int menuModId, int qty) {
-    exec(db, Ai("UPDATE MenuMod set qty=:qty where menumodid=:menumodid"), {{Ai("qty"), qty}, {Ai("menumodid"), menuModId}});
+    exec(db, Ai("UPDATE MenuMod set qty=:qty where menumodid=:menumodid"),
+         {{Ai("qty"), qty}, {Ai("menumodid"), menuModId}});
 }
 
 bool DecMenuModQty(Db::Database& db, int menuModId) {

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace DBLogic {
 

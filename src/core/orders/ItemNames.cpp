@@ -13,9 +13,9 @@ namespace {
 
 // One row per connection that changed items: two tills saving items at once raise rows of their own
 // and never wait for each other; the sum of the rows moves with every committed change.
-const QString kCreateTable = QStringLiteral(
-    "CREATE TABLE ITEMSTAMP (ID BIGINT NOT NULL, STAMP BIGINT DEFAULT 0 NOT NULL, "
-    "CONSTRAINT PK_ITEMSTAMP PRIMARY KEY (ID))");
+const QString kCreateTable =
+    QStringLiteral("CREATE TABLE ITEMSTAMP (ID BIGINT NOT NULL, STAMP BIGINT DEFAULT 0 NOT NULL, "
+                   "CONSTRAINT PK_ITEMSTAMP PRIMARY KEY (ID))");
 // No colons in the text: the layer would read ":name" as a parameter.
 const QString kCreateTrigger = QStringLiteral(
     "CREATE TRIGGER XT_ITEM_STAMP FOR ITEM ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 32000 AS\n"
@@ -32,7 +32,7 @@ const QString kCreateTrigger = QStringLiteral(
 struct Cache {
     quint64 connection = 0;
     qint64 stamp = -1;
-    std::vector<std::pair<int, QString>> names;   // item id ascending, lower-cased name
+    std::vector<std::pair<int, QString>> names; // item id ascending, lower-cased name
 };
 
 // Per connection (by name and database), on the thread of the windows.

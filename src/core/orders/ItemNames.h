@@ -11,7 +11,9 @@
 #include <QList>
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace POSUtils {
 

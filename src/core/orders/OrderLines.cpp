@@ -26,7 +26,6 @@ namespace {
 
 QString Ol(const char* text) { return QString::fromLatin1(text); }
 
-
 // A line as the removal and the move need it.
 struct LineRow {
     double qty = 0.0;
@@ -40,13 +39,14 @@ struct LineRow {
 };
 
 std::optional<LineRow> loadLine(Db::Database& db, int orderId, int lineId) {
-    QSqlQuery q = select(db,
-                         Ol("select MenuItem.qty, MenuItem.status, Item.itemid, Item.name, Item.itemtype, Item.modcatid, "
-                           "SOrder.orderno, SOrder.ordertype from MenuItem "
-                           "inner join Item on Item.itemid = MenuItem.itemid "
-                           "inner join SOrder on SOrder.orderid = MenuItem.orderid "
-                           "where MenuItem.menuitemid = :menuitemid and MenuItem.orderid = :orderid"),
-                         {{Ol("menuitemid"), lineId}, {Ol("orderid"), orderId}});
+    QSqlQuery q =
+        select(db,
+               Ol("select MenuItem.qty, MenuItem.status, Item.itemid, Item.name, Item.itemtype, Item.modcatid, "
+                  "SOrder.orderno, SOrder.ordertype from MenuItem "
+                  "inner join Item on Item.itemid = MenuItem.itemid "
+                  "inner join SOrder on SOrder.orderid = MenuItem.orderid "
+                  "where MenuItem.menuitemid = :menuitemid and MenuItem.orderid = :orderid"),
+               {{Ol("menuitemid"), lineId}, {Ol("orderid"), orderId}});
     if (!q.next())
         return std::nullopt;
     LineRow r;
@@ -76,13 +76,13 @@ void lowerLine(Db::Database& db, int lineId, const LineRow& line, double qty) {
                  {{Ol("soitemid"), lineId}});
     }
     if (line.orderKind != kKindQuote)
-        Services::WorkerLogger().LogEvent(WorkerLog::kRemovedItemFromOrder,
-                                          Ol("Removed item ") + line.itemName + Ol(" from order # ") +
-                                              QString::number(line.orderNo));
+        Services::WorkerLogger().LogEvent(WorkerLog::kRemovedItemFromOrder, Ol("Removed item ") + line.itemName +
+                                                                                Ol(" from order # ") +
+                                                                                QString::number(line.orderNo));
     else
-        Services::WorkerLogger().LogEvent(WorkerLog::kRemovedItemFromQuote,
-                                          Ol("Removed item ") + line.itemName + Ol(" from quote # ") +
-                                              QString::number(line.orderNo));
+        Services::WorkerLogger().LogEvent(WorkerLog::kRemovedItemFromQuote, Ol("Removed item ") + line.itemName +
+                                                                                Ol(" from quote # ") +
+                                                                                QString::number(line.orderNo));
     tx.commit();
 }
 
@@ -127,9 +127,10 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
     if (mergeable) {
         // The order's few lines of the item, through the order index; the first of them is taken here
         // (an ORDER BY on the key would walk the key index of the whole table instead).
-        const QString sql = onlyNew ? Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid "
-                                         "and status = 0")
-                                    : Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid");
+        const QString sql = onlyNew
+                                ? Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid "
+                                     "and status = 0")
+                                : Ol("select menuitemid from MenuItem where orderid = :orderid and itemid = :itemid");
         QVariant candidate;
         for (const QVariant& line : OrderSql::column(db, sql, {{Ol("orderid"), orderId}, {Ol("itemid"), itemId}})) {
             if (!candidate.isValid() || line.toInt() < candidate.toInt())
@@ -138,7 +139,7 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
         if (candidate.isValid() && !candidate.isNull()) {
             // A relative update: another till adding to the same order cannot lose this quantity.
             OrderSql::exec(db, Ol("UPDATE MenuItem SET qty = qty + :qty WHERE menuitemid = :menuitemid"),
-                 {{Ol("qty"), qty}, {Ol("menuitemid"), candidate}});
+                           {{Ol("qty"), qty}, {Ol("menuitemid"), candidate}});
             return candidate.toInt();
         }
     }
@@ -148,13 +149,15 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
         if (item->usePriceSched)
             price = CurrentPrice(db, itemId, false, item->price);
         if (prefs->UsePriceLevels) {
-            const int level =
-                OrderSql::value(db, Ol("select pricelevelid from SOrder where orderid=:orderid"), {{Ol("orderid"), orderId}}).toInt();
+            const int level = OrderSql::value(db, Ol("select pricelevelid from SOrder where orderid=:orderid"),
+                                              {{Ol("orderid"), orderId}})
+                                  .toInt();
             if (level != 0) {
-                const QVariant markdown = OrderSql::value(db, Ol("select markdown from PriceLevel where pricelevelid=:pricelevelid"),
-                                                {{Ol("pricelevelid"), level}});
+                const QVariant markdown =
+                    OrderSql::value(db, Ol("select markdown from PriceLevel where pricelevelid=:pricelevelid"),
+                                    {{Ol("pricelevelid"), level}});
                 if (markdown.isValid())
-                    price = (100.0 - markdown.toDouble()) * price / 100.0;   // not rounded
+                    price = (100.0 - markdown.toDouble()) * price / 100.0; // not rounded
             }
         }
     }
@@ -162,8 +165,9 @@ int AddToOrderById(Db::Database& db, int orderId, int itemId, bool onlyNew, doub
     const int lineId =
         OrderSql::insertReturning(
             db,
-            Ol("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) VALUES (:orderid, "
-              ":itemid, :qty ,:price, :status, :serialn, :expdate, :addtime) RETURNING menuitemid"),
+            Ol("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) VALUES "
+               "(:orderid, "
+               ":itemid, :qty ,:price, :status, :serialn, :expdate, :addtime) RETURNING menuitemid"),
             {{Ol("orderid"), orderId},
              {Ol("itemid"), itemId},
              {Ol("qty"), qty},
@@ -233,21 +237,22 @@ int MoveOrderLine(Db::Database& db, int sourceOrderId, int lineId, int targetOrd
     } else {
         // The moved part keeps what was agreed on the line: its price (typed, scheduled or at a price
         // level), serial number, expiry date and notes; it stays a line of its own.
-        targetLine = Db::Sql::insertReturning(
-                         db,
-                         Ol("insert into MenuItem (orderid, itemid, qty, price, status, serialn, expdate, notes, addtime) "
-                           "select :orderid, itemid, :qty, price, status, serialn, expdate, notes, :addtime "
-                           "from MenuItem where menuitemid = :menuitemid returning menuitemid"),
-                         {{Ol("orderid"), targetOrderId},
-                          {Ol("qty"), qty},
-                          {Ol("addtime"), QDateTime::currentDateTime()},
-                          {Ol("menuitemid"), lineId}},
-                         Ol("MENUITEMID"))
-                         .toInt();
+        targetLine =
+            Db::Sql::insertReturning(
+                db,
+                Ol("insert into MenuItem (orderid, itemid, qty, price, status, serialn, expdate, notes, addtime) "
+                   "select :orderid, itemid, :qty, price, status, serialn, expdate, notes, :addtime "
+                   "from MenuItem where menuitemid = :menuitemid returning menuitemid"),
+                {{Ol("orderid"), targetOrderId},
+                 {Ol("qty"), qty},
+                 {Ol("addtime"), QDateTime::currentDateTime()},
+                 {Ol("menuitemid"), lineId}},
+                Ol("MENUITEMID"))
+                .toInt();
         if (line->hasModCat) {
             exec(db,
                  Ol("insert into MenuMod (menuitemid, modifierid, price, qty) select :target, modifierid, price, qty "
-                   "from MenuMod where menuitemid = :menuitemid order by menumodid"),
+                    "from MenuMod where menuitemid = :menuitemid order by menumodid"),
                  {{Ol("target"), targetLine}, {Ol("menuitemid"), lineId}});
         }
         lowerLine(db, lineId, *line, qty);
@@ -274,15 +279,17 @@ bool AskLineQty(Db::Database& db, int lineId) {
     const double qty = *asked;
     if (qty == old)
         return false;
-    exec(db, Ol("update MenuItem set qty=:qty where menuitemid=:menuitemid"), {{Ol("qty"), qty}, {Ol("menuitemid"), lineId}});
+    exec(db, Ol("update MenuItem set qty=:qty where menuitemid=:menuitemid"),
+         {{Ol("qty"), qty}, {Ol("menuitemid"), lineId}});
     return true;
 }
 
 bool AskForPrice(Db::Database& db, int lineId) {
-    QSqlQuery q = select(db,
-                         Ol("select MenuItem.price as OrderPrice,  Item.price as UnitPrice from MenuItem inner join Item "
-                           "on Item.itemid= MenuItem.itemid where MenuItem.menuitemid=:menuitemid "),
-                         {{Ol("menuitemid"), lineId}});
+    QSqlQuery q =
+        select(db,
+               Ol("select MenuItem.price as OrderPrice,  Item.price as UnitPrice from MenuItem inner join Item "
+                  "on Item.itemid= MenuItem.itemid where MenuItem.menuitemid=:menuitemid "),
+               {{Ol("menuitemid"), lineId}});
     if (!q.next())
         return false;
     const auto price = Services::OrderPrompts().AskPrice(Db::DecimalValue(q.value(0)), Db::DecimalValue(q.value(1)));

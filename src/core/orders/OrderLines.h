@@ -12,7 +12,9 @@
 #include <QString>
 #include <optional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace POSUtils {
 
@@ -32,8 +34,8 @@ struct OrderItemRow {
     QString name;
     double price = 0.0;
     bool hasModCat = false;
-    bool chooseHostess = false, askForPrice = false, usePriceSched = false, serialized = false,
-         hasExpDate = false, isStockItem = false;
+    bool chooseHostess = false, askForPrice = false, usePriceSched = false, serialized = false, hasExpDate = false,
+         isStockItem = false;
     int itemType = 0;
     double reorderPoint = 0.0;
 };

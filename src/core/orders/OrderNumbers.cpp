@@ -68,9 +68,9 @@ int NextOrderNo(Db::Database& db, int orderKind) {
     LockCounter(db, On("ordernolock") + QString::number(orderKind));
     // The newest order of the kind, not the largest number.
     const QVariant last = OrderSql::value(db,
-                                On("select first 1 orderno from SOrder where ordertype = :ordertype "
-                                  "order by ordertype desc, orderid desc"),
-                                {{On("ordertype"), orderKind}});
+                                          On("select first 1 orderno from SOrder where ordertype = :ordertype "
+                                             "order by ordertype desc, orderid desc"),
+                                          {{On("ordertype"), orderKind}});
     tx.commit();
     return last.isValid() ? last.toInt() + 1 : 1;
 }
@@ -84,7 +84,8 @@ int NextShortNo(Db::Database& db) {
     int n = 1;
     for (;;) {
         // The row locked first: a second till waits here until this transaction ends.
-        if (LockingExec(db, On("update DbInfo set val = val where param = :param"), {{On("param"), On("shortno")}}) > 0) {
+        if (LockingExec(db, On("update DbInfo set val = val where param = :param"), {{On("param"), On("shortno")}}) >
+            0) {
             n = GetDbInfo(db, On("shortno")).trimmed().toInt();
             n = n < 100 ? n + 1 : 1;
             if (n < 1)
@@ -93,11 +94,12 @@ int NextShortNo(Db::Database& db) {
             break;
         }
         try {
-            OrderSql::exec(db, On("insert into DbInfo (param, val) values (:param, '1')"), {{On("param"), On("shortno")}});
+            OrderSql::exec(db, On("insert into DbInfo (param, val) values (:param, '1')"),
+                           {{On("param"), On("shortno")}});
             n = 1;
             break;
         } catch (const Db::SqlError& e) {
-            if (!IsLockConflict(e))   // another till made the row meanwhile: count on from it
+            if (!IsLockConflict(e)) // another till made the row meanwhile: count on from it
                 throw;
         }
     }
@@ -119,8 +121,9 @@ int NextTicketNo(Db::Database& db, int orderTypeId, QString& series, bool keep, 
     auto& prompts = Services::OrderPrompts();
     Db::Transaction tx(db);
     LockCounter(db, On("ticketlock") + QString::number(orderTypeId));
-    QSqlQuery type = Db::Sql::select(db, On("select series, ticketcount from OrderType where ordertypeid = :ordertypeid"),
-                                     {{On("ordertypeid"), orderTypeId}});
+    QSqlQuery type =
+        Db::Sql::select(db, On("select series, ticketcount from OrderType where ordertypeid = :ordertypeid"),
+                        {{On("ordertypeid"), orderTypeId}});
     if (!type.next()) {
         tx.commit();
         prompts.Error(Tr(951, On("Order type is not defined.")));
@@ -138,7 +141,7 @@ int NextTicketNo(Db::Database& db, int orderTypeId, QString& series, bool keep, 
         siteParams = Params{{On("ordertypeid"), orderTypeId}, {On("series"), series}, {On("zsiteid"), siteId}};
     QSqlQuery own = Db::Sql::select(db,
                                     On("select first 1 ordertypeseqid, lastno from ordertypeseq where ordertypeid = "
-                                      ":ordertypeid and coalesce(series, '') = :series") +
+                                       ":ordertypeid and coalesce(series, '') = :series") +
                                         siteCondition + On(" order by ordertypeseqid desc"),
                                     siteParams);
     int number = 0;
@@ -154,7 +157,7 @@ int NextTicketNo(Db::Database& db, int orderTypeId, QString& series, bool keep, 
     } else {
         const QVariant anySite = value(db,
                                        On("select first 1 lastno from ordertypeseq where ordertypeid = :ordertypeid "
-                                         "and coalesce(series, '') = :series order by ordertypeseqid desc"),
+                                          "and coalesce(series, '') = :series order by ordertypeseqid desc"),
                                        {{On("ordertypeid"), orderTypeId}, {On("series"), series}});
         number = anySite.isValid() ? anySite.toInt() + step : 1;
         if (capacity < number) {
@@ -164,7 +167,7 @@ int NextTicketNo(Db::Database& db, int orderTypeId, QString& series, bool keep, 
         }
         exec(db,
              On("insert into ordertypeseq (firstno, lastno, series, ordertypeid, zsiteid) values (:firstno, :lastno, "
-               ":series, :ordertypeid, :zsiteid)"),
+                ":series, :ordertypeid, :zsiteid)"),
              {{On("firstno"), number},
               {On("lastno"), number},
               {On("series"), seriesValue},
@@ -194,44 +197,54 @@ int CopyOrder(Db::Database& db, int orderId) {
     const QString failed = Tr(5510, On("The order could not be copied:"));
     QVariant newId;
     QString error;
-    const bool copied = Db::TryInTransaction(db, [&] {
-        const int number = NextOrderNo(db, POSUtils::kKindOrder);
-        static const char* const kColumns =
-            "tableid, persons, sdate, status, workerid, subtotal, tax, tax_perc, tips, tips_perc, total, discount, "
-            "disc_perc, address, tax2, tax3, tax4, tax5, tax6, tax_perc2, tax_perc3, tax_perc4, tax_perc5, tax_perc6, "
-            "partscount, orderdiscid, disctypeid, clientid, waitressid, chit, workstationid";
-        newId = [&] {
-            const QString sql = On("insert into SOrder (") + On(kColumns) + On(", istaxfree, orderno) select ") +
-                                On(kColumns) + On(", '0', :orderno from SOrder where orderid = :orderid returning orderid");
-            const QVariant exists =
-                value(db, On("select orderid from SOrder where orderid = :orderid"), {{On("orderid"), orderId}});
-            if (!exists.isValid())
-                return QVariant();
-            return Db::Sql::insertReturning(db, sql, {{On("orderno"), number}, {On("orderid"), orderId}}, On("ORDERID"));
-        }();
-        if (!newId.isValid()) {
-            prompts.Error(failed + QLatin1Char('\n') + Tr(5511, On("The order does not exist.")));
-            return false;
-        }
-        QSqlQuery lines = Db::Sql::select(db, On("select menuitemid from MenuItem where orderid = :orderid order by menuitemid"),
-                                          {{On("orderid"), orderId}});
-        QList<int> sourceLines;
-        while (lines.next())
-            sourceLines << lines.value(0).toInt();
-        for (int line : sourceLines) {
-            const QVariant copy = Db::Sql::insertReturning(
-                db,
-                On("insert into MenuItem (orderid, itemid, qty, status, price, hostessid, rcvdtime, fnshtime, cookerid) "
-                  "select :orderid, itemid, qty, status, price, hostessid, rcvdtime, fnshtime, cookerid from MenuItem "
-                  "where menuitemid = :menuitemid returning menuitemid"),
-                {{On("orderid"), newId}, {On("menuitemid"), line}}, On("MENUITEMID"));
-            exec(db,
-                 On("insert into MenuMod (menuitemid, modifierid, qty, price) select :target, modifierid, qty, price "
-                   "from MenuMod where menuitemid = :menuitemid order by menumodid"),
-                 {{On("target"), copy}, {On("menuitemid"), line}});
-        }
-        return true;
-    }, &error);
+    const bool copied = Db::TryInTransaction(
+        db,
+        [&] {
+            const int number = NextOrderNo(db, POSUtils::kKindOrder);
+            static const char* const kColumns =
+                "tableid, persons, sdate, status, workerid, subtotal, tax, tax_perc, tips, tips_perc, total, discount, "
+                "disc_perc, address, tax2, tax3, tax4, tax5, tax6, tax_perc2, tax_perc3, tax_perc4, tax_perc5, "
+                "tax_perc6, "
+                "partscount, orderdiscid, disctypeid, clientid, waitressid, chit, workstationid";
+            newId = [&] {
+                const QString sql = On("insert into SOrder (") + On(kColumns) + On(", istaxfree, orderno) select ") +
+                                    On(kColumns) +
+                                    On(", '0', :orderno from SOrder where orderid = :orderid returning orderid");
+                const QVariant exists =
+                    value(db, On("select orderid from SOrder where orderid = :orderid"), {{On("orderid"), orderId}});
+                if (!exists.isValid())
+                    return QVariant();
+                return Db::Sql::insertReturning(db, sql, {{On("orderno"), number}, {On("orderid"), orderId}},
+                                                On("ORDERID"));
+            }();
+            if (!newId.isValid()) {
+                prompts.Error(failed + QLatin1Char('\n') + Tr(5511, On("The order does not exist.")));
+                return false;
+            }
+            QSqlQuery lines =
+                Db::Sql::select(db, On("select menuitemid from MenuItem where orderid = :orderid order by menuitemid"),
+                                {{On("orderid"), orderId}});
+            QList<int> sourceLines;
+            while (lines.next())
+                sourceLines << lines.value(0).toInt();
+            for (int line : sourceLines) {
+                const QVariant copy =
+                    Db::Sql::insertReturning(db,
+                                             On("insert into MenuItem (orderid, itemid, qty, status, price, hostessid, "
+                                                "rcvdtime, fnshtime, cookerid) "
+                                                "select :orderid, itemid, qty, status, price, hostessid, rcvdtime, "
+                                                "fnshtime, cookerid from MenuItem "
+                                                "where menuitemid = :menuitemid returning menuitemid"),
+                                             {{On("orderid"), newId}, {On("menuitemid"), line}}, On("MENUITEMID"));
+                exec(db,
+                     On("insert into MenuMod (menuitemid, modifierid, qty, price) select :target, modifierid, qty, "
+                        "price "
+                        "from MenuMod where menuitemid = :menuitemid order by menumodid"),
+                     {{On("target"), copy}, {On("menuitemid"), line}});
+            }
+            return true;
+        },
+        &error);
     if (copied)
         return newId.toInt();
     if (!error.isEmpty())
@@ -243,27 +256,34 @@ bool DeleteOrder(Db::Database& db, int orderId) {
     auto& prompts = Services::OrderPrompts();
     const QString failed = Tr(5512, On("The order could not be deleted; nothing was changed:"));
     QString error;
-    const bool deleted = Db::TryInTransaction(db, [&] {
-        // A failed reversal stops everything: deleting the order would lose its stock for good.
-        Services::OrderPosting().ReverseOrderInventory(db, orderId);
-        QSqlQuery head = Db::Sql::select(db, On("select ordertype, orderno from SOrder where orderid = :orderid"),
-                                         {{On("orderid"), orderId}});
-        const bool found = head.next();
-        const int kind = found ? head.value(0).toInt() : POSUtils::kKindOrder;
-        const int number = found ? head.value(1).toInt() : 0;
-        const Params order{{On("orderid"), orderId}};
-        exec(db, On("delete from menumod where menuitemid in (select menuitemid from menuitem where orderid=:orderid)"), order);
-        exec(db, On("delete from menuitem where orderid=:orderid"), order);
-        exec(db, On("delete from SOrder where orderid=:orderid"), order);
-        exec(db, On("delete from OrderPmnt where orderid=:orderid and paidforid in (0, 1)"), order);
-        Services::OrderPosting().DeleteClientAccountMoves(db, orderId, 0);
-        if (found) {
-            if (kind != POSUtils::kKindQuote)
-                Services::WorkerLogger().LogEvent(WorkerLog::kDeletedOrder, On("Deleted order # ") + QString::number(number));
-            else
-                Services::WorkerLogger().LogEvent(WorkerLog::kDeletedQuote, On("Deleted quote # ") + QString::number(number));
-        }
-    }, &error);
+    const bool deleted = Db::TryInTransaction(
+        db,
+        [&] {
+            // A failed reversal stops everything: deleting the order would lose its stock for good.
+            Services::OrderPosting().ReverseOrderInventory(db, orderId);
+            QSqlQuery head = Db::Sql::select(db, On("select ordertype, orderno from SOrder where orderid = :orderid"),
+                                             {{On("orderid"), orderId}});
+            const bool found = head.next();
+            const int kind = found ? head.value(0).toInt() : POSUtils::kKindOrder;
+            const int number = found ? head.value(1).toInt() : 0;
+            const Params order{{On("orderid"), orderId}};
+            exec(db,
+                 On("delete from menumod where menuitemid in (select menuitemid from menuitem where orderid=:orderid)"),
+                 order);
+            exec(db, On("delete from menuitem where orderid=:orderid"), order);
+            exec(db, On("delete from SOrder where orderid=:orderid"), order);
+            exec(db, On("delete from OrderPmnt where orderid=:orderid and paidforid in (0, 1)"), order);
+            Services::OrderPosting().DeleteClientAccountMoves(db, orderId, 0);
+            if (found) {
+                if (kind != POSUtils::kKindQuote)
+                    Services::WorkerLogger().LogEvent(WorkerLog::kDeletedOrder,
+                                                      On("Deleted order # ") + QString::number(number));
+                else
+                    Services::WorkerLogger().LogEvent(WorkerLog::kDeletedQuote,
+                                                      On("Deleted quote # ") + QString::number(number));
+            }
+        },
+        &error);
     if (deleted)
         return true;
     prompts.Error(failed + QLatin1Char('\n') + error);
@@ -271,25 +291,25 @@ bool DeleteOrder(Db::Database& db, int orderId) {
 }
 
 QString SOItemsSql(bool billMode, bool onlyNew, bool allPrinters, bool byCategory, int notifPrinterId) {
-    QString sql = On(
-        "select Item.itemid, Item.name, Item.code, Item.vatid, Item.applytax, Item.applytax2, Item.applytax3, "
-        "Item.applytax4, Item.applytax5, Item.applytax6, Item.nontaxable, Item.altname, Item.serialized, Item.note, "
-        "Item.cfield1, Item.cfield2, Item.cfield3, Item.cfield4, Item.cfield5, Item.cfield6, Item.cfield7, "
-        "Item.cfield8, Item.cfield9, Item.recipe, Item.itemcatid, Item.modcatid, "
-        "MenuItem.serialn, MenuItem.price, MenuItem.qty, MenuItem.menuitemid, MenuItem.refundreason, "
-        "MenuItem.notes, MenuItem.addtime, "
-        "SOrder.subtotal, SOrder.tax, SOrder.tips, SOrder.clienttypeno, SOrder.total, SOrder.tax_perc, "
-        "SOrder.tips_perc, SOrder.orderid, SOrder.discount, SOrder.disc_perc, SOrder.tax2, SOrder.tax_perc2, "
-        "SOrder.partscount, ItemCat.name as catname, Item.largeicon, OrderTag.name as ordertagname "
-        "FROM ((MenuItem INNER JOIN Item ON MenuItem.itemid = Item.itemid) "
-        "INNER JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid) "
-        "INNER JOIN SOrder ON MenuItem.orderid = SOrder.orderid");
+    QString sql =
+        On("select Item.itemid, Item.name, Item.code, Item.vatid, Item.applytax, Item.applytax2, Item.applytax3, "
+           "Item.applytax4, Item.applytax5, Item.applytax6, Item.nontaxable, Item.altname, Item.serialized, Item.note, "
+           "Item.cfield1, Item.cfield2, Item.cfield3, Item.cfield4, Item.cfield5, Item.cfield6, Item.cfield7, "
+           "Item.cfield8, Item.cfield9, Item.recipe, Item.itemcatid, Item.modcatid, "
+           "MenuItem.serialn, MenuItem.price, MenuItem.qty, MenuItem.menuitemid, MenuItem.refundreason, "
+           "MenuItem.notes, MenuItem.addtime, "
+           "SOrder.subtotal, SOrder.tax, SOrder.tips, SOrder.clienttypeno, SOrder.total, SOrder.tax_perc, "
+           "SOrder.tips_perc, SOrder.orderid, SOrder.discount, SOrder.disc_perc, SOrder.tax2, SOrder.tax_perc2, "
+           "SOrder.partscount, ItemCat.name as catname, Item.largeicon, OrderTag.name as ordertagname "
+           "FROM ((MenuItem INNER JOIN Item ON MenuItem.itemid = Item.itemid) "
+           "INNER JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid) "
+           "INNER JOIN SOrder ON MenuItem.orderid = SOrder.orderid");
     if (!billMode && !allPrinters)
         sql += On(" INNER JOIN NPrinter ON NPrinter.nprinterid = ItemCat.nprinterid");
     sql += On(" LEFT JOIN OrderTag on SOrder.ordertagid=OrderTag.ordertagid ");
     sql += On(" WHERE (SOrder.orderid=:orderid)");
     if (!billMode) {
-        if (!allPrinters)   // the printer's id is the program's own integer
+        if (!allPrinters) // the printer's id is the program's own integer
             sql += On(" and (NPrinter.nprinterid = ") + QString::number(notifPrinterId) + On(")");
         if (onlyNew)
             sql += On(" and (MenuItem.status = 0)");

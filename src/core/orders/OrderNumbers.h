@@ -8,7 +8,9 @@
 
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace DBLogic {
 

@@ -42,12 +42,11 @@ Db::Statement& psPrepared(Db::Database& db, const QString& sql) {
         QMutexLocker lock(&g_psMutex);
         (*g_psCache)[db.connectionName()].statements.insert(sql, statement);
     }
-    return *statement;   // the connection's own entry keeps it alive while it is used on this thread
+    return *statement; // the connection's own entry keeps it alive while it is used on this thread
 }
 
 // Runs the statement and hands its query to read, closing the cursor afterwards on every path.
-template <typename Read>
-auto psRun(Db::Database& db, const QString& sql, const Db::Params& params, Read read) {
+template <typename Read> auto psRun(Db::Database& db, const QString& sql, const Db::Params& params, Read read) {
     Db::Statement& st = psPrepared(db, sql);
     struct Finish {
         QSqlQuery& q;
@@ -89,7 +88,8 @@ QVariantList column(Db::Database& db, const QString& sql, const Db::Params& para
 }
 
 QVariant insertReturning(Db::Database& db, const QString& sql, const Db::Params& params, const QString& keyColumn) {
-    const QVariant key = psRun(db, sql, params, [&](QSqlQuery& q) { return q.next() ? q.value(keyColumn) : QVariant(); });
+    const QVariant key =
+        psRun(db, sql, params, [&](QSqlQuery& q) { return q.next() ? q.value(keyColumn) : QVariant(); });
     if (!key.isValid())
         throw Db::SqlError(QStringLiteral("The insert returned no key."), sql);
     return key;

@@ -43,7 +43,8 @@ namespace pd = polemessage_detail;
 
 PoleEventRows LoadPoleEvent(Db::Database& db, const QString& code) {
     PoleEventRows rows;
-    QSqlQuery ev = Db::Sql::select(db, QStringLiteral("select poleeventid, useevent from PoleEvent where code = ?"), {code});
+    QSqlQuery ev =
+        Db::Sql::select(db, QStringLiteral("select poleeventid, useevent from PoleEvent where code = ?"), {code});
     if (!ev.next())
         return rows;
     rows.Found = true;
@@ -86,7 +87,8 @@ QString PoleDefaultText(const QString& event, const Services::PoleTags& tags) {
     if (event == QLatin1String("OnClosePaymentWindow"))
         return FormatMoney(s.OrderTotal) + blank + FormatMoney(s.PaidTotal) + blank + FormatMoney(s.ChangeTotal);
     if (event == QLatin1String("OnAddItemToOrder"))
-        return pd::TagValue(tags, QStringLiteral("<itemprice>")) + blank + pd::TagValue(tags, QStringLiteral("<itemname>"));
+        return pd::TagValue(tags, QStringLiteral("<itemprice>")) + blank +
+               pd::TagValue(tags, QStringLiteral("<itemname>"));
     return QString();
 }
 

@@ -27,14 +27,14 @@ namespace POSUtils {
 
 struct PoleMsgRow {
     QString Text;
-    QVariant CursorRow;      // null: at the cursor
+    QVariant CursorRow; // null: at the cursor
     QVariant CursorColumn;
     bool Blink = false;
 };
 
 struct PoleEventRows {
-    bool Found = false;      // a PoleEvent row of that code exists
-    bool Used = false;       // its useevent is "1"
+    bool Found = false; // a PoleEvent row of that code exists
+    bool Used = false; // its useevent is "1"
     QList<PoleMsgRow> Messages;
 };
 
@@ -54,8 +54,8 @@ struct PoleOutput {
     bool UsePole = false;
     bool OnFlagged = false;
     QString ConMethod, DeviceName, Port, CommandGroup;
-    Services::IPOSLineDisplay* Display = nullptr;   // needed with UsePole
-    Services::IOrderScreen* Screen = nullptr;       // needed with OnFlagged
+    Services::IPOSLineDisplay* Display = nullptr; // needed with UsePole
+    Services::IOrderScreen* Screen = nullptr; // needed with OnFlagged
 };
 
 // Shows the loaded event (steps after the look-up); nothing when it is not found or not used.
@@ -64,7 +64,7 @@ void ShowPoleEvent(const QString& event, const PoleEventRows& rows, const Servic
 
 // The line display the events use (the device holder's, made on first use); nullptr: none.
 using LineDisplaySource = std::function<Services::IPOSLineDisplay*()>;
-LineDisplaySource SetLineDisplaySource(LineDisplaySource source);   // returns the previous one
+LineDisplaySource SetLineDisplaySource(LineDisplaySource source); // returns the previous one
 
 // The program's customer display: settings from Settings(), rows from the data module's
 // connection, the order screen of Services::OrderScreen().

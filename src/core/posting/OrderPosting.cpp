@@ -38,9 +38,7 @@ struct PostingRun {
 
 bool postingInventoryOn() { return Preferences::Prefs()->UseInventoryModule; }
 
-bool isReturnType(int type) {
-    return type == PostingType::ReturnedByClient || type == PostingType::ModifierReturned;
-}
+bool isReturnType(int type) { return type == PostingType::ReturnedByClient || type == PostingType::ModifierReturned; }
 
 void reportCycles(const PostingRun& run) {
     if (run.cycleItems.isEmpty())
@@ -63,8 +61,8 @@ struct ItemFlags {
 
 ItemFlags itemFlags(Db::Database& db, int itemId) {
     ItemFlags f;
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select isstockitem, returntostock from item where itemid=?"),
-                                  {itemId});
+    QSqlQuery q =
+        Db::Sql::select(db, QStringLiteral("select isstockitem, returntostock from item where itemid=?"), {itemId});
     if (q.next()) {
         f.found = true;
         f.stockItem = DM::GetFlag(q.value(0));
@@ -82,9 +80,10 @@ struct Component {
 
 std::vector<Component> componentsOf(Db::Database& db, int itemId) {
     std::vector<Component> list;
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select ic.compitemid, ic.qty, i.isstockitem, i.returntostock "
-                                                     "from itemcomp ic inner join item i on i.itemid=ic.compitemid "
-                                                     "where ic.itemid=? order by ic.itemcompid+0"),
+    QSqlQuery q = Db::Sql::select(db,
+                                  QStringLiteral("select ic.compitemid, ic.qty, i.isstockitem, i.returntostock "
+                                                 "from itemcomp ic inner join item i on i.itemid=ic.compitemid "
+                                                 "where ic.itemid=? order by ic.itemcompid+0"),
                                   {itemId});
     while (q.next())
         list.push_back({q.value(0).toInt(), q.value(1).toDouble(), DM::GetFlag(q.value(2)), DM::GetFlag(q.value(3))});
@@ -148,14 +147,19 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
     };
     std::vector<Line> lines;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mi.menuitemid, mi.itemid, mi.qty, mi.price, mi.serialn, "
-                                                         "mi.expdate, i.itemid, i.isstockitem, i.returntostock "
-                                                         "from menuitem mi left join item i on i.itemid=mi.itemid "
-                                                         "where mi.orderid=? order by mi.menuitemid+0"),
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select mi.menuitemid, mi.itemid, mi.qty, mi.price, mi.serialn, "
+                                                     "mi.expdate, i.itemid, i.isstockitem, i.returntostock "
+                                                     "from menuitem mi left join item i on i.itemid=mi.itemid "
+                                                     "where mi.orderid=? order by mi.menuitemid+0"),
                                       {orderId});
         while (q.next())
-            lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(),
-                             Db::DecimalValue(q.value(3)), q.value(4).toString(), q.value(5).toDateTime(),
+            lines.push_back({q.value(0).toInt(),
+                             q.value(1).toInt(),
+                             q.value(2).toDouble(),
+                             Db::DecimalValue(q.value(3)),
+                             q.value(4).toString(),
+                             q.value(5).toDateTime(),
                              {!q.value(6).isNull(), DM::GetFlag(q.value(7)), DM::GetFlag(q.value(8))}});
     }
     struct ModLine {
@@ -168,18 +172,23 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
     };
     QMap<int, std::vector<ModLine>> modsByLine;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid, mm.qty, m.itemid, m.qty, "
-                                                         "i.itemid, i.isstockitem, i.returntostock "
-                                                         "from menumod mm "
-                                                         "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
-                                                         "inner join modifier m on m.modifierid=mm.modifierid "
-                                                         "left join item i on i.itemid=m.itemid "
-                                                         "where mi.orderid=? and m.itemid is not null "
-                                                         "order by mm.menumodid+0"),
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select mm.menumodid, mm.menuitemid, mm.qty, m.itemid, m.qty, "
+                                                     "i.itemid, i.isstockitem, i.returntostock "
+                                                     "from menumod mm "
+                                                     "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
+                                                     "inner join modifier m on m.modifierid=mm.modifierid "
+                                                     "left join item i on i.itemid=m.itemid "
+                                                     "where mi.orderid=? and m.itemid is not null "
+                                                     "order by mm.menumodid+0"),
                                       {orderId});
         while (q.next())
             modsByLine[q.value(1).toInt()].push_back(
-                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toInt(), q.value(4).toDouble(),
+                {q.value(0).toInt(),
+                 q.value(1).toInt(),
+                 q.value(2).toDouble(),
+                 q.value(3).toInt(),
+                 q.value(4).toDouble(),
                  {!q.value(5).isNull(), DM::GetFlag(q.value(6)), DM::GetFlag(q.value(7))}});
     }
 
@@ -191,7 +200,8 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
             ItemPath path;
             const double cost =
                 postItem(db, engine, mod.itemId, mod.id, modType, qty, QString(), QDateTime(), path, run, &mod.item);
-            Db::Sql::exec(db, QStringLiteral("update menumod set cost=? where menumodid=?"), {mod.modQty * cost, mod.id});
+            Db::Sql::exec(db, QStringLiteral("update menumod set cost=? where menumodid=?"),
+                          {mod.modQty * cost, mod.id});
         }
         const int lineType = refund ? PostingType::ReturnedByClient : PostingType::Sold;
         ItemPath path;
@@ -226,17 +236,23 @@ void reverseMovementsOf(Db::Database& db, IStockEngine& engine, int documentLine
     };
     const QString types = modifierLine ? QStringLiteral("2,5,9,12") : QStringLiteral("1,4,8,11");
     std::vector<Move> sales;
-    QMap<QString, int> reversed;   // "item/kind/location" -> reversals not yet matched
+    QMap<QString, int> reversed; // "item/kind/location" -> reversals not yet matched
     auto key = [](int item, int saleType, int loc) {
         return QStringLiteral("%1/%2/%3").arg(item).arg(saleType).arg(loc);
     };
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select itemid, changetypeid, qty, cost, serialn, expdate, stocklocid "
-                                                     "from invchange where orderitemid=? and changetypeid in (") +
-                                          types + QStringLiteral(") order by invchangeid+0"),
+    QSqlQuery q = Db::Sql::select(db,
+                                  QStringLiteral("select itemid, changetypeid, qty, cost, serialn, expdate, stocklocid "
+                                                 "from invchange where orderitemid=? and changetypeid in (") +
+                                      types + QStringLiteral(") order by invchangeid+0"),
                                   {documentLineId});
     while (q.next()) {
-        const Move m{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), Db::DecimalValue(q.value(3)),
-                     q.value(4).toString(), q.value(5).toDateTime(), q.value(6).isNull() ? 1 : q.value(6).toInt()};
+        const Move m{q.value(0).toInt(),
+                     q.value(1).toInt(),
+                     q.value(2).toDouble(),
+                     Db::DecimalValue(q.value(3)),
+                     q.value(4).toString(),
+                     q.value(5).toDateTime(),
+                     q.value(6).isNull() ? 1 : q.value(6).toInt()};
         if (reverseTypeOf(m.type) >= 0) {
             sales.push_back(m);
         } else {
@@ -261,28 +277,30 @@ void reverseMovementsOf(Db::Database& db, IStockEngine& engine, int documentLine
         const int type = reverseTypeOf(m.type);
         POSUtils::StockLocationScope atOrigin(m.stockLocId);
         if (modifierLine)
-            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId, m.cost,
-                                QString(), QDateTime());
+            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId,
+                                m.cost, QString(), QDateTime());
         else
-            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId, m.cost,
-                                m.serialNo, m.expiryDate);
+            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId,
+                                m.cost, m.serialNo, m.expiryDate);
     }
 }
 
 void reverseOrder(Db::Database& db, int orderId, IStockEngine& engine) {
     std::vector<int> lines;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select menuitemid from menuitem where orderid=? "
-                                                         "order by menuitemid+0"),
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select menuitemid from menuitem where orderid=? "
+                                                     "order by menuitemid+0"),
                                       {orderId});
         while (q.next())
             lines.push_back(q.value(0).toInt());
     }
     QMap<int, std::vector<int>> modsByLine;
     {
-        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select mm.menumodid, mm.menuitemid from menumod mm "
-                                                         "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
-                                                         "where mi.orderid=? order by mm.menumodid+0"),
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select mm.menumodid, mm.menuitemid from menumod mm "
+                                                     "inner join menuitem mi on mi.menuitemid=mm.menuitemid "
+                                                     "where mi.orderid=? order by mm.menumodid+0"),
                                       {orderId});
         while (q.next())
             modsByLine[q.value(1).toInt()].push_back(q.value(0).toInt());
@@ -304,8 +322,8 @@ double itemCost(Db::Database& db, int itemId, double qty, ItemPath& path) {
     if (item.stockItem) {
         // The kept balance (core/stock/StockBalance): at the current location, or over all of them.
         const int location = POSUtils::StockLocationId();
-        const Stock::OnHand h = location == 0 ? Stock::ReadOnHandAllLocations(db, itemId)
-                                              : Stock::ReadOnHand(db, itemId, location);
+        const Stock::OnHand h =
+            location == 0 ? Stock::ReadOnHandAllLocations(db, itemId) : Stock::ReadOnHand(db, itemId, location);
         if (h.qty != 0)
             cost = qty * (h.value / h.qty);
         return cost;
@@ -383,9 +401,9 @@ void MarkStockDue(Db::Database& db, int orderId, int stockLocId) {
     // A close after a reopen finds the earlier close's marker when that one was never posted. Prepared
     // once per connection, as the close's other statements are.
     OrderSql::exec(db,
-                  QStringLiteral("update or insert into stockdue (orderid, stocklocid, duesince, failure, shown) "
-                                 "values (?, ?, ?, null, 0) matching (orderid)"),
-                  {orderId, stockLocId, QDateTime::currentDateTime()});
+                   QStringLiteral("update or insert into stockdue (orderid, stocklocid, duesince, failure, shown) "
+                                  "values (?, ?, ?, null, 0) matching (orderid)"),
+                   {orderId, stockLocId, QDateTime::currentDateTime()});
 }
 
 namespace {
@@ -412,8 +430,8 @@ bool PostDueOnce(Db::Database& db, int orderId, IStockEngine& engine) {
         // order waits here and then finds it gone (or taken again when this posting rolled back).
         QVariant stockLocId;
         try {
-            const QVariantList taken =
-                OrderSql::row(db, dueText("delete from stockdue where orderid=? returning orderid, stocklocid"), {orderId});
+            const QVariantList taken = OrderSql::row(
+                db, dueText("delete from stockdue where orderid=? returning orderid, stocklocid"), {orderId});
             if (taken.size() < 2 || taken[0].isNull())
                 return false;
             stockLocId = taken[1];
@@ -469,7 +487,7 @@ DueStockRun PostDueStock(Db::Database& db, IStockEngine& engine) {
     struct Due {
         int orderId;
         int orderNo;
-        int status;   // -1: the order is gone
+        int status; // -1: the order is gone
     };
     std::vector<Due> due;
     try {
@@ -487,13 +505,14 @@ DueStockRun PostDueStock(Db::Database& db, IStockEngine& engine) {
         try {
             if (d.status < 0) {
                 // Deleted after its close: there is nothing left to post.
-                Db::Sql::exec(db, dueText("delete from stockdue where orderid=? and not exists "
-                                          "(select 1 from sorder where orderid=?)"),
+                Db::Sql::exec(db,
+                              dueText("delete from stockdue where orderid=? and not exists "
+                                      "(select 1 from sorder where orderid=?)"),
                               {d.orderId, d.orderId});
                 continue;
             }
             if (d.status == 0)
-                continue;   // reopened: its next close posts it
+                continue; // reopened: its next close posts it
             if (PostDueOrderInventory(db, d.orderId, engine))
                 ++result.posted;
         } catch (const Db::SqlError& e) {
@@ -512,21 +531,24 @@ void RecordDueStockFailure(Db::Database& db, int orderId, int orderNo, const QSt
         dueText("Stock of closed order # %1 (id %2) was not posted: %3").arg(orderNo).arg(orderId).arg(error);
     qCWarning(lcDueStock).noquote() << line;
     try {
-        Db::Sql::exec(db, dueText("update stockdue set failure=?, shown=0 where orderid=?"), {error.left(1000), orderId});
+        Db::Sql::exec(db, dueText("update stockdue set failure=?, shown=0 where orderid=?"),
+                      {error.left(1000), orderId});
     } catch (const Db::SqlError& e) {
         qCWarning(lcDueStock).noquote() << dueText("The failure could not be stored with the order: ") + e.message();
     }
     try {
         // Without a worker logged on (the command-line tool) the row goes under the first worker.
-        Db::Sql::exec(db,
-                      dueText("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
-                              "select cast(? as integer), cast(? as timestamp), cast(? as varchar(255)), "
-                              "coalesce((select workerid from worker where workerid=?), (select min(workerid) from worker)), "
-                              "cast(? as integer) from rdb$database"),
-                      {int(WorkerLog::kClosedOrder), QDateTime::currentDateTime(), line.left(WorkerLog::kMaxMessageLength),
-                       POSUtils::CurrentWorkerId(), POSUtils::WorkstationId()});
+        Db::Sql::exec(
+            db,
+            dueText("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
+                    "select cast(? as integer), cast(? as timestamp), cast(? as varchar(255)), "
+                    "coalesce((select workerid from worker where workerid=?), (select min(workerid) from worker)), "
+                    "cast(? as integer) from rdb$database"),
+            {int(WorkerLog::kClosedOrder), QDateTime::currentDateTime(), line.left(WorkerLog::kMaxMessageLength),
+             POSUtils::CurrentWorkerId(), POSUtils::WorkstationId()});
     } catch (const Db::SqlError& e) {
-        qCWarning(lcDueStock).noquote() << dueText("The failure could not be written to the worker log: ") + e.message();
+        qCWarning(lcDueStock).noquote() << dueText("The failure could not be written to the worker log: ") +
+                                               e.message();
     }
 }
 

@@ -12,8 +12,12 @@
 #include <QList>
 #include <QString>
 
-namespace Db { class Database; }
-namespace Services { class IStockEngine; }
+namespace Db {
+class Database;
+}
+namespace Services {
+class IStockEngine;
+}
 
 namespace DBLogic {
 
@@ -62,7 +66,7 @@ struct DueStockFailure {
 struct DueStockRun {
     int posted = 0;
     QList<DueStockFailure> failed;
-    bool engineMissing = false;   // nothing was tried
+    bool engineMissing = false; // nothing was tried
 };
 
 // Posts every closed order whose stock is due, oldest first, one transaction each (an order reopened
@@ -96,8 +100,8 @@ bool ReverseOrderInventory(Db::Database& db, int orderId, Services::IStockEngine
 // components. unitCost gets the unit cost of the item (for a recipe: its components' unit costs weighted
 // by their quantities). A recipe that reaches itself again posts nothing further and costs 0 there.
 // Always true.
-bool PostItemStock(Db::Database& db, Services::IStockEngine& engine, int itemId, int lineId, int changeType,
-                   double qty, double& unitCost, const QString& serialNo = {}, const QDateTime& expiryDate = {});
+bool PostItemStock(Db::Database& db, Services::IStockEngine& engine, int itemId, int lineId, int changeType, double qty,
+                   double& unitCost, const QString& serialNo = {}, const QDateTime& expiryDate = {});
 
 // The cost of qty units of an item from stock at the current stock location (location 0: all
 // locations); a recipe sums its components. 0 without stock. Always true.

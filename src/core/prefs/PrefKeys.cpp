@@ -29,9 +29,7 @@ PrefKey real(const char* name, double TPrefs::*m, double def) {
 PrefKey text(const char* name, QString TPrefs::*m, const char* def) {
     return {QString::fromLatin1(name), PrefKind::Text, QString::fromLatin1(def), m};
 }
-PrefKey font(const char* name, QString TPrefs::*m) {
-    return {QString::fromLatin1(name), PrefKind::Font, QString(), m};
-}
+PrefKey font(const char* name, QString TPrefs::*m) { return {QString::fromLatin1(name), PrefKind::Font, QString(), m}; }
 PrefKey tiers(const char* name, TTurnoverDiscount TPrefs::*m) {
     return {QString::fromLatin1(name), PrefKind::Tiers, QString(), m};
 }
@@ -329,9 +327,7 @@ const QString& timeFormat() {
     return f;
 }
 
-QString timeToText(QTime t) {
-    return t.toString(t.second() != 0 ? QStringLiteral("HH:mm:ss") : timeFormat());
-}
+QString timeToText(QTime t) { return t.toString(t.second() != 0 ? QStringLiteral("HH:mm:ss") : timeFormat()); }
 
 QTime textToTime(const QString& text) {
     const QString s = text.trimmed();
@@ -368,48 +364,43 @@ const PrefKey* FindKey(const QString& name) {
 }
 
 QVariant Value(const TPrefs& prefs, const PrefKey& key) {
-    return std::visit(Overloaded{
-        [&](TTurnoverDiscount TPrefs::*m) -> QVariant { return (prefs.*m).SaveToText(); },
-        [&](auto TPrefs::*m) -> QVariant { return QVariant::fromValue(prefs.*m); },
-        [&](auto TFTPServer::*m) -> QVariant { return QVariant::fromValue(prefs.FTPServer(key.server).*m); },
-    }, key.member);
+    return std::visit(
+        Overloaded{
+            [&](TTurnoverDiscount TPrefs::*m) -> QVariant { return (prefs.*m).SaveToText(); },
+            [&](auto TPrefs::*m) -> QVariant { return QVariant::fromValue(prefs.*m); },
+            [&](auto TFTPServer::*m) -> QVariant { return QVariant::fromValue(prefs.FTPServer(key.server).*m); },
+        },
+        key.member);
 }
 
 void SetValue(TPrefs& prefs, const PrefKey& key, const QVariant& value) {
     std::visit(Overloaded{
-        [&](TTurnoverDiscount TPrefs::*m) {
-            TTurnoverDiscount& tiers = prefs.*m;
-            tiers.Clear();
-            tiers.LoadFromText(value.toString());
-        },
-        [&](auto TPrefs::*m) {
-            using T = std::remove_reference_t<decltype(prefs.*m)>;
-            prefs.*m = value.value<T>();
-        },
-        [&](auto TFTPServer::*m) {
-            TFTPServer& server = prefs.FTPServer(key.server);
-            using T = std::remove_reference_t<decltype(server.*m)>;
-            server.*m = value.value<T>();
-        },
-    }, key.member);
+                   [&](TTurnoverDiscount TPrefs::*m) {
+                       TTurnoverDiscount& tiers = prefs.*m;
+                       tiers.Clear();
+                       tiers.LoadFromText(value.toString());
+                   },
+                   [&](auto TPrefs::*m) {
+                       using T = std::remove_reference_t<decltype(prefs.*m)>;
+                       prefs.*m = value.value<T>();
+                   },
+                   [&](auto TFTPServer::*m) {
+                       TFTPServer& server = prefs.FTPServer(key.server);
+                       using T = std::remove_reference_t<decltype(server.*m)>;
+                       server.*m = value.value<T>();
+                   },
+               },
+               key.member);
 }
 
 void ReadKey(TPrefs& prefs, const PrefKey& key, const TVelmorMemIniFile& ini) {
     const QString& s = MainSection;
     switch (key.kind) {
-    case PrefKind::Bool:
-        SetValue(prefs, key, ini.ReadBool(s, key.name, key.defaultValue.toBool()));
-        break;
+    case PrefKind::Bool: SetValue(prefs, key, ini.ReadBool(s, key.name, key.defaultValue.toBool())); break;
     case PrefKind::Integer:
-    case PrefKind::Colour:
-        SetValue(prefs, key, ini.ReadInteger(s, key.name, key.defaultValue.toInt()));
-        break;
-    case PrefKind::Real:
-        SetValue(prefs, key, ini.ReadFloat(s, key.name, key.defaultValue.toDouble()));
-        break;
-    case PrefKind::Text:
-        SetValue(prefs, key, ini.ReadString(s, key.name, key.defaultValue.toString()));
-        break;
+    case PrefKind::Colour: SetValue(prefs, key, ini.ReadInteger(s, key.name, key.defaultValue.toInt())); break;
+    case PrefKind::Real: SetValue(prefs, key, ini.ReadFloat(s, key.name, key.defaultValue.toDouble())); break;
+    case PrefKind::Text: SetValue(prefs, key, ini.ReadString(s, key.name, key.defaultValue.toString())); break;
     case PrefKind::Font:
         // Missing and empty alike leave the font absent.
         SetValue(prefs, key, ini.ReadString(s, key.name, QString()));
@@ -429,28 +420,18 @@ void WriteKey(const TPrefs& prefs, const PrefKey& key, TVelmorMemIniFile& ini) {
     const QString& s = MainSection;
     const QVariant v = Value(prefs, key);
     switch (key.kind) {
-    case PrefKind::Bool:
-        ini.WriteBool(s, key.name, v.toBool());
-        break;
+    case PrefKind::Bool: ini.WriteBool(s, key.name, v.toBool()); break;
     case PrefKind::Integer:
-    case PrefKind::Colour:
-        ini.WriteInteger(s, key.name, v.toInt());
-        break;
-    case PrefKind::Real:
-        ini.WriteFloat(s, key.name, v.toDouble());
-        break;
+    case PrefKind::Colour: ini.WriteInteger(s, key.name, v.toInt()); break;
+    case PrefKind::Real: ini.WriteFloat(s, key.name, v.toDouble()); break;
     case PrefKind::Text:
-    case PrefKind::Tiers:
-        ini.WriteString(s, key.name, v.toString());
-        break;
+    case PrefKind::Tiers: ini.WriteString(s, key.name, v.toString()); break;
     case PrefKind::Font:
         // An absent font leaves whatever the file holds for it.
         if (!v.toString().isEmpty())
             ini.WriteString(s, key.name, v.toString());
         break;
-    case PrefKind::Time:
-        ini.WriteString(s, key.name, timeToText(v.toTime()));
-        break;
+    case PrefKind::Time: ini.WriteString(s, key.name, timeToText(v.toTime())); break;
     }
 }
 

@@ -15,27 +15,27 @@ namespace Preferences {
 inline const QString MainSection = QStringLiteral("Main");
 
 enum class PrefKind {
-    Bool,       // stored "1"/"0"; any non-zero integer reads as true
+    Bool, // stored "1"/"0"; any non-zero integer reads as true
     Integer,
-    Colour,     // stored colour value as a decimal integer
-    Real,       // "." as decimal separator whatever the locale
+    Colour, // stored colour value as a decimal integer
+    Real, // "." as decimal separator whatever the locale
     Text,
-    Font,       // font text; empty = absent, and an absent font is not written
-    Tiers,      // the turnover tiers in their text form "threshold;discount;..."
-    Time,       // time of day, stored "HH:mm"
+    Font, // font text; empty = absent, and an absent font is not written
+    Tiers, // the turnover tiers in their text form "threshold;discount;..."
+    Time, // time of day, stored "HH:mm"
 };
 
-using PrefMember = std::variant<bool TPrefs::*, int TPrefs::*, double TPrefs::*, QString TPrefs::*,
-                                TTurnoverDiscount TPrefs::*, QTime TPrefs::*,
-                                bool TFTPServer::*, int TFTPServer::*, QString TFTPServer::*>;
+using PrefMember =
+    std::variant<bool TPrefs::*, int TPrefs::*, double TPrefs::*, QString TPrefs::*, TTurnoverDiscount TPrefs::*,
+                 QTime TPrefs::*, bool TFTPServer::*, int TFTPServer::*, QString TFTPServer::*>;
 
 struct PrefKey {
-    QString name;           // key in section "Main"; an upload server's keys carry its KeyPrefix
+    QString name; // key in section "Main"; an upload server's keys carry its KeyPrefix
     PrefKind kind;
-    QVariant defaultValue;  // bool, int, double, QString or QTime; QString() for fonts and tiers
-    PrefMember member;      // a TPrefs field, or a TFTPServer field of FTPServer(server)
-    int server = -1;        // 0 or 1 for an upload server's key, else -1
-    bool runOnly = false;   // one of the six hotel values of the run
+    QVariant defaultValue; // bool, int, double, QString or QTime; QString() for fonts and tiers
+    PrefMember member; // a TPrefs field, or a TFTPServer field of FTPServer(server)
+    int server = -1; // 0 or 1 for an upload server's key, else -1
+    bool runOnly = false; // one of the six hotel values of the run
 };
 
 // Every key in load and save order: the five colours, the ten fonts, then the feature groups, with

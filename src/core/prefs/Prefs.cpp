@@ -30,9 +30,7 @@ const TFTPServer& TPrefs::FTPServer(int index) const {
     return m_servers[size_t(index)];
 }
 
-TFTPServer& TPrefs::FTPServer(int index) {
-    return const_cast<TFTPServer&>(std::as_const(*this).FTPServer(index));
-}
+TFTPServer& TPrefs::FTPServer(int index) { return const_cast<TFTPServer&>(std::as_const(*this).FTPServer(index)); }
 
 namespace Preferences {
 

@@ -19,14 +19,14 @@ class TVelmorMemIniFile;
 // One upload target of the end-of-day upload.
 struct TFTPServer {
     QString Site;
-    QString Port = QStringLiteral("21");    // as typed; converted when used
+    QString Port = QStringLiteral("21"); // as typed; converted when used
     bool Passive = false;
     QString UserName;
     QString UserPassword;
     QString RemoteFolder;
-    QString FileName;                       // name template with date tags
-    QString KeyPrefix;                      // "" for the primary server, "Secondary" for the other
-    int ReportType = 0;                     // 0 "Type A", 1 "Type B", 2 "Type C"
+    QString FileName; // name template with date tags
+    QString KeyPrefix; // "" for the primary server, "Secondary" for the other
+    int ReportType = 0; // 0 "Type A", 1 "Type B", 2 "Type C"
 
     bool operator==(const TFTPServer&) const = default;
 };
@@ -311,9 +311,9 @@ public:
     QTime CheckOutTime{};
     QTime CheckInTime{};
     bool UseLockSystem{};
-    int LockSystemConnectionType{};         // 0 USB, 1 proUSB
+    int LockSystemConnectionType{}; // 0 USB, 1 proUSB
     bool SetRoomDirtyAfterCheckOut{};
-    QString Tax6VendorName{};               // vendor name of tax 6 for the accounting export
+    QString Tax6VendorName{}; // vendor name of tax 6 for the accounting export
 
 private:
     std::array<TFTPServer, 2> m_servers;
@@ -339,11 +339,13 @@ void SavePrefs(TVelmorMemIniFile& ini);
 // Publishes a record for a scope (tests) and puts the previous one back at its end.
 class ScopedPrefs {
 public:
-    explicit ScopedPrefs(std::shared_ptr<const TPrefs> prefs = std::make_shared<const TPrefs>())
-        : m_previous(Prefs()) { SetPrefs(std::move(prefs)); }
+    explicit ScopedPrefs(std::shared_ptr<const TPrefs> prefs = std::make_shared<const TPrefs>()) : m_previous(Prefs()) {
+        SetPrefs(std::move(prefs));
+    }
     ~ScopedPrefs() { SetPrefs(std::move(m_previous)); }
     ScopedPrefs(const ScopedPrefs&) = delete;
     ScopedPrefs& operator=(const ScopedPrefs&) = delete;
+
 private:
     std::shared_ptr<const TPrefs> m_previous;
 };

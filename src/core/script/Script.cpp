@@ -72,9 +72,10 @@ public:
                 static const QString kPunct = QStringLiteral("(){},=;");
                 const qsizetype k = kPunct.indexOf(c);
                 if (k < 0)
-                    throw Failure{t.line, t.column, Tr(5671, QStringLiteral("unexpected %1")).arg(QStringLiteral("\"%1\"").arg(c))};
-                static const Tok kinds[] = {Tok::LParen, Tok::RParen, Tok::LBrace, Tok::RBrace,
-                                            Tok::Comma, Tok::Assign, Tok::Semicolon};
+                    throw Failure{t.line, t.column,
+                                  Tr(5671, QStringLiteral("unexpected %1")).arg(QStringLiteral("\"%1\"").arg(c))};
+                static const Tok kinds[] = {Tok::LParen, Tok::RParen, Tok::LBrace,   Tok::RBrace,
+                                            Tok::Comma,  Tok::Assign, Tok::Semicolon};
                 t.kind = kinds[k];
                 t.text = c;
                 ++m_pos;
@@ -148,7 +149,7 @@ private:
 enum BuiltIn { NotBuiltIn = -1, Puts, Trim, Len, Copy, Cat, Gr, Less, Sub, Div, Dec };
 
 BuiltIn BuiltInOf(const QString& name) {
-    static const QHash<QString, BuiltIn> kNames{{"puts", Puts}, {"trim", Trim}, {"len", Len}, {"copy", Copy},
+    static const QHash<QString, BuiltIn> kNames{{"puts", Puts}, {"trim", Trim}, {"len", Len},   {"copy", Copy},
                                                 {"cat", Cat},   {"gr", Gr},     {"less", Less}, {"sub", Sub},
                                                 {"div", Div},   {"dec", Dec}};
     return kNames.value(name, NotBuiltIn);
@@ -157,10 +158,10 @@ BuiltIn BuiltInOf(const QString& name) {
 struct Expr {
     enum Kind { Literal, Variable, Call } kind;
     int line, column;
-    BuiltIn builtIn = NotBuiltIn;               // a call of a built-in, resolved while parsing
-    int slot = -1;                              // variable: the number of its name
-    QString text;                               // literal value, variable or function name
-    std::vector<std::unique_ptr<Expr>> args;    // call arguments
+    BuiltIn builtIn = NotBuiltIn; // a call of a built-in, resolved while parsing
+    int slot = -1; // variable: the number of its name
+    QString text; // literal value, variable or function name
+    std::vector<std::unique_ptr<Expr>> args; // call arguments
 };
 
 struct Stmt;
@@ -169,11 +170,11 @@ using Block = std::vector<std::unique_ptr<Stmt>>;
 struct Stmt {
     enum Kind { Var, Set, If, While, Return, ExprStmt } kind;
     int line, column;
-    QString name;                   // Var, Set
-    int slot = -1;                  // the number of the name
-    std::unique_ptr<Expr> expr;     // value, condition, call, return value (may be null)
-    Block body;                     // If (then), While
-    Block otherwise;                // If (else)
+    QString name; // Var, Set
+    int slot = -1; // the number of the name
+    std::unique_ptr<Expr> expr; // value, condition, call, return value (may be null)
+    Block body; // If (then), While
+    Block otherwise; // If (else)
 };
 
 struct Function {
@@ -222,6 +223,7 @@ private:
             expected(Tr(5665, QStringLiteral("a name")));
         return take().text;
     }
+
 public:
     // Variables are numbered while parsing, so that running looks them up by number.
     int slotCount() const { return int(m_slots.size()); }
@@ -252,7 +254,7 @@ private:
     };
 
     std::shared_ptr<Function> function() {
-        const Token& at = take();   // fun
+        const Token& at = take(); // fun
         auto f = std::make_shared<Function>();
         f->line = at.line;
         f->column = at.column;
@@ -346,8 +348,10 @@ private:
             s->kind = Stmt::ExprStmt;
             s->expr = expression();
             if (s->expr->kind != Expr::Call)
-                throw Failure{at.line, at.column,
-                              Tr(5669, QStringLiteral("a value alone does nothing: a call, var, set, if, while or return is expected"))};
+                throw Failure{
+                    at.line, at.column,
+                    Tr(5669, QStringLiteral(
+                                 "a value alone does nothing: a call, var, set, if, while or return is expected"))};
         }
         return s;
     }
@@ -483,9 +487,7 @@ private:
             store(*slot, std::move(value), s.line, s.column);
             break;
         }
-        case Stmt::If:
-            execBlock(Truth(eval(*s.expr)) ? s.body : s.otherwise);
-            break;
+        case Stmt::If: execBlock(Truth(eval(*s.expr)) ? s.body : s.otherwise); break;
         case Stmt::While:
             while (Truth(eval(*s.expr))) {
                 execBlock(s.body);
@@ -498,17 +500,13 @@ private:
             m_returnValue = s.expr ? eval(*s.expr) : QString();
             m_returning = true;
             break;
-        case Stmt::ExprStmt:
-            eval(*s.expr);
-            break;
+        case Stmt::ExprStmt: eval(*s.expr); break;
         }
     }
 
-
     QString eval(const Expr& e) {
         switch (e.kind) {
-        case Expr::Literal:
-            return e.text;
+        case Expr::Literal: return e.text;
         case Expr::Variable: {
             const QString* v = find(e.slot);
             if (!v)
@@ -516,8 +514,7 @@ private:
                               Tr(5654, QStringLiteral("%1 is not declared (declare it with var first)")).arg(e.text)};
             return *v;
         }
-        case Expr::Call:
-            break;
+        case Expr::Call: break;
         }
         step(e.line, e.column);
         QStringList args;
@@ -541,10 +538,11 @@ private:
             throw Failure{e.line, e.column, Tr(5655, QStringLiteral("there is no function named %1")).arg(e.text)};
         const Function& f = *it.value();
         if (f.params.size() != args.size())
-            throw Failure{e.line, e.column, Tr(5656, QStringLiteral("%1 takes %2 arguments, not %3"))
-                                                .arg(f.name)
-                                                .arg(f.params.size())
-                                                .arg(args.size())};
+            throw Failure{e.line, e.column,
+                          Tr(5656, QStringLiteral("%1 takes %2 arguments, not %3"))
+                              .arg(f.name)
+                              .arg(f.params.size())
+                              .arg(args.size())};
         if (int(m_scopes.size()) > m_limits.maxDepth)
             throw Failure{e.line, e.column,
                           Tr(5660, QStringLiteral("nested deeper than %1 levels")).arg(m_limits.maxDepth)};
@@ -552,7 +550,7 @@ private:
         for (qsizetype i = 0; i < args.size(); ++i)
             store(scope[size_t(f.paramSlots[size_t(i)])], args[i], e.line, e.column);
         m_scopes.push_back(std::move(scope));
-        execBlock(f.body);   // a failure ends the whole run, so the scope need not be unwound
+        execBlock(f.body); // a failure ends the whole run, so the scope need not be unwound
         for (const auto& v : m_scopes.back())
             if (v)
                 m_held -= Bytes(*v);
@@ -569,8 +567,9 @@ private:
     void arity(const Expr& e, const QStringList& args, int min, int max) const {
         if (args.size() < min || args.size() > max) {
             const QString count = min == max ? QString::number(min) : QStringLiteral("%1-%2").arg(min).arg(max);
-            throw Failure{e.line, e.column,
-                          Tr(5656, QStringLiteral("%1 takes %2 arguments, not %3")).arg(e.text, count).arg(args.size())};
+            throw Failure{
+                e.line, e.column,
+                Tr(5656, QStringLiteral("%1 takes %2 arguments, not %3")).arg(e.text, count).arg(args.size())};
         }
     }
 
@@ -578,8 +577,8 @@ private:
         bool ok = false;
         const qint64 v = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw Failure{e.line, e.column, Tr(5657, QStringLiteral("%1 needs a whole number, not \"%2\""))
-                                                .arg(e.text, text.left(40))};
+            throw Failure{e.line, e.column,
+                          Tr(5657, QStringLiteral("%1 needs a whole number, not \"%2\"")).arg(e.text, text.left(40))};
         return v;
     }
 
@@ -599,12 +598,8 @@ private:
             hold(Bytes(a[0]), e.line, e.column);
             m_out += a[0];
             return QString();
-        case Trim:
-            arity(e, a, 1, 1);
-            return a[0].trimmed();
-        case Len:
-            arity(e, a, 1, 1);
-            return QString::number(a[0].size());
+        case Trim: arity(e, a, 1, 1); return a[0].trimmed();
+        case Len: arity(e, a, 1, 1); return QString::number(a[0].size());
         case Copy: {
             arity(e, a, 2, 3);
             qint64 start = number(e, a[1]);
@@ -660,8 +655,7 @@ private:
                 tooLarge(e);
             return QString::number(r);
         }
-        case NotBuiltIn:
-            break;
+        case NotBuiltIn: break;
         }
         return QString();
     }
@@ -672,7 +666,7 @@ private:
     int m_slots;
     std::vector<Scope> m_scopes;
     qint64 m_steps = 0;
-    qint64 m_held = 0;   // bytes of the texts held (see Bytes)
+    qint64 m_held = 0; // bytes of the texts held (see Bytes)
     bool m_returning = false;
     QString m_returnValue;
 };
@@ -692,10 +686,8 @@ Result Run(const QString& script, const Limits& limits) {
         Machine(functions, parser.slotCount(), limits, result.output).runTop(top);
         result.ok = true;
     } catch (const Failure& f) {
-        result.error = Tr(5650, QStringLiteral("Script error at line %1, column %2: %3"))
-                           .arg(f.line)
-                           .arg(f.column)
-                           .arg(f.message);
+        result.error =
+            Tr(5650, QStringLiteral("Script error at line %1, column %2: %3")).arg(f.line).arg(f.column).arg(f.message);
     } catch (const std::bad_alloc&) {
         result.error = Tr(5650, QStringLiteral("Script error at line %1, column %2: %3"))
                            .arg(0)

@@ -12,9 +12,9 @@
 namespace Script {
 
 struct Limits {
-    qint64 maxSteps = 2'000'000;            // statements and calls executed
-    int maxDepth = 200;                     // nesting of calls, and of brackets while parsing
-    qsizetype maxTextLength = 8 * 1024 * 1024;  // any one text, and the whole output
+    qint64 maxSteps = 2'000'000; // statements and calls executed
+    int maxDepth = 200; // nesting of calls, and of brackets while parsing
+    qsizetype maxTextLength = 8 * 1024 * 1024; // any one text, and the whole output
     // All texts the script holds at once (variables of every call, arguments being passed, the
     // output), in bytes of their UTF-16 form; beyond it the script stops "out of memory".
     qint64 maxHeldBytes = 64 * 1024 * 1024;
@@ -22,9 +22,8 @@ struct Limits {
 
 struct Result {
     bool ok = false;
-    QString output;     // the texts of the puts calls in order (what was written before an error, too)
-    QString error;      // empty exactly when ok
-
+    QString output; // the texts of the puts calls in order (what was written before an error, too)
+    QString error; // empty exactly when ok
 };
 
 Result Run(const QString& script, const Limits& limits = {});

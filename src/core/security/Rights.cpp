@@ -51,20 +51,25 @@ const RightInfo kRightInfos[POSUtils::kRightsCount] = {
     {40, 0, "Hide closed orders"},
 };
 
-const int kEditorOrder[] = {0,  1,  2,  9,  10, 11, 16, 12, 40, 28, 23, 27, 37, 24, 30, 3,  29, 18, 4,  5, 6,
-                            7,  39, 19, 20, 22, 21, 8,  31, 32, 33, 34, 36, 35, 13, 14, 38, 15, 25, 26, 17};
+const int kEditorOrder[] = {0, 1,  2,  9,  10, 11, 16, 12, 40, 28, 23, 27, 37, 24, 30, 3,  29, 18, 4,  5, 6,
+                            7, 39, 19, 20, 22, 21, 8,  31, 32, 33, 34, 36, 35, 13, 14, 38, 15, 25, 26, 17};
 
 bool listedIn(int right, int flavour) {
     const bool hotel = POSUtils::IsHotelFlavour(flavour);
     switch (right) {
-    case 8: case 20: case 21: case 22: case 31: case 32: case 33: case 34: case 36:
-        return hotel;
-    case 9: case 10:
-        return flavour == 0 || flavour == 1 || flavour == 3;
-    case 37:
-        return flavour == 0;
-    default:
-        return true;
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 36: return hotel;
+    case 9:
+    case 10: return flavour == 0 || flavour == 1 || flavour == 3;
+    case 37: return flavour == 0;
+    default: return true;
     }
 }
 } // namespace

@@ -20,12 +20,12 @@ bool RightInList(const QString& item, const QString& list, const QString& separa
 // The rights of a role list; an invalid or NULL value gives the defaults of the flavour.
 Rights DefaultRights(int flavour);
 Rights DecodeRights(const QVariant& list, int flavour);
-Rights DecodeRights(const QVariant& list);   // at the running flavour
+Rights DecodeRights(const QVariant& list); // at the running flavour
 
 struct RightInfo {
     int number;
-    int textId;            // 0: shown as written
-    const char* caption;   // English
+    int textId; // 0: shown as written
+    const char* caption; // English
 };
 // Every right, by number.
 const RightInfo& RightCaption(int number);

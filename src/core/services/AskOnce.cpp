@@ -67,7 +67,7 @@ bool AskOnce(Question question) {
     const bool asked = settings.*q.ask && g_asker;
     const bool answer = AskOnce(question, settings);
     if (asked)
-        POSUtils::SettingsConfirmed();   // the answer and "do not ask again" are settings
+        POSUtils::SettingsConfirmed(); // the answer and "do not ask again" are settings
     return answer;
 }
 

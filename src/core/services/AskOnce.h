@@ -15,19 +15,19 @@
 namespace Tip {
 
 enum class Question {
-    CloseOrderAfterPrint,       // after Print Bill printed the bill of an open order: close it now?
-    PrintBillAfterCloseOrder,   // after payment in full on the order screen: print the bill?
-    Feedback,                   // when the main window closes: open the feedback page?
+    CloseOrderAfterPrint, // after Print Bill printed the bill of an open order: close it now?
+    PrintBillAfterCloseOrder, // after payment in full on the order screen: print the bill?
+    Feedback, // when the main window closes: open the feedback page?
 };
 
 struct QuestionInfo {
     int textId;
-    const char* english;                       // UTF-8
-    bool dontShowPreset;                       // the box's state when the question appears
+    const char* english; // UTF-8
+    bool dontShowPreset; // the box's state when the question appears
     const char* askKey;
     bool POSUtils::ProgramSettings::*ask;
-    const char* answerKey;                     // nullptr: the answer is not remembered
-    bool POSUtils::ProgramSettings::*answer;   // nullptr likewise
+    const char* answerKey; // nullptr: the answer is not remembered
+    bool POSUtils::ProgramSettings::*answer; // nullptr likewise
 };
 
 const QuestionInfo& Info(Question question);
@@ -35,8 +35,8 @@ const QuestionInfo& Info(Question question);
 QString QuestionText(Question question);
 
 struct Reply {
-    bool yes = false;        // Yes was pressed; No and closing the window give false
-    bool dontShow = false;   // the box's state when the window closed
+    bool yes = false; // Yes was pressed; No and closing the window give false
+    bool dontShow = false; // the box's state when the window closed
 };
 
 class IAsker {

@@ -46,14 +46,14 @@ struct FiscalSetup {
 
 // The invoice fields the e-invoice fiscal driver needs before a receipt begins.
 struct FiscalInvoiceData {
-    bool Normal = true;        // from the bill (false: from the invoice printing)
+    bool Normal = true; // from the bill (false: from the invoice printing)
     bool Refund = false;
     bool TaxFree = false;
-    QString ReferentNo;        // the order's refno (normal) or invno
+    QString ReferentNo; // the order's refno (normal) or invno
     int OrderId = 0;
     QString BuyerVatId;
-    QString Cashier;           // the logged-on worker's last name
-    QString OrderNo;           // formatted with OrderNoFormat
+    QString Cashier; // the logged-on worker's last name
+    QString OrderNo; // formatted with OrderNoFormat
     bool operator==(const FiscalInvoiceData&) const = default;
 };
 
@@ -78,7 +78,9 @@ public:
     // One payment line for the fiscal driver (its Payment operation); the e-invoice driver also takes
     // the pay option's media type first. Without a fiscal driver nothing happens.
     virtual void FiscalPayment(const QString& name, double amount, int mediaType) {
-        (void)name; (void)amount; (void)mediaType;
+        (void)name;
+        (void)amount;
+        (void)mediaType;
     }
     // Hands the invoice fields to the fiscal driver (only the e-invoice driver keeps them).
     virtual void SetFiscalInvoiceData(const FiscalInvoiceData& data) { (void)data; }
@@ -151,15 +153,24 @@ public:
     // Connection method ("opos", ...), logical device name, serial port and command set.
     virtual void Configure(const QString& method, const QString& deviceName, const QString& port,
                            const QString& commandGroup) {
-        (void)method; (void)deviceName; (void)port; (void)commandGroup;
+        (void)method;
+        (void)deviceName;
+        (void)port;
+        (void)commandGroup;
     }
     virtual bool Open() { return false; }
     virtual bool Claim() { return false; }
     virtual void ClearText() {}
     // At the cursor.
-    virtual void DisplayText(const QString& text, bool blink) { (void)text; (void)blink; }
+    virtual void DisplayText(const QString& text, bool blink) {
+        (void)text;
+        (void)blink;
+    }
     virtual void DisplayTextAt(int row, int column, const QString& text, bool blink) {
-        (void)row; (void)column; (void)text; (void)blink;
+        (void)row;
+        (void)column;
+        (void)text;
+        (void)blink;
     }
     virtual void Release() {}
 };
@@ -180,6 +191,7 @@ public:
     IPOSPrinter* Printer() const { return m_printer; }
     void LoadSettings(const TVelmorMemIniFile&) override {}
     void SaveSettings(TVelmorMemIniFile&) const override {}
+
 private:
     IPOSPrinter* m_printer = nullptr;
 };
@@ -195,6 +207,7 @@ public:
     bool IsEnabled() const override { return m_enabled; }
     void SetOnScan(ScanHandler handler) override { m_handler = std::move(handler); }
     ScanHandler OnScan() const override { return m_handler; }
+
 protected:
     QString m_name;
     bool m_enabled = false;
@@ -213,6 +226,7 @@ public:
     void SetOnError(ErrorHandler handler) override { m_error = std::move(handler); }
     DataHandler OnData() const override { return m_data; }
     ErrorHandler OnError() const override { return m_error; }
+
 protected:
     QString m_name;
     bool m_enabled = false;
@@ -224,7 +238,10 @@ class NullPOSCallerID : public IPOSCallerID {
 public:
     bool available() const override { return false; }
     void Configure(const QString& port, int speed, bool modem, const QString& initCommand) override {
-        Port = port; Speed = speed; Modem = modem; InitCommand = initCommand;
+        Port = port;
+        Speed = speed;
+        Modem = modem;
+        InitCommand = initCommand;
     }
     void SetOnCallerID(std::function<void(const TCallerIDData&)> handler) override { m_handler = std::move(handler); }
     bool Open() override { return false; }
@@ -232,6 +249,7 @@ public:
     int Speed = 9600;
     bool Modem = false;
     QString InitCommand = QStringLiteral("AT#CID=1");
+
 private:
     std::function<void(const TCallerIDData&)> m_handler;
 };

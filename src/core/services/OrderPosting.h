@@ -5,7 +5,9 @@
 // std::runtime_error) on failure, which stops the deletion. Until stock posting is installed the
 // null implementation does nothing: no stock is posted and no account move is made before then.
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Services {
 

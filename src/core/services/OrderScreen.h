@@ -53,7 +53,10 @@ public:
     // The second electronic journal applies to the current order.
     virtual bool IsFCOrderType() const { return false; }
     // The order model's net unit price of a line (ticket numbering on); 0 when it has none.
-    virtual double NetPriceOf(int lineId) const { (void)lineId; return 0; }
+    virtual double NetPriceOf(int lineId) const {
+        (void)lineId;
+        return 0;
+    }
 
     // Whether the screen is shown, and whether the tables box holds the focus (line removal by key
     // is refused then: the key belongs to the box).

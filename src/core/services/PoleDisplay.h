@@ -9,7 +9,7 @@
 
 namespace Services {
 
-using PoleTags = QList<std::pair<QString, QString>>;   // tag ("<itemname>") and its value
+using PoleTags = QList<std::pair<QString, QString>>; // tag ("<itemname>") and its value
 
 class IPoleDisplay {
 public:

@@ -29,7 +29,7 @@ public:
     virtual void activateLanguage(const QString& name) = 0;
     // A name that matches no theme file changes nothing.
     virtual void activateTheme(const QString& name) = 0;
-    virtual void loadCashDrawerSettings(const TVelmorMemIniFile& ini) = 0;    // section "CashDrawer"
+    virtual void loadCashDrawerSettings(const TVelmorMemIniFile& ini) = 0; // section "CashDrawer"
     virtual void loadBillPrinterSettings(const TVelmorMemIniFile& ini) = 0;
     virtual void refreshUI() = 0;
     virtual void applyRights() = 0;

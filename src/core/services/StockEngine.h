@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Services {
 

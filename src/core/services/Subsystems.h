@@ -69,8 +69,8 @@ QString FirebirdPathOf(const QString& mdbPath);
 struct SubsystemMakers {
     std::function<std::unique_ptr<IDataModuleHotel>()> hotelData;
     std::function<std::unique_ptr<IReportsData>()> reportsData;
-    std::function<std::unique_ptr<IWebServer>()> reportServer;    // "TIntServer", port 8000
-    std::function<std::unique_ptr<IWebServer>()> commandServer;   // "TAPIServer", port 8001
+    std::function<std::unique_ptr<IWebServer>()> reportServer; // "TIntServer", port 8000
+    std::function<std::unique_ptr<IWebServer>()> commandServer; // "TAPIServer", port 8001
 };
 SubsystemMakers& Makers();
 

@@ -22,13 +22,15 @@ constexpr int kPaymentOpen = 0;
 constexpr int kPaymentClosed = 1;
 
 bool shiftAsk(const QString& text) {
-    return Services::AskYesNo(Tr(871, "Confirmation"), POSUtils::LogOn().CurrentWorkerLogin + QStringLiteral(", ") + text);
+    return Services::AskYesNo(Tr(871, "Confirmation"),
+                              POSUtils::LogOn().CurrentWorkerLogin + QStringLiteral(", ") + text);
 }
 
 // The worker's first open shift, 0 when none.
 int shiftOpenShift(Db::Database& db, int workerId) {
-    return Db::Sql::value(db, QStringLiteral("select first 1 wshiftid from WShift where workerid=? and edate is null "
-                                             "order by wshiftid+0"),
+    return Db::Sql::value(db,
+                          QStringLiteral("select first 1 wshiftid from WShift where workerid=? and edate is null "
+                                         "order by wshiftid+0"),
                           {workerId})
         .toInt();
 }
@@ -73,14 +75,16 @@ void AskClockOut(Db::Database& db) {
     if (!shiftAsk(Tr(692, "Would you like to clock out?")))
         return;
     AskReconcileBeforeClockOut(db);
-    Db::Sql::exec(db, QStringLiteral("update WShift set edate=? where wshiftid=?"), {QDateTime::currentDateTime(), shift});
+    Db::Sql::exec(db, QStringLiteral("update WShift set edate=? where wshiftid=?"),
+                  {QDateTime::currentDateTime(), shift});
 }
 
 void AskBeginCash(Db::Database& db) {
     if (!POSUtils::LogOn().IsCashier)
         return;
-    const QVariant cash = Db::Sql::value(db, QStringLiteral("select first 1 payoptionid from PayOption where mediatype=? "
-                                                            "order by payoptionid"),
+    const QVariant cash = Db::Sql::value(db,
+                                         QStringLiteral("select first 1 payoptionid from PayOption where mediatype=? "
+                                                        "order by payoptionid"),
                                          {kCashMediaType});
     if (!cash.isValid() || cash.isNull())
         return;
@@ -104,9 +108,10 @@ QList<TillPayment> OpenTillPayments(Db::Database& db, int status) {
     const TillLocation till = CurrentTillLocation();
     // The column comes from CurrentTillLocation's two fixed names, never from input.
     const QString sql =
-        QStringLiteral("select p.orderpmntid, p.orderid, coalesce(p.paidforid, 0), p.payoptionid, p.net, o.orderno "
-                       "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) "
-                       "where p.status=? and p.") +
+        QStringLiteral(
+            "select p.orderpmntid, p.orderid, coalesce(p.paidforid, 0), p.payoptionid, p.net, o.orderno "
+            "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) "
+            "where p.status=? and p.") +
         till.column + QStringLiteral("=? order by o.orderno, p.orderpmntid");
     QSqlQuery q = Db::Sql::select(db, sql, {status, till.id});
     return ReadTillPayments(q);
@@ -131,9 +136,11 @@ QList<TillPayment> ReadTillPayments(QSqlQuery& q) {
 QList<int> OpenTillMediaCounts(Db::Database& db, int payOptionId) {
     const TillLocation till = CurrentTillLocation();
     QList<int> ids;
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select zmediacountid from ZMediaCount where ") + till.column +
-                                          QStringLiteral("=? and payoptionid=? and zcount is null order by zmediacountid+0"),
-                                  {till.id, payOptionId});
+    QSqlQuery q =
+        Db::Sql::select(db,
+                        QStringLiteral("select zmediacountid from ZMediaCount where ") + till.column +
+                            QStringLiteral("=? and payoptionid=? and zcount is null order by zmediacountid+0"),
+                        {till.id, payOptionId});
     while (q.next())
         ids << q.value(0).toInt();
     return ids;

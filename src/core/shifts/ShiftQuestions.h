@@ -14,7 +14,9 @@
 
 class QSqlQuery;
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace DBLogic {
 

@@ -13,7 +13,7 @@ struct BillPrinterValues {
     bool UseCashDrawer = false;
     QString CashDrawerLDN;
     bool IsFiscalPrinter = false;
-    int BillCharsCount = 38;    // receipt line width in characters
+    int BillCharsCount = 38; // receipt line width in characters
 };
 
 BillPrinterValues& BillValues();
@@ -25,6 +25,7 @@ public:
     ~ScopedBillValues() { BillValues() = m_saved; }
     ScopedBillValues(const ScopedBillValues&) = delete;
     ScopedBillValues& operator=(const ScopedBillValues&) = delete;
+
 private:
     BillPrinterValues m_saved;
 };

@@ -9,13 +9,13 @@
 namespace POSUtils {
 
 struct TCardTransData {
-    double Amount = 0;      // amount to charge
-    int InvoiceNo = 0;      // the order id
-    QString Track1;         // magnetic track 1 without its "%" and "?" sentinels
-    QString AccountNumber;  // read, typed, or returned by the terminal gateway
-    QString ExpDate;        // as read or typed (month "/" year)
-    QString AuthCode;       // authorisation code of an approved charge
-    QString TransId;        // transaction id or reference number of the gateway
+    double Amount = 0; // amount to charge
+    int InvoiceNo = 0; // the order id
+    QString Track1; // magnetic track 1 without its "%" and "?" sentinels
+    QString AccountNumber; // read, typed, or returned by the terminal gateway
+    QString ExpDate; // as read or typed (month "/" year)
+    QString AuthCode; // authorisation code of an approved charge
+    QString TransId; // transaction id or reference number of the gateway
 };
 
 } // namespace POSUtils

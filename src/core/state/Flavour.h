@@ -23,6 +23,7 @@ public:
     ~ScopedFlavour() { SetProductFlavour(m_previous); }
     ScopedFlavour(const ScopedFlavour&) = delete;
     ScopedFlavour& operator=(const ScopedFlavour&) = delete;
+
 private:
     int m_previous;
 };

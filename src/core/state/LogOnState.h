@@ -20,11 +20,11 @@ struct LogOnState {
     QString LoginUserName;
     std::array<bool, kRightsCount> WorkerRights{};
 
-    QString WorkstationName;    // this computer's network name, as registered
+    QString WorkstationName; // this computer's network name, as registered
     QString WorkstationCode;
     int WorkstationId = 0;
-    int SalesLocationId = 0;    // 0: all
-    int StockLocationId = 1;    // 0: all; "Main" until the workstation is registered
+    int SalesLocationId = 0; // 0: all
+    int StockLocationId = 1; // 0: all; "Main" until the workstation is registered
     int TillLocationId = 0;
 
     QString DatabasePath;
@@ -50,6 +50,7 @@ public:
     ~StockLocationScope() { LogOn().StockLocationId = m_previous; }
     StockLocationScope(const StockLocationScope&) = delete;
     StockLocationScope& operator=(const StockLocationScope&) = delete;
+
 private:
     int m_previous;
 };
@@ -59,6 +60,7 @@ class ScopedLogOn {
 public:
     ScopedLogOn() : m_saved(LogOn()) { LogOn() = LogOnState{}; }
     ~ScopedLogOn() { LogOn() = m_saved; }
+
 private:
     LogOnState m_saved;
 };

@@ -41,6 +41,7 @@ public:
     ~ScopedSalesState() { Sales() = m_saved; }
     ScopedSalesState(const ScopedSalesState&) = delete;
     ScopedSalesState& operator=(const ScopedSalesState&) = delete;
+
 private:
     SalesState m_saved;
 };

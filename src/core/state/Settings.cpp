@@ -81,29 +81,33 @@ std::vector<SettingKey> buildMainKeys() {
 
 void readMainKey(ProgramSettings& s, const SettingKey& key, const TVelmorMemIniFile& ini) {
     const QString name = QLatin1String(key.name);
-    std::visit([&](auto ProgramSettings::*m) {
-        using T = std::remove_cvref_t<decltype(s.*m)>;
-        if constexpr (std::is_same_v<T, bool>)
-            s.*m = ini.ReadBool(kMain, name, key.defaultValue.toBool());
-        else if constexpr (std::is_same_v<T, int>)
-            s.*m = ini.ReadInteger(kMain, name, key.defaultValue.toInt());
-        else
-            s.*m = ini.ReadString(kMain, name, key.defaultValue.toString());
-    }, key.member);
+    std::visit(
+        [&](auto ProgramSettings::*m) {
+            using T = std::remove_cvref_t<decltype(s.*m)>;
+            if constexpr (std::is_same_v<T, bool>)
+                s.*m = ini.ReadBool(kMain, name, key.defaultValue.toBool());
+            else if constexpr (std::is_same_v<T, int>)
+                s.*m = ini.ReadInteger(kMain, name, key.defaultValue.toInt());
+            else
+                s.*m = ini.ReadString(kMain, name, key.defaultValue.toString());
+        },
+        key.member);
 }
 
 void writeMainKey(const ProgramSettings& s, const QString& name, TVelmorMemIniFile& ini) {
     const SettingKey* key = FindMainSettingKey(name);
     Q_ASSERT(key);
-    std::visit([&](auto ProgramSettings::*m) {
-        using T = std::remove_cvref_t<decltype(s.*m)>;
-        if constexpr (std::is_same_v<T, bool>)
-            ini.WriteBool(kMain, name, s.*m);
-        else if constexpr (std::is_same_v<T, int>)
-            ini.WriteInteger(kMain, name, s.*m);
-        else
-            ini.WriteString(kMain, name, s.*m);
-    }, key->member);
+    std::visit(
+        [&](auto ProgramSettings::*m) {
+            using T = std::remove_cvref_t<decltype(s.*m)>;
+            if constexpr (std::is_same_v<T, bool>)
+                ini.WriteBool(kMain, name, s.*m);
+            else if constexpr (std::is_same_v<T, int>)
+                ini.WriteInteger(kMain, name, s.*m);
+            else
+                ini.WriteString(kMain, name, s.*m);
+        },
+        key->member);
 }
 
 // Key of tax n (1..6) of a family: tax 1 has no digit.
@@ -255,8 +259,8 @@ void LoadSettings(TVelmorMemIniFile& ini) {
         m.countryId = s.CountryId;
         SetMoneySettings(std::move(m));
     }
-    s.CurrencyDenominations = ini.ReadString(kPropSettings, QStringLiteral("CurrencyDenominations"),
-                                             DefaultDenominations(s.CountryId));
+    s.CurrencyDenominations =
+        ini.ReadString(kPropSettings, QStringLiteral("CurrencyDenominations"), DefaultDenominations(s.CountryId));
 
     // 9-10: the separating blank goes into the displayed signs only (DisplayCurrencySign); the money
     // record takes them with the precision of the format.
@@ -322,23 +326,23 @@ void SaveSettings(TVelmorMemIniFile& ini) {
 
     for (const char* name : {"AskForFeedback", "AskForCloseOrder", "AskForPrintBillAfterCloseOrder",
                              "CloseOrderAfterPrint", "PrintBillBeforeCloseOrder", "PrintBillAfterCloseOrder",
-                             "PrintInvoiceAfterCloseOrder", "PrintNotifsAfterPrintBill",
-                             "PrintNotifsBeforeCloseOrder", "LogOffAfterCloseOrder", "LogOffAfterPrintNotifs"})
+                             "PrintInvoiceAfterCloseOrder", "PrintNotifsAfterPrintBill", "PrintNotifsBeforeCloseOrder",
+                             "LogOffAfterCloseOrder", "LogOffAfterPrintNotifs"})
         writeMain(name);
     ini.WriteBool(kPropSettings, QStringLiteral("Takepayment"), s.Takepayment);
-    for (const char* name : {"ShowDeleteOrder", "OnlyAdminsCanDeleteOrder", "ShowRefundOrder",
-                             "OnlyAdminsCanCloseOrder", "ShowClosedOrders", "WorkerCanSeeOwnOrders",
-                             "AdminsCanSeeAllOrders", "CashiersCanSeeAllOrders", "ShowPropertyName",
-                             "ShowPropertyLogo", "ShowKitchenBarButton", "ShowChart", "SortItemsByName",
-                             "ShowMoreForNonAdmins", "HideMainMenu", "UseIndividualTips", "ApplyWaitressTipsRate",
-                             "AutoClockIn", "AutoClockInOnLogon", "AutoClockOutOnLogoff",
-                             "OnlyAdminCanSeeAllShifts", "KitchenBarNewItemsSound", "UseTouchScreen",
-                             "UseTouchPanel"})
+    for (const char* name : {"ShowDeleteOrder",         "OnlyAdminsCanDeleteOrder", "ShowRefundOrder",
+                             "OnlyAdminsCanCloseOrder", "ShowClosedOrders",         "WorkerCanSeeOwnOrders",
+                             "AdminsCanSeeAllOrders",   "CashiersCanSeeAllOrders",  "ShowPropertyName",
+                             "ShowPropertyLogo",        "ShowKitchenBarButton",     "ShowChart",
+                             "SortItemsByName",         "ShowMoreForNonAdmins",     "HideMainMenu",
+                             "UseIndividualTips",       "ApplyWaitressTipsRate",    "AutoClockIn",
+                             "AutoClockInOnLogon",      "AutoClockOutOnLogoff",     "OnlyAdminCanSeeAllShifts",
+                             "KitchenBarNewItemsSound", "UseTouchScreen",           "UseTouchPanel"})
         writeMain(name);
     ini.WriteString(kMain, QStringLiteral("Language"), host.activeLanguage().value_or(s.Language));
     ini.WriteString(kMain, QStringLiteral("ThemeName"), host.themeName().value_or(s.ThemeName));
-    for (const char* name : {"OrderFilterPeriod", "OrderItemsViewsType", "OrderItemCatsViewsType", "ItemIconHeight",
-                             "ItemIconWidth"})
+    for (const char* name :
+         {"OrderFilterPeriod", "OrderItemsViewsType", "OrderItemCatsViewsType", "ItemIconHeight", "ItemIconWidth"})
         writeMain(name);
     const Services::ToolbarChecks checks =
         host.toolbarChecks().value_or(Services::ToolbarChecks{s.ToolbarStandard, s.ToolbarHeader, s.ToolbarStatus});

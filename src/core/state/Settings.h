@@ -22,20 +22,20 @@ namespace POSUtils {
 
 // The price fields of the shared data sets ("data set.field") that show money in PriceDisplayFormat.
 inline constexpr std::array<const char*, 12> PriceDisplayFields = {
-    "qryOrder.price",         "qryItems.price",          "tblModifier.price",          "tblAvMod.price",
-    "tblOrderMod.price",      "qryOrderItems.Price",     "qryOrderItems.NowPrice",     "qryPriceSchedules.price",
-    "qryModPriceScheds.price", "tblAvMod.NowPrice",      "qryGiftCards.AMOUNT",        "qryGiftCards.BALANCE",
+    "qryOrder.price",          "qryItems.price",      "tblModifier.price",      "tblAvMod.price",
+    "tblOrderMod.price",       "qryOrderItems.Price", "qryOrderItems.NowPrice", "qryPriceSchedules.price",
+    "qryModPriceScheds.price", "tblAvMod.NowPrice",   "qryGiftCards.AMOUNT",    "qryGiftCards.BALANCE",
 };
 
 struct ProgramSettings {
     // --- Single keys
-    bool ShowDbWarning = false;     // "Database": written back when on, no other effect
-    bool WelcomeDontShow = false;   // "Welcome"/DontShow: skip the welcome dialog
-    bool ShowInfo = false;          // "Debug": read, not used
+    bool ShowDbWarning = false; // "Database": written back when on, no other effect
+    bool WelcomeDontShow = false; // "Welcome"/DontShow: skip the welcome dialog
+    bool ShowInfo = false; // "Debug": read, not used
 
     // --- "PropSettings"
-    QString PropertyName;           // key Name
-    QString PropertyLogoPath;       // key LogoPath
+    QString PropertyName; // key Name
+    QString PropertyLogoPath; // key LogoPath
     QString BranchCode;
     QString VATID;
     QString TaxID;
@@ -46,21 +46,21 @@ struct ProgramSettings {
     // Tax n (1 to 6) at index n - 1; tax 1's keys have no digit (CalcTax, TaxRate, TaxName), the others
     // end in theirs (CalcTax2, TaxRate2, ExemLimit2, ...).
     std::array<bool, 6> CalcTax{};
-    std::array<double, 6> TaxRate{};    // 0 whenever the tax is off
-    std::array<QString, 6> TaxName{QStringLiteral("Sales tax"), QStringLiteral("State tax"), QStringLiteral("PST"),
-                                   QStringLiteral("Liquor tax"), QStringLiteral("Tax"), QStringLiteral("Tax")};
+    std::array<double, 6> TaxRate{}; // 0 whenever the tax is off
+    std::array<QString, 6> TaxName{QStringLiteral("Sales tax"),  QStringLiteral("State tax"), QStringLiteral("PST"),
+                                   QStringLiteral("Liquor tax"), QStringLiteral("Tax"),       QStringLiteral("Tax")};
     // Read only while the tax is on, otherwise kept from the previous load; index 0 unused (tax 1 has none).
     std::array<double, 6> ExemLimit{};
-    int TaxFormula2 = 0;                // read only while tax 2 is on
+    int TaxFormula2 = 0; // read only while tax 2 is on
     bool CalcTips = false;
-    double TipsRate = 0;                // 0 whenever the tips are off
-    int TipsCalcMethod = 0;             // read only while the tips are on
+    double TipsRate = 0; // 0 whenever the tips are off
+    int TipsCalcMethod = 0; // read only while the tips are on
     QString TipsName = QStringLiteral("Service charge");
     bool TipsAreTaxable = false;
     int TipsVATID = 0;
     double TipsExemLimit = 0;
     bool TipsAreDiscountable = true;
-    int CurrencyAlign = 1;              // 1 sign before the amount, any other value after it
+    int CurrencyAlign = 1; // 1 sign before the amount, any other value after it
     // The signs as stored. What amounts show is DisplayCurrencySign(); only the stored form is ever
     // written back, so the separating blank cannot pile up from run to run.
     QString CurrencySign = QStringLiteral("$");
@@ -69,7 +69,7 @@ struct ProgramSettings {
     QString CurrencyFormat = QStringLiteral("0.00");
     bool CurrencyUseSep = true;
     bool CurrencyMinusBefore = false;
-    QString CurrencyDenominations;      // the load's default comes from CountryId and the sign
+    QString CurrencyDenominations; // the load's default comes from CountryId and the sign
     double SecondCurrencyRate = 1;
     bool Takepayment = true;
     // Display format of PriceDisplayFields (the money format at the last load).
@@ -117,7 +117,7 @@ struct ProgramSettings {
     bool ToolbarStandard = true;
     bool ToolbarHeader = true;
     bool ToolbarStatus = true;
-    bool FullScreen = false;            // written back as loaded, or as the program set it since
+    bool FullScreen = false; // written back as loaded, or as the program set it since
     bool UseTouchScreen = false;
     bool UseTouchPanel = true;
     QString Language = QStringLiteral("English");
@@ -130,7 +130,7 @@ struct ProgramSettings {
     QString PoleCOMPort = QStringLiteral("COM1");
     QString PoleCommandGroup = QStringLiteral("CD5220");
     bool PoleOnFlagged = false;
-    int CashDrawerMode = 0;             // 1 open after Print Bill, 2 before Close Order
+    int CashDrawerMode = 0; // 1 open after Print Bill, 2 before Close Order
 
     // The signs as amounts show them: with CurrencyUseSep one blank after the sign when it goes before
     // the amount (CurrencyAlign 1), else one blank in front of it; an empty second sign is then " ".
@@ -186,6 +186,7 @@ public:
     ~ScopedSettings();
     ScopedSettings(const ScopedSettings&) = delete;
     ScopedSettings& operator=(const ScopedSettings&) = delete;
+
 private:
     ProgramSettings m_settings;
     std::shared_ptr<const TPrefs> m_prefs;

@@ -16,10 +16,10 @@ const QString kTrigger = QStringLiteral("XT_INVCHANGE_BALANCE");
 const QString kFilledParam = QStringLiteral("invbalance");
 
 // The statements carry no parameters and no colons (the layer would read ":name" as one).
-const QString kCreateTable = QStringLiteral(
-    "CREATE TABLE INVBALANCE (ITEMID INTEGER NOT NULL, STOCKLOCID INTEGER NOT NULL, "
-    "ONHQTY DOUBLE PRECISION DEFAULT 0 NOT NULL, ONHCOST DOUBLE PRECISION DEFAULT 0 NOT NULL, "
-    "CONSTRAINT PK_INVBALANCE PRIMARY KEY (ITEMID, STOCKLOCID))");
+const QString kCreateTable =
+    QStringLiteral("CREATE TABLE INVBALANCE (ITEMID INTEGER NOT NULL, STOCKLOCID INTEGER NOT NULL, "
+                   "ONHQTY DOUBLE PRECISION DEFAULT 0 NOT NULL, ONHCOST DOUBLE PRECISION DEFAULT 0 NOT NULL, "
+                   "CONSTRAINT PK_INVBALANCE PRIMARY KEY (ITEMID, STOCKLOCID))");
 
 // Only movements with a cost count, as in the engine's on-hand sums. A change that touches neither
 // the item, the location, the quantity nor the cost (a cost layer's AVQTY) leaves the balance alone.
@@ -110,11 +110,15 @@ bool EnsureStockBalance(Db::Database& db, QString* error) {
             *error = e.message();
         return false;
     }
-    const bool filledNow = Db::TryInTransaction(db, [&] {
-        fill(db);
-        Db::Sql::exec(db, QStringLiteral("update or insert into DbInfo (param, val) values (?, '1') matching (param)"),
-                      {kFilledParam});
-    }, error);
+    const bool filledNow = Db::TryInTransaction(
+        db,
+        [&] {
+            fill(db);
+            Db::Sql::exec(db,
+                          QStringLiteral("update or insert into DbInfo (param, val) values (?, '1') matching (param)"),
+                          {kFilledParam});
+        },
+        error);
     if (!filledNow)
         return false;
     keptConnections().insert(connectionKey(db));
@@ -136,14 +140,15 @@ bool StockBalanceKept(Db::Database& db) {
 }
 
 OnHand ReadOnHand(Db::Database& db, int itemId, int stockLocId) {
-    QSqlQuery q = Db::Sql::select(
-        db, QStringLiteral("select onhqty, onhcost from INVBALANCE where itemid=? and stocklocid=?"), {itemId, stockLocId});
+    QSqlQuery q =
+        Db::Sql::select(db, QStringLiteral("select onhqty, onhcost from INVBALANCE where itemid=? and stocklocid=?"),
+                        {itemId, stockLocId});
     return readPair(q);
 }
 
 OnHand ReadOnHandAllLocations(Db::Database& db, int itemId) {
-    QSqlQuery q =
-        Db::Sql::select(db, QStringLiteral("select sum(onhqty), sum(onhcost) from INVBALANCE where itemid=?"), {itemId});
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select sum(onhqty), sum(onhcost) from INVBALANCE where itemid=?"),
+                                  {itemId});
     return readPair(q);
 }
 

@@ -39,14 +39,16 @@ bool TTemplateSelector::SelectTemplate(int templateType, const QString& title, i
     try {
         // Closed and freed on every path with the scope.
         Db::DataSet qryTemplates(db_, QStringLiteral("qryTemplates"));
-        qryTemplates.setSql(QStringLiteral("select * from template where templatetype=:templatetype order by templateid"));
+        qryTemplates.setSql(
+            QStringLiteral("select * from template where templatetype=:templatetype order by templateid"));
         qryTemplates.setParam(QStringLiteral("templatetype"), templateType);
         qryTemplates.open();
         const int rows = qryTemplates.recordCount();
         if (rows == 0) {
             if (showMessage)
-                Services::Prompt().error(QString(), Tr(905, QStringLiteral("Templates of this type not found. Add a template "
-                                                                           "using menu Configuration - Templates...")));
+                Services::Prompt().error(QString(),
+                                         Tr(905, QStringLiteral("Templates of this type not found. Add a template "
+                                                                "using menu Configuration - Templates...")));
             return false;
         }
         if (rows == 1) {

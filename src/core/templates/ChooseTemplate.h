@@ -14,8 +14,8 @@ class Database;
 namespace ChooseTemplate {
 
 struct TemplateTypeInfo {
-    int type;               // Template.templatetype
-    const char* name;       // the type's name on the templates page, in this order
+    int type; // Template.templatetype
+    const char* name; // the type's name on the templates page, in this order
 };
 
 inline constexpr int kTemplateTypeCount = 10;
@@ -25,8 +25,16 @@ QString TemplateTypeName(int type);
 
 // The types callers ask for.
 enum TemplateType {
-    ttInvoice = 0, ttQuote = 1, ttClientForm = 2, ttZOutCashDrawer = 3, ttZOutPropertyClose = 4,
-    ttFolio = 5, ttDeposit = 6, ttXOutStatus = 7, ttZOutMonthly = 8, ttBill = 9,
+    ttInvoice = 0,
+    ttQuote = 1,
+    ttClientForm = 2,
+    ttZOutCashDrawer = 3,
+    ttZOutPropertyClose = 4,
+    ttFolio = 5,
+    ttDeposit = 6,
+    ttXOutStatus = 7,
+    ttZOutMonthly = 8,
+    ttBill = 9,
 };
 
 // Finds the templates of templateType and takes one:

@@ -106,7 +106,7 @@ void DeleteTagLine(QString& text, const QString& tag) {
     const qsizetype at = text.indexOf(tag);
     if (tag.isEmpty() || at < 0)
         return;
-    const qsizetype breakBefore = text.lastIndexOf(td::kCrLf, at);   // start of the CR LF before the line
+    const qsizetype breakBefore = text.lastIndexOf(td::kCrLf, at); // start of the CR LF before the line
     qsizetype breakAfter = text.indexOf(td::kCrLf, at + tag.size());
     if (breakBefore >= 0) {
         // The line and the break before it; a last line without a break after it goes the same way.
@@ -146,14 +146,16 @@ QString CenterText(const QString& text, int width) {
 
 QString FormatIsoDateTime(bool withMilliseconds, const QDateTime& moment) {
     const QDateTime utc = moment.toUTC();
-    return utc.toString(withMilliseconds ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddThh:mm:ss")) +
+    return utc.toString(withMilliseconds ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")
+                                         : QStringLiteral("yyyy-MM-ddThh:mm:ss")) +
            u'Z';
 }
 
 QString BoolToFlag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString LoadResourceText(const QString& name) {
-    for (const QString& path : {QStringLiteral(":/sql/") + name, QStringLiteral(":/data/") + name, QStringLiteral(":/") + name}) {
+    for (const QString& path :
+         {QStringLiteral(":/sql/") + name, QStringLiteral(":/data/") + name, QStringLiteral(":/") + name}) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             return Codec8::Decode(file.readAll());
@@ -166,8 +168,8 @@ QString WrapBillText(const QString& text, int width) {
         return text;
     QString out;
     out.reserve(text.size() + text.size() / qMax(width, 1) * 2 + 2);
-    qsizetype lineStart = 0;     // in out
-    qsizetype lastBreak = -1;    // in out: position just after the last break character of the line
+    qsizetype lineStart = 0; // in out
+    qsizetype lastBreak = -1; // in out: position just after the last break character of the line
     for (const QChar c : text) {
         if (c == u'\n' || c == u'\r') {
             out += c;
@@ -205,7 +207,8 @@ TagValues PropertyTagValues() {
     v.append({QStringLiteral("<propertyzip>"), td::ConfigText(ini, "ZIP")});
     v.append({QStringLiteral("<propertycity>"), td::ConfigText(ini, "City")});
     v.append({QStringLiteral("<propertycountry>"),
-              td::NameById(QStringLiteral("select name from Country where countryid = ?"), td::ConfigInt(ini, "CountryId"))});
+              td::NameById(QStringLiteral("select name from Country where countryid = ?"),
+                           td::ConfigInt(ini, "CountryId"))});
     v.append({QStringLiteral("<propertyphone>"), td::ConfigText(ini, "Phone")});
     v.append({QStringLiteral("<propertyfax>"), td::ConfigText(ini, "Fax")});
     v.append({QStringLiteral("<date>"), DateText::ShortDate(now.date())});
@@ -241,7 +244,8 @@ TagValues PropertyTagValues() {
         }
     }
 
-    static const char* const taxTags[6] = {"<taxname>", "<taxname2>", "<taxname3>", "<taxname4>", "<taxname5>", "<taxname6>"};
+    static const char* const taxTags[6] = {"<taxname>",  "<taxname2>", "<taxname3>",
+                                           "<taxname4>", "<taxname5>", "<taxname6>"};
     for (int i = 0; i < 6; ++i)
         v.append({QLatin1String(taxTags[i]), s.TaxName[size_t(i)]});
     v.append({QStringLiteral("<tipsname>"), s.TipsName});
@@ -272,7 +276,10 @@ void ReplaceClientTags(const FieldReader& client, QString& text, int outputMode)
     td::Put(text, QStringLiteral("<clientstreet1>"), wrapped("street1"));
     td::Put(text, QStringLiteral("<clientstreet2>"), wrapped("street2"));
     static const std::pair<const char*, const char*> simpleNext[] = {
-        {"<clientcity>", "city"}, {"<clientzip>", "zip"}, {"<clientjobtitle>", "jobtitle"}, {"<clientcompany>", "company"},
+        {"<clientcity>", "city"},
+        {"<clientzip>", "zip"},
+        {"<clientjobtitle>", "jobtitle"},
+        {"<clientcompany>", "company"},
     };
     for (const auto& [tag, name] : simpleNext)
         td::Put(text, QLatin1String(tag), field(name));
@@ -290,14 +297,17 @@ void ReplaceClientTags(const FieldReader& client, QString& text, int outputMode)
     const QVariant limit = client(QStringLiteral("accountlimit"));
     const bool hasBalance = balance.isValid() && !balance.isNull();
     const bool hasLimit = limit.isValid() && !limit.isNull();
-    td::Put(text, QStringLiteral("<clientaccountbalance>"), hasBalance ? FormatMoney(Db::DecimalValue(balance)) : QString());
+    td::Put(text, QStringLiteral("<clientaccountbalance>"),
+            hasBalance ? FormatMoney(Db::DecimalValue(balance)) : QString());
     td::Put(text, QStringLiteral("<clientaccountlimit>"), hasLimit ? FormatMoney(Db::DecimalValue(limit)) : QString());
     if (hasBalance && hasLimit)
         td::Put(text, QStringLiteral("<clientauthorizedamount>"),
                 FormatMoney(Db::DecimalValue(limit) - Db::DecimalValue(balance)));
-    static const char* const cfields[5][2] = {{"<clientcfield1>", "cfield1"}, {"<clientcfield2>", "cfield2"},
-                                             {"<clientcfield3>", "cfield3"}, {"<clientcfield4>", "cfield4"},
-                                             {"<clientcfield5>", "cfield5"}};
+    static const char* const cfields[5][2] = {{"<clientcfield1>", "cfield1"},
+                                              {"<clientcfield2>", "cfield2"},
+                                              {"<clientcfield3>", "cfield3"},
+                                              {"<clientcfield4>", "cfield4"},
+                                              {"<clientcfield5>", "cfield5"}};
     for (const auto& f : cfields)
         td::Put(text, QLatin1String(f[0]), field(f[1]));
 }

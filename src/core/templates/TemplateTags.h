@@ -53,7 +53,7 @@ QString LoadResourceText(const QString& name);
 QString WrapBillText(const QString& text, int width);
 
 // ---- Business, workstation and worker tags
-using TagValues = QList<std::pair<QString, QString>>;   // tag and its text, in replacement order
+using TagValues = QList<std::pair<QString, QString>>; // tag and its text, in replacement order
 
 // The values of the tags now: settings, configuration ("PropSettings"), workstation, log-on, and the
 // state, country and workers from the database when the data module is connected. The order's worker

@@ -8,53 +8,22 @@ namespace {
 
 // The words as printed on existing bills, vowel marks included: keep them letter for letter, blanks
 // too (the dinar word's trailing blank and the joiner's leading one stand side by side before fils).
-const char* const kArUnits[] = { ""  /* 0 */,
-    "واحِد",
-    "إثْنان",
-    "ثَلاثة",
-    "أربَعة",
-    "خَمْسة",
-    "سِتّة",
-    "سَبعة",
-    "ثَمانية",
-    "تِسعة",
+const char* const kArUnits[] = {
+    "" /* 0 */, "واحِد", "إثْنان", "ثَلاثة", "أربَعة", "خَمْسة", "سِتّة", "سَبعة", "ثَمانية", "تِسعة",
 };
 const char* const kArTeens[] = {
-    "عَشْرة",
-    "أحَد عَشر",
-    "اِثنا عشر",
-    "ثَلاثة عشر",
-    "أربَعة عشر",
-    "خَمْسة عشر",
-    "سِتّة عشر",
-    "سَبعة عشر",
-    "ثَمانية عشر",
-    "تِسعة عشر",
+    "عَشْرة",     "أحَد عَشر", "اِثنا عشر", "ثَلاثة عشر",  "أربَعة عشر",
+    "خَمْسة عشر", "سِتّة عشر", "سَبعة عشر", "ثَمانية عشر", "تِسعة عشر",
 };
-const char* const kArTens[] = { "", "" /* 0, 10 */,
-    "عَشرون",
-    "ثَلاثون",
-    "أربَعون",
-    "خَمسون",
-    "سِتّون",
-    "سَبعون",
-    "ثَمانون",
-    "تِسعون",
+const char* const kArTens[] = {
+    "", "" /* 0, 10 */, "عَشرون", "ثَلاثون", "أربَعون", "خَمسون", "سِتّون", "سَبعون", "ثَمانون", "تِسعون",
 };
-const char* const kArHundreds[] = { "" /* 0 */,
-    "مِئة",
-    "مئتان",
-    "ثلاث مئة",
-    "أربع مئة",
-    "خمس مئة",
-    "ستّ مئة",
-    "سبع مئة",
-    "ثمان مئة",
-    "تسع مئة",
+const char* const kArHundreds[] = {
+    "" /* 0 */, "مِئة", "مئتان", "ثلاث مئة", "أربع مئة", "خمس مئة", "ستّ مئة", "سبع مئة", "ثمان مئة", "تسع مئة",
 };
 const char kArThousand[] = "ألف";
 const char kArTwoThousand[] = "ألفان";
-const char kArThousands[] = "أَلاف";   // after the unit word of 3 to 9
+const char kArThousands[] = "أَلاف"; // after the unit word of 3 to 9
 const char kArJoiner[] = " و ";
 const char kArDinar[] = " دينار ";
 const char kArFils[] = " فلس";
@@ -124,8 +93,8 @@ QString AmountInWordsArabic(double amount) {
     QString result;
     if (dinars != 0) {
         // Above the words' range the dinars are written in digits rather than shortened.
-        result = dinars <= kArWordsLimit ? NumberInWordsArabic(static_cast<int>(dinars))
-                                         : QString::number(dinars, 'f', 0);
+        result =
+            dinars <= kArWordsLimit ? NumberInWordsArabic(static_cast<int>(dinars)) : QString::number(dinars, 'f', 0);
         result += arWord(kArDinar);
     }
     if (fils != 0) {

@@ -67,9 +67,7 @@ QByteArray Decode(const QByteArray& text, const QByteArray& alphabet, int bitsPe
     return out;
 }
 
-QByteArray Base64Encode(const QByteArray& bytes) {
-    return bytes.toBase64();
-}
+QByteArray Base64Encode(const QByteArray& bytes) { return bytes.toBase64(); }
 
 QByteArray Base64Decode(const QByteArray& text) {
     // Qt skips a foreign character and reads on; these texts end at the first one instead.

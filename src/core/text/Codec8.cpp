@@ -112,9 +112,7 @@ QString asciiOnly(const QByteArray& bytes) {
 
 } // namespace
 
-bool IsKnownCodePage(const QString& name) {
-    return !name.trimmed().isEmpty() && Iconv(kUcs4, name.trimmed()).ok();
-}
+bool IsKnownCodePage(const QString& name) { return !name.trimmed().isEmpty() && Iconv(kUcs4, name.trimmed()).ok(); }
 
 bool SetCodePage(const QString& name) {
     const QString trimmed = name.trimmed();
@@ -130,13 +128,9 @@ QString CodePage() {
     return codePageSlot();
 }
 
-QByteArray Encode(const QString& text) {
-    return Encode(text, CodePage());
-}
+QByteArray Encode(const QString& text) { return Encode(text, CodePage()); }
 
-QString Decode(const QByteArray& bytes) {
-    return Decode(bytes, CodePage());
-}
+QString Decode(const QByteArray& bytes) { return Decode(bytes, CodePage()); }
 
 QByteArray Encode(const QString& text, const QString& codePage) {
     if (text.isEmpty())

@@ -15,7 +15,7 @@ QChar SeparatorForFileType(const QString& fileType) {
 }
 
 QString DecodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);   // drops a leading byte-order mark
+    QStringDecoder utf8(QStringDecoder::Utf8); // drops a leading byte-order mark
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
@@ -64,7 +64,7 @@ ReadResult ReadRecords(const QString& text) {
                 break;
             }
             ++p;
-            record += lines.at(p);   // only one line is taken in, even when the quotes stay odd
+            record += lines.at(p); // only one line is taken in, even when the quotes stay odd
         }
         result.records.append(Record{p + 1, record});
     }
@@ -102,7 +102,7 @@ QStringList SplitFields(const QString& record, QChar separator, int minFields) {
                 fields.append(Unquote(record.mid(pos + 1, close - pos - 1)));
                 pos = close + 2;
                 used = pos > n;
-                if (pos == n)   // a separator ends the line: one empty field follows
+                if (pos == n) // a separator ends the line: one empty field follows
                     fields.append(QString()), used = true;
             }
         } else {

@@ -16,13 +16,13 @@
 namespace DelimitedText {
 
 struct Record {
-    int line = 0;          // 1-based number of the record's last line, counted after empty lines are dropped
-    QString text;          // the record as read (a joined record without its line break)
+    int line = 0; // 1-based number of the record's last line, counted after empty lines are dropped
+    QString text; // the record as read (a joined record without its line break)
 };
 
 struct ReadResult {
     QVector<Record> records;
-    int lineCount = 0;     // the non-empty lines of the text
+    int lineCount = 0; // the non-empty lines of the text
     // The last line holds an odd number of quotes and has no line to join: a quote that is never
     // closed. Its number; 0 when the text ends well.
     int unclosedQuoteLine = 0;

@@ -54,14 +54,11 @@ bool isPlainNumber(QByteArrayView s) {
     return i == n;
 }
 
-QString padded(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-}
+QString padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
 } // namespace
 
-ConvertError::ConvertError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+ConvertError::ConvertError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 QString FetchToken(QString& text, const QString& separator) {
     const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
@@ -156,25 +153,15 @@ bool ListContains(const QString& list, const QString& item, const QString& separ
     return false;
 }
 
-qsizetype CountChar(QChar c, const QString& text) {
-    return text.count(c);
-}
+qsizetype CountChar(QChar c, const QString& text) { return text.count(c); }
 
-void DeleteChar(QString& text, QChar c) {
-    text.remove(c);
-}
+void DeleteChar(QString& text, QChar c) { text.remove(c); }
 
-QString TruncateStr(const QString& text, qsizetype n) {
-    return n <= 0 ? QString() : text.left(n);
-}
+QString TruncateStr(const QString& text, qsizetype n) { return n <= 0 ? QString() : text.left(n); }
 
-QString BoolToText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString BoolToText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-bool TextToBool(const QString& text) {
-    return text.trimmed().toLower() != QLatin1String("false");
-}
+bool TextToBool(const QString& text) { return text.trimmed().toLower() != QLatin1String("false"); }
 
 QString FontToStr(const TextFont& font) {
     QString styles;
@@ -249,9 +236,7 @@ QString FormatDateTag(const QString& pattern, const QDateTime& at) {
             token = 'N';
         lastLetter = QLatin1Char(token);
         switch (token) {
-        case 'Y':
-            out += count <= 2 ? padded(date.year() % 100, 2) : padded(date.year(), 4);
-            break;
+        case 'Y': out += count <= 2 ? padded(date.year() % 100, 2) : padded(date.year(), 4); break;
         case 'M':
             if (count == 1)
                 out += QString::number(date.month());
@@ -268,30 +253,18 @@ QString FormatDateTag(const QString& pattern, const QDateTime& at) {
             else
                 out += locale.dayName(date.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             break;
-        case 'H':
-            out += count == 1 ? QString::number(time.hour()) : padded(time.hour(), 2);
-            break;
-        case 'N':
-            out += count == 1 ? QString::number(time.minute()) : padded(time.minute(), 2);
-            break;
-        case 'S':
-            out += count == 1 ? QString::number(time.second()) : padded(time.second(), 2);
-            break;
-        case 'Z':
-            out += count == 1 ? QString::number(time.msec()) : padded(time.msec(), 3);
-            break;
-        default:
-            out += pattern.mid(i, count);
-            break;
+        case 'H': out += count == 1 ? QString::number(time.hour()) : padded(time.hour(), 2); break;
+        case 'N': out += count == 1 ? QString::number(time.minute()) : padded(time.minute(), 2); break;
+        case 'S': out += count == 1 ? QString::number(time.second()) : padded(time.second(), 2); break;
+        case 'Z': out += count == 1 ? QString::number(time.msec()) : padded(time.msec(), 3); break;
+        default: out += pattern.mid(i, count); break;
         }
         i += count;
     }
     return out;
 }
 
-void ExpandDateTags(QString& text) {
-    ExpandDateTags(text, QDateTime::currentDateTime());
-}
+void ExpandDateTags(QString& text) { ExpandDateTags(text, QDateTime::currentDateTime()); }
 
 void ExpandDateTags(QString& text, const QDateTime& at) {
     const qsizetype first = text.indexOf(QLatin1Char('<'));
@@ -329,9 +302,7 @@ double StrToFloatDot(const QString& text) {
     return value;
 }
 
-QString FloatToStrDot(double value) {
-    return NumberFormat::FormatGeneral(value, QStringLiteral("."));
-}
+QString FloatToStrDot(double value) { return NumberFormat::FormatGeneral(value, QStringLiteral(".")); }
 
 QString FormatFloatDot(const QString& pattern, double value) {
     return NumberFormat::FormatNumber(value, pattern, QStringLiteral("."), QStringLiteral(","));

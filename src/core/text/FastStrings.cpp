@@ -11,9 +11,7 @@
 
 namespace {
 
-const char16_t* chars(const QString& s) {
-    return reinterpret_cast<const char16_t*>(s.constData());
-}
+const char16_t* chars(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
 
 struct Exact {
     static char16_t fold(char16_t c) { return c; }
@@ -28,8 +26,7 @@ struct NoCase {
 // The scan moves the window by the table entry of its last character, keyed by the raw low byte
 // (conservative for characters above U+00FF); entry 0 marks the search's last character, where
 // the rest is compared backwards and a mismatch moves on by that character's own shift.
-template <class Fold>
-class Matcher {
+template <class Fold> class Matcher {
 public:
     Matcher(const char16_t* pattern, qsizetype length) : m_(length) {
         folded_.resize(length);
@@ -112,8 +109,7 @@ qsizetype findText(const QString& text, const QString& search, qsizetype textLen
 using Hits = QVarLengthArray<qsizetype, 512>;
 
 // Match positions first, so the result's size is known before anything is written.
-template <class Fold>
-void collect(const QString& source, const QString& search, Hits& hits) {
+template <class Fold> void collect(const QString& source, const QString& search, Hits& hits) {
     const char16_t* src = chars(source);
     const qsizetype n = source.size();
     const qsizetype m = search.size();

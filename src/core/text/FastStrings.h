@@ -12,8 +12,7 @@ namespace FastStrings1 {
 
 // First occurrence of search[0, searchLen) in text[0, textLen) at or after start; 0 when none, when
 // the search is empty or does not fit after start. Lengths are clamped to the strings' sizes.
-qsizetype FindText(const QString& text, const QString& search, qsizetype textLen, qsizetype start,
-                   qsizetype searchLen);
+qsizetype FindText(const QString& text, const QString& search, qsizetype textLen, qsizetype start, qsizetype searchLen);
 qsizetype FindTextNoCase(const QString& text, const QString& search, qsizetype textLen, qsizetype start,
                          qsizetype searchLen);
 qsizetype FindTextFrom(const QString& text, const QString& search, qsizetype start);
@@ -21,8 +20,7 @@ qsizetype FindTextFrom(const QString& text, const QString& search, qsizetype sta
 // Every occurrence replaced, left to right, never re-examining inserted text. An empty search
 // returns the source unchanged. ReplaceAllInPlace rewrites a text it alone holds inside the text's
 // own buffer: the way to fill a long template tag by tag.
-QString ReplaceAll(const QString& source, const QString& search, const QString& replacement,
-                   bool caseSensitive);
+QString ReplaceAll(const QString& source, const QString& search, const QString& replacement, bool caseSensitive);
 void ReplaceAllInPlace(QString& text, const QString& search, const QString& replacement, bool caseSensitive);
 
 } // namespace FastStrings1

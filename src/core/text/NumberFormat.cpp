@@ -18,8 +18,8 @@ struct Decimal {
 // |value| (finite, non-zero) correctly rounded to `significant` digits; to_chars ignores the C locale.
 Decimal decompose(double value, int significant) {
     char buffer[64];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
-                                   significant - 1);
+    const auto res =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, significant - 1);
     const std::string_view text(buffer, res.ptr - buffer);
     const std::size_t e = text.find('e');
     Decimal d;
@@ -78,9 +78,7 @@ void roundedDigits(double value, int decimals, std::string& integerDigits, std::
     }
 }
 
-bool isQuote(QChar c) {
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
+bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
 
 // Index of the closing quote of the quote at `open`, or the text's end.
 qsizetype closingQuote(const QString& text, qsizetype open) {
@@ -105,9 +103,9 @@ QStringList splitSections(const QString& pattern) {
 
 struct Layout {
     int integerPlaces = 0;
-    int firstZero = -1;    // index among the integer placeholders of the first "0"
+    int firstZero = -1; // index among the integer placeholders of the first "0"
     int decimalPlaces = 0;
-    int lastZero = 0;      // decimal places up to and including the last "0"
+    int lastZero = 0; // decimal places up to and including the last "0"
     bool thousands = false;
     bool point = false;
 };

@@ -24,13 +24,9 @@ QString TextAfterChar(const QString& text, QChar c) {
     return at < 0 ? QString() : text.mid(at + 1);
 }
 
-QString NameOfPair(const QString& pair) {
-    return TextBeforeChar(pair, QLatin1Char('='));
-}
+QString NameOfPair(const QString& pair) { return TextBeforeChar(pair, QLatin1Char('=')); }
 
-QString ValueOfPair(const QString& pair) {
-    return TextAfterChar(pair, QLatin1Char('='));
-}
+QString ValueOfPair(const QString& pair) { return TextAfterChar(pair, QLatin1Char('=')); }
 
 void SetPairValue(QStringList& lines, const QString& name, const QString& value) {
     const QString line = name + QLatin1Char('=') + value;

@@ -6,11 +6,11 @@
 #include <QString>
 
 struct TextFont {
-    int charset = 1;            // 0 to 255; 1 is the default character set
-    qint32 color = -16777208;   // stored colour value (the window-text system colour by default)
+    int charset = 1; // 0 to 255; 1 is the default character set
+    qint32 color = -16777208; // stored colour value (the window-text system colour by default)
     QString face = QStringLiteral("Tahoma");
-    int pitch = 0;              // 0 default, 1 variable, 2 fixed
-    int size = 8;               // points
+    int pitch = 0; // 0 default, 1 variable, 2 fixed
+    int size = 8; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;

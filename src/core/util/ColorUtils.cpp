@@ -13,11 +13,12 @@ namespace {
 const QHash<QString, quint32>& namedColours() {
     static const QHash<QString, quint32> names = [] {
         QHash<QString, quint32> h;
-        const char* system[] = {"scrollbar", "background", "activecaption", "inactivecaption", "menu", "window",
-                                "windowframe", "menutext", "windowtext", "captiontext", "activeborder",
-                                "inactiveborder", "appworkspace", "highlight", "highlighttext", "btnface",
-                                "btnshadow", "graytext", "btntext", "inactivecaptiontext", "btnhighlight",
-                                "3ddkshadow", "3dlight", "infotext", "infobk"};
+        const char* system[] = {
+            "scrollbar",    "background",     "activecaption", "inactivecaption", "menu",
+            "window",       "windowframe",    "menutext",      "windowtext",      "captiontext",
+            "activeborder", "inactiveborder", "appworkspace",  "highlight",       "highlighttext",
+            "btnface",      "btnshadow",      "graytext",      "btntext",         "inactivecaptiontext",
+            "btnhighlight", "3ddkshadow",     "3dlight",       "infotext",        "infobk"};
         for (quint32 i = 0; i < std::size(system); ++i)
             h.insert(QLatin1String(system[i]), ColorRef::kSystemFlag + i);
         // Index 25 has no name.
@@ -26,11 +27,11 @@ const QHash<QString, quint32>& namedColours() {
         for (quint32 i = 0; i < std::size(later); ++i)
             h.insert(QLatin1String(later[i]), ColorRef::kSystemFlag + 26 + i);
         const std::pair<const char*, quint32> plain[] = {
-            {"black", 0x000000},  {"maroon", 0x000080},     {"green", 0x008000},  {"olive", 0x008080},
-            {"navy", 0x800000},   {"purple", 0x800080},     {"teal", 0x808000},   {"gray", 0x808080},
-            {"silver", 0xC0C0C0}, {"red", 0x0000FF},        {"lime", 0x00FF00},   {"yellow", 0x00FFFF},
-            {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF},    {"aqua", 0xFFFF00},   {"ltgray", 0xC0C0C0},
-            {"dkgray", 0x808080}, {"white", 0xFFFFFF},      {"moneygreen", 0xC0DCC0}, {"skyblue", 0xF0CAA6},
+            {"black", 0x000000},  {"maroon", 0x000080},  {"green", 0x008000},      {"olive", 0x008080},
+            {"navy", 0x800000},   {"purple", 0x800080},  {"teal", 0x808000},       {"gray", 0x808080},
+            {"silver", 0xC0C0C0}, {"red", 0x0000FF},     {"lime", 0x00FF00},       {"yellow", 0x00FFFF},
+            {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF}, {"aqua", 0xFFFF00},       {"ltgray", 0xC0C0C0},
+            {"dkgray", 0x808080}, {"white", 0xFFFFFF},   {"moneygreen", 0xC0DCC0}, {"skyblue", 0xF0CAA6},
             {"cream", 0xF0FBFF},  {"medgray", 0xA4A0A0}};
         for (const auto& [name, value] : plain)
             h.insert(QLatin1String(name), value);

@@ -3,19 +3,15 @@
 #include <QCoreApplication>
 #include <QNetworkInterface>
 
-bool SystemConnectivity::Decide(bool backendLoaded, QNetworkInformation::Reachability reachability,
-                                bool interfaceUp) {
+bool SystemConnectivity::Decide(bool backendLoaded, QNetworkInformation::Reachability reachability, bool interfaceUp) {
     if (!backendLoaded)
         return interfaceUp;
     switch (reachability) {
-    case QNetworkInformation::Reachability::Online:
-        return true;
-    case QNetworkInformation::Reachability::Unknown:
-        return interfaceUp;
+    case QNetworkInformation::Reachability::Online: return true;
+    case QNetworkInformation::Reachability::Unknown: return interfaceUp;
     case QNetworkInformation::Reachability::Disconnected:
     case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site:
-        break;
+    case QNetworkInformation::Reachability::Site: break;
     }
     return false;
 }
@@ -37,8 +33,7 @@ bool SystemConnectivity::IsInternetConnected() {
     if (!QCoreApplication::instance()) // backends need the application object
         return NonLoopbackInterfaceUp();
     // Loading is tried once per run; a backend that loaded keeps its state up to date itself.
-    static const bool loaded =
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     const auto reachability = loaded && QNetworkInformation::instance()
                                   ? QNetworkInformation::instance()->reachability()
                                   : QNetworkInformation::Reachability::Unknown;

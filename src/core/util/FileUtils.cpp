@@ -7,9 +7,7 @@ namespace agFileUtils {
 
 namespace {
 
-bool isSeparator(QChar c) {
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
+bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
 
 bool hasDrive(const QString& path) {
     return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter() && path.at(0).unicode() < 0x80;
@@ -44,13 +42,9 @@ void FileCloseHandle(std::unique_ptr<QFile>& file) {
     file.reset();
 }
 
-qint64 FilePos(const QIODevice& file) {
-    return file.pos();
-}
+qint64 FilePos(const QIODevice& file) { return file.pos(); }
 
-bool FileAtEnd(const QIODevice& file) {
-    return file.atEnd();
-}
+bool FileAtEnd(const QIODevice& file) { return file.atEnd(); }
 
 bool FileReadLine(QIODevice& file, QByteArray& line) {
     line.clear();
@@ -76,9 +70,7 @@ bool FileWriteLine(QIODevice& file, const QByteArray& text) {
     return file.write(data) == data.size();
 }
 
-bool DirectoryExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(LocalPath(path)).isDir();
-}
+bool DirectoryExists(const QString& path) { return !path.isEmpty() && QFileInfo(LocalPath(path)).isDir(); }
 
 QString IncludeTrailingBackslash(const QString& path) {
     if (path.isEmpty() || isSeparator(path.back()))

@@ -20,13 +20,9 @@ bool fail(QString* error, const QString& message) {
 }
 
 // Rounds to the nearest integer, halves to even.
-int roundEven(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
+int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-double cube(double t) {
-    return t > 0 ? t * t * t : 0.0;
-}
+double cube(double t) { return t > 0 ? t * t * t : 0.0; }
 
 struct Taps {
     int index[4];
@@ -45,8 +41,8 @@ void ResampleBicubic(const QImage& source, QImage& target) {
         target = QImage(target.size(), QImage::Format_RGB888);
     if (source.isNull() || target.isNull())
         return;
-    const QImage src = source.format() == QImage::Format_RGB888 ? source
-                                                                  : source.convertToFormat(QImage::Format_RGB888);
+    const QImage src =
+        source.format() == QImage::Format_RGB888 ? source : source.convertToFormat(QImage::Format_RGB888);
     const int sw = src.width(), sh = src.height();
     const int tw = target.width(), th = target.height();
     const double scaleX = double(sw) / tw;
@@ -101,14 +97,15 @@ bool LoadPictureFitted(const QString& file, int width, int height, bool fit, QIm
     const QString local = agFileUtils::LocalPath(file);
     const QString suffix = QFileInfo(local).suffix().toLower();
     if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"))
-        return fail(error, Tr(5127, QStringLiteral("Metafile pictures (WMF, EMF) cannot be shown on this system: %1"))
-                               .arg(file));
+        return fail(
+            error,
+            Tr(5127, QStringLiteral("Metafile pictures (WMF, EMF) cannot be shown on this system: %1")).arg(file));
     QImageReader reader(local);
     reader.setAutoTransform(false);
     const QImage picture = reader.read();
     if (picture.isNull())
-        return fail(error, Tr(5128, QStringLiteral("The picture \"%1\" cannot be loaded: %2"))
-                               .arg(file, reader.errorString()));
+        return fail(
+            error, Tr(5128, QStringLiteral("The picture \"%1\" cannot be loaded: %2")).arg(file, reader.errorString()));
 
     const int pw = picture.width(), ph = picture.height();
     int iw = pw, ih = ph, left = 0, top = 0;

@@ -26,6 +26,4 @@ std::shared_ptr<Connectivity> SetConnectivity(std::shared_ptr<Connectivity> conn
 
 } // namespace NetUtils
 
-QString GetComputerNameStr() {
-    return QSysInfo::machineHostName();
-}
+QString GetComputerNameStr() { return QSysInfo::machineHostName(); }

@@ -131,27 +131,14 @@ QString GetSpecialFolder(int folder) {
     QStandardPaths::StandardLocation location;
     switch (folder) {
     case Desktop:
-    case DesktopDirectory:
-        location = QStandardPaths::DesktopLocation;
-        break;
-    case Documents:
-        location = QStandardPaths::DocumentsLocation;
-        break;
-    case Music:
-        location = QStandardPaths::MusicLocation;
-        break;
-    case Videos:
-        location = QStandardPaths::MoviesLocation;
-        break;
+    case DesktopDirectory: location = QStandardPaths::DesktopLocation; break;
+    case Documents: location = QStandardPaths::DocumentsLocation; break;
+    case Music: location = QStandardPaths::MusicLocation; break;
+    case Videos: location = QStandardPaths::MoviesLocation; break;
     case AppData:
-    case LocalAppData:
-        location = QStandardPaths::GenericDataLocation;
-        break;
-    case Pictures:
-        location = QStandardPaths::PicturesLocation;
-        break;
-    default:
-        return {};
+    case LocalAppData: location = QStandardPaths::GenericDataLocation; break;
+    case Pictures: location = QStandardPaths::PicturesLocation; break;
+    default: return {};
     }
     QString path = QStandardPaths::writableLocation(location);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -159,17 +146,11 @@ QString GetSpecialFolder(int folder) {
     return path;
 }
 
-QString GetAppDataFolder() {
-    return GetSpecialFolder(AppData);
-}
+QString GetAppDataFolder() { return GetSpecialFolder(AppData); }
 
-QString GetDocumentsFolder() {
-    return GetSpecialFolder(Documents);
-}
+QString GetDocumentsFolder() { return GetSpecialFolder(Documents); }
 
-QString GetTempFolder() {
-    return agFileUtils::IncludeTrailingBackslash(QDir::tempPath());
-}
+QString GetTempFolder() { return agFileUtils::IncludeTrailingBackslash(QDir::tempPath()); }
 
 QString FileNameNoExt(const QString& path) {
     const qsizetype start = nameStart(path);

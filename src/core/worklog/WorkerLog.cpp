@@ -39,23 +39,27 @@ void TWorkerLog::LogEvent(int eventType, const QString& message) {
     try {
         Db::Sql::exec(m_db, sql, params);
     } catch (const Db::SqlError& e) {
-        Services::Prompt().error(Tr(5500, "Worker log"),
-                                 Tr(5501, "The event could not be written to the worker log:") +
-                                     QLatin1Char('\n') + e.message());
+        Services::Prompt().error(Tr(5500, "Worker log"), Tr(5501, "The event could not be written to the worker log:") +
+                                                             QLatin1Char('\n') + e.message());
     }
 }
 
-std::unique_ptr<Services::IWorkerLogger> MakeWorkerLogger(Db::Database& db) {
-    return std::make_unique<TWorkerLog>(db);
-}
+std::unique_ptr<Services::IWorkerLogger> MakeWorkerLogger(Db::Database& db) { return std::make_unique<TWorkerLog>(db); }
 
 QString ChooseLogEventsList(const QString& selected) {
     // The chooser's own order and texts (not translated).
-    static const struct { int event; const char* text; } kEvents[] = {
-        {kCreatedOrder, "Created order"},          {kClosedOrder, "Closed order"},
-        {kDeletedOrder, "Deleted order"},          {kAddedItemToOrder, "Added item to order"},
-        {kRemovedItemFromOrder, "Removed item from order"}, {kCreatedQuote, "Created quote"},
-        {kDeletedQuote, "Deleted quote"},          {kAddedItemToQuote, "Added item to quote"},
+    static const struct {
+        int event;
+        const char* text;
+    } kEvents[] = {
+        {kCreatedOrder, "Created order"},
+        {kClosedOrder, "Closed order"},
+        {kDeletedOrder, "Deleted order"},
+        {kAddedItemToOrder, "Added item to order"},
+        {kRemovedItemFromOrder, "Removed item from order"},
+        {kCreatedQuote, "Created quote"},
+        {kDeletedQuote, "Deleted quote"},
+        {kAddedItemToQuote, "Added item to quote"},
         {kRemovedItemFromQuote, "Removed item from quote"},
     };
     QString list;

@@ -8,7 +8,9 @@
 #include <QString>
 #include <memory>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace WorkerLog {
 

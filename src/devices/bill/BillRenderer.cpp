@@ -138,11 +138,10 @@ bool BillRenderer::ChooseBillTemplate(QString& body) {
 }
 
 QString BillRenderer::ModifiersSql() {
-    return QStringLiteral(
-        "select MenuMod.menuitemid, Modifier.name, MenuMod.qty, MenuMod.price from MenuMod "
-        "inner join Modifier on Modifier.modifierid = MenuMod.modifierid "
-        "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
-        "where MenuItem.orderid = :orderid order by MenuMod.menumodid");
+    return QStringLiteral("select MenuMod.menuitemid, Modifier.name, MenuMod.qty, MenuMod.price from MenuMod "
+                          "inner join Modifier on Modifier.modifierid = MenuMod.modifierid "
+                          "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
+                          "where MenuItem.orderid = :orderid order by MenuMod.menumodid");
 }
 
 QList<BillLine> BillRenderer::ReadOpenLines() {
@@ -305,7 +304,8 @@ QString BillRenderer::LineCells(const BodyParts& b, const BillLine& l, int lineN
     const BillFormat& f = format;
     const ColumnWidths& w = b.w;
     const QString qtyCell = f.HtmlCell(f.SpanClass(f.PadCell(FormatQty(l.qty), w.qty, false), br::L("itemqty")));
-    const QString priceCell = f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.price), w.price, false), br::L("itemprice")));
+    const QString priceCell =
+        f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.price), w.price, false), br::L("itemprice")));
     const QString totalCell =
         f.HtmlCell(f.SpanClass(f.PadCell(FormatMoney(l.qty * l.price), w.total, false), br::L("itemtotal")));
     if (!b.itemBlockOn) {
@@ -322,7 +322,8 @@ QString BillRenderer::LineCells(const BodyParts& b, const BillLine& l, int lineN
     QString lineText = b.itemBlock;
     br::Put(lineText, br::L("<itemno>"), f.HtmlCell(f.SpanClass(QString::number(lineNo), br::L("itemno"))));
     br::Put(lineText, br::L("<itemcode>"), f.HtmlCell(f.SpanClass(f.Value(l.code), br::L("itemcode"))));
-    br::Put(lineText, br::L("<itemname>"), f.HtmlCell(f.SpanClass(f.ValueCell(l.name, b.nameW, true), br::L("itemname"))));
+    br::Put(lineText, br::L("<itemname>"),
+            f.HtmlCell(f.SpanClass(f.ValueCell(l.name, b.nameW, true), br::L("itemname"))));
     br::Put(lineText, br::L("<itemqty>"), qtyCell);
     br::Put(lineText, br::L("<itemprice>"), priceCell);
     br::Put(lineText, br::L("<itemtotal>"), totalCell);
@@ -370,7 +371,8 @@ QString BillRenderer::RenderModifiers(const BodyParts& b, const BillLine& l, con
                 br::Put(block, br::L("<modname>"), f.HtmlCell(f.ValueCell(m.name, b.nameW, true)));
                 br::Put(block, br::L("<modqty>"), f.HtmlCell(f.PadCell(QString::number(m.qty), w.qty, false)));
                 br::Put(block, br::L("<modprice>"), f.HtmlCell(f.PadCell(FormatMoney(m.price), w.price, false)));
-                br::Put(block, br::L("<modtotal>"), f.HtmlCell(f.PadCell(FormatMoney(m.price * m.qty), w.total, false)));
+                br::Put(block, br::L("<modtotal>"),
+                        f.HtmlCell(f.PadCell(FormatMoney(m.price * m.qty), w.total, false)));
                 modText += f.HtmlRow(block);
             } else {
                 QString row = f.HtmlCell(f.ValueCell(QStringLiteral("   ") + m.name, w.Rest(b.cc), true)) +
@@ -596,11 +598,11 @@ QString BillRenderer::LoadTemplate(QString& printerName, int& printerType) {
 
 // The order header the totals tags read besides the totals: parts and discount name.
 void BillRenderer::ReadOrderHeader(int orderId) {
-    QSqlQuery order = Db::Sql::select(
-        frmDM().co(),
-        QStringLiteral("select o.partscount, d.disc_name from SOrder o left join OrderDisc d on "
-                       "d.orderdiscid = o.orderdiscid where o.orderid = :orderid"),
-        {{QStringLiteral("orderid"), orderId}});
+    QSqlQuery order =
+        Db::Sql::select(frmDM().co(),
+                        QStringLiteral("select o.partscount, d.disc_name from SOrder o left join OrderDisc d on "
+                                       "d.orderdiscid = o.orderdiscid where o.orderid = :orderid"),
+                        {{QStringLiteral("orderid"), orderId}});
     partsCount = 1;
     discName.clear();
     if (order.next()) {
@@ -612,8 +614,9 @@ void BillRenderer::ReadOrderHeader(int orderId) {
 void BillRenderer::ReplaceTicketTags(QString& text, int ticketNo, const QString& series) {
     br::Put(text, QStringLiteral("<ticketno>"), QString::number(ticketNo));
     POSUtils::ReplaceTagValue(text, QStringLiteral("<ticketseries>"), series);
-    const QVariant code = Db::Sql::value(frmDM().co(), QStringLiteral("select code from ordertype where ordertypeid=:ordertypeid"),
-                                         {{QStringLiteral("ordertypeid"), Services::OrderScreen().OrderTypeId()}});
+    const QVariant code =
+        Db::Sql::value(frmDM().co(), QStringLiteral("select code from ordertype where ordertypeid=:ordertypeid"),
+                       {{QStringLiteral("ordertypeid"), Services::OrderScreen().OrderTypeId()}});
     POSUtils::ReplaceTagValue(text, QStringLiteral("<ordertypecode>"), code);
 }
 
@@ -669,7 +672,7 @@ bool BillRenderer::OutputFiscal(const QString& text, TPOSFiscPrinter& fiscal, TP
     if (!fiscal.ReceiptOk())
         return false;
     if (!pos->IsEInvoiceDriver())
-        return true;   // the fiscal device printed the receipt
+        return true; // the fiscal device printed the receipt
     pos->QRText = fiscal.VerificationQRCode();
     const QString journal = fiscal.Journal();
     if (journal.isEmpty()) {
@@ -820,8 +823,8 @@ bool BillRenderer::PrintBill() {
         return false;
     } catch (const std::exception& e) {
         screen.SetTicketStatus(previousStatus);
-        Services::Prompt().error(QString(), Tr(6800, QStringLiteral("The bill could not be printed:")) + u'\n' +
-                                                br::ErrorText(e));
+        Services::Prompt().error(QString(),
+                                 Tr(6800, QStringLiteral("The bill could not be printed:")) + u'\n' + br::ErrorText(e));
         return false;
     }
 }
@@ -849,8 +852,8 @@ void BillRenderer::PrintBillCommand() {
         if (Settings().CloseOrderAfterPrint && !Settings().PrintBillBeforeCloseOrder && m_hooks.closeOrder)
             m_hooks.closeOrder();
     } catch (const std::exception& e) {
-        Services::Prompt().error(QString(), Tr(6800, QStringLiteral("The bill could not be printed:")) + u'\n' +
-                                                br::ErrorText(e));
+        Services::Prompt().error(QString(),
+                                 Tr(6800, QStringLiteral("The bill could not be printed:")) + u'\n' + br::ErrorText(e));
     }
 }
 
@@ -923,7 +926,8 @@ void BillRenderer::OpenCashDrawer() {
         m_drawer.Kick();
         return;
     }
-    Services::Prompt().error(QString(), Tr(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")));
+    Services::Prompt().error(QString(),
+                             Tr(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")));
     if (m_hooks.showBillConfig)
         m_hooks.showBillConfig();
 }

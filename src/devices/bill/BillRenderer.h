@@ -35,7 +35,7 @@ struct TItemRec;
 namespace Services {
 class IPOSCashDrawer;
 class IPOSPrinter;
-}
+} // namespace Services
 
 namespace Bill {
 
@@ -52,7 +52,7 @@ struct BillLine {
     QString categoryName;
     QString name, code, altName, note, notes, serialNo, refundReason, cfield1;
     int vatId = 0;
-    std::array<QString, 6> applyTax;   // flags as stored
+    std::array<QString, 6> applyTax; // flags as stored
     QString nonTaxable;
     bool serialized = false;
     double qty = 0;
@@ -81,8 +81,8 @@ public:
     // an e-invoice driver without journal text, an output that failed.
     bool PrintTemplate(int mode);
     bool PrintBill() override;
-    void PrintBillCommand() override;       // "Print Bill"
-    void PrintNotifications() override;     // "Print Notifications"
+    void PrintBillCommand() override; // "Print Bill"
+    void PrintNotifications() override; // "Print Notifications"
     void OpenCashDrawer() override;
     bool BillPrinterSet() override;
 
@@ -151,7 +151,8 @@ private:
 // Services::BillPrinting() for the scope's lifetime (the previous one back at its end).
 class ScopedBillPrinting {
 public:
-    ScopedBillPrinting(Services::IPOSPrinter& printer, Services::IPOSCashDrawer& drawer, BillRenderer::Hooks hooks = {});
+    ScopedBillPrinting(Services::IPOSPrinter& printer, Services::IPOSCashDrawer& drawer,
+                       BillRenderer::Hooks hooks = {});
     ~ScopedBillPrinting();
     ScopedBillPrinting(const ScopedBillPrinting&) = delete;
     ScopedBillPrinting& operator=(const ScopedBillPrinting&) = delete;

@@ -35,16 +35,16 @@ struct BillSettings {
     bool UseHTMLTags = true;
     bool ShowName = true;
     bool ShowDiscountedPrices = false;
-    int CashDrawerMode = 0;          // 0 before the bill prints, 1 after it, 2 on Close Order
+    int CashDrawerMode = 0; // 0 before the bill prints, 1 after it, 2 on Close Order
     bool AutocutBill = false;
     int CuttingRate = 0;
     int BillCopies = 1;
-    int PrnModule = 0;               // after the rule for a missing key (see Read)
+    int PrnModule = 0; // after the rule for a missing key (see Read)
     QString PrnCOMPort = QStringLiteral("COM1");
     QString PrnCommand;
     double MarginTop = 1.0, MarginLeft = 1.0, MarginBottom = 1.0, MarginRight = 1.0;
     bool PrintInCenter = false;
-    QString BillFont;                // empty: the receipt printer keeps its font
+    QString BillFont; // empty: the receipt printer keeps its font
     bool PrintOnlyNewItems = true;
     bool PrintAllCatsItems = false;
 

@@ -114,7 +114,7 @@ void ReplaceTotalNetPercent(QString& text, double totalNet) {
             return;
         const qsizetype close = text.indexOf(u'>', at + head.size());
         if (close < 0)
-            return;   // no closing ">": the rest stays as written
+            return; // no closing ">": the rest stays as written
         const QString number = text.mid(at + head.size(), close - at - head.size());
         bool ok = false;
         double n = 0;

@@ -44,8 +44,8 @@ struct BillFormat {
 // Column widths in characters, fixed before the lines are rendered.
 struct ColumnWidths {
     int qty = 0, price = 0, tax = 0, total = 0;
-    int name = 0;        // of plain lines
-    int blockName = 0;   // inside an "<items>" block
+    int name = 0; // of plain lines
+    int blockName = 0; // inside an "<items>" block
     // The width of the category and modifier name cells: the line less quantity, price and total.
     int Rest(int charsCount) const { return charsCount - qty - price - total; }
 };

@@ -3,7 +3,7 @@
 #include "platform/opos/OposDevices.h"
 
 namespace {
-constexpr int kPoleClaimTimeout = 1000;   // ms
+constexpr int kPoleClaimTimeout = 1000; // ms
 }
 
 TPOSLineDisplay::TPOSLineDisplay() = default;

@@ -19,17 +19,14 @@ TPOSCashDrawer::~TPOSCashDrawer() {
     OposDisp::CloseAndDrop(m_opos);
 }
 
-QString TPOSCashDrawer::SyntaxMessage() {
-    return Tr(6320, QStringLiteral("Please verify command syntax"));
-}
+QString TPOSCashDrawer::SyntaxMessage() { return Tr(6320, QStringLiteral("Please verify command syntax")); }
 
 QString TPOSCashDrawer::ConnectMessage() {
-    return Tr(6321, QStringLiteral("Could not connect to Cash Drawer via serial port.\nPlease check settings and try again."));
+    return Tr(6321, QStringLiteral(
+                        "Could not connect to Cash Drawer via serial port.\nPlease check settings and try again."));
 }
 
-QString TPOSCashDrawer::WriteMessage() {
-    return Tr(6322, QStringLiteral("Error during openning Cash Drawer"));
-}
+QString TPOSCashDrawer::WriteMessage() { return Tr(6322, QStringLiteral("Error during openning Cash Drawer")); }
 
 QString TPOSCashDrawer::MethodText(int method) {
     switch (method) {
@@ -178,6 +175,4 @@ bool TPOSCashDrawer::KickOpos() {
     return true;
 }
 
-void TPOSCashDrawer::CloseDevice() {
-    OposDisp::CloseAndDrop(m_opos);
-}
+void TPOSCashDrawer::CloseDevice() { OposDisp::CloseAndDrop(m_opos); }

@@ -5,7 +5,7 @@ namespace Devices {
 bool FakeScanner::Scan(const QString& label) {
     if (!IsEnabled() || !m_handler)
         return false;
-    const ScanHandler handler = m_handler;   // the handler may detach itself
+    const ScanHandler handler = m_handler; // the handler may detach itself
     handler(label);
     return true;
 }

@@ -12,8 +12,14 @@ public:
     // Delivers the label; false when nothing received it (disabled, or no handler).
     bool Scan(const QString& label);
     int enableCalls = 0, disableCalls = 0;
-    void Enable() override { ++enableCalls; NullPOSScanner::Enable(); }
-    void Disable() override { ++disableCalls; NullPOSScanner::Disable(); }
+    void Enable() override {
+        ++enableCalls;
+        NullPOSScanner::Enable();
+    }
+    void Disable() override {
+        ++disableCalls;
+        NullPOSScanner::Disable();
+    }
 };
 
 class FakeMSR : public Services::NullPOSMSR {

@@ -17,14 +17,11 @@ QHash<QString, Maker>& FiscalMakers() {
 } // namespace
 
 QStringList SelectorNames() {
-    return {QStringLiteral("OPOS"),     QStringLiteral("SlpFp"),  QStringLiteral("KubeFP"),
-            QStringLiteral("QPrintFP"), QStringLiteral("SUP-80FP"), QStringLiteral("FPrint"),
-            QStringLiteral("FijiSDC")};
+    return {QStringLiteral("OPOS"),     QStringLiteral("SlpFp"),  QStringLiteral("KubeFP"), QStringLiteral("QPrintFP"),
+            QStringLiteral("SUP-80FP"), QStringLiteral("FPrint"), QStringLiteral("FijiSDC")};
 }
 
-bool IsKnownSelector(const QString& name) {
-    return SelectorNames().contains(name, Qt::CaseSensitive);
-}
+bool IsKnownSelector(const QString& name) { return SelectorNames().contains(name, Qt::CaseSensitive); }
 
 bool RegisterDriver(const QString& name, Maker maker, Maker* previous) {
     if (!IsKnownSelector(name))

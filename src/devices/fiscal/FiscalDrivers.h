@@ -43,7 +43,9 @@ QString UnknownInterfaceMessage(const QString& name);
 // Installs a maker for a scope (tests) and puts the previous one back at its end.
 class ScopedDriver {
 public:
-    ScopedDriver(const QString& name, Maker maker) : m_name(name) { RegisterDriver(name, std::move(maker), &m_previous); }
+    ScopedDriver(const QString& name, Maker maker) : m_name(name) {
+        RegisterDriver(name, std::move(maker), &m_previous);
+    }
     ~ScopedDriver() { RegisterDriver(m_name, std::move(m_previous)); }
     ScopedDriver(const ScopedDriver&) = delete;
     ScopedDriver& operator=(const ScopedDriver&) = delete;

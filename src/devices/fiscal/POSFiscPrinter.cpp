@@ -6,9 +6,7 @@
 
 namespace POSFiscPrinter {
 
-void InitItemRec(TItemRec& rec) {
-    rec = TItemRec{};
-}
+void InitItemRec(TItemRec& rec) { rec = TItemRec{}; }
 
 } // namespace POSFiscPrinter
 

@@ -15,7 +15,7 @@
 
 // The tax description of one fiscal line.
 struct TItemRec {
-    qint32 VatId = 0;   // the item's VAT group; 0 = none
+    qint32 VatId = 0; // the item's VAT group; 0 = none
     bool ApplyTax1 = true;
     bool ApplyTax2 = true;
     bool ApplyTax3 = true;
@@ -23,14 +23,14 @@ struct TItemRec {
     bool ApplyTax5 = true;
     bool ApplyTax6 = true;
     bool NonTaxable = false;
-    QString CField1;    // the item's custom field 1
+    QString CField1; // the item's custom field 1
     bool operator==(const TItemRec&) const = default;
 };
 
 namespace Services {
 struct FiscalSetup;
 struct FiscalInvoiceData;
-}
+} // namespace Services
 
 namespace POSFiscPrinter {
 // VatId 0, the six apply flags on, NonTaxable off, CField1 empty: the lines that come from no item.

@@ -38,9 +38,7 @@ bool TPrinterSplFp::OpenPort() {
     return true;
 }
 
-void TPrinterSplFp::OpenDrawer() {
-    m_server->OpenMoneyBox();
-}
+void TPrinterSplFp::OpenDrawer() { m_server->OpenMoneyBox(); }
 
 QString TPrinterSplFp::EnglishError(int code) {
     switch (code & 0xFF) {
@@ -114,13 +112,9 @@ void TPrinterSplFp::DoEndReceipt() {
     Check(m_server->CheckClose(0, 0, discount));
 }
 
-void TPrinterSplFp::DoXReport() {
-    m_server->StocksXReport();
-}
+void TPrinterSplFp::DoXReport() { m_server->StocksXReport(); }
 
-void TPrinterSplFp::DoZReport() {
-    m_server->StocksZReport();
-}
+void TPrinterSplFp::DoZReport() { m_server->StocksZReport(); }
 
 void TPrinterSplFp::Register() {
     FiscalDrivers::RegisterDriver(QString::fromLatin1(kSelector), []() -> std::unique_ptr<TPOSFiscPrinter> {

@@ -12,11 +12,11 @@
 class RecordingFiscPrinter final : public TPOSFiscPrinter {
 public:
     struct Call {
-        QString op;          // "BeginReceipt", "SellItem", ...
-        QString name;        // line or payment name
-        TItemRec rec;        // SellItem and RefundItem
+        QString op; // "BeginReceipt", "SellItem", ...
+        QString name; // line or payment name
+        TItemRec rec; // SellItem and RefundItem
         double quantity = 0;
-        double amount = 0;   // unit price or paid amount
+        double amount = 0; // unit price or paid amount
         double discount = 0; // Discount when the operation ran
         bool operator==(const Call&) const = default;
     };

@@ -40,7 +40,7 @@ void TPOSMSR::dataEvent() {
     card.Surname = c.Surname;
     card.ServiceCode = c.ServiceCode;
     card.Suffix = c.Suffix;
-    const DataHandler handler = m_onData;   // the handler may replace itself while it runs
+    const DataHandler handler = m_onData; // the handler may replace itself while it runs
     deliver([&] { handler(card); });
 }
 

@@ -10,7 +10,7 @@
 class TPOSMSR : public OposDataDevice<Services::IPOSMSR, Opos::MSR> {
 public:
     // The device word of the open sequence's messages, and its claim time-out in ms.
-    static const QString kDeviceWord;   // "MSR"
+    static const QString kDeviceWord; // "MSR"
     static constexpr int kClaimTimeout = 3000;
 
     TPOSMSR();

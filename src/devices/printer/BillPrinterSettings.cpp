@@ -32,7 +32,6 @@ void TPOSPrinter::ApplyBillSettings(const TVelmorMemIniFile& ini) {
     if (!font.trimmed().isEmpty()) {
         try {
             Font = ExSysUtils::StrToFont(font).toQFont();
-        } catch (const ExSysUtils::ConvertError&) {
-        }
+        } catch (const ExSysUtils::ConvertError&) {}
     }
 }

@@ -4,14 +4,12 @@
 
 namespace {
 
-QString RawSinkCupsError() {
-    return QString::fromUtf8(cupsLastErrorString());
-}
+QString RawSinkCupsError() { return QString::fromUtf8(cupsLastErrorString()); }
 
 } // namespace
 
-RawPrintSink::Result CupsRawSink::Send(const QString& printer, const QString& docName,
-                                       const QList<QByteArray>& writes, QString* error) {
+RawPrintSink::Result CupsRawSink::Send(const QString& printer, const QString& docName, const QList<QByteArray>& writes,
+                                       QString* error) {
     if (printer.isEmpty())
         return Result::NotFound;
     const QByteArray name = printer.toUtf8();

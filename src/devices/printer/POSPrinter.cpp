@@ -34,9 +34,7 @@ const QString kPosEInvoiceSelector = QStringLiteral("FijiSDC");
 const QString kPosEndOfFiscalInvoice = QStringLiteral("END OF FISCAL INVOICE");
 
 // Nearest whole number, halves to the even neighbour.
-int PosRound(double value) {
-    return int(TPOSFiscPrinter::RoundValue(value));
-}
+int PosRound(double value) { return int(TPOSFiscPrinter::RoundValue(value)); }
 
 } // namespace
 
@@ -48,9 +46,7 @@ TPOSPrinter::TPOSPrinter() {
     SetFiscalInterface(QStringLiteral("OPOS"));
 }
 
-TPOSPrinter::~TPOSPrinter() {
-    OposDisp::CloseAndDrop(m_opos);
-}
+TPOSPrinter::~TPOSPrinter() { OposDisp::CloseAndDrop(m_opos); }
 
 void TPOSPrinter::SetFont(const QFont* font) {
     if (font)
@@ -119,9 +115,7 @@ void TPOSPrinter::AddIcon(const QImage& bitmap, const QString& lineText) {
     IconNames.append(lineText);
 }
 
-void TPOSPrinter::ShowError(const QString& text) const {
-    Services::Prompt().error(QString(), text);
-}
+void TPOSPrinter::ShowError(const QString& text) const { Services::Prompt().error(QString(), text); }
 
 QString TPOSPrinter::PrintFile(const QString& name) const {
     QString folder = DataFolder;
@@ -286,8 +280,8 @@ bool TPOSPrinter::PrintCanvas(const QStringList& lines) {
                 if (!symbol.isNull() && side > 0) {
                     // Whole pixels per module keep the symbol sharp however the page scales it.
                     const int factor = std::max(1, (side - 1) / symbol.width());
-                    canvas->DrawPicture(square, symbol.scaled(symbol.size() * factor, Qt::KeepAspectRatio,
-                                                              Qt::FastTransformation));
+                    canvas->DrawPicture(
+                        square, symbol.scaled(symbol.size() * factor, Qt::KeepAspectRatio, Qt::FastTransformation));
                 }
             }
             y += side;
@@ -513,15 +507,12 @@ bool TPOSPrinter::SendRawDocument(const QList<QByteArray>& writes) {
         RawSink = std::make_shared<CupsRawSink>();
     QString error;
     switch (RawSink->Send(m_printerName, kPosRawDocName, writes, &error)) {
-    case RawPrintSink::Result::Ok:
-        return true;
-    case RawPrintSink::Result::NotFound:
-        ShowError(QStringLiteral("Printer not found: ") + m_printerName);
-        return false;
-    case RawPrintSink::Result::Failed:
-        break;
+    case RawPrintSink::Result::Ok: return true;
+    case RawPrintSink::Result::NotFound: ShowError(QStringLiteral("Printer not found: ") + m_printerName); return false;
+    case RawPrintSink::Result::Failed: break;
     }
-    ShowError(Tr(5957, QStringLiteral("The printer \"%1\" did not take the raw print job: %2")).arg(m_printerName, error));
+    ShowError(
+        Tr(5957, QStringLiteral("The printer \"%1\" did not take the raw print job: %2")).arg(m_printerName, error));
     return false;
 }
 
@@ -533,9 +524,7 @@ bool TPOSPrinter::PrintDirect(const QStringList& lines) {
     return SendRawDocument(writes);
 }
 
-bool TPOSPrinter::SendRaw(const QByteArray& bytes) {
-    return SendRawDocument({bytes});
-}
+bool TPOSPrinter::SendRaw(const QByteArray& bytes) { return SendRawDocument({bytes}); }
 
 // ---------------------------------------------------------------------------------------------------
 // Serial port and external command
@@ -600,10 +589,11 @@ bool TPOSPrinter::PrintCommand(const QStringList& lines) {
     }
     if (run.exitCode != 0) {
         // The cashier must see that nothing was printed, and why.
-        QString message = Tr(7300, QStringLiteral("The bill was not printed: the printing command \"%1\" ended with exit "
-                                                  "code %2."))
-                              .arg(command)
-                              .arg(run.exitCode);
+        QString message =
+            Tr(7300, QStringLiteral("The bill was not printed: the printing command \"%1\" ended with exit "
+                                    "code %2."))
+                .arg(command)
+                .arg(run.exitCode);
         if (!run.errorOutput.isEmpty())
             message += QLatin1Char('\n') + run.errorOutput;
         ShowError(message);
@@ -631,8 +621,9 @@ QString TPOSPrinter::SubstituteBillFile(const QString& command, const QString& p
         if (tag) {
             const qsizetype after = i + tag->size();
             if (inQuotes) {
-                out += path;   // the command quotes it already
-            } else if (out.endsWith(QLatin1Char('\'')) && after < command.size() && command.at(after) == QLatin1Char('\'')) {
+                out += path; // the command quotes it already
+            } else if (out.endsWith(QLatin1Char('\'')) && after < command.size() &&
+                       command.at(after) == QLatin1Char('\'')) {
                 // Single quotes group nothing here: they become the double quotes they were meant as.
                 out.chop(1);
                 out += quotedPath;
@@ -678,14 +669,16 @@ bool TPOSPrinter::PrintOpos(const QString& text) {
         return false;
     };
     for (int copy = 1; copy <= Copies; ++copy) {
-        if (transaction && !check("TransactionPrint", m_opos->TransactionPrint(Opos::PTR_S_RECEIPT, Opos::PTR_TP_TRANSACTION)))
+        if (transaction &&
+            !check("TransactionPrint", m_opos->TransactionPrint(Opos::PTR_S_RECEIPT, Opos::PTR_TP_TRANSACTION)))
             return false;
         if (!check("PrintNormal", m_opos->PrintNormal(Opos::PTR_S_RECEIPT, text)))
             return false;
         if (Autocut) {
             if (!check("CutPaper", m_opos->CutPaper(CuttingRate)))
                 return false;
-            if (transaction && !check("TransactionPrint", m_opos->TransactionPrint(Opos::PTR_S_RECEIPT, Opos::PTR_TP_NORMAL)))
+            if (transaction &&
+                !check("TransactionPrint", m_opos->TransactionPrint(Opos::PTR_S_RECEIPT, Opos::PTR_TP_NORMAL)))
                 return false;
         }
     }

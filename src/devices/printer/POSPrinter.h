@@ -47,9 +47,9 @@ public:
 
     // ---- Settings (the caller fills them before printing)
     int Copies = 1;
-    int IconScale = 25;      // percent of the line width
-    int LogoScale = 100;     // percent of the picture's own width
-    int QRScale = 100;       // percent of the text block width
+    int IconScale = 25; // percent of the line width
+    int LogoScale = 100; // percent of the picture's own width
+    int QRScale = 100; // percent of the text block width
     QFont Font;
     quint8 PrinterType = SystemPrinter;
     bool Autocut = false;
@@ -61,7 +61,7 @@ public:
     bool PrintInCenter = false;
     bool ShowItemIcons = false;
     double MarginTop = 1.0, MarginLeft = 1.0, MarginBottom = 1.0, MarginRight = 1.0;
-    QString QRText;          // QR payload of the one document printed next
+    QString QRText; // QR payload of the one document printed next
     int PrnModule = ModuleDefault;
     QString PrnCommand;
     QString Port = QStringLiteral("COM1");

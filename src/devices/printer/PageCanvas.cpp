@@ -33,8 +33,12 @@ void RecordingCanvas::DrawText(int x, int y, const QString& text) {
 void RecordingCanvas::DrawPicture(const PageRect& r, const QImage& picture) {
     pictures << picture;
     calls << QStringLiteral("picture(%1,%2,%3,%4,%5x%6)")
-                 .arg(r.left).arg(r.top).arg(r.right).arg(r.bottom)
-                 .arg(picture.width()).arg(picture.height());
+                 .arg(r.left)
+                 .arg(r.top)
+                 .arg(r.right)
+                 .arg(r.bottom)
+                 .arg(picture.width())
+                 .arg(picture.height());
 }
 
 bool RecordingCanvas::PrintDocument(QTextDocument& document, const QMarginsF& m) {
@@ -44,7 +48,10 @@ bool RecordingCanvas::PrintDocument(QTextDocument& document, const QMarginsF& m)
     }
     ++jobs;
     calls << QStringLiteral("document(%1,%2,%3,%4|%5)")
-                 .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom())
+                 .arg(m.left())
+                 .arg(m.top())
+                 .arg(m.right())
+                 .arg(m.bottom())
                  .arg(document.toPlainText());
     return true;
 }

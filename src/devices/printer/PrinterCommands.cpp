@@ -22,7 +22,7 @@ QByteArray Expand(const QString& input, QStringList* badValues) {
         const qsizetype listStart = start + open.size();
         const qsizetype end = text.indexOf(close, listStart);
         if (end < 0)
-            break;   // unclosed: the rest goes out as written
+            break; // unclosed: the rest goes out as written
         out += Codec8::Encode(text.mid(pos, start - pos));
         const QString list = text.mid(listStart, end - listStart);
         const QChar separator = list.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';');

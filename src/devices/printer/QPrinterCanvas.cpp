@@ -16,9 +16,7 @@ QString& QpcSelectedName() {
 
 } // namespace
 
-QPrinterCanvas::QPrinterCanvas(Configure configure) : m_configure(std::move(configure)) {
-    m_measure = MakePrinter();
-}
+QPrinterCanvas::QPrinterCanvas(Configure configure) : m_configure(std::move(configure)) { m_measure = MakePrinter(); }
 
 QPrinterCanvas::~QPrinterCanvas() {
     if (m_painter.isActive())
@@ -32,9 +30,7 @@ bool QPrinterCanvas::SelectPrinter(const QString& name) {
     return true;
 }
 
-QString QPrinterCanvas::SelectedPrinter() {
-    return QpcSelectedName();
-}
+QString QPrinterCanvas::SelectedPrinter() { return QpcSelectedName(); }
 
 std::unique_ptr<QPrinter> QPrinterCanvas::MakePrinter() const {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -55,9 +51,7 @@ int QPrinterCanvas::PageHeight() const {
     return p.pageLayout().paintRectPixels(p.resolution()).height();
 }
 
-int QPrinterCanvas::Resolution() const {
-    return (m_job ? *m_job : *m_measure).resolution();
-}
+int QPrinterCanvas::Resolution() const { return (m_job ? *m_job : *m_measure).resolution(); }
 
 bool QPrinterCanvas::BeginJob(const QString& title) {
     if (m_painter.isActive())
@@ -74,9 +68,7 @@ bool QPrinterCanvas::BeginJob(const QString& title) {
     return true;
 }
 
-bool QPrinterCanvas::NewPage() {
-    return m_job && m_job->newPage();
-}
+bool QPrinterCanvas::NewPage() { return m_job && m_job->newPage(); }
 
 bool QPrinterCanvas::EndJob() {
     if (!m_job)

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<QPrinter> MakePrinter() const;
 
     Configure m_configure;
-    std::unique_ptr<QPrinter> m_measure;   // sizes and metrics outside a job
+    std::unique_ptr<QPrinter> m_measure; // sizes and metrics outside a job
     std::unique_ptr<QPrinter> m_job;
     QPainter m_painter;
     QFont m_font;

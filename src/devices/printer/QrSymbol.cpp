@@ -11,8 +11,8 @@ QImage Encode(const QString& text) {
     data.reserve(text.size());
     for (QChar c : text)
         data += c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-    QRcode* code = QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()), 0,
-                                     QR_ECLEVEL_L);
+    QRcode* code =
+        QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()), 0, QR_ECLEVEL_L);
     if (!code)
         return {};
     constexpr int quiet = 4;

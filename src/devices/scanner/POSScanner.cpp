@@ -12,7 +12,9 @@ TPOSScanner::~TPOSScanner() {
     Devices::ForgetStacks(static_cast<Services::IPOSScanner*>(this));
 }
 
-void TPOSScanner::bindEvents(Opos::Scanner& control) { control.OnDataEvent = [this](int) { dataEvent(); }; }
+void TPOSScanner::bindEvents(Opos::Scanner& control) {
+    control.OnDataEvent = [this](int) { dataEvent(); };
+}
 
 void TPOSScanner::afterOpen(Opos::Scanner& control) { control.SetDecodeData(true); }
 
@@ -21,6 +23,6 @@ void TPOSScanner::dataEvent() {
     if (!m_onScan || !m_control)
         return;
     const QString label = m_control->ScanDataLabel();
-    const ScanHandler handler = m_onScan;   // the handler may replace itself while it runs
+    const ScanHandler handler = m_onScan; // the handler may replace itself while it runs
     deliver([&] { handler(label); });
 }

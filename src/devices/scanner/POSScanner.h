@@ -9,7 +9,7 @@
 class TPOSScanner : public OposDataDevice<Services::IPOSScanner, Opos::Scanner> {
 public:
     // The device word of the open sequence's messages, and its claim time-out in ms.
-    static const QString kDeviceWord;   // "Barcode Scanner"
+    static const QString kDeviceWord; // "Barcode Scanner"
     static constexpr int kClaimTimeout = 1000;
 
     TPOSScanner();

@@ -16,8 +16,7 @@ QString ResolveSerialPort(const QString& name) {
         text = text.mid(4);
     if (text.startsWith(QLatin1Char('/')))
         return text;
-    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = comName.match(text);
     if (!m.hasMatch())
         return {};
@@ -38,9 +37,7 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent), m_port(new QSerialPor
     connect(m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
 }
 
-SerialLink::~SerialLink() {
-    Close();
-}
+SerialLink::~SerialLink() { Close(); }
 
 bool SerialLink::Open(const QString& portName, int baudRate, QString* error) {
     Close();
@@ -80,9 +77,7 @@ void SerialLink::Close() {
     m_port->clearError();
 }
 
-bool SerialLink::IsOpen() const {
-    return m_port->isOpen();
-}
+bool SerialLink::IsOpen() const { return m_port->isOpen(); }
 
 bool SerialLink::Write(const QByteArray& bytes) {
     if (!m_port->isOpen())
@@ -105,9 +100,7 @@ bool SerialLink::Write(const QByteArray& bytes) {
     return true;
 }
 
-bool SerialLink::WriteText(const QString& text) {
-    return Write(Codec8::Encode(text));
-}
+bool SerialLink::WriteText(const QString& text) { return Write(Codec8::Encode(text)); }
 
 void SerialLink::Drain() {
     if (m_port->isOpen() && m_port->handle() >= 0)
@@ -139,7 +132,7 @@ QByteArray SerialLink::Read(int maxBytes) {
             continue;
         }
         if (!m_port->waitForReadyRead(kReadSilenceMs))
-            break;   // silence (or an error): the answer is complete
+            break; // silence (or an error): the answer is complete
     }
     m_reading = false;
     m_port->clearError();

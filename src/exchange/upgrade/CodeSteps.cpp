@@ -50,10 +50,10 @@ QList<std::pair<QString, QString>> itemDefaults(bool withStatus) {
     if (withStatus)
         d.append({QStringLiteral("STATUS"), QStringLiteral("0")});
     const QList<std::pair<const char*, const char*>> flags{
-        {"APPLYTAX", "'1'"},      {"APPLYTAX2", "'1'"},   {"APPLYTAX3", "'1'"},      {"APPLYTAX4", "'1'"},
-        {"ASKFORPRICE", "'0'"},   {"CHOOSEHOSTESS", "'0'"}, {"FLAGGED", "'0'"},      {"HASCOMPS", "'0'"},
-        {"ISPURCHASEITEM", "'1'"}, {"ISSALEITEM", "'1'"}, {"ISSTOCKITEM", "'1'"},    {"NAME", "''"},
-        {"NONDISC", "'0'"},       {"NONTAXABLE", "'0'"},  {"RETURNTOSTOCK", "'1'"},  {"SERIALIZED", "'0'"},
+        {"APPLYTAX", "'1'"},       {"APPLYTAX2", "'1'"},     {"APPLYTAX3", "'1'"},     {"APPLYTAX4", "'1'"},
+        {"ASKFORPRICE", "'0'"},    {"CHOOSEHOSTESS", "'0'"}, {"FLAGGED", "'0'"},       {"HASCOMPS", "'0'"},
+        {"ISPURCHASEITEM", "'1'"}, {"ISSALEITEM", "'1'"},    {"ISSTOCKITEM", "'1'"},   {"NAME", "''"},
+        {"NONDISC", "'0'"},        {"NONTAXABLE", "'0'"},    {"RETURNTOSTOCK", "'1'"}, {"SERIALIZED", "'0'"},
         {"USEPRICESCHED", "'0'"}};
     for (const auto& [c, v] : flags)
         d.append({QString::fromLatin1(c), QString::fromLatin1(v)});
@@ -63,9 +63,9 @@ QList<std::pair<QString, QString>> itemDefaults(bool withStatus) {
 QList<CodeStatement> triggersOfForm(int form) {
     const bool each = form >= 2;
     return {
-        {true, scriptForm(alterTrigger(QStringLiteral("WORKERID_BI"),
-                                       triggerBody(QStringLiteral("WORKERID"), QStringLiteral("GEN_WORKERID"),
-                                                   workerDefaults(), each)))},
+        {true, scriptForm(alterTrigger(
+                   QStringLiteral("WORKERID_BI"),
+                   triggerBody(QStringLiteral("WORKERID"), QStringLiteral("GEN_WORKERID"), workerDefaults(), each)))},
         {true, scriptForm(alterTrigger(QStringLiteral("CLIENTID_BI"),
                                        triggerBody(QStringLiteral("CLIENTID"), QStringLiteral("GEN_CLIENTID"),
                                                    {{QStringLiteral("LNAME"), QStringLiteral("''")}}, each)))},
@@ -116,11 +116,9 @@ QList<CodeStatement> CodeStepStatements(int version) {
         s += triggersOfForm(1);
         return s;
     }
-    case 60:
-        return triggersOfForm(2);
+    case 60: return triggersOfForm(2);
     case 61:
-        return {{true, QStringLiteral("update item set status = 0 where status is null")},
-                triggersOfForm(3).last()};
+        return {{true, QStringLiteral("update item set status = 0 where status is null")}, triggersOfForm(3).last()};
     case 62: {
         const QList<std::pair<const char*, const char*>> indexes{
             {"SORDER_EDATE_DESC_IDX", "SORDER (EDATE)"},
@@ -142,8 +140,7 @@ QList<CodeStatement> CodeStepStatements(int version) {
                                  .arg(QString::fromLatin1(name), QString::fromLatin1(on))});
         return s;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

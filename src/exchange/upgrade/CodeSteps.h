@@ -7,7 +7,7 @@
 namespace Upgrade {
 
 struct CodeStatement {
-    bool script;   // true: runs through the script runner (stops at its first error)
+    bool script; // true: runs through the script runner (stops at its first error)
     QString sql;
 };
 

@@ -126,7 +126,8 @@ QString TDbUpgrader::GetMainSqlBlock(const QString& mainSql, int version) {
 
 const char* TDbUpgrader::RebaseQuery() {
     return "select item.itemid,"
-           " (item.onhcost-coalesce(sum(invchange.cost*invchange.qty),0))/(item.onhqty-coalesce(sum(invchange.qty),0)) as invcost,"
+           " (item.onhcost-coalesce(sum(invchange.cost*invchange.qty),0))/(item.onhqty-coalesce(sum(invchange.qty),0)) "
+           "as invcost,"
            " item.onhqty-coalesce(sum(invchange.qty),0) as invqty"
            " from item left join invchange on item.itemid=invchange.itemid"
            " where item.isstockitem = '1'"
@@ -166,10 +167,13 @@ bool TDbUpgrader::RebaseInventoryCosts() {
     // location is back when the step ends, however it ends. All openings post together or not at all.
     POSUtils::StockLocationScope mainLocation(1);
     QString error;
-    const bool posted = Db::TryInTransaction(m_db, [&] {
-        for (const Opening& o : openings)
-            engine->AddInvChange(o.itemId, o.qty > 0 ? 14 : 15, o.qty, 0, o.cost, QString(), QDateTime());
-    }, &error);
+    const bool posted = Db::TryInTransaction(
+        m_db,
+        [&] {
+            for (const Opening& o : openings)
+                engine->AddInvChange(o.itemId, o.qty > 0 ? 14 : 15, o.qty, 0, o.cost, QString(), QDateTime());
+        },
+        &error);
     if (!posted)
         m_errors += QLatin1Char('\n') + error;
     return true;

@@ -16,6 +16,7 @@ class VersionError : public std::runtime_error {
 public:
     explicit VersionError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
     const QString& text() const { return m_text; }
+
 private:
     QString m_text;
 };

@@ -35,9 +35,7 @@ bool createBase(const Db::Location& location, QString* error, bool forcedWrites)
 }
 } // namespace
 
-bool CreateBaseDatabase(const Db::Location& location, QString* error) {
-    return createBase(location, error, true);
-}
+bool CreateBaseDatabase(const Db::Location& location, QString* error) { return createBase(location, error, true); }
 
 namespace {
 
@@ -66,8 +64,7 @@ bool buildNewDatabase(const Db::Location& location, QString* error, bool sideFil
         int reached = 0;
         try {
             reached = upgrader.ReadDbVersion();
-        } catch (const VersionError&) {
-        }
+        } catch (const VersionError&) {}
         if (reached != kSchemaVersion || !upgrader.errorText().isEmpty()) {
             if (error)
                 *error = QStringLiteral("The new database did not reach version %1:%2")
@@ -105,7 +102,7 @@ bool CreateNewDatabase(const Db::Location& location, QString* error) {
     }
     Db::Location work = location;
     work.path = location.path + QStringLiteral(".partial");
-    QFile::remove(work.path);   // a side file left by an earlier start cut short
+    QFile::remove(work.path); // a side file left by an earlier start cut short
     if (!buildNewDatabase(work, error, true))
         return false;
     if (!QFile::rename(work.path, location.path)) {

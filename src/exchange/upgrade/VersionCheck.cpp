@@ -129,8 +129,9 @@ bool applyExtraTables(Db::Database& db, QString* error) {
         if (!m.hasMatch())
             continue;
         try {
-            const QVariant exists = Db::Sql::value(
-                db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ?"), {m.captured(1).toUpper()});
+            const QVariant exists =
+                Db::Sql::value(db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ?"),
+                               {m.captured(1).toUpper()});
             if (!exists.isValid())
                 Db::Sql::exec(db, line);
         } catch (const Db::SqlError& e) {

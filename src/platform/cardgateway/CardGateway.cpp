@@ -21,9 +21,7 @@ QString UnavailableCardGateway::Reply() {
         .arg(HtmlEscape(text));
 }
 
-QString UnavailableCardGateway::ServerConfig(const QString&, int) {
-    return Reply();
-}
+QString UnavailableCardGateway::ServerConfig(const QString&, int) { return Reply(); }
 
 QString UnavailableCardGateway::ProcessTransaction(const QString&, int, const QString&, const QString&) {
     return Reply();

@@ -5,7 +5,9 @@ namespace fakecardgateway_detail {
 
 class Control final : public CardGatewayControl {
 public:
-    explicit Control(std::shared_ptr<FakeCardGateway> script) : m_script(std::move(script)) { ++m_script->controlsMade; }
+    explicit Control(std::shared_ptr<FakeCardGateway> script) : m_script(std::move(script)) {
+        ++m_script->controlsMade;
+    }
     ~Control() override { ++m_script->controlsFreed; }
     QString ServerConfig(const QString& hostList, int processControl) override {
         m_script->calls.append({FakeCardGateway::Call::ServerConfig, hostList, processControl, {}, {}});
@@ -13,7 +15,8 @@ public:
     }
     QString ProcessTransaction(const QString& command, int processControl, const QString& password,
                                const QString& userTrace) override {
-        m_script->calls.append({FakeCardGateway::Call::ProcessTransaction, command, processControl, password, userTrace});
+        m_script->calls.append(
+            {FakeCardGateway::Call::ProcessTransaction, command, processControl, password, userTrace});
         return m_script->Next();
     }
 
@@ -36,6 +39,4 @@ QString FakeCardGateway::Reply(const QString& cmdStatus, const QString& textResp
         .arg(cmdStatus, textResponse, extra);
 }
 
-QString FakeCardGateway::Next() {
-    return replies.isEmpty() ? defaultReply : replies.takeFirst();
-}
+QString FakeCardGateway::Next() { return replies.isEmpty() ? defaultReply : replies.takeFirst(); }

@@ -12,7 +12,7 @@ class FakeCardGateway {
 public:
     struct Call {
         enum Kind { ServerConfig, ProcessTransaction } kind;
-        QString text;          // host list or command
+        QString text; // host list or command
         int processControl = 0;
         QString password;
         QString userTrace;

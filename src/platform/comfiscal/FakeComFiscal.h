@@ -27,8 +27,8 @@ public:
         int errorCode = 0;
         QString errorMessage;
         bool doneServerFails = false;
-        QHash<QString, int> results;            // standing result per method
-        QHash<QString, QList<int>> queued;      // next results per method
+        QHash<QString, int> results; // standing result per method
+        QHash<QString, QList<int>> queued; // next results per method
         int Next(const QString& method);
     };
 

@@ -40,11 +40,12 @@ public:
         return FromHttp(Net::HttpPost(url, xml.toUtf8(), httpOptions(QStringLiteral("text/xml"))));
     }
 
-    Companion::Result SendMailSmtps(const QString& url, const QString& message, const QString& from,
-                                    const QString& to, const QString& user, const QString& password) override {
+    Companion::Result SendMailSmtps(const QString& url, const QString& message, const QString& from, const QString& to,
+                                    const QString& user, const QString& password) override {
         if (!url.trimmed().startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive))
-            return Companion::Result{false, QString(),
-                                     Tr(5684, QStringLiteral("The secure mail address \"%1\" does not start with smtps://.")).arg(url)};
+            return Companion::Result{
+                false, QString(),
+                Tr(5684, QStringLiteral("The secure mail address \"%1\" does not start with smtps://.")).arg(url)};
         Net::MailMessage m;
         m.from.address = from;
         m.to.append(Net::MailAddress{QString(), to});
@@ -117,8 +118,6 @@ Library& Current() {
 ScopedLibrary::ScopedLibrary(Library& library)
     : m_previous(companion_detail::g_companionInstalled.exchange(&library)) {}
 
-ScopedLibrary::~ScopedLibrary() {
-    companion_detail::g_companionInstalled.store(m_previous);
-}
+ScopedLibrary::~ScopedLibrary() { companion_detail::g_companionInstalled.store(m_previous); }
 
 } // namespace Companion

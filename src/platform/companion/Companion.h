@@ -16,8 +16,8 @@ namespace Companion {
 
 struct Result {
     bool ok = false;
-    QString text;       // script output, or the reply body (also for an HTTP status outside 2xx)
-    QString error;      // empty exactly when ok
+    QString text; // script output, or the reply body (also for an HTTP status outside 2xx)
+    QString error; // empty exactly when ok
 };
 
 class Library {
@@ -38,8 +38,8 @@ public:
     // Sends message ("Subject: ..." header lines, an empty line, the body; the body in the charset a
     // Content-Type line names, UTF-8 without one) over SMTP with implicit TLS to url
     // ("smtps://host:465"), logging in with user and password when a user name is given.
-    virtual Result SendMailSmtps(const QString& url, const QString& message, const QString& from,
-                                 const QString& to, const QString& user, const QString& password) = 0;
+    virtual Result SendMailSmtps(const QString& url, const QString& message, const QString& from, const QString& to,
+                                 const QString& user, const QString& password) = 0;
 };
 
 // The real calls. caFile (tests) replaces the system's trusted certificates.

@@ -29,8 +29,8 @@ Result FakeLibrary::HttpPost(const QString& url, const QString& xml) {
     return record(QStringLiteral("HttpPost"), {url, xml});
 }
 
-Result FakeLibrary::SendMailSmtps(const QString& url, const QString& message, const QString& from,
-                                  const QString& to, const QString& user, const QString& password) {
+Result FakeLibrary::SendMailSmtps(const QString& url, const QString& message, const QString& from, const QString& to,
+                                  const QString& user, const QString& password) {
     return record(QStringLiteral("SendMailSmtps"), {url, message, from, to, user, password});
 }
 

@@ -15,8 +15,8 @@ namespace Companion {
 class FakeLibrary : public Library {
 public:
     struct Call {
-        QString name;       // "RunScript", "HttpsPostWithCert", "HttpPost", "SendMailSmtps"
-        QStringList args;   // in the order of the call
+        QString name; // "RunScript", "HttpsPostWithCert", "HttpPost", "SendMailSmtps"
+        QStringList args; // in the order of the call
     };
 
     Result RunScript(const QString& script) override;
@@ -28,8 +28,8 @@ public:
 
     // Any thread may call the fake; these read what was recorded.
     QList<Call> calls() const;
-    void setResult(const Result& result);           // answer of the network calls
-    void setScriptResult(const Result& result);     // answer of RunScript instead of running it
+    void setResult(const Result& result); // answer of the network calls
+    void setScriptResult(const Result& result); // answer of RunScript instead of running it
 
 private:
     Result record(const QString& name, const QStringList& args);

@@ -20,8 +20,7 @@ QString InstanceName(const QString& executablePath) {
     name.remove(QLatin1Char('/'));
     name.remove(QLatin1Char('\\'));
     if (name.size() > 60) {
-        const QByteArray digest =
-            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
         name = name.right(40) + QLatin1Char('-') + QString::fromLatin1(digest);
     }
     return name;
@@ -30,12 +29,10 @@ QString InstanceName(const QString& executablePath) {
 SingleInstance::SingleInstance(const QString& name, const QString& lockFolder, QObject* parent)
     : QObject(parent), m_name(name) {
     const QString folder = lockFolder.isEmpty() ? QDir::tempPath() : lockFolder;
-    m_lockPath = QDir(folder).filePath(QStringLiteral("velmor-") +
-                                       QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(),
-                                                                                    QCryptographicHash::Sha1)
-                                                               .toHex()
-                                                               .left(24)) +
-                                       QStringLiteral(".lock"));
+    m_lockPath = QDir(folder).filePath(
+        QStringLiteral("velmor-") +
+        QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(24)) +
+        QStringLiteral(".lock"));
 }
 
 SingleInstance::~SingleInstance() {
@@ -54,7 +51,7 @@ bool SingleInstance::TryBecomePrimary() {
     if (m_lock->tryLock(0)) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        QLocalServer::removeServer(m_name);   // a socket left behind by a crashed instance
+        QLocalServer::removeServer(m_name); // a socket left behind by a crashed instance
         m_server->listen(m_name);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
         m_primary = true;

@@ -9,15 +9,13 @@ QString FakeOposArg(int v) { return QString::number(v); }
 QString FakeOposArg(qint64 v) { return QString::number(v); }
 QString FakeOposArg(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 
-template <class... Args>
-QString FakeOposArgs(const Args&... args) {
+template <class... Args> QString FakeOposArgs(const Args&... args) {
     QStringList parts{FakeOposArg(args)...};
     return parts.join(QStringLiteral(", "));
 }
 
 // What every fake device does; Base is one of the six device classes.
-template <class Base>
-class FakeOposDevice : public Base {
+template <class Base> class FakeOposDevice : public Base {
 public:
     explicit FakeOposDevice(std::shared_ptr<FakeOposBackend::State> state) : m_state(std::move(state)) {
         m_state->live.append(this);
@@ -76,8 +74,8 @@ protected:
         return m_result;
     }
     void recordSet(const char* property, bool value) {
-        m_state->calls.append(ClassName(Base::kClass) + QLatin1Char('.') + QLatin1String(property) +
-                              QLatin1Char('=') + FakeOposArg(value));
+        m_state->calls.append(ClassName(Base::kClass) + QLatin1Char('.') + QLatin1String(property) + QLatin1Char('=') +
+                              FakeOposArg(value));
     }
 
     std::shared_ptr<FakeOposBackend::State> m_state;
@@ -163,8 +161,8 @@ public:
                      const QString& unitName) override {
         return record("PrintRecItem", FakeOposArgs(description, price, quantity, vatInfo, unitPrice, unitName));
     }
-    int PrintRecVoidItem(const QString& description, qint64 amount, int quantity, int adjustmentType,
-                         qint64 adjustment, int vatInfo) override {
+    int PrintRecVoidItem(const QString& description, qint64 amount, int quantity, int adjustmentType, qint64 adjustment,
+                         int vatInfo) override {
         return record("PrintRecVoidItem",
                       FakeOposArgs(description, amount, quantity, adjustmentType, adjustment, vatInfo));
     }

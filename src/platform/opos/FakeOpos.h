@@ -24,16 +24,19 @@ class FakeOposBackend {
 public:
     struct State {
         // ---- Script
-        int version = 1014001;      // ControlObjectVersion: 1.14.1
-        QString createError;        // not empty: every creation fails with this error
-        bool enableFails = false;   // DeviceEnabled reads back false after being set true
+        int version = 1014001; // ControlObjectVersion: 1.14.1
+        QString createError; // not empty: every creation fails with this error
+        bool enableFails = false; // DeviceEnabled reads back false after being set true
         bool capTransaction = false;
         // Result code of a method ("Open", "ClaimDevice", "PrintNormal", ...) for every class or one.
         void SetResult(const QString& method, int code) { anyClass.insert(method, code); }
         void SetResult(DeviceClass cls, const QString& method, int code) {
             perClass.insert(ClassName(cls) + QLatin1Char('.') + method, code);
         }
-        void ClearResults() { anyClass.clear(); perClass.clear(); }
+        void ClearResults() {
+            anyClass.clear();
+            perClass.clear();
+        }
         int ResultFor(DeviceClass cls, const QString& method) const;
 
         // ---- Record

@@ -170,8 +170,7 @@ std::unique_ptr<OposDevice> CreateOposDevice(DeviceClass cls, const QString& dev
 QString WrongClassMessage(DeviceClass cls);
 
 // The same, typed: T is one of the six classes above.
-template <class T>
-std::unique_ptr<T> CreateOpos(const QString& deviceName, QString* error) {
+template <class T> std::unique_ptr<T> CreateOpos(const QString& deviceName, QString* error) {
     std::unique_ptr<OposDevice> device = CreateOposDevice(T::kClass, deviceName, error);
     if (!device)
         return nullptr;

@@ -16,9 +16,7 @@ QString& OposDevicesFileOverride() {
     return path;
 }
 
-void ShowOposError(const QString& text) {
-    Services::Prompt().error(QString(), text);
-}
+void ShowOposError(const QString& text) { Services::Prompt().error(QString(), text); }
 
 } // namespace
 
@@ -58,8 +56,7 @@ QString CcoVersionMessage(const QString& device, int version) {
 
 QString OpenMessage(const QString& device, int resultCode) {
     switch (resultCode) {
-    case Opos::OPOS_SUCCESS:
-        return {};
+    case Opos::OPOS_SUCCESS: return {};
     case Opos::OPOS_E_NOSERVICE:
         return QStringLiteral("Could not establish a connection to the corresponding OPOS Service Object.\n"
                               "Install native OPOS drivers provided by manufacturer of ") +
@@ -69,8 +66,7 @@ QString OpenMessage(const QString& device, int resultCode) {
                QStringLiteral("\nTry to close all applications using this device.");
     case Opos::OPOS_E_NOHARDWARE:
         return device + QStringLiteral(" is not connected to the system or is not powered on.");
-    case Opos::OPOS_E_OFFLINE:
-        return device + QStringLiteral(" is off-line.");
+    case Opos::OPOS_E_OFFLINE: return device + QStringLiteral(" is off-line.");
     case Opos::OPOS_E_NOEXIST:
         return QStringLiteral("Specified Logical Device Name (LDN) not found for ") + device +
                QStringLiteral("\nSpecify valid LDN for device or create new LDN using OPOS setup utility supplied "
@@ -84,14 +80,11 @@ QString OpenMessage(const QString& device, int resultCode) {
 QString ClaimMessage(const QString& device, int resultCode) {
     QString text;
     switch (resultCode) {
-    case Opos::OPOS_SUCCESS:
-        return {};
+    case Opos::OPOS_SUCCESS: return {};
     case Opos::OPOS_E_CLAIMED:
         text = device + QStringLiteral(" is already exclusively used by another program.");
         break;
-    case Opos::OPOS_E_ILLEGAL:
-        text = device + QStringLiteral(" cannot be claimed for exclusive access");
-        break;
+    case Opos::OPOS_E_ILLEGAL: text = device + QStringLiteral(" cannot be claimed for exclusive access"); break;
     case Opos::OPOS_E_TIMEOUT:
         text = device + QStringLiteral(" is already exclusively used by another program.") +
                QStringLiteral("\nThis program did not release the device after specified timeout.");
@@ -154,7 +147,7 @@ std::unique_ptr<Opos::OposDevice> CreateAndOpen(Opos::DeviceClass cls, const QSt
         return nullptr;
     }
     if (!CheckCcoVersion(device, control->ControlObjectVersion()))
-        return nullptr;   // never opened: nothing to close
+        return nullptr; // never opened: nothing to close
     if (!CheckOposOpen(device, control->Open(ldn))) {
         CloseControl(*control);
         return nullptr;

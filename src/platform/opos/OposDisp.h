@@ -65,8 +65,7 @@ std::unique_ptr<Opos::OposDevice> OpenSequence(Opos::DeviceClass cls, const QStr
                                                const std::function<void(Opos::OposDevice&)>& beforeEnable = {});
 
 // Typed forms for the six classes of OposDevices.h.
-template <class T>
-std::unique_ptr<T> Typed(std::unique_ptr<Opos::OposDevice> control, const QString& device) {
+template <class T> std::unique_ptr<T> Typed(std::unique_ptr<Opos::OposDevice> control, const QString& device) {
     if (!control)
         return nullptr;
     if (auto* typed = dynamic_cast<T*>(control.get())) {
@@ -90,14 +89,12 @@ std::unique_ptr<T> OpenOpos(const QString& device, const QString& ldn, int claim
     return Typed<T>(OpenSequence(T::kClass, device, ldn, claimTimeout, hook), device);
 }
 
-template <class T>
-std::unique_ptr<T> CreateAndOpenOpos(const QString& device, const QString& ldn) {
+template <class T> std::unique_ptr<T> CreateAndOpenOpos(const QString& device, const QString& ldn) {
     return Typed<T>(CreateAndOpen(T::kClass, device, ldn), device);
 }
 
 // Closes a held control and forgets it; nothing when none is held.
-template <class T>
-void CloseAndDrop(std::unique_ptr<T>& control) {
+template <class T> void CloseAndDrop(std::unique_ptr<T>& control) {
     if (!control)
         return;
     CloseControl(*control);

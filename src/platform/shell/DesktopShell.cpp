@@ -78,8 +78,8 @@ RunResult DesktopShell::RunAndWait(const QString& commandLine) {
         process.waitForFinished(-1);
     }
     if (process.error() == QProcess::FailedToStart) {
-        result.error = Tr(5129, QStringLiteral("The program \"%1\" cannot be started: %2"))
-                           .arg(program, process.errorString());
+        result.error =
+            Tr(5129, QStringLiteral("The program \"%1\" cannot be started: %2")).arg(program, process.errorString());
         return result;
     }
     result.started = true;

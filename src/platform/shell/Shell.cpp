@@ -22,12 +22,8 @@ ShellService& CurrentShellService() {
     return *current;
 }
 
-bool ShellOpen(const QString& target) {
-    return CurrentShellService().Open(target);
-}
+bool ShellOpen(const QString& target) { return CurrentShellService().Open(target); }
 
 namespace VelmorShellUtils {
-RunResult RunAndWait(const QString& commandLine) {
-    return CurrentShellService().RunAndWait(commandLine);
-}
+RunResult RunAndWait(const QString& commandLine) { return CurrentShellService().RunAndWait(commandLine); }
 } // namespace VelmorShellUtils

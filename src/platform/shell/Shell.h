@@ -9,10 +9,10 @@
 #include <memory>
 
 struct RunResult {
-    bool started = false;   // false: the program could not be started (error says why)
+    bool started = false; // false: the program could not be started (error says why)
     int exitCode = -1;
     QString error;
-    QString errorOutput;    // the last lines the program wrote to its error output
+    QString errorOutput; // the last lines the program wrote to its error output
 };
 
 class ShellService {

@@ -47,7 +47,8 @@ bool BackupAddFile(zip_t* archive, const QString& path, const QString& name, QSt
     }
     zip_source_t* source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
     if (!source) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(zip_strerror(archive)));
+        *error =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(zip_strerror(archive)));
         return false;
     }
     if (zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
@@ -107,8 +108,8 @@ BackupResult MakeBackup(const BackupInput& input) {
     BackupResult result;
     result.folder = BackupFolderOf(input.backupFolderSetting, input.dataFolder);
     const QString name = BackupFileNameOf(input.backupFileNameSetting, input.at);
-    result.archivePath = result.folder.endsWith(QLatin1Char('/')) ? result.folder + name
-                                                                  : result.folder + QLatin1Char('/') + name;
+    result.archivePath =
+        result.folder.endsWith(QLatin1Char('/')) ? result.folder + name : result.folder + QLatin1Char('/') + name;
     if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
         result.error = Tr(7105, QStringLiteral("\"%1\" is not a valid file name for the backup.")).arg(name);
         return result;
@@ -127,7 +128,7 @@ BackupResult MakeBackup(const BackupInput& input) {
         return result;
     }
 
-    QString databaseFile;      // what goes into the archive for the database
+    QString databaseFile; // what goes into the archive for the database
     QString databaseName;
     if (input.db && input.db->isOpen()) {
         const Db::Location& location = input.db->location();

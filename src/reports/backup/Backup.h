@@ -19,7 +19,7 @@
 namespace Db {
 class Database;
 struct Location;
-}
+} // namespace Db
 
 namespace Backup {
 
@@ -33,19 +33,19 @@ QString NumberedBackupName(const QString& path, int n);
 struct BackupInput {
     QString backupFolderSetting;
     QString backupFileNameSetting;
-    QString dataFolder;         // with its trailing separator
-    QString configFileName;     // a file of the data folder
+    QString dataFolder; // with its trailing separator
+    QString configFileName; // a file of the data folder
     Db::Database* db = nullptr; // the open database; its file is the third member of the archive
-    QDateTime at;               // the time the name is made for
+    QDateTime at; // the time the name is made for
 };
 
 struct BackupResult {
-    bool ok = false;            // the archive holds every file it should
+    bool ok = false; // the archive holds every file it should
     QString folder;
     QString archivePath;
-    QString error;              // when not ok: what went wrong, as the user reads it
-    bool databaseLeftOut = false;   // a server database whose file is not readable here
-    QStringList leftOut;        // set-up files that do not exist (never written yet)
+    QString error; // when not ok: what went wrong, as the user reads it
+    bool databaseLeftOut = false; // a server database whose file is not readable here
+    QStringList leftOut; // set-up files that do not exist (never written yet)
 };
 
 // True when the database's file can be copied here: a local file, or a file of a server on this

@@ -29,4 +29,4 @@ namespace BeginCash {
 // False only when refused (no cash pay method, or a count already open); true otherwise, also on
 // Cancel (nothing stored then).
 bool EnterBeginCash();
-}
+} // namespace BeginCash

@@ -77,8 +77,9 @@ int DrawerLogic::CashPayOptionId() {
 }
 
 std::optional<PayMethod> DrawerLogic::Method(int payOptionId) {
-    QSqlQuery q = Db::Sql::select(m_db, QStringLiteral("select payoptionid, name, mediatype, countmedia from PayOption "
-                                                       "where payoptionid=:id"),
+    QSqlQuery q = Db::Sql::select(m_db,
+                                  QStringLiteral("select payoptionid, name, mediatype, countmedia from PayOption "
+                                                 "where payoptionid=:id"),
                                   {{QStringLiteral("id"), payOptionId}});
     if (!q.next())
         return std::nullopt;
@@ -99,12 +100,12 @@ QString DrawerLogic::WorkstationName() {
 QString DrawerLogic::ProposedBeginCash(int cashId) {
     if (Preferences::Prefs()->TillLocation != 0)
         return {};
-    QSqlQuery q = Db::Sql::select(m_db,
-                                  QStringLiteral("select first 1 zleave from ZMediaCount where workstationid=:workstationid "
-                                                 "and payoptionid=:payoptionid and not (zdrawerid is null) "
-                                                 "order by zmediacountid desc"),
-                                  {{QStringLiteral("workstationid"), POSUtils::WorkstationId()},
-                                   {QStringLiteral("payoptionid"), cashId}});
+    QSqlQuery q = Db::Sql::select(
+        m_db,
+        QStringLiteral("select first 1 zleave from ZMediaCount where workstationid=:workstationid "
+                       "and payoptionid=:payoptionid and not (zdrawerid is null) "
+                       "order by zmediacountid desc"),
+        {{QStringLiteral("workstationid"), POSUtils::WorkstationId()}, {QStringLiteral("payoptionid"), cashId}});
     if (!q.next())
         return {};
     return POSUtils::FormatAmount(drwMoney(q.value(0)));
@@ -135,18 +136,20 @@ CountEntry DrawerLogic::PrepareCount(int payOptionId) {
     const QList<int> open = DBLogic::OpenTillMediaCounts(m_db, payOptionId);
     int rowId = open.isEmpty() ? 0 : open.first();
     if (rowId == 0)
-        rowId = Db::Sql::value(m_db,
-                               QStringLiteral("select first 1 zmediacountid from ZMediaCount where ") + till.column +
-                                   QStringLiteral("=:TillLocFieldId and payoptionid=:payoptionid and zdrawerid is null "
-                                                  "and zsiteid is null order by zmediacountid desc"),
-                               {{QStringLiteral("TillLocFieldId"), till.id}, {QStringLiteral("payoptionid"), payOptionId}})
-                    .toInt();
+        rowId =
+            Db::Sql::value(m_db,
+                           QStringLiteral("select first 1 zmediacountid from ZMediaCount where ") + till.column +
+                               QStringLiteral("=:TillLocFieldId and payoptionid=:payoptionid and zdrawerid is null "
+                                              "and zsiteid is null order by zmediacountid desc"),
+                           {{QStringLiteral("TillLocFieldId"), till.id}, {QStringLiteral("payoptionid"), payOptionId}})
+                .toInt();
     e.rowId = rowId;
 
     if (e.method.isCash) {
         if (rowId != 0) {
-            e.begin = drwMoney(Db::Sql::value(m_db, QStringLiteral("select zbegin from ZMediaCount where zmediacountid=:id"),
-                                              {{QStringLiteral("id"), rowId}}));
+            e.begin =
+                drwMoney(Db::Sql::value(m_db, QStringLiteral("select zbegin from ZMediaCount where zmediacountid=:id"),
+                                        {{QStringLiteral("id"), rowId}}));
             e.beginEditable = false;
         }
         e.leave = perWorker ? 0 : e.begin;
@@ -164,7 +167,8 @@ double DrawerLogic::ExpectedNet(int payOptionId) {
     const DBLogic::TillLocation till = drwTill();
     return drwMoney(Db::Sql::value(
         m_db,
-        QStringLiteral("SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status AND OrderPmnt.") +
+        QStringLiteral(
+            "SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status AND OrderPmnt.") +
             till.column + QStringLiteral("=:TillLocFieldId  AND OrderPmnt.payoptionid=:payoptionid) "),
         {{QStringLiteral("status"), kDrwPaymentClosed},
          {QStringLiteral("TillLocFieldId"), till.id},
@@ -189,35 +193,38 @@ QString DrawerLogic::DepositText(const QString& countText, const QString& leaveT
 void DrawerLogic::StoreCount(const CountEntry& entry, double begin, double count, double leave, const QString& notes) {
     const double b = POSUtils::RoundMoney(begin), c = POSUtils::RoundMoney(count), l = POSUtils::RoundMoney(leave);
     if (entry.rowId != 0) {
-        Db::Sql::exec(m_db,
-                      QStringLiteral("update ZMediaCount set zbegin=:zbegin, zcount=:zcount,zleave=:zleave,notes=:notes "
-                                     "where zmediacountid=:zmediacountid"),
-                      {{QStringLiteral("zbegin"), b},
-                       {QStringLiteral("zcount"), c},
-                       {QStringLiteral("zleave"), l},
-                       {QStringLiteral("notes"), notes},
-                       {QStringLiteral("zmediacountid"), entry.rowId}});
+        Db::Sql::exec(
+            m_db,
+            QStringLiteral("update ZMediaCount set zbegin=:zbegin, zcount=:zcount,zleave=:zleave,notes=:notes "
+                           "where zmediacountid=:zmediacountid"),
+            {{QStringLiteral("zbegin"), b},
+             {QStringLiteral("zcount"), c},
+             {QStringLiteral("zleave"), l},
+             {QStringLiteral("notes"), notes},
+             {QStringLiteral("zmediacountid"), entry.rowId}});
         return;
     }
-    Db::Sql::exec(m_db,
-                  QStringLiteral("INSERT INTO ZMediaCount  (workstationid,workerid,payoptionid,zbegin,zcount,zleave,notes) "
-                                 "VALUES (:workstationid,:workerid,:payoptionid,:zbegin,:zcount,:zleave,:notes)"),
-                  {{QStringLiteral("workstationid"), POSUtils::WorkstationId()},
-                   {QStringLiteral("workerid"), POSUtils::CurrentWorkerId()},
-                   {QStringLiteral("payoptionid"), entry.method.id},
-                   {QStringLiteral("zbegin"), b},
-                   {QStringLiteral("zcount"), c},
-                   {QStringLiteral("zleave"), l},
-                   {QStringLiteral("notes"), notes}});
+    Db::Sql::exec(
+        m_db,
+        QStringLiteral("INSERT INTO ZMediaCount  (workstationid,workerid,payoptionid,zbegin,zcount,zleave,notes) "
+                       "VALUES (:workstationid,:workerid,:payoptionid,:zbegin,:zcount,:zleave,:notes)"),
+        {{QStringLiteral("workstationid"), POSUtils::WorkstationId()},
+         {QStringLiteral("workerid"), POSUtils::CurrentWorkerId()},
+         {QStringLiteral("payoptionid"), entry.method.id},
+         {QStringLiteral("zbegin"), b},
+         {QStringLiteral("zcount"), c},
+         {QStringLiteral("zleave"), l},
+         {QStringLiteral("notes"), notes}});
 }
 
 QList<int> DrawerLogic::MethodsToCount() {
     const DBLogic::TillLocation till = drwTill();
     QSqlQuery q = Db::Sql::select(
         m_db,
-        QStringLiteral("select PayOption.payoptionid from PayOption where PayOption.countmedia='1' and exists (select 1 "
-                       "from OrderPmnt where OrderPmnt.payoptionid=PayOption.payoptionid and OrderPmnt.status=:status "
-                       "and OrderPmnt.") +
+        QStringLiteral(
+            "select PayOption.payoptionid from PayOption where PayOption.countmedia='1' and exists (select 1 "
+            "from OrderPmnt where OrderPmnt.payoptionid=PayOption.payoptionid and OrderPmnt.status=:status "
+            "and OrderPmnt.") +
             till.column + QStringLiteral("=:TillLocFieldId) order by PayOption.payoptionid"),
         {{QStringLiteral("status"), kDrwPaymentClosed}, {QStringLiteral("TillLocFieldId"), till.id}});
     QList<int> ids;
@@ -250,15 +257,16 @@ int DrawerLogic::Reconcile(const QDateTime& now) {
                    {QStringLiteral("TillLocFieldId"), till.id},
                    {QStringLiteral("oldstatus"), kDrwPaymentClosed}});
     // Orders follow their payments; a deposit payment's order id names an account move, not an order.
-    Db::Sql::exec(m_db,
-                  QStringLiteral("UPDATE SOrder SET status=:newstatus, zdrawerid=:zdrawerid WHERE zdrawerid is null "
-                                 "and exists (select 1 from OrderPmnt p where p.orderid=SOrder.orderid and "
-                                 "coalesce(p.paidforid,0)<>2 and p.status=:reconciled) and not exists (select 1 from "
-                                 "OrderPmnt p where p.orderid=SOrder.orderid and coalesce(p.paidforid,0)<>2 and p.status "
-                                 "in (0, 1))"),
-                  {{QStringLiteral("newstatus"), kDrwPaymentReconciled},
-                   {QStringLiteral("zdrawerid"), drawerId},
-                   {QStringLiteral("reconciled"), kDrwPaymentReconciled}});
+    Db::Sql::exec(
+        m_db,
+        QStringLiteral("UPDATE SOrder SET status=:newstatus, zdrawerid=:zdrawerid WHERE zdrawerid is null "
+                       "and exists (select 1 from OrderPmnt p where p.orderid=SOrder.orderid and "
+                       "coalesce(p.paidforid,0)<>2 and p.status=:reconciled) and not exists (select 1 from "
+                       "OrderPmnt p where p.orderid=SOrder.orderid and coalesce(p.paidforid,0)<>2 and p.status "
+                       "in (0, 1))"),
+        {{QStringLiteral("newstatus"), kDrwPaymentReconciled},
+         {QStringLiteral("zdrawerid"), drawerId},
+         {QStringLiteral("reconciled"), kDrwPaymentReconciled}});
     QString error;
     if (!tx.commit(&error))
         throw Db::SqlError(error);
@@ -282,7 +290,8 @@ bool EnterBeginCash(Db::Database& db, const std::function<std::optional<double>(
         DrawerLogic logic(db);
         const int cash = logic.CashPayOptionId();
         if (cash == 0) {
-            Services::Prompt().error(QString(), Tr(706, QStringLiteral("Cash media is not defined as a payment method.")));
+            Services::Prompt().error(QString(),
+                                     Tr(706, QStringLiteral("Cash media is not defined as a payment method.")));
             return false;
         }
         if (!DBLogic::OpenTillMediaCounts(db, cash).isEmpty()) {
@@ -321,7 +330,8 @@ bool ReconcileDrawer(Db::Database& db, const std::function<bool(int payOptionId)
                 return false;
             }
         }
-        if (!Services::AskYesNo(QString(), Tr(480, QStringLiteral("System will now reconcile.\nDo you wish to continue?")))) {
+        if (!Services::AskYesNo(QString(),
+                                Tr(480, QStringLiteral("System will now reconcile.\nDo you wish to continue?")))) {
             logic.CancelCounts();
             Services::Prompt().information(QString(), Tr(481, QStringLiteral("Media counts have been canceled.")));
             return true;

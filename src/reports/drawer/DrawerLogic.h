@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Drawer {
 
@@ -30,14 +32,14 @@ double DenominationTotal(const QList<double>& denominations, const QList<int>& c
 struct PayMethod {
     int id = 0;
     QString name;
-    bool isCash = false;       // mediatype 1
-    bool counted = false;      // countmedia '1'
+    bool isCash = false; // mediatype 1
+    bool counted = false; // countmedia '1'
 };
 
 struct CountEntry {
     PayMethod method;
-    QString workstation;       // this workstation's name
-    int rowId = 0;             // the till's row of the method still to be taken by a drawer; 0: a new row
+    QString workstation; // this workstation's name
+    int rowId = 0; // the till's row of the method still to be taken by a drawer; 0: a new row
     double begin = 0;
     bool beginEditable = true;
     double leave = 0;

@@ -24,8 +24,8 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const QString& denominations, QWidget* pa
 
     grdMediaCount = new QTableWidget(0, 3, this);
     grdMediaCount->setObjectName(QStringLiteral("grdMediaCount"));
-    grdMediaCount->setHorizontalHeaderLabels({Tr(561, QStringLiteral("Bill/Coin")), Tr(121, QStringLiteral("Count")),
-                                              Tr(72, QStringLiteral("Total"))});
+    grdMediaCount->setHorizontalHeaderLabels(
+        {Tr(561, QStringLiteral("Bill/Coin")), Tr(121, QStringLiteral("Count")), Tr(72, QStringLiteral("Total"))});
     grdMediaCount->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdMediaCount->verticalHeader()->setVisible(false);
     grdMediaCount->verticalHeader()->setDefaultSectionSize(36);

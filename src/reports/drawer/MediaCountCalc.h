@@ -41,4 +41,4 @@ private:
 namespace MediaCountCalc {
 // True with the counted total on OK, false on Cancel.
 bool CountMedia(double& total);
-}
+} // namespace MediaCountCalc

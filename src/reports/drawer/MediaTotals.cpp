@@ -23,8 +23,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* parent)
-    : QDialog(parent), m_logic(db) {
+TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* parent) : QDialog(parent), m_logic(db) {
     setObjectName(QStringLiteral("frmMediaTotals"));
     setWindowTitle(QStringLiteral("Media Totals"));
     m_entry = m_logic.PrepareCount(payOptionId);
@@ -96,8 +95,9 @@ TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* par
     edtLeave->setText(cash ? POSUtils::FormatAmount(m_entry.leave) : QStringLiteral("0"));
     edtLeave->setReadOnly(!m_entry.leaveEditable);
     edtCount->setText(QStringLiteral("0"));
-    for (QWidget* w : {static_cast<QWidget*>(lblBegin), static_cast<QWidget*>(edtBegin), static_cast<QWidget*>(lblLeave),
-                       static_cast<QWidget*>(edtLeave), static_cast<QWidget*>(btnShowMediaCount)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblBegin), static_cast<QWidget*>(edtBegin), static_cast<QWidget*>(lblLeave),
+          static_cast<QWidget*>(edtLeave), static_cast<QWidget*>(btnShowMediaCount)})
         w->setVisible(cash);
     // Fixed values look fixed and are passed over by Tab.
     for (QLineEdit* e : {static_cast<QLineEdit*>(edtMedia), static_cast<QLineEdit*>(edtWorkstation),
@@ -148,8 +148,9 @@ void TfrmMediaTotals::btnOKClick() {
     try {
         const double expected = m_logic.ExpectedNet(m_entry.method.id);
         if (!Drawer::DrawerLogic::CountMatches(begin, expected, count) &&
-            !Services::AskYesNo(QString(), Tr(482, QStringLiteral("Your count does not match to real count.\nDo you wish "
-                                                                  "to continue?"))))
+            !Services::AskYesNo(QString(),
+                                Tr(482, QStringLiteral("Your count does not match to real count.\nDo you wish "
+                                                       "to continue?"))))
             return;
         m_logic.StoreCount(m_entry, begin, count, leave, memNotes->toPlainText());
     } catch (const Db::SqlError& e) {

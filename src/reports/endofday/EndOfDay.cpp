@@ -16,7 +16,7 @@ QCheckBox* eodBox(QWidget* parent, const char* name, int textId, const char* eng
     auto* box = new QCheckBox(Tr(textId, QString::fromLatin1(english)), parent);
     box->setObjectName(QString::fromLatin1(name));
     agTranslator::SetTextTag(box, textId);
-    box->setMinimumHeight(40);   // room for a finger
+    box->setMinimumHeight(40); // room for a finger
     box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; }"));
     return box;
 }

@@ -64,9 +64,10 @@ QList<DBLogic::TillPayment> EndOfDayLogic::UnfinishedPayments() {
     // Every payment counts, also a deposit's (its order id names an account move, so it has no number).
     QSqlQuery q = Db::Sql::select(
         m_db,
-        QStringLiteral("select p.orderpmntid, p.orderid, coalesce(p.paidforid, 0), p.payoptionid, p.net, o.orderno "
-                       "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) "
-                       "where p.status=:openstatus or p.status=:closedstatus order by o.orderno, p.orderpmntid"),
+        QStringLiteral(
+            "select p.orderpmntid, p.orderid, coalesce(p.paidforid, 0), p.payoptionid, p.net, o.orderno "
+            "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) "
+            "where p.status=:openstatus or p.status=:closedstatus order by o.orderno, p.orderpmntid"),
         {{QStringLiteral("openstatus"), kEodPaymentOpen}, {QStringLiteral("closedstatus"), kEodPaymentClosed}});
     return DBLogic::ReadTillPayments(q);
 }
@@ -83,12 +84,13 @@ QString EndOfDayLogic::RefusalText() {
 int EndOfDayLogic::CloseDay(int workerId, const QDateTime& now, bool useTickets) {
     Db::Transaction tx(m_db);
     // The id comes from the insert: another workstation may close at the same moment.
-    const int siteId = Db::Sql::insertReturning(m_db,
-                                                QStringLiteral("INSERT INTO ZSite (workerid,sdate) VALUES  "
-                                                               "(:workerid,:sdate) RETURNING zsiteid"),
-                                                {{QStringLiteral("workerid"), workerId}, {QStringLiteral("sdate"), now}},
-                                                QStringLiteral("ZSITEID"))
-                           .toInt();
+    const int siteId =
+        Db::Sql::insertReturning(m_db,
+                                 QStringLiteral("INSERT INTO ZSite (workerid,sdate) VALUES  "
+                                                "(:workerid,:sdate) RETURNING zsiteid"),
+                                 {{QStringLiteral("workerid"), workerId}, {QStringLiteral("sdate"), now}},
+                                 QStringLiteral("ZSITEID"))
+            .toInt();
     const Db::Params site{{QStringLiteral("zsiteid"), siteId}};
     Db::Sql::exec(m_db, QStringLiteral("UPDATE ZDrawer SET zsiteid=:zsiteid WHERE zsiteid is null"), site);
     // Open counts (a begin cash not reconciled yet) go with the day as well: only the site is tested.
@@ -96,7 +98,8 @@ int EndOfDayLogic::CloseDay(int workerId, const QDateTime& now, bool useTickets)
     const Db::Params raise{{QStringLiteral("newstatus"), kEodClosedByDay},
                            {QStringLiteral("zsiteid"), siteId},
                            {QStringLiteral("oldstatus"), kEodReconciled}};
-    Db::Sql::exec(m_db, QStringLiteral("UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus"),
+    Db::Sql::exec(m_db,
+                  QStringLiteral("UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus"),
                   raise);
     Db::Sql::exec(m_db, QStringLiteral("UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus"),
                   raise);

@@ -20,7 +20,9 @@
 #include <functional>
 #include <optional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 struct TPrefs;
 
 namespace EndOfDay {
@@ -34,10 +36,10 @@ inline constexpr int kEodClosedByDay = 3;
 // The dialog's three boxes: shown or not, and checked or not.
 struct EndOfDayOptions {
     bool backupVisible = false;
-    bool backup = true;          // a hidden backup box stays checked: the backup runs
+    bool backup = true; // a hidden backup box stays checked: the backup runs
     bool uploadVisible = false;
-    bool upload = false;         // a hidden upload box is unchecked
-    bool zOut = true;            // always shown
+    bool upload = false; // a hidden upload box is unchecked
+    bool zOut = true; // always shown
 };
 
 // The boxes as the preferences set them: backup shown with ShowBackupDataOption (checked), upload
@@ -70,10 +72,10 @@ private:
 
 // What runs once the close is committed, in this order; each can be replaced by a test.
 struct AfterClose {
-    std::function<void(Db::Database&)> printZOutSite;            // property Z-out
+    std::function<void(Db::Database&)> printZOutSite; // property Z-out
     std::function<void(const QString& subject, const QString& body)> sendMail;
-    std::function<void(Db::Database&)> printMonthly;             // kind 3, print mode 1, not a copy
-    std::function<void()> backup;                                // without opening the folder
+    std::function<void(Db::Database&)> printMonthly; // kind 3, print mode 1, not a copy
+    std::function<void()> backup; // without opening the folder
     std::function<void(Db::Database&, int siteId)> upload;
     std::function<void(Db::Database&)> resetShortNo;
 };

@@ -17,8 +17,7 @@ QPoint ToolbarPosition(const QRect& buttonOnScreen, const QRect& panelOnScreen, 
 
 } // namespace EndOfDayToolbar
 
-TfrmEndOfDayToolbar::TfrmEndOfDayToolbar(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TfrmEndOfDayToolbar::TfrmEndOfDayToolbar(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmEndOfDayToolbar"));
     setWindowTitle(Tr(340, QStringLiteral("End of Day")));
     agTranslator::SetTextTag(this, 340);

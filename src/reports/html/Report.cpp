@@ -5,32 +5,31 @@
 #include "core/text/ShortDate.h"
 
 const QString& TReport::DefaultPageTemplate() {
-    static const QString page = QStringLiteral(
-        "<html><head><style>{$style}</style></head><body><h1>{$title}</h1>{$childbody}</body></html>");
+    static const QString page =
+        QStringLiteral("<html><head><style>{$style}</style></head><body><h1>{$title}</h1>{$childbody}</body></html>");
     return page;
 }
 
 const QString& TReport::StandardStyle() {
-    static const QString css = QStringLiteral(
-        "table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
-        "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
-        "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
-        "h1 { box-shadow: 5px 5px 3px #888888;}\n");
+    static const QString css =
+        QStringLiteral("table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
+                       "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
+                       "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
+                       "h1 { box-shadow: 5px 5px 3px #888888;}\n");
     return css;
 }
 
 TReport::TReport()
-    : Style(StandardStyle()), PageEngine(DefaultPageTemplate()),
-      ForDate(QDate(1899, 12, 30), QTime(0, 0)) {}
+    : Style(StandardStyle()), PageEngine(DefaultPageTemplate()), ForDate(QDate(1899, 12, 30), QTime(0, 0)) {}
 
 TReport::~TReport() = default;
 
 void TReport::BuildDateWhere() {
     const QDate d = ForDate.date();
     Where = QStringLiteral(" where extract(MONTH FROM ") + DateField + QStringLiteral(")=") +
-            QString::number(d.month()) + QStringLiteral(" And extract(YEAR FROM ") + DateField +
-            QStringLiteral(")=") + QString::number(d.year()) + QStringLiteral(" And extract(DAY FROM ") +
-            DateField + QStringLiteral(")=") + QString::number(d.day()) + QStringLiteral(" ");
+            QString::number(d.month()) + QStringLiteral(" And extract(YEAR FROM ") + DateField + QStringLiteral(")=") +
+            QString::number(d.year()) + QStringLiteral(" And extract(DAY FROM ") + DateField + QStringLiteral(")=") +
+            QString::number(d.day()) + QStringLiteral(" ");
 }
 
 void TReport::BuildBody() { Body.clear(); }

@@ -32,8 +32,8 @@ void TSampleReport::BuildBody() {
     AppendForDateLine();
     TTemplateEngine row(QStringLiteral(
         "<tr><td>{$code}</td><td>{$name}</td><td>{$itemscount}</td><td>{$subtotal}</td><td>{$total}</td></tr>"));
-    AppendBody(QStringLiteral(
-        "<table><tr><th>Code</th><th>Name</th><th>Count</th><th>SubTotal</th><th>Total</th></tr>"));
+    AppendBody(
+        QStringLiteral("<table><tr><th>Code</th><th>Name</th><th>Count</th><th>SubTotal</th><th>Total</th></tr>"));
     const QLocale c = QLocale::c();
     double subtotal = 0;
     double total = 0;

@@ -29,7 +29,7 @@ void TTemplateEngine::SetVar(const QString& name, const QString& value) {
         return;
     }
     const qsizetype nameLen = name.size();
-    const qsizetype searchLen = nameLen + 3;   // "{$" name "}"
+    const qsizetype searchLen = nameLen + 3; // "{$" name "}"
     const qsizetype textLen = m_text.size();
     if (textLen < searchLen)
         return;
@@ -55,7 +55,7 @@ void TTemplateEngine::SetVar(const QString& name, const QString& value) {
             match = tplFoldAscii(t[pos + 2 + i]) == folded[i];
         if (match) {
             hits.append(pos);
-            from = pos + searchLen;   // the replaced text is not searched again
+            from = pos + searchLen; // the replaced text is not searched again
         } else {
             from = pos + 1;
         }

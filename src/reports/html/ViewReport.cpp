@@ -93,7 +93,7 @@ TVelmorButton* makeViewButton(QWidget* parent, const char* name, int textId, con
     b->setObjectName(QLatin1String(name));
     b->SetCaption(Tr(textId, caption));
     agTranslator::SetTextTag(b, textId);
-    b->resize(110, 40);   // room for a finger
+    b->resize(110, 40); // room for a finger
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }

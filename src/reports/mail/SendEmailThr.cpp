@@ -25,6 +25,4 @@ void TSendEmailThr::start() {
     QThread::start();
 }
 
-void TSendEmailThr::run() {
-    SendText(m_subject, m_body);
-}
+void TSendEmailThr::run() { SendText(m_subject, m_body); }

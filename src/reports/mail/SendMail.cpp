@@ -44,8 +44,8 @@ void PostMissingSettings() {
 }
 
 void LogFailure(const QString& route, const QString& subject, const QString& to, const QString& error) {
-    qCWarning(lcVelmorMail).noquote() << QStringLiteral("Mail \"%1\" to %2 was not sent (%3): %4")
-                                             .arg(subject.left(80), to, route, error);
+    qCWarning(lcVelmorMail).noquote()
+        << QStringLiteral("Mail \"%1\" to %2 was not sent (%3): %4").arg(subject.left(80), to, route, error);
 }
 
 } // namespace sendmail_detail
@@ -62,8 +62,8 @@ QString MissingSettingsText() {
 }
 
 bool BackgroundSettingsComplete(const TPrefs& p) {
-    return !p.EmailFromName.isEmpty() && !p.EmailFromAddress.isEmpty() && !p.SMTPServer.isEmpty()
-           && !p.NotifEmail.isEmpty();
+    return !p.EmailFromName.isEmpty() && !p.EmailFromAddress.isEmpty() && !p.SMTPServer.isEmpty() &&
+           !p.NotifEmail.isEmpty();
 }
 
 QStringList ProviderCall(const QString& subject, const QString& body, const TPrefs& prefs) {
@@ -71,8 +71,12 @@ QStringList ProviderCall(const QString& subject, const QString& body, const TPre
     if (agTranslator::UserLocaleInList(QLatin1String(ArabicLocales)))
         message += QStringLiteral("\r\nContent-Type: text/plain; charset=ISO-8859-6");
     message += QStringLiteral("\r\n\r\n") + body;
-    return {QStringLiteral("smtps://%1:465").arg(QLatin1String(ProviderSmtpHost)), message, prefs.EmailFromAddress,
-            prefs.NotifEmail, prefs.EmailUserName, prefs.EmailPassword};
+    return {QStringLiteral("smtps://%1:465").arg(QLatin1String(ProviderSmtpHost)),
+            message,
+            prefs.EmailFromAddress,
+            prefs.NotifEmail,
+            prefs.EmailUserName,
+            prefs.EmailPassword};
 }
 
 bool SendText(const QString& subject, const QString& body, const TPrefs& prefs) {
@@ -117,7 +121,8 @@ Net::MailMessage ComposeMessage(const ComposeInput& input, const TPrefs& prefs, 
             *error = text;
         return Net::MailMessage{};
     };
-    for (const auto& [what, value] : {std::pair{QStringLiteral("From"), input.from}, {QStringLiteral("To"), input.to},
+    for (const auto& [what, value] : {std::pair{QStringLiteral("From"), input.from},
+                                      {QStringLiteral("To"), input.to},
                                       {QStringLiteral("Subject"), input.subject}}) {
         if (QString fault = Net::SmtpClient::LineBreakError(what, value); !fault.isEmpty())
             return fail(fault);
@@ -156,8 +161,8 @@ SendOutcome ComposeMail(const ComposeInput& input, const TPrefs& prefs, const QS
     }
     QFile file(attachmentPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        out.error = Tr(5180, QStringLiteral("Cannot open file %1")).arg(QDir::toNativeSeparators(attachmentPath))
-                    + QStringLiteral(": ") + file.errorString();
+        out.error = Tr(5180, QStringLiteral("Cannot open file %1")).arg(QDir::toNativeSeparators(attachmentPath)) +
+                    QStringLiteral(": ") + file.errorString();
         return out;
     }
     const QByteArray data = file.readAll();

@@ -19,7 +19,8 @@ namespace SendMail {
 inline constexpr const char* ProviderSmtpHost = "smtp.gmail.com";
 
 // Windows language ids of the Arabic locales: their background mails name the ISO-8859-6 charset.
-inline constexpr const char* ArabicLocales = "1401,3C01,0C01,0801,2C01,3401,3001,1001,1801,2001,4001,0401,2801,1C01,3801,2401";
+inline constexpr const char* ArabicLocales =
+    "1401,3C01,0C01,0801,2C01,3401,3001,1001,1801,2001,4001,0401,2801,1C01,3801,2401";
 
 // "report.htm" in "Velmor Counterline 14" under the user's application-data folder; the HTML
 // viewer writes it, the compose dialog attaches it.
@@ -62,7 +63,7 @@ Net::MailMessage ComposeMessage(const ComposeInput& input, const TPrefs& prefs, 
 
 struct SendOutcome {
     bool ok = false;
-    QString error;      // the settings, the attachment, the server's or libcurl's own text
+    QString error; // the settings, the attachment, the server's or libcurl's own text
 };
 
 // The compose dialog's send (user-interface thread, blocking): settings check, the attachment read

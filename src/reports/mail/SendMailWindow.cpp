@@ -32,7 +32,7 @@ TfrmSendMail::TfrmSendMail(QWidget* parent) : QDialog(parent) {
     auto edit = [this](const QString& name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setMinimumHeight(32);   // room for a finger
+        e->setMinimumHeight(32); // room for a finger
         return e;
     };
     auto check = [this](const QString& name, int id, const QString& text) {
@@ -58,7 +58,8 @@ TfrmSendMail::TfrmSendMail(QWidget* parent) : QDialog(parent) {
     memMessage->setTabChangesFocus(true);
     chkSendCopy = check(QStringLiteral("chkSendCopy"), 5691, QStringLiteral("Send a copy to myself"));
     chkReadReceipt = check(QStringLiteral("chkReadReceipt"), 5692, QStringLiteral("Request a read receipt"));
-    chkDeliveryReceipt = check(QStringLiteral("chkDeliveryReceipt"), 5693, QStringLiteral("Request a delivery receipt"));
+    chkDeliveryReceipt =
+        check(QStringLiteral("chkDeliveryReceipt"), 5693, QStringLiteral("Request a delivery receipt"));
     btnSend = button(QStringLiteral("btnSend"), 5694, QStringLiteral("&Send"));
     btnCancel = button(QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
     btnSend->setDefault(true);

@@ -23,7 +23,8 @@ bool FtpUploader::Start(const Net::FtpSettings& settings, const QString& remoteP
         const Net::FtpResult result = client.Upload(
             remotePath, data,
             [this](const QString& text) {
-                QMetaObject::invokeMethod(this, [this, text] { emit status(text); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, text] { emit status(text); }, Qt::QueuedConnection);
             },
             &m_abort);
         QMetaObject::invokeMethod(
@@ -37,9 +38,7 @@ bool FtpUploader::Start(const Net::FtpSettings& settings, const QString& remoteP
     return true;
 }
 
-void FtpUploader::Abort() {
-    m_abort = true;
-}
+void FtpUploader::Abort() { m_abort = true; }
 
 void FtpUploader::Wait() {
     if (m_thread.joinable())

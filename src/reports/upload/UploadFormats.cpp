@@ -25,8 +25,8 @@ QString UploadQuoted(const QString& text) {
 } // namespace
 
 QString SalesCsv(Db::Database& db, int siteId) {
-    QString text = QStringLiteral(
-        "\"menuitem_number\",\"menuitem_name\",\"Price\",\"SumOfsales_qty\",\"SumOfsales_total\"");
+    QString text =
+        QStringLiteral("\"menuitem_number\",\"menuitem_name\",\"Price\",\"SumOfsales_qty\",\"SumOfsales_total\"");
     // Grouped by the order's status, date, site and total as well: an item sold at one price in orders
     // of different totals gives a row per order total, as the receiving side has always had it.
     QSqlQuery q = Db::Sql::select(
@@ -77,10 +77,8 @@ QString UploadText(Db::Database& db, int reportType, int siteId, const QString& 
     case 1:
         return SummaryItemsLine(db, siteId, branchCode, workstationCode,
                                 XZOutReports::ItemSales(db, XZOutReports::ReportScope::Site(siteId)));
-    case 2:
-        return SummaryLine(db, siteId, branchCode, workstationCode);
-    default:
-        return SalesCsv(db, siteId);
+    case 2: return SummaryLine(db, siteId, branchCode, workstationCode);
+    default: return SalesCsv(db, siteId);
     }
 }
 
@@ -91,4 +89,3 @@ QString RemoteFileName(const TFTPServer& server, const QDateTime& at) {
 }
 
 } // namespace UploadReport
-

@@ -34,7 +34,7 @@ TfrmUploadReport::TfrmUploadReport(UploadReport::UploadContext context, QWidget*
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     btnCancel = MakeTextButton(this, QStringLiteral("btnCancel"), 380, QStringLiteral("Cancel"));
     btnCancel->SetCancel(true);
-    btnCancel->setMinimumSize(110, 44);   // room for a finger
+    btnCancel->setMinimumSize(110, 44); // room for a finger
     btnCancel->setFocusPolicy(Qt::StrongFocus);
 
     auto* buttons = new QHBoxLayout;
@@ -52,9 +52,7 @@ TfrmUploadReport::TfrmUploadReport(UploadReport::UploadContext context, QWidget*
     });
 }
 
-QString TfrmUploadReport::StatusText() const {
-    return lblStatus->text();
-}
+QString TfrmUploadReport::StatusText() const { return lblStatus->text(); }
 
 void TfrmUploadReport::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -70,13 +68,9 @@ void TfrmUploadReport::FormActivate() {
     m_session.Start();
 }
 
-void TfrmUploadReport::ftpClientStatus(const QString& text) {
-    lblStatus->setText(text);
-}
+void TfrmUploadReport::ftpClientStatus(const QString& text) { lblStatus->setText(text); }
 
-void TfrmUploadReport::btnCancelClick() {
-    m_session.Cancel();
-}
+void TfrmUploadReport::btnCancelClick() { m_session.Cancel(); }
 
 void TfrmUploadReport::reject() {
     // Esc and the window's close button cancel like the button; the session closes the window.

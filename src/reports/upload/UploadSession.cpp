@@ -8,15 +8,12 @@
 
 namespace UploadReport {
 
-UploadSession::UploadSession(UploadContext context, QObject* parent)
-    : QObject(parent), m_context(std::move(context)) {
+UploadSession::UploadSession(UploadContext context, QObject* parent) : QObject(parent), m_context(std::move(context)) {
     connect(&m_uploader, &FtpUploader::status, this, &UploadSession::status);
     connect(&m_uploader, &FtpUploader::finished, this, &UploadSession::TransferFinished);
 }
 
-void UploadSession::Start() {
-    UploadSite(0);
-}
+void UploadSession::Start() { UploadSite(0); }
 
 void UploadSession::Cancel() {
     if (m_uploader.IsRunning()) {

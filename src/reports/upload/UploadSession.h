@@ -22,11 +22,11 @@ namespace UploadReport {
 
 struct UploadContext {
     Db::Database* db = nullptr;
-    int siteId = 0;                         // the end-of-day close (ZSite) whose sales are sent
-    std::array<TFTPServer, 2> servers;      // site 0 and site 1
+    int siteId = 0; // the end-of-day close (ZSite) whose sales are sent
+    std::array<TFTPServer, 2> servers; // site 0 and site 1
     QString branchCode;
     QString workstationCode;
-    QDateTime at;                           // for the date tags of the remote name; invalid: now
+    QDateTime at; // for the date tags of the remote name; invalid: now
 };
 
 class UploadSession : public QObject {

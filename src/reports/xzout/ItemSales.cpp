@@ -16,7 +16,7 @@ namespace {
 // Sums leave the database as doubles (a part count divides them); 4 places are what is stored.
 double xzisRound4(double x) {
     const double r = std::nearbyint(x * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;   // no "-0"
+    return r == 0 ? 0.0 : r; // no "-0"
 }
 
 // The lines in scope summed per item, in the database; the few rows are then grouped by item code
@@ -31,8 +31,8 @@ struct XzisItemSums {
 };
 
 QList<XzisItemSums> xzisSums(Db::Database& db, const ReportScope& scope) {
-    const QString p = QStringLiteral(
-        "cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end as double precision)");
+    const QString p =
+        QStringLiteral("cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end as double precision)");
     const QString v = QStringLiteral("(MenuItem.qty*MenuItem.price + coalesce((select sum(MenuMod.qty*MenuMod.price) "
                                      "from MenuMod where MenuMod.menuitemid=MenuItem.menuitemid), 0))");
     const QString f = QStringLiteral("(case when SOrder.subtotal = 0 or SOrder.subtotal is null then 1 "

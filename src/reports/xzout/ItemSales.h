@@ -10,17 +10,19 @@
 #include <QList>
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace XZOutReports {
 
 struct ItemSalesRow {
     QString Code;
     QString ItemName;
-    double ItemsCount = 0;   // sum of sign(price) x qty / p
-    double ItemsTotal = 0;   // sum of (qty x price + modifiers) / p; 0 when ItemsCount is 0
-    int Orders = 0;          // order lines counted
-    double Total = 0;        // sum of (qty x price + modifiers) x Total/Subtotal / p; 0 when ItemsCount is 0
+    double ItemsCount = 0; // sum of sign(price) x qty / p
+    double ItemsTotal = 0; // sum of (qty x price + modifiers) / p; 0 when ItemsCount is 0
+    int Orders = 0; // order lines counted
+    double Total = 0; // sum of (qty x price + modifiers) x Total/Subtotal / p; 0 when ItemsCount is 0
 };
 
 struct ItemCatSalesRow {
@@ -28,7 +30,7 @@ struct ItemCatSalesRow {
     QString Code;
     double ItemsTotal = 0;
     double ItemsCount = 0;
-    double Orders = 0;       // sum of 1 / p
+    double Orders = 0; // sum of 1 / p
     double Total = 0;
 };
 

@@ -5,8 +5,7 @@
 namespace XZOutReports {
 
 QString ReportScope::column() const {
-    return (m_kind == rkZOutDrawer || m_kind == rkXOutStatus) ? QStringLiteral("zdrawerid")
-                                                             : QStringLiteral("zsiteid");
+    return (m_kind == rkZOutDrawer || m_kind == rkXOutStatus) ? QStringLiteral("zdrawerid") : QStringLiteral("zsiteid");
 }
 
 QString ReportScope::Condition(const QString& table) const {

@@ -39,8 +39,7 @@ QString xzLeft(const QString& text, int width) { return POSUtils::PadText(text, 
 
 // Replaces the first block from open to close (both included) by what make gives for its inner
 // text; false when the text has no complete block.
-template <typename Make>
-bool xzReplaceBlock(QString& text, const QString& open, const QString& close, Make make) {
+template <typename Make> bool xzReplaceBlock(QString& text, const QString& open, const QString& close, Make make) {
     const qsizetype start = text.indexOf(open);
     if (start < 0)
         return false;
@@ -80,9 +79,9 @@ XZOutSettings XZOutSettings::Current() {
     s.accountInvAsset = prefs->AccountInvAsset;
     s.accountCOGS = prefs->AccountCOGS;
     s.accountAP = prefs->AccountAP;
-    s.accountTax = {prefs->AccountTax, prefs->AccountTax2, prefs->AccountTax3,
+    s.accountTax = {prefs->AccountTax,  prefs->AccountTax2, prefs->AccountTax3,
                     prefs->AccountTax4, prefs->AccountTax5, prefs->AccountTax6};
-    s.taxVendorName = {prefs->TaxVendorName, prefs->Tax2VendorName, prefs->Tax3VendorName,
+    s.taxVendorName = {prefs->TaxVendorName,  prefs->Tax2VendorName, prefs->Tax3VendorName,
                        prefs->Tax4VendorName, prefs->Tax5VendorName, prefs->Tax6VendorName};
     const POSUtils::ProgramSettings& settings = POSUtils::Settings();
     s.calcTax = settings.CalcTax;
@@ -124,8 +123,8 @@ struct XZOutBuilder::Impl {
     ReportScope scope;
     int W = 38;
     int H = 0;
-    QString text;           // the report
-    QString tpl;            // the template
+    QString text; // the report
+    QString tpl; // the template
     bool iif = false;
 
     bool restaurant() const { return s.flavour == 0 || s.flavour == 2 || s.flavour == 5; }
@@ -136,8 +135,10 @@ struct XZOutBuilder::Impl {
         line(xzRight(xzLeft(label, H) + xzRight(xzAmount(amount), H), W));
     }
     void split(const QString& account, const QString& name, double amount) {
-        r.iifText += QStringLiteral("SPL\t%1\tGENERAL JOURNAL\t%2\t%3\t%4\t%5").arg(r.nextSplit++).arg(r.iifDate, account, name,
-                                                                                           xzAmount(amount)) + kXzCrLf;
+        r.iifText += QStringLiteral("SPL\t%1\tGENERAL JOURNAL\t%2\t%3\t%4\t%5")
+                         .arg(r.nextSplit++)
+                         .arg(r.iifDate, account, name, xzAmount(amount)) +
+                     kXzCrLf;
     }
     Db::Params scoped(Db::Params params = {}) const {
         scope.Bind(params);
@@ -175,7 +176,8 @@ void XZOutBuilder::Impl::header(const QDateTime& rowDate, int rowWorker) {
     QString date;
     if (kind == rkZOutDrawer || kind == rkZOutSite) {
         if (rowDate.isValid())
-            date = DateText::ShortDate(rowDate.date()) + QLatin1Char(' ') + rowDate.time().toString(QStringLiteral("hh:mm:ss"));
+            date = DateText::ShortDate(rowDate.date()) + QLatin1Char(' ') +
+                   rowDate.time().toString(QStringLiteral("hh:mm:ss"));
     } else {
         date = DateText::ShortDate(s.today);
     }
@@ -202,11 +204,16 @@ void XZOutBuilder::Impl::totals() {
     QString sql = QStringLiteral("select ");
     for (const char* c : kXzSumColumns)
         sql += QStringLiteral("sum(%1), ").arg(QLatin1String(c));
-    sql += QStringLiteral("sum(taxabletotal), sum(taxabletotal2), sum(taxabletotal3), sum(taxabletotal4), "
-                          "sum(taxabletotal5), sum(taxabletotal6), count(orderid), count(clientid) from SOrder where ")
-        + scope.Condition();
+    sql +=
+        QStringLiteral("sum(taxabletotal), sum(taxabletotal2), sum(taxabletotal3), sum(taxabletotal4), "
+                       "sum(taxabletotal5), sum(taxabletotal6), count(orderid), count(clientid) from SOrder where ") +
+        scope.Condition();
 
-    struct Section { int id; const char* name; const char* extra; };
+    struct Section {
+        int id;
+        const char* name;
+        const char* extra;
+    };
     const Section sections[] = {{530, "NET", ""}, {531, "RETURNS", "and total<0"}, {532, "SALES", "and total>=0"}};
     std::array<QString, 11> rows;
     for (const Section& section : sections) {
@@ -258,8 +265,9 @@ void XZOutBuilder::Impl::totals() {
                 double amount = sums[9] - sums[8];
                 for (int i = 0; i < 6; ++i)
                     amount -= sums[2 + i];
-                r.iifText += QStringLiteral("TRNS\tGENERAL JOURNAL\t%1\t%2\t%3").arg(r.iifDate, s.accountSales,
-                                                                                 xzAmount(-amount)) + kXzCrLf;
+                r.iifText += QStringLiteral("TRNS\tGENERAL JOURNAL\t%1\t%2\t%3")
+                                 .arg(r.iifDate, s.accountSales, xzAmount(-amount)) +
+                             kXzCrLf;
                 for (int i = 0; i < 6; ++i)
                     if (s.calcTax[i])
                         split(s.accountTax[i], s.taxVendorName[i], -sums[2 + i]);
@@ -301,9 +309,10 @@ void XZOutBuilder::Impl::totals() {
 void XZOutBuilder::Impl::deposits() {
     if (!s.useClientAccounts)
         return;
-    const double sum = money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.paidforid=2 and ") +
-                                 scope.Condition(QStringLiteral("OrderPmnt")),
-                             scoped());
+    const double sum =
+        money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.paidforid=2 and ") +
+                  scope.Condition(QStringLiteral("OrderPmnt")),
+              scoped());
     line(QString());
     line(xzRight(Tr(795, QStringLiteral("DEPOSITS INTO ACCOUNTS")), W));
     amountLine(Tr(72, QStringLiteral("Total")), sum);
@@ -332,8 +341,9 @@ void XZOutBuilder::Impl::payMethods() {
                        "PayOption.depaccount, sum(OrderPmnt.net) from PayOption inner join OrderPmnt on "
                        "OrderPmnt.payoptionid=PayOption.payoptionid where ") +
             scope.Condition(QStringLiteral("OrderPmnt")) +
-            QStringLiteral(" group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
-                           "PayOption.depaccount order by PayOption.payoptionid"),
+            QStringLiteral(
+                " group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
+                "PayOption.depaccount order by PayOption.payoptionid"),
         scoped());
     while (methods.next()) {
         const int id = methods.value(0).toInt();
@@ -344,11 +354,12 @@ void XZOutBuilder::Impl::payMethods() {
         const double net = xzMoney(Db::DecimalValue(methods.value(5)));
         double begin = 0, count = 0, leave = 0, deposit = net, d = 0;
         if (counted) {
-            QSqlQuery c = Db::Sql::select(db,
-                                          QStringLiteral("select sum(zbegin), sum(zcount), sum(zleave) from ZMediaCount "
-                                                         "where payoptionid=:payoptionid and ") +
-                                              scope.Condition(QStringLiteral("ZMediaCount")),
-                                          scoped({{QStringLiteral("payoptionid"), id}}));
+            QSqlQuery c =
+                Db::Sql::select(db,
+                                QStringLiteral("select sum(zbegin), sum(zcount), sum(zleave) from ZMediaCount "
+                                               "where payoptionid=:payoptionid and ") +
+                                    scope.Condition(QStringLiteral("ZMediaCount")),
+                                scoped({{QStringLiteral("payoptionid"), id}}));
             c.next();
             begin = xzMoney(Db::DecimalValue(c.value(0)));
             count = xzMoney(Db::DecimalValue(c.value(1)));
@@ -374,11 +385,12 @@ void XZOutBuilder::Impl::payMethods() {
         }
         amountLine(Tr(477, QStringLiteral("Deposit:")), deposit);
         if (restaurant() && tipsByPayment()) {
-            const double tips = money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
-                                                     "OrderPmnt.orderid=SOrder.orderid+0 where OrderPmnt.paidforid=1 and "
-                                                     "OrderPmnt.payoptionid=:payoptionid and ") +
-                                          scope.Condition(QStringLiteral("SOrder")),
-                                      scoped({{QStringLiteral("payoptionid"), id}}));
+            const double tips =
+                money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
+                                     "OrderPmnt.orderid=SOrder.orderid+0 where OrderPmnt.paidforid=1 and "
+                                     "OrderPmnt.payoptionid=:payoptionid and ") +
+                          scope.Condition(QStringLiteral("SOrder")),
+                      scoped({{QStringLiteral("payoptionid"), id}}));
             amountLine(s.tipsName + QLatin1Char(':'), tips);
         }
         if (s.showOrderTypesForPayMeth) {
@@ -400,10 +412,11 @@ void XZOutBuilder::Impl::payMethods() {
             }
         }
         if (s.useClientAccounts && s.showDepositsForPayMeth) {
-            const double dep = money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.paidforid=2 "
-                                                    "and OrderPmnt.payoptionid=:payoptionid and ") +
-                                         scope.Condition(QStringLiteral("OrderPmnt")),
-                                     scoped({{QStringLiteral("payoptionid"), id}}));
+            const double dep =
+                money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.paidforid=2 "
+                                     "and OrderPmnt.payoptionid=:payoptionid and ") +
+                          scope.Condition(QStringLiteral("OrderPmnt")),
+                      scoped({{QStringLiteral("payoptionid"), id}}));
             amountLine(Tr(925, QStringLiteral("Deposits")) + QLatin1Char(':'), dep);
         }
         if (hasBlock) {
@@ -426,7 +439,8 @@ void XZOutBuilder::Impl::tipsByOrder() {
                        "join SOrder on OrderPmnt.orderid=SOrder.orderid+0 inner join PayOption on "
                        "PayOption.payoptionid=OrderPmnt.payoptionid where OrderPmnt.paidforid=1 and ") +
             scope.Condition(QStringLiteral("SOrder")) +
-            QStringLiteral(" group by SOrder.orderno, SOrder.total, PayOption.name order by SOrder.orderno, PayOption.name"),
+            QStringLiteral(
+                " group by SOrder.orderno, SOrder.total, PayOption.name order by SOrder.orderno, PayOption.name"),
         scoped());
     bool first = true;
     while (q.next()) {
@@ -438,7 +452,8 @@ void XZOutBuilder::Impl::tipsByOrder() {
             first = false;
         }
         line(xzRight(q.value(0).toString(), 11) + xzRight(xzAmount(Db::DecimalValue(q.value(1))), 11) +
-             xzRight(xzAmount(Db::DecimalValue(q.value(2))), 11) + xzLeft(QLatin1Char(' ') + q.value(3).toString(), W - 33));
+             xzRight(xzAmount(Db::DecimalValue(q.value(2))), 11) +
+             xzLeft(QLatin1Char(' ') + q.value(3).toString(), W - 33));
     }
 }
 
@@ -478,10 +493,11 @@ void XZOutBuilder::Impl::salesBlocks() {
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcode>"), row.Code);
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemname>"), row.ItemName);
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemqty>"), POSUtils::FormatQty(row.ItemsCount));
-                POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemprice>"),
-                                          POSUtils::FormatMoney(row.ItemsCount == 0 ? 0.0
-                                                                                    : xzMoney(row.ItemsTotal / row.ItemsCount)));
-                POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemtotal>"), POSUtils::FormatMoney(xzMoney(row.ItemsTotal)));
+                POSUtils::ReplaceTagValue(
+                    copy, QStringLiteral("<itemprice>"),
+                    POSUtils::FormatMoney(row.ItemsCount == 0 ? 0.0 : xzMoney(row.ItemsTotal / row.ItemsCount)));
+                POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemtotal>"),
+                                          POSUtils::FormatMoney(xzMoney(row.ItemsTotal)));
                 out += copy;
             }
             return out;
@@ -496,7 +512,8 @@ void XZOutBuilder::Impl::salesBlocks() {
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcatname>"), row.Name);
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcatcode>"), row.Code);
                 POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcatqty>"), POSUtils::FormatQty(row.ItemsCount));
-                POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcattotal>"), POSUtils::FormatMoney(xzMoney(row.Total)));
+                POSUtils::ReplaceTagValue(copy, QStringLiteral("<itemcattotal>"),
+                                          POSUtils::FormatMoney(xzMoney(row.Total)));
                 out += copy;
             }
             return out;
@@ -508,13 +525,14 @@ void XZOutBuilder::Impl::orderNumberTags() {
     if (!tpl.contains(QLatin1String("<firstorderno>")) && !tpl.contains(QLatin1String("<lastorderno>")))
         return;
     const QString where = scope.Condition(QStringLiteral("SOrder"));
-    const QVariant first = Db::Sql::value(
-        db, QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where + QStringLiteral(" order by SOrder.orderid"),
-        scoped());
-    const QVariant last = Db::Sql::value(
-        db, QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
-                QStringLiteral(" order by SOrder.orderid desc"),
-        scoped());
+    const QVariant first = Db::Sql::value(db,
+                                          QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
+                                              QStringLiteral(" order by SOrder.orderid"),
+                                          scoped());
+    const QVariant last = Db::Sql::value(db,
+                                         QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
+                                             QStringLiteral(" order by SOrder.orderid desc"),
+                                         scoped());
     tag(QStringLiteral("<firstorderno>"), QString::number(first.toInt()));
     tag(QStringLiteral("<lastorderno>"), QString::number(last.toInt()));
 }
@@ -544,7 +562,7 @@ bool XZOutBuilder::Impl::ticketTags() {
             xzReplaceBlock(tpl, QStringLiteral("<ordertypes>"), QStringLiteral("</ordertypes>"),
                            [&](const QString& block) { return orderTypesBlock(block, seqScope, blockTickets); });
         if (!replaced)
-            break;   // no closing tag: the block stays as it is
+            break; // no closing tag: the block stays as it is
         anyBlock = true;
         total = blockTickets;
     }
@@ -555,7 +573,8 @@ bool XZOutBuilder::Impl::ticketTags() {
 // One copy of the block per order type; blockTickets adds up their tickets.
 QString XZOutBuilder::Impl::orderTypesBlock(const QString& block, const ReportScope& seqScope, int& blockTickets) {
     QString out;
-    QSqlQuery types = Db::Sql::select(db, QStringLiteral("select ordertypeid, code, name from OrderType order by ordertypeid"));
+    QSqlQuery types =
+        Db::Sql::select(db, QStringLiteral("select ordertypeid, code, name from OrderType order by ordertypeid"));
     while (types.next()) {
         QString copy = block;
         POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypecode>"), types.value(1));
@@ -616,22 +635,23 @@ XZOutResult XZOutBuilder::Build(const XZOutInput& input) {
     b.iif = input.kind == rkZOutSite && m_s.accExportType == 2;
     r.iif = b.iif;
     if (b.iif)
-        r.iifText = QStringLiteral("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
-                                   "!ENDTRNS\r\n");
+        r.iifText = QStringLiteral(
+            "!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
+            "!ENDTRNS\r\n");
     r.nextSplit = 101;
 
     // The newest drawer of this till, or the newest close.
     QDateTime rowDate;
     int rowWorker = 0;
     if (input.kind == rkZOutDrawer || input.kind == rkZOutSite) {
-        QSqlQuery q = input.kind == rkZOutDrawer
-                          ? Db::Sql::select(m_db,
-                                            QStringLiteral("select first 1 zdrawerid, sdate, workerid from ZDrawer where ") +
-                                                m_s.till.column +
-                                                QStringLiteral("=:TillLocFieldId order by zdrawerid desc"),
-                                            {{QStringLiteral("TillLocFieldId"), m_s.till.id}})
-                          : Db::Sql::select(m_db, QStringLiteral("select first 1 zsiteid, sdate, workerid from ZSite "
-                                                                 "order by zsiteid desc"));
+        QSqlQuery q =
+            input.kind == rkZOutDrawer
+                ? Db::Sql::select(m_db,
+                                  QStringLiteral("select first 1 zdrawerid, sdate, workerid from ZDrawer where ") +
+                                      m_s.till.column + QStringLiteral("=:TillLocFieldId order by zdrawerid desc"),
+                                  {{QStringLiteral("TillLocFieldId"), m_s.till.id}})
+                : Db::Sql::select(m_db, QStringLiteral("select first 1 zsiteid, sdate, workerid from ZSite "
+                                                       "order by zsiteid desc"));
         if (q.next()) {
             r.reportNo = q.value(0).toInt();
             rowDate = q.value(1).toDateTime();
@@ -667,10 +687,12 @@ QString XZOutBuilder::IifCompletion(const XZOutResult& result) {
         const double c = xzMoney(Db::DecimalValue(Db::Sql::value(
             m_db, sql, {{QStringLiteral("site1"), result.reportNo}, {QStringLiteral("site2"), result.reportNo}})));
         if (c != 0) {
-            out += QStringLiteral("SPL\t%1\tGENERAL JOURNAL\t%2\t%3\t\t%4\r\n").arg(split++).arg(result.iifDate, m_s.accountInvAsset,
-                                                                                    xzAmount(c));
-            out += QStringLiteral("SPL\t%1\tGENERAL JOURNAL\t%2\t%3\t\t%4\r\n").arg(split++).arg(result.iifDate, m_s.accountCOGS,
-                                                                                    xzAmount(-c));
+            out += QStringLiteral("SPL\t%1\tGENERAL JOURNAL\t%2\t%3\t\t%4\r\n")
+                       .arg(split++)
+                       .arg(result.iifDate, m_s.accountInvAsset, xzAmount(c));
+            out += QStringLiteral("SPL\t%1\tGENERAL JOURNAL\t%2\t%3\t\t%4\r\n")
+                       .arg(split++)
+                       .arg(result.iifDate, m_s.accountCOGS, xzAmount(-c));
         }
     }
     out += QStringLiteral("ENDTRNS\r\n");

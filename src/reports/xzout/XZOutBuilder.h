@@ -16,13 +16,15 @@
 
 #include <array>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace XZOutReports {
 
 // What the report reads besides the database, taken once per build.
 struct XZOutSettings {
-    int width = 38;                         // "CharsCount" of the bill printer
+    int width = 38; // "CharsCount" of the bill printer
     int flavour = 0;
     bool useLeftAlign = false;
     bool showOrderTypesForPayMeth = false;
@@ -31,18 +33,18 @@ struct XZOutSettings {
     bool useTickets = false;
     bool useClientAccounts = false;
     bool useInventoryModule = false;
-    int accExportType = 0;                  // 2: IIF export of the property close
+    int accExportType = 0; // 2: IIF export of the property close
     QString accountSales, accountServiceCharge, accountInvAsset, accountCOGS, accountAP;
     std::array<QString, 6> accountTax, taxVendorName;
     std::array<bool, 6> calcTax{};
-    std::array<QString, 6> taxName{QStringLiteral("Sales tax"), QStringLiteral("State tax"), QStringLiteral("PST"),
-                                   QStringLiteral("Liquor tax"), QStringLiteral("Tax"), QStringLiteral("Tax")};
+    std::array<QString, 6> taxName{QStringLiteral("Sales tax"),  QStringLiteral("State tax"), QStringLiteral("PST"),
+                                   QStringLiteral("Liquor tax"), QStringLiteral("Tax"),       QStringLiteral("Tax")};
     bool calcTips = false;
     QString tipsName = QStringLiteral("Service charge");
     int tipsCalcMethod = 0;
     DBLogic::TillLocation till{QStringLiteral("workstationid"), 0};
     int workstationId = 0;
-    int workerId = 0;                       // the logged-on worker
+    int workerId = 0; // the logged-on worker
     QDate today;
 
     // From the preferences, the program settings, the bill printer section of the configuration, the
@@ -58,15 +60,15 @@ struct XZOutInput {
 };
 
 struct XZOutResult {
-    bool abandoned = false;     // the ticket numbering gave no number: nothing must be output
+    bool abandoned = false; // the ticket numbering gave no number: nothing must be output
     int reportNo = 0;
     QString title;
-    QString text;               // the report (or the filled template)
-    int ticketNo = 0;           // the ticket number taken, 0 when none
-    bool iif = false;           // kind 1 with the IIF export on
-    QString iifText;            // header, transaction and split lines (without cost lines and ENDTRNS)
+    QString text; // the report (or the filled template)
+    int ticketNo = 0; // the ticket number taken, 0 when none
+    bool iif = false; // kind 1 with the IIF export on
+    QString iifText; // header, transaction and split lines (without cost lines and ENDTRNS)
     QString iifDate;
-    int nextSplit = 101;        // the number of the next split line
+    int nextSplit = 101; // the number of the next split line
 };
 
 class XZOutBuilder {

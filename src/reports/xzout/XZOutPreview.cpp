@@ -26,8 +26,7 @@ QFont xzpBillFont() {
         if (!text.trimmed().isEmpty()) {
             try {
                 font = ExSysUtils::StrToFont(text).toQFont();
-            } catch (const ExSysUtils::ConvertError&) {
-            }
+            } catch (const ExSysUtils::ConvertError&) {}
         }
     }
     return font;

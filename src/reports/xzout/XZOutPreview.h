@@ -24,4 +24,4 @@ private:
 namespace XZOutReports {
 // Shows the preview modally (the default preview of the output hooks).
 void ShowReportPreview(const QString& title, const QString& text);
-}
+} // namespace XZOutReports

@@ -101,7 +101,9 @@ void PrintOnBillPrinter(const QString& text) {
     PrintReportText(text);
 }
 
-bool BuildXZOutReport(int kind, int printMode, bool copy) { return BuildXZOutReport(frmDM().co(), kind, printMode, copy); }
+bool BuildXZOutReport(int kind, int printMode, bool copy) {
+    return BuildXZOutReport(frmDM().co(), kind, printMode, copy);
+}
 
 bool BuildXZOutReport(Db::Database& db, int kind, int printMode, bool copy) {
     try {

@@ -12,8 +12,12 @@
 
 #include <functional>
 
-namespace Db { class Database; }
-namespace Services { class IPOSPrinter; }
+namespace Db {
+class Database;
+}
+namespace Services {
+class IPOSPrinter;
+}
 
 namespace XZOutReports {
 
@@ -46,7 +50,7 @@ void PrintOnBillPrinter(const QString& text);
 // ---- Where the output goes. The application installs the receipt printer; preview and file
 // chooser default to dialogs, tests replace them.
 struct OutputHooks {
-    std::function<Services::IPOSPrinter*()> printer;                        // null: no printer
+    std::function<Services::IPOSPrinter*()> printer; // null: no printer
     std::function<void(const QString& title, const QString& text)> preview;
     // The IIF file to write; empty when cancelled.
     std::function<QString()> chooseIifFile;

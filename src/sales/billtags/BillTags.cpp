@@ -102,7 +102,7 @@ QString FormatOrderNo(const QVariant& orderNo) { return bd::NumberText(orderNo, 
 void ReplaceOrderTags(QString& text, const OrderSnapshot& s, Db::Database& db) {
     const auto prefs = Preferences::Prefs();
     const bd::Out out{s.printMode == 2};
-    const bool hasLines = !s.lines.isEmpty();   // the bill-line values come with the order's lines
+    const bool hasLines = !s.lines.isEmpty(); // the bill-line values come with the order's lines
 
     bd::Put(text, "<tableno>", out(bd::Text(s.value("tablecode"))));
     bd::Put(text, "<couverts>", out(bd::Text(s.value("persons"))));
@@ -133,11 +133,11 @@ void ReplaceOrderTags(QString& text, const OrderSnapshot& s, Db::Database& db) {
         bd::Put(text, "<clienttypename>", out(bd::Text(s.clientType.value(bd::L("name")))));
         bd::Put(text, "<clienttypecode>", out(bd::Text(s.clientType.value(bd::L("code")))));
         if (bd::Has(text, "<clientactname>")) {
-            const QVariant act = Db::Sql::value(
-                db,
-                bd::L("select clientact.name from clientact inner join client on clientact.clientactid=client.clientactid "
-                      "where client.clientid=:clientid"),
-                {{bd::L("clientid"), s.clientId()}});
+            const QVariant act = Db::Sql::value(db,
+                                                bd::L("select clientact.name from clientact inner join client on "
+                                                      "clientact.clientactid=client.clientactid "
+                                                      "where client.clientid=:clientid"),
+                                                {{bd::L("clientid"), s.clientId()}});
             bd::Put(text, "<clientactname>", out(bd::Text(act)));
         }
         bd::Put(text, "<isrefund>", s.totals.OrderTotal < 0 ? bd::L("1") : bd::L("0"));
@@ -195,8 +195,8 @@ void ReplacePaymentTags(QString& text, const OrderSnapshot& s, Services::IPOSPri
     bd::Put(text, "<paymentcount>", QString::number(s.payments.size()));
     // A kitchen ticket (mode 0) is no fiscal document: its pass never tenders payments, also with the
     // e-invoice driver, which takes them for bills and invoices.
-    const bool toFiscal = bill.IsFiscalPrinter && printer && s.printMode != 0 &&
-                          (s.printMode == 1 || printer->IsEInvoiceDriver());
+    const bool toFiscal =
+        bill.IsFiscalPrinter && printer && s.printMode != 0 && (s.printMode == 1 || printer->IsEInvoiceDriver());
     QString lines, names, blocks;
     for (const PaymentRow& p : s.payments) {
         if (toFiscal)
@@ -280,8 +280,8 @@ QImage QrCodePicture(const QString& content) {
     const QByteArray bytes = content.toUtf8();
     if (bytes.isEmpty())
         return {};
-    QRcode* code = QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                     0, QR_ECLEVEL_H);
+    QRcode* code = QRcode_encodeData(static_cast<int>(bytes.size()),
+                                     reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_H);
     if (!code)
         return {};
     constexpr int kQuiet = 4, kScale = 10;
@@ -322,8 +322,8 @@ bool ReplaceQrCodeTag(QString& text, const QString& dataFolder, bool fiscalPrint
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "JPEG") || !file.commit())
         return false;
-    const QString element = bd::L("<img src=\"") + HtmlEscape(QFileInfo(path).absoluteFilePath()) +
-                            bd::L("\" class=\"qrcode\">");
+    const QString element =
+        bd::L("<img src=\"") + HtmlEscape(QFileInfo(path).absoluteFilePath()) + bd::L("\" class=\"qrcode\">");
     text = text.left(open) + element + text.mid(close + closeTag.size());
     return true;
 }

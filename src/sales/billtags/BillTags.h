@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace BillTags {
 

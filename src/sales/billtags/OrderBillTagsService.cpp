@@ -27,7 +27,7 @@ void TOrderBillTags::ReplacePaymentTags(QString& text) {
 
 void TOrderBillTags::ReplaceQrCodeKsaTag(QString& text) {
     if (!text.contains(QLatin1String("<qrcodeksa>"), Qt::CaseInsensitive))
-        return;   // no order read for a text without the tag
+        return; // no order read for a text without the tag
     BillTags::ReplaceQrCodeKsaTag(text, CurrentOrder(),
                                   m_src.nowUtc ? m_src.nowUtc() : QDateTime::currentDateTimeUtc());
 }

@@ -10,7 +10,9 @@
 #include <QString>
 #include <functional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace BillTags {
 
@@ -18,9 +20,9 @@ class TOrderBillTags : public Services::IOrderBillTags {
 public:
     struct Sources {
         std::function<Db::Database&()> db;
-        std::function<Services::IPOSPrinter*()> printer;   // may give nullptr
-        std::function<QString()> dataFolder;                // with the closing separator
-        std::function<QDateTime()> nowUtc;                  // unset: the clock's current UTC time
+        std::function<Services::IPOSPrinter*()> printer; // may give nullptr
+        std::function<QString()> dataFolder; // with the closing separator
+        std::function<QDateTime()> nowUtc; // unset: the clock's current UTC time
     };
     explicit TOrderBillTags(Sources sources);
 

@@ -42,8 +42,8 @@ OrderSnapshot LoadOrderSnapshot(Db::Database& db, int orderId) {
     s.opened = s.order.value(QStringLiteral("status")).toInt() == 0;
     s.waitress = snapFirstRow(db, "select workerid, fname, lname, login from Worker where workerid = ?",
                               s.order.value(QStringLiteral("waitressid")));
-    s.orderType = snapFirstRow(db, "select * from OrderType where ordertypeid = ?",
-                               s.order.value(QStringLiteral("ordertypeid")));
+    s.orderType =
+        snapFirstRow(db, "select * from OrderType where ordertypeid = ?", s.order.value(QStringLiteral("ordertypeid")));
     s.clientType = snapFirstRow(db, "select * from ClientType where clienttypeid = ?",
                                 s.order.value(QStringLiteral("clienttypeid")));
     s.client = snapFirstRow(db, "select * from Client where clientid = ?", s.order.value(QStringLiteral("clientid")));
@@ -65,13 +65,12 @@ OrderSnapshot LoadOrderSnapshot(Db::Database& db, int orderId) {
             s.lines.append(std::move(line));
         }
         if (!s.lines.isEmpty()) {
-            QSqlQuery m = Db::Sql::select(
-                db,
-                snapSql("select MenuMod.*, Modifier.name from MenuMod "
-                        "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
-                        "left join Modifier on Modifier.modifierid = MenuMod.modifierid "
-                        "where MenuItem.orderid = ? order by MenuMod.menumodid"),
-                {orderId});
+            QSqlQuery m = Db::Sql::select(db,
+                                          snapSql("select MenuMod.*, Modifier.name from MenuMod "
+                                                  "inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid "
+                                                  "left join Modifier on Modifier.modifierid = MenuMod.modifierid "
+                                                  "where MenuItem.orderid = ? order by MenuMod.menumodid"),
+                                          {orderId});
             while (m.next()) {
                 Row mod = snapRow(m);
                 const auto it = indexOfLine.constFind(mod.value(QStringLiteral("menuitemid")).toInt());

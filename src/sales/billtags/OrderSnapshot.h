@@ -16,33 +16,35 @@
 #include <QString>
 #include <QVariant>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace BillTags {
 
 using Row = QHash<QString, QVariant>;
 
 struct BillLine {
-    Row fields;               // MenuItem columns plus itemname, altname, itemcode, vatid, catname
-    QList<Row> modifiers;     // MenuMod columns plus name
+    Row fields; // MenuItem columns plus itemname, altname, itemcode, vatid, catname
+    QList<Row> modifiers; // MenuMod columns plus name
 };
 
 struct PaymentRow {
     int orderPmntId = 0;
     int payOptionId = 0;
-    QString name;             // the pay option's name (pmntname)
-    QString fiscalName;       // its fiscal name (pmntfiscname)
-    int mediaType = 0;        // 0 when the payment has no pay option
+    QString name; // the pay option's name (pmntname)
+    QString fiscalName; // its fiscal name (pmntfiscname)
+    int mediaType = 0; // 0 when the payment has no pay option
     double paid = 0, net = 0, change = 0;
-    QDateTime date;           // edate
+    QDateTime date; // edate
     QString authCode, transId, mediaNumber;
 };
 
 struct OrderSnapshot {
     int orderId = 0;
-    bool hasRow = false;      // the order row exists (the current-orders row)
-    Row order;                // SOrder columns plus tablecode and ordertagname
-    Row waitress;             // empty when the order has no waiter
+    bool hasRow = false; // the order row exists (the current-orders row)
+    Row order; // SOrder columns plus tablecode and ordertagname
+    Row waitress; // empty when the order has no waiter
     Row orderType;
     Row clientType;
     Row client;
@@ -51,9 +53,9 @@ struct OrderSnapshot {
 
     // From the screen and the published totals.
     POSUtils::OrderTotals totals;
-    bool opened = true;       // the order is open (its points not booked yet)
-    int ticketStatus = 0;     // 2: a copy
-    int printMode = 0;        // 0 ticket, 1 bill, 2 HTML
+    bool opened = true; // the order is open (its points not booked yet)
+    int ticketStatus = 0; // 2: a copy
+    int printMode = 0; // 0 ticket, 1 bill, 2 HTML
 
     QVariant value(const char* column) const { return order.value(QLatin1String(column)); }
     int clientId() const { return order.value(QStringLiteral("clientid")).toInt(); }

@@ -56,7 +56,8 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
     connect(btnOK, &TVelmorButton::clicked, this, &TfrmEnterCardData::btnOKClick);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAccountNumber"), 770, QStringLiteral("Account Number")), 0, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAccountNumber"), 770, QStringLiteral("Account Number")), 0,
+                    0);
     grid->addWidget(edtAccountNumber, 0, 1, 1, 4);
     grid->addWidget(MakeTextLabel(this, QStringLiteral("lblExpDate"), 771, QStringLiteral("Expiration Date")), 1, 0);
     grid->addWidget(MakeTextLabel(this, QStringLiteral("lblMonth"), 112, QStringLiteral("Month")), 1, 1);
@@ -80,10 +81,12 @@ bool TfrmEnterCardData::eventFilter(QObject* watched, QEvent* event) {
         // Enter, Esc and Tab keep their window duties; a key that types anything but a digit (backspace
         // included) is dropped.
         switch (key->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab:
-            return false;
-        default:
-            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return false;
+        default: break;
         }
         const QString text = key->text();
         if (!text.isEmpty() && !(text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')))

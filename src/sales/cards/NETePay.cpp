@@ -27,8 +27,8 @@ void TNETePay::AddCommonFields() {
 void TNETePay::WrapRequest(const QString& command) {
     const QString body = Request;
     ClearRequest();
-    Request = QStringLiteral("<?xml version=\"1.0\"?><TStream><") + command + u'>' + body + QStringLiteral("</")
-              + command + QStringLiteral("></TStream>");
+    Request = QStringLiteral("<?xml version=\"1.0\"?><TStream><") + command + u'>' + body + QStringLiteral("</") +
+              command + QStringLiteral("></TStream>");
 }
 
 bool TNETePay::SendCommand() {
@@ -42,8 +42,8 @@ bool TNETePay::CheckResponse() {
     const QString status = ResponseValue(QStringLiteral("CmdStatus"));
     if (status == QLatin1String("Approved") || status == QLatin1String("Success"))
         return true;
-    Services::Prompt().error(Tr(776, QStringLiteral("Error")),
-                             Tr(5345, QStringLiteral("NETePay error:")) + u'\n' + ResponseValue(QStringLiteral("TextResponse")));
+    Services::Prompt().error(Tr(776, QStringLiteral("Error")), Tr(5345, QStringLiteral("NETePay error:")) + u'\n' +
+                                                                   ResponseValue(QStringLiteral("TextResponse")));
     return false;
 }
 
@@ -68,7 +68,7 @@ bool TNETePay::Sale() {
     AddElement(QStringLiteral("InvoiceNo"), QString::number(card.InvoiceNo));
     AddElement(QStringLiteral("RefNo"), QString::number(card.InvoiceNo));
     AppendRaw(QStringLiteral("<Account>"));
-    AddElement(QStringLiteral("AcctNo"), QStringLiteral("SecureDevice"));   // the control reads the card
+    AddElement(QStringLiteral("AcctNo"), QStringLiteral("SecureDevice")); // the control reads the card
     AppendRaw(QStringLiteral("</Account>"));
     AppendRaw(QStringLiteral("<Amount>"));
     AddElement(QStringLiteral("Purchase"), ProcessCard::FixedAmountText(card.Amount));

@@ -75,8 +75,9 @@ bool ProcessCardPayment() {
             }
             return client->Sale();
         } catch (const std::exception& e) {
-            Services::Prompt().error(Tr(776, QStringLiteral("Error")), Tr(781, QStringLiteral("Error during card processing."))
-                                                                         + u' ' + QString::fromUtf8(e.what()));
+            Services::Prompt().error(Tr(776, QStringLiteral("Error")),
+                                     Tr(781, QStringLiteral("Error during card processing.")) + u' ' +
+                                         QString::fromUtf8(e.what()));
             return false;
         }
     }
@@ -164,9 +165,7 @@ std::unique_ptr<TNETePay>& NETePayClient() {
     return client;
 }
 
-void FreeNETePayClient() {
-    NETePayClient().reset();
-}
+void FreeNETePayClient() { NETePayClient().reset(); }
 
 Net::HttpPostOptions SetCardPostOptions(Net::HttpPostOptions options) {
     Net::HttpPostOptions previous = std::move(processcard_detail::PostOptions());
@@ -174,8 +173,6 @@ Net::HttpPostOptions SetCardPostOptions(Net::HttpPostOptions options) {
     return previous;
 }
 
-const Net::HttpPostOptions& CardPostOptions() {
-    return processcard_detail::PostOptions();
-}
+const Net::HttpPostOptions& CardPostOptions() { return processcard_detail::PostOptions(); }
 
 } // namespace ProcessCard

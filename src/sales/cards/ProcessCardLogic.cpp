@@ -24,8 +24,8 @@ void TProcessCardLogic::Fail(const QString& line) {
 bool TProcessCardLogic::ProcessAuthorizeNet() {
     const auto prefs = Preferences::Prefs();
     if (!NetUtils::IsInternetConnected()) {
-        m_view.AddStatusLine(Tr(776, QStringLiteral("Error")) + QStringLiteral(": ")
-                             + Tr(777, QStringLiteral("computer is not connected to Internet.")));
+        m_view.AddStatusLine(Tr(776, QStringLiteral("Error")) + QStringLiteral(": ") +
+                             Tr(777, QStringLiteral("computer is not connected to Internet.")));
         if (prefs->CCAcceptOffline)
             m_view.AddStatusLine(Tr(5344, QStringLiteral("Credit card information was saved for later processing.")));
         m_view.ShowCancel();
@@ -54,11 +54,12 @@ bool TProcessCardLogic::ProcessAuthorizeNet() {
             card.TransId = trans.ResponseValue(QStringLiteral("transId"));
             return true;
         }
-        m_view.AddStatusLine(code == QLatin1String("2") ? Tr(780, QStringLiteral("Card was declined.")) : processingError);
-        m_view.AddStatusLine(Tr(782, QStringLiteral("Reason code")) + QStringLiteral(": ")
-                             + trans.ResponseValue(QStringLiteral("errorCode")));
-        m_view.AddStatusLine(Tr(783, QStringLiteral("Reason text")) + QStringLiteral(": ")
-                             + trans.ResponseValue(QStringLiteral("errorText")));
+        m_view.AddStatusLine(code == QLatin1String("2") ? Tr(780, QStringLiteral("Card was declined."))
+                                                        : processingError);
+        m_view.AddStatusLine(Tr(782, QStringLiteral("Reason code")) + QStringLiteral(": ") +
+                             trans.ResponseValue(QStringLiteral("errorCode")));
+        m_view.AddStatusLine(Tr(783, QStringLiteral("Reason text")) + QStringLiteral(": ") +
+                             trans.ResponseValue(QStringLiteral("errorText")));
         m_view.ShowCancel();
         return false;
     } catch (const std::exception& e) {

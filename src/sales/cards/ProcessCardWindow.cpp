@@ -21,7 +21,8 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent) : QDialog(parent), m_logic(*th
     lblHeader = MakeTextLabel(this, QStringLiteral("lblHeader"), 769, QStringLiteral("Processing Card"));
     SetHeaderFont(lblHeader);
 
-    lblInfo = MakeTextLabel(this, QStringLiteral("lblInfo"), 768, QStringLiteral("Wait until the card will be processed..."));
+    lblInfo =
+        MakeTextLabel(this, QStringLiteral("lblInfo"), 768, QStringLiteral("Wait until the card will be processed..."));
 
     memStatus = new QPlainTextEdit(this);
     memStatus->setObjectName(QStringLiteral("memStatus"));

@@ -24,7 +24,7 @@ bool ReadCardData(Services::IPOSMSR& reader, const QString& readerName) {
     {
         TfrmReadCard window(reader, readerName);
         result = window.exec();
-    }   // the reader is given back before the manual entry opens
+    } // the reader is given back before the manual entry opens
     if (result != QDialog::Accepted)
         return false;
     if (!POSUtils::CardTransData().Track1.isEmpty())
@@ -63,7 +63,7 @@ TfrmReadCard::TfrmReadCard(Services::IPOSMSR& reader, const QString& readerName,
     agTranslator::SetTextTag(btnOK, 775);
     btnOK->SetModalResult(QDialog::Accepted);
     btnOK->SetDefault(true);
-    btnOK->setFocusPolicy(Qt::NoFocus);   // the input keeps the focus for the reader's keystrokes
+    btnOK->setFocusPolicy(Qt::NoFocus); // the input keeps the focus for the reader's keystrokes
     btnOK->setMinimumSize(120, 40);
 
     btnCancel = new TVelmorButton(this);

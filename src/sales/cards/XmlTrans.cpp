@@ -18,7 +18,10 @@ QString ElementValue(QXmlStreamReader& xml, const QString& document) {
     bool holdsElements = false;
     for (int depth = 1; depth > 0;) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: ++depth; holdsElements = true; break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            holdsElements = true;
+            break;
         case QXmlStreamReader::EndElement: --depth; break;
         case QXmlStreamReader::Characters: text += xml.text(); break;
         case QXmlStreamReader::Invalid: return {};
@@ -55,7 +58,7 @@ QString ReadableReply(const QString& reply) {
 
 void WipeText(QString& text) {
     if (!text.isDetached()) {
-        text.clear();   // shared: another copy still owns the characters
+        text.clear(); // shared: another copy still owns the characters
         return;
     }
     text.fill(QChar(u'\0'));
@@ -71,17 +74,11 @@ QString TXMLTrans::MakeElement(const QString& name, const QString& value) {
     return u'<' + name + u'>' + HtmlEscape(value) + QStringLiteral("</") + name + u'>';
 }
 
-void TXMLTrans::ClearRequest() {
-    WipeText(Request);
-}
+void TXMLTrans::ClearRequest() { WipeText(Request); }
 
-void TXMLTrans::AppendRaw(const QString& text) {
-    Request += text;
-}
+void TXMLTrans::AppendRaw(const QString& text) { Request += text; }
 
-void TXMLTrans::AddElement(const QString& name, const QString& value) {
-    Request += MakeElement(name, value);
-}
+void TXMLTrans::AddElement(const QString& name, const QString& value) { Request += MakeElement(name, value); }
 
 void TXMLTrans::SetResponse(const QString& text) {
     WipeText(Response);
@@ -105,7 +102,7 @@ QString TXMLTrans::ResponseValue(const QString& name) const {
             }
         }
     }
-    WipeText(document);   // a copy of the reply, which may hold card data
+    WipeText(document); // a copy of the reply, which may hold card data
     return value;
 }
 

@@ -34,8 +34,8 @@ public:
     // document type declaration included) before its end tag.
     QString ResponseValue(const QString& name) const;
 
-    QString Request;    // the request being built
-    QString Response;   // the last reply
+    QString Request; // the request being built
+    QString Response; // the last reply
 };
 
 // The HTTPS gateway's "createTransactionRequest".

@@ -38,7 +38,6 @@ bool PayWithGiftCard(Db::Database& db, double& amount, int* giftCardId) {
 namespace {
 const QString kCgcNone = QStringLiteral("---");
 
-
 QLineEdit* cgcField(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -104,17 +103,22 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     int row = 0;
     grid->addWidget(MakeTextLabel(this, QStringLiteral("lblCodeCaption"), 6202, QStringLiteral("Code")), row, 0);
     grid->addWidget(lblCode, row++, 1);
-    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblSalesDateCaption"), 6203, QStringLiteral("Sales Date")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblSalesDateCaption"), 6203, QStringLiteral("Sales Date")), row,
+                    0);
     grid->addWidget(lblSalesDate, row++, 1);
-    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblInitialBalance"), 6204, QStringLiteral("Initial Balance")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblInitialBalance"), 6204, QStringLiteral("Initial Balance")),
+                    row, 0);
     grid->addWidget(edtInitialBalance, row++, 1);
-    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblCurrentBalance"), 6205, QStringLiteral("Current Balance")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblCurrentBalance"), 6205, QStringLiteral("Current Balance")),
+                    row, 0);
     grid->addWidget(edtCurrentBalance, row++, 1);
-    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAmountToPay"), 6206, QStringLiteral("Amount to Pay")), row, 0);
+    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAmountToPay"), 6206, QStringLiteral("Amount to Pay")), row,
+                    0);
     grid->addWidget(edtAmountToPay, row++, 1);
     grid->addWidget(MakeTextLabel(this, QStringLiteral("lblAmountPaid"), 6207, QStringLiteral("Amount Paid")), row, 0);
     grid->addWidget(edtAmountPaid, row++, 1);
-    grid->addWidget(MakeTextLabel(this, QStringLiteral("lblRemainingBalance"), 6208, QStringLiteral("Remaining Balance")), row, 0);
+    grid->addWidget(
+        MakeTextLabel(this, QStringLiteral("lblRemainingBalance"), 6208, QStringLiteral("Remaining Balance")), row, 0);
     grid->addWidget(edtRemainingBalance, row++, 1);
     grid->setColumnStretch(1, 1);
 

@@ -29,7 +29,7 @@ TChooseGiftCardLogic::PayResult TChooseGiftCardLogic::Pay(const QString& amountT
     try {
         paid = POSUtils::RoundMoney(POSUtils::ParseAmount(amountText));
     } catch (...) {
-        paid = 0;   // the field takes only digits and one separator: nothing else arrives here
+        paid = 0; // the field takes only digits and one separator: nothing else arrives here
     }
     AmountPaid = 0;
     if (!(paid > 0))
@@ -54,10 +54,8 @@ QString TChooseGiftCardLogic::MessageOf(PayResult result) {
     switch (result) {
     case PayResult::OverDue:
         return Tr(524, QStringLiteral("Amount paid cannot be greater than amount due for this payment method."));
-    case PayResult::OverBalance:
-        return Tr(916, QStringLiteral("Amount paid exceeds current balance."));
-    default:
-        return {};
+    case PayResult::OverBalance: return Tr(916, QStringLiteral("Amount paid exceeds current balance."));
+    default: return {};
     }
 }
 

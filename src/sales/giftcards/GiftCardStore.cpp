@@ -29,11 +29,11 @@ bool RedeemGiftCard(Db::Database& db, int giftCardId, double paid, const QDateTi
     // Half a unit of the money precision: a balance at or below it rounds to 0 and the card is used up.
     const double half = 0.5 / POSUtils::MoneyPrecision();
     // The set clause reads the balance as it was before this update.
-    const QString sql = QStringLiteral(
-        "update giftcard set balance = balance - cast(:paid as decimal(18,4)), "
-        "edate = case when abs(balance - cast(:paid2 as decimal(18,4))) <= :half then :now end "
-        "where giftcardid = :id and edate is null and not sdate is null "
-        "and balance >= cast(:paid3 as decimal(18,4))");
+    const QString sql =
+        QStringLiteral("update giftcard set balance = balance - cast(:paid as decimal(18,4)), "
+                       "edate = case when abs(balance - cast(:paid2 as decimal(18,4))) <= :half then :now end "
+                       "where giftcardid = :id and edate is null and not sdate is null "
+                       "and balance >= cast(:paid3 as decimal(18,4))");
     try {
         return Db::Sql::exec(db, sql,
                              {{QStringLiteral("paid"), paid},

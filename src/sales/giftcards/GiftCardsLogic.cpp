@@ -10,9 +10,9 @@ namespace GiftCards {
 namespace {
 // The sort may come from the grid's stored layout: only the table's own columns are taken.
 QString gcSortColumn(const QString& field) {
-    static const QStringList columns{QStringLiteral("giftcardid"), QStringLiteral("code"),   QStringLiteral("barcode"),
+    static const QStringList columns{QStringLiteral("giftcardid"), QStringLiteral("code"),    QStringLiteral("barcode"),
                                      QStringLiteral("amount"),     QStringLiteral("balance"), QStringLiteral("cdate"),
-                                     QStringLiteral("sdate"),      QStringLiteral("edate"),  QStringLiteral("note"),
+                                     QStringLiteral("sdate"),      QStringLiteral("edate"),   QStringLiteral("note"),
                                      QStringLiteral("status"),     QStringLiteral("soitemid")};
     const QString lower = field.trimmed().toLower();
     return columns.contains(lower) ? lower : QStringLiteral("cdate");

@@ -42,8 +42,8 @@ void ShowGiftCards(int mode, int lineId) {
     g_gcPendingMode = mode;
     g_gcPendingLine = lineId;
     g_gcPending = true;
-    QWidget* page = PageRegistry::OpenPage(QString::fromLatin1(kGiftCardsPageId),
-                                           Tr(6209, QStringLiteral("Gift Cards")), 6209);
+    QWidget* page =
+        PageRegistry::OpenPage(QString::fromLatin1(kGiftCardsPageId), Tr(6209, QStringLiteral("Gift Cards")), 6209);
     // Already the current page: it was not shown again, so it takes the mode here.
     if (auto* cards = qobject_cast<TfrmGiftCards*>(page); cards && g_gcPending) {
         g_gcPending = false;
@@ -269,7 +269,7 @@ void TfrmGiftCards::fieldEdited(const QString& field, const QString& text) {
         try {
             value = POSUtils::ParseMoney(text);
         } catch (...) {
-            return;   // half-typed; the amount stays until the text is a number
+            return; // half-typed; the amount stays until the text is a number
         }
     }
     if (!ds.setValue(field, value))

@@ -51,8 +51,8 @@ private:
     bool checked(bool ok);
 
     GiftCards::TGiftCardsLogic m_logic;
-    bool m_showing = false;          // the edits are being filled from the row
-    QLineEdit* m_typing = nullptr;   // the edit whose typing is being written to the row
+    bool m_showing = false; // the edits are being filled from the row
+    QLineEdit* m_typing = nullptr; // the edit whose typing is being written to the row
 
     TRVComboBox* cbxFindText;
     TVelmorButton* btnFindNow;

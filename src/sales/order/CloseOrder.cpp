@@ -52,92 +52,120 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
     QDateTime oldEDate = OldOrderEDate();
     bool forgetOld = false;
     int orderNo = 0;
-    QString refusal;   // a close the order's state does not allow (already closed, not paid in full)
-    const bool written = Db::TryInTransaction(db, [&] {
-        QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
-        POSUtils::OrderTotals totals;
-        if (in.close) {
-            if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
-                edate = oldEDate;
-                forgetOld = true;
-            } else {
-                edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
-            }
-            // Another till may have changed the lines since this screen last read them: with the row
-            // locked, the total is the one the lines give now, and the payments must cover it. One
-            // statement locks the row and returns it with its order payments, one reads the lines.
-            const Totals::LockedFigures locked = Totals::LockAndLoadTotalsFigures(
-                db, in.orderId, Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, in.printer));
-            if (!locked.found)
-                throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-            if (!locked.input.order.opened) {
-                refusal = Tr(639, cloT("This order has already been closed on another workstation."));
-                return false;
-            }
-            totals = Totals::CalcTotals(locked.input).totals;
-            if (in.paymentsRequired) {
-                const double paid = locked.orderPayments;
-                const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
-                if (due > 0) {
-                    refusal = Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
-                                            "stands now: %3 is still due. The order stays open; take the rest of the "
-                                            "payment and close it again."))
-                                  .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
-                                       POSUtils::FormatMoney(due));
+    QString refusal; // a close the order's state does not allow (already closed, not paid in full)
+    const bool written = Db::TryInTransaction(
+        db,
+        [&] {
+            QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
+            POSUtils::OrderTotals totals;
+            if (in.close) {
+                if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
+                    edate = oldEDate;
+                    forgetOld = true;
+                } else {
+                    edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
+                }
+                // Another till may have changed the lines since this screen last read them: with the row
+                // locked, the total is the one the lines give now, and the payments must cover it. One
+                // statement locks the row and returns it with its order payments, one reads the lines.
+                const Totals::LockedFigures locked = Totals::LockAndLoadTotalsFigures(
+                    db, in.orderId,
+                    Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, in.printer));
+                if (!locked.found)
+                    throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+                if (!locked.input.order.opened) {
+                    refusal = Tr(639, cloT("This order has already been closed on another workstation."));
                     return false;
                 }
+                totals = Totals::CalcTotals(locked.input).totals;
+                if (in.paymentsRequired) {
+                    const double paid = locked.orderPayments;
+                    const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
+                    if (due > 0) {
+                        refusal =
+                            Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
+                                          "stands now: %3 is still due. The order stays open; take the rest of the "
+                                          "payment and close it again."))
+                                .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
+                                     POSUtils::FormatMoney(due));
+                        return false;
+                    }
+                }
             }
-        }
-        // The statements are prepared once per connection; the row's old end date, client and number
-        // come back from the update itself.
-        QVariantList row;
-        if (in.close) {
-            const auto& t = totals;
-            row = OrderSql::row(
-                db,
-                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
-                     "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
-                     "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
-                     "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
-                     "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
-                {kCloClosedOrder, edate, in.workstationId, in.ticketStatus, t.OrderSubtotal, t.DiscountAmount,
-                 t.DiscountRate * 100.0, t.DiscountType, t.OrderTax[0], t.OrderTax[1], t.OrderTax[2], t.OrderTax[3],
-                 t.OrderTax[4], t.OrderTax[5], t.OrderTaxable[0], t.OrderTaxable[1], t.OrderTaxable[2],
-                 t.OrderTaxable[3], t.OrderTaxable[4], t.OrderTaxable[5], t.OrderTips, t.OrderTipsPercent,
-                 t.OrderTotal, t.OrderPoints, in.orderId});
-        } else {
-            row = OrderSql::row(
-                db,
-                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? WHERE orderid = ? "
-                     "RETURNING OLD.edate, clientid, orderno"),
-                {kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
-        }
-        if (row.size() < 3)
-            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-        if (!in.close)
-            oldEDate = row[0].toDateTime();
-        const int clientId = row[1].toInt();
-        orderNo = row[2].toInt();
-        OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
-                       {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
-        // Deposits (paidforid 2) keep their status.
-        OrderSql::exec(db, cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
-                       {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
-        if (in.close && prefs->UseInventoryModule)
-            DBLogic::MarkStockDue(db, in.orderId, POSUtils::StockLocationId());
-        if (clientId != 0) {
-            if (in.close && prefs->UseLoyaltyPointsProgram) {
-                // A close after a reopen replaces what the earlier close earned instead of crediting it
-                // twice; points redeemed by payments (negative rows) stay.
-                OrderSql::exec(db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
-                               {clientId, in.orderId});
-                DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, totals.OrderPoints);
+            // The statements are prepared once per connection; the row's old end date, client and number
+            // come back from the update itself.
+            QVariantList row;
+            if (in.close) {
+                const auto& t = totals;
+                row = OrderSql::row(
+                    db,
+                    cloT(
+                        "UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
+                        "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
+                        "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
+                        "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
+                        "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
+                    {kCloClosedOrder,
+                     edate,
+                     in.workstationId,
+                     in.ticketStatus,
+                     t.OrderSubtotal,
+                     t.DiscountAmount,
+                     t.DiscountRate * 100.0,
+                     t.DiscountType,
+                     t.OrderTax[0],
+                     t.OrderTax[1],
+                     t.OrderTax[2],
+                     t.OrderTax[3],
+                     t.OrderTax[4],
+                     t.OrderTax[5],
+                     t.OrderTaxable[0],
+                     t.OrderTaxable[1],
+                     t.OrderTaxable[2],
+                     t.OrderTaxable[3],
+                     t.OrderTaxable[4],
+                     t.OrderTaxable[5],
+                     t.OrderTips,
+                     t.OrderTipsPercent,
+                     t.OrderTotal,
+                     t.OrderPoints,
+                     in.orderId});
+            } else {
+                row = OrderSql::row(db,
+                                    cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
+                                         "WHERE orderid = ? "
+                                         "RETURNING OLD.edate, clientid, orderno"),
+                                    {kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
             }
-            if (prefs->SetClientDiscountOnTurnover)
-                DBLogic::ApplyTurnoverDiscount(db, clientId);
-        }
-        return true;
-    }, error);
+            if (row.size() < 3)
+                throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+            if (!in.close)
+                oldEDate = row[0].toDateTime();
+            const int clientId = row[1].toInt();
+            orderNo = row[2].toInt();
+            OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
+                           {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
+            // Deposits (paidforid 2) keep their status.
+            OrderSql::exec(
+                db, cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
+                {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
+            if (in.close && prefs->UseInventoryModule)
+                DBLogic::MarkStockDue(db, in.orderId, POSUtils::StockLocationId());
+            if (clientId != 0) {
+                if (in.close && prefs->UseLoyaltyPointsProgram) {
+                    // A close after a reopen replaces what the earlier close earned instead of crediting it
+                    // twice; points redeemed by payments (negative rows) stay.
+                    OrderSql::exec(db,
+                                   cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
+                                   {clientId, in.orderId});
+                    DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, totals.OrderPoints);
+                }
+                if (prefs->SetClientDiscountOnTurnover)
+                    DBLogic::ApplyTurnoverDiscount(db, clientId);
+            }
+            return true;
+        },
+        error);
     if (!written) {
         if (error && !refusal.isEmpty())
             *error = refusal;
@@ -160,8 +188,9 @@ TCloseOrder::TCloseOrder(TOrderScreenLogic& logic, Hooks hooks) : m_logic(logic)
 bool TCloseOrder::IsFCOrderType() {
     if (!Preferences::Prefs()->UseTickets)
         return false;
-    const QVariant code = Db::Sql::value(m_logic.database(), cloT("select code from ordertype where ordertypeid=:ordertypeid"),
-                                         {{cloT("ordertypeid"), m_logic.OrderTypeId}});
+    const QVariant code =
+        Db::Sql::value(m_logic.database(), cloT("select code from ordertype where ordertypeid=:ordertypeid"),
+                       {{cloT("ordertypeid"), m_logic.OrderTypeId}});
     const QString text = code.isNull() ? QString() : code.toString();
     return text == cloT("f") || text == cloT("c");
 }
@@ -203,8 +232,9 @@ void TCloseOrder::CloseOrderFlow() {
 
     const int orderId = m_logic.OrderId;
     QSqlQuery client = Db::Sql::select(
-        db, cloT("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
-               "where SOrder.orderid=:orderid"),
+        db,
+        cloT("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
+             "where SOrder.orderid=:orderid"),
         {{cloT("orderid"), orderId}});
     const bool hasRow = client.next();
     const int clientId = hasRow ? client.value(0).toInt() : 0;
@@ -231,7 +261,8 @@ void TCloseOrder::CloseOrderFlow() {
     try {
         m_logic.CalcTotal();
     } catch (const Db::SqlError& e) {
-        Services::Prompt().error(QString(), Tr(6701, cloT("The order could not be closed.")) + cloT("\n") + e.message());
+        Services::Prompt().error(QString(),
+                                 Tr(6701, cloT("The order could not be closed.")) + cloT("\n") + e.message());
         return;
     }
     // What the bill shows when no payment window is used.
@@ -301,15 +332,15 @@ void TCloseOrder::CloseOrderFlow() {
             int orderNo = 0;
             try {
                 orderNo = DBLogic::GetOrderNo(db, orderId);
-            } catch (const Db::SqlError&) {
-            }
+            } catch (const Db::SqlError&) {}
             DBLogic::RecordDueStockFailure(db, orderId, orderNo, stockError);
-            Services::Prompt().error(QString(), Tr(6704, cloT("The stock of order # %1 could not be posted:"))
-                                                        .arg(orderNo) +
-                                                    cloT("\n") + stockError);
+            Services::Prompt().error(QString(),
+                                     Tr(6704, cloT("The stock of order # %1 could not be posted:")).arg(orderNo) +
+                                         cloT("\n") + stockError);
         }
         if (prefs->SendEmailOnCloseOrder)
-            Services::ReceiptMail().SendReceiptMail(cloT("Order # ") + QString::number(orderId), SendMail::ReportMailBody());
+            Services::ReceiptMail().SendReceiptMail(cloT("Order # ") + QString::number(orderId),
+                                                    SendMail::ReportMailBody());
     }
     if (m_hooks.tablesChange)
         m_hooks.tablesChange();

@@ -13,8 +13,12 @@
 #include <QString>
 #include <functional>
 
-namespace Db { class Database; }
-namespace Services { class IPOSPrinter; }
+namespace Db {
+class Database;
+}
+namespace Services {
+class IPOSPrinter;
+}
 class TOrderScreenLogic;
 
 namespace Order {
@@ -25,10 +29,10 @@ QDateTime& OldOrderEDate();
 
 struct CloseOrderInput {
     int orderId = 0;
-    bool close = true;           // false: reopen
+    bool close = true; // false: reopen
     int ticketStatus = 0;
     int workstationId = 0;
-    QDateTime now;               // the end date of a close; invalid: the current time
+    QDateTime now; // the end date of a close; invalid: the current time
     // The order's payments must cover its total; false on a till that takes no payments.
     bool paymentsRequired = true;
     // The receipt printer, asked whether its fiscal driver is the e-invoice kind (none: it is not).
@@ -50,13 +54,13 @@ class TCloseOrder {
 public:
     // What the order screen does around the flow; unset hooks do the plain logic's part or nothing.
     struct Hooks {
-        std::function<void()> chooseOrderType;    // order-type chooser
-        std::function<void()> chooseClientType;   // client-type chooser
-        std::function<void()> chooseClient;       // client chooser
-        std::function<void()> printInvoice;       // the invoice after the close
-        std::function<bool()> updateAll;          // header save (the window collects its fields first)
-        std::function<void()> tablesChange;       // moves the screen on
-        std::function<void()> refreshOrder;       // after the payment window (default POSUtils::RefreshOrder)
+        std::function<void()> chooseOrderType; // order-type chooser
+        std::function<void()> chooseClientType; // client-type chooser
+        std::function<void()> chooseClient; // client chooser
+        std::function<void()> printInvoice; // the invoice after the close
+        std::function<bool()> updateAll; // header save (the window collects its fields first)
+        std::function<void()> tablesChange; // moves the screen on
+        std::function<void()> refreshOrder; // after the payment window (default POSUtils::RefreshOrder)
         // Posts the closed order's stock when it is still due; false when it could not. Default
         // DBLogic::PostDueOrderInventory.
         std::function<bool(Db::Database&, int)> postInventory;

@@ -19,7 +19,7 @@ namespace {
 class ItemChoiceIconDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize cell;   // invalid: measure the row
+    QSize cell; // invalid: measure the row
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
@@ -64,9 +64,7 @@ void TItemChoiceModel::SetEntries(QList<TItemChoiceEntry> entries, Decoration de
 
 void TItemChoiceModel::Clear() { SetEntries({}, NoDecoration, iconSize_, buttonFont_); }
 
-int TItemChoiceModel::IdAt(int row) const {
-    return row >= 0 && row < entries_.size() ? entries_[row].id : 0;
-}
+int TItemChoiceModel::IdAt(int row) const { return row >= 0 && row < entries_.size() ? entries_[row].id : 0; }
 
 int TItemChoiceModel::RowOfId(int id) const { return rowOfId_.value(id, -1); }
 
@@ -81,8 +79,7 @@ QVariant TItemChoiceModel::data(const QModelIndex& index, int role) const {
         return {};
     const TItemChoiceEntry& e = entries_[index.row()];
     switch (role) {
-    case Qt::DisplayRole:
-        return e.texts.value(index.column());
+    case Qt::DisplayRole: return e.texts.value(index.column());
     case Qt::DecorationRole:
         if (index.column() == 0 && decoration_ != NoDecoration) {
             const QPixmap pm = decorationOf(index.row());
@@ -90,17 +87,14 @@ QVariant TItemChoiceModel::data(const QModelIndex& index, int role) const {
                 return pm;
         }
         return {};
-    case Qt::ToolTipRole:
-        return tipFor ? QVariant(tipFor(index.row())) : QVariant();
+    case Qt::ToolTipRole: return tipFor ? QVariant(tipFor(index.row())) : QVariant();
     case Qt::TextAlignmentRole:
         // The price column of the items' details.
         if (columns_ == 4 && index.column() == 2)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    case IdRole:
-        return e.id;
-    default:
-        return {};
+    case IdRole: return e.id;
+    default: return {};
     }
 }
 
@@ -145,13 +139,13 @@ QPixmap TItemChoiceModel::decorationOf(int row) const {
         // An unreadable picture gives no image; the other rows are not affected.
         QImage img;
         if (!bytes.isEmpty() && img.loadFromData(bytes))
-            pm = QPixmap::fromImage(img.size() == iconSize_
-                                        ? img
-                                        : img.scaled(iconSize_, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            pm = QPixmap::fromImage(
+                img.size() == iconSize_ ? img : img.scaled(iconSize_, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else if (decoration_ == ButtonDecoration) {
         QImage& face = faces_[e.face.value()];
         if (face.isNull())
-            face = makeFace ? makeFace(e.face) : VelmorDBListView::IconFace(iconSize_.width(), iconSize_.height(), e.face);
+            face =
+                makeFace ? makeFace(e.face) : VelmorDBListView::IconFace(iconSize_.width(), iconSize_.height(), e.face);
         QImage img = face.copy();
         if (drawCaption)
             drawCaption(img, e.buttonCaption);
@@ -219,7 +213,7 @@ void TItemChoiceList::SetViewType(int viewType, QSize iconSize) {
     }
     auto* delegate = static_cast<ItemChoiceIconDelegate*>(delegate_);
     switch (viewType) {
-    case 1:   // list: text rows in columns
+    case 1: // list: text rows in columns
         list_->setViewMode(QListView::ListMode);
         list_->setFlow(QListView::TopToBottom);
         list_->setWrapping(true);
@@ -229,7 +223,7 @@ void TItemChoiceList::SetViewType(int viewType, QSize iconSize) {
         // One width for all rows (measuring 100,000 rows would cost more than the fill).
         delegate->cell = QSize(240, fontMetrics().height() + 4);
         break;
-    case 3:   // buttons: the face is the whole row, 10 pixels apart
+    case 3: // buttons: the face is the whole row, 10 pixels apart
         list_->setViewMode(QListView::IconMode);
         list_->setFlow(QListView::LeftToRight);
         list_->setWrapping(true);
@@ -238,12 +232,13 @@ void TItemChoiceList::SetViewType(int viewType, QSize iconSize) {
         list_->setSpacing(0);
         delegate->cell = iconSize + QSize(4, 4);
         break;
-    default:  // icons: picture above the caption (two lines)
+    default: // icons: picture above the caption (two lines)
         list_->setViewMode(QListView::IconMode);
         list_->setFlow(QListView::LeftToRight);
         list_->setWrapping(true);
         list_->setIconSize(iconSize);
-        list_->setGridSize(QSize(std::max(iconSize.width() + 24, 96), iconSize.height() + 2 * fontMetrics().height() + 12));
+        list_->setGridSize(
+            QSize(std::max(iconSize.width() + 24, 96), iconSize.height() + 2 * fontMetrics().height() + 12));
         list_->setSpacing(0);
         delegate->cell = list_->gridSize() - QSize(4, 4);
         break;

@@ -24,12 +24,12 @@ class QTreeView;
 class TVelmorMemIniFile;
 
 struct TItemChoiceEntry {
-    int id = 0;                // itemcatid or itemid
-    QStringList texts;         // caption, then the sub-items (details columns)
-    QString buttonCaption;     // drawn on the button face (buttons view)
-    QByteArray picture;        // LargeIcon bytes already read (icons view)
+    int id = 0; // itemcatid or itemid
+    QStringList texts; // caption, then the sub-items (details columns)
+    QString buttonCaption; // drawn on the button face (buttons view)
+    QByteArray picture; // LargeIcon bytes already read (icons view)
     bool pictureToLoad = false; // a picture not read yet: pictureLoader reads it when the row is shown
-    ColorRef face;             // button face colour (buttons view)
+    ColorRef face; // button face colour (buttons view)
 };
 
 class TItemChoiceModel : public QAbstractTableModel {
@@ -80,8 +80,8 @@ private:
     Decoration decoration_ = NoDecoration;
     QSize iconSize_;
     QFont buttonFont_;
-    mutable QHash<quint32, QImage> faces_;          // one face per colour and fill
-    mutable QCache<int, QPixmap> decorations_;     // by row; a null pixmap: no picture
+    mutable QHash<quint32, QImage> faces_; // one face per colour and fill
+    mutable QCache<int, QPixmap> decorations_; // by row; a null pixmap: no picture
     mutable int decorationsMade_ = 0;
 };
 

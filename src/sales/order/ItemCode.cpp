@@ -46,8 +46,9 @@ namespace Order {
 QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName, const QString& locationFilter) {
     const QString sale = QStringLiteral(" and status=0 and issaleitem='1'") + locationFilter;
     QList<int> ids;
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select itemid from item where (code=? or barcode=?)") + sale +
-                                          (searchName ? QStringLiteral(" order by itemid") : QString()),
+    QSqlQuery q = Db::Sql::select(db,
+                                  QStringLiteral("select itemid from item where (code=? or barcode=?)") + sale +
+                                      (searchName ? QStringLiteral(" order by itemid") : QString()),
                                   Db::Params::fromList({code, code}));
     while (q.next())
         ids.append(q.value(0).toInt());
@@ -66,9 +67,9 @@ QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName
             QVariantList params;
             for (int id : part)
                 params.append(id);
-            QSqlQuery f = Db::Sql::select(db, QStringLiteral("select itemid from item where itemid in (") + marks +
-                                                  QLatin1Char(')') + sale,
-                                          Db::Params::fromList(params));
+            QSqlQuery f = Db::Sql::select(
+                db, QStringLiteral("select itemid from item where itemid in (") + marks + QLatin1Char(')') + sale,
+                Db::Params::fromList(params));
             while (f.next())
                 kept.append(f.value(0).toInt());
         }
@@ -82,10 +83,11 @@ QList<int> FindTypedItems(Db::Database& db, const QString& code, bool searchName
 }
 
 int FindOrderLineByCode(Db::Database& db, const QString& code, int orderId) {
-    return Db::Sql::value(db,
-                          QStringLiteral("select menuitem.menuitemid from item, menuitem where item.itemid=menuitem.itemid "
-                                         "and (code=? or barcode=?) and orderid=?"),
-                          Db::Params::fromList({code, code, orderId}))
+    return Db::Sql::value(
+               db,
+               QStringLiteral("select menuitem.menuitemid from item, menuitem where item.itemid=menuitem.itemid "
+                              "and (code=? or barcode=?) and orderid=?"),
+               Db::Params::fromList({code, code, orderId}))
         .toInt();
 }
 

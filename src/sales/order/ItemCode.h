@@ -6,12 +6,12 @@
 namespace Order {
 
 struct ItemCodeEntry {
-    bool ok = false;         // false: the count is not an integer; nothing may be added or removed
-    bool remove = false;     // a leading "-"
+    bool ok = false; // false: the count is not an integer; nothing may be added or removed
+    bool remove = false; // a leading "-"
     bool countTyped = false; // a count was given before "*": no quantity prompt then
     int count = 1;
-    QString code;            // what follows the "*" (or the whole text), trimmed
-    QString error;           // the conversion message when !ok
+    QString code; // what follows the "*" (or the whole text), trimmed
+    QString error; // the conversion message when !ok
 };
 
 // Text is the field's raw text; an empty (trimmed) text gives ok with an empty code.
@@ -24,7 +24,9 @@ bool IsLineCaption(const QString& caption);
 } // namespace Order
 
 #include <QList>
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Order {
 
@@ -46,7 +48,7 @@ namespace Order {
 // What Enter in the item-code field does, apart from the window: the calls out are injected so
 // the screen passes the core's add/remove and the quantity prompt and item chooser.
 struct ItemEntryCalls {
-    std::function<double()> askQty;                              // the quantity prompt; 1 when off
+    std::function<double()> askQty; // the quantity prompt; 1 when off
     std::function<bool(const QString& search, int& itemId)> chooseItem; // false = cancelled
     std::function<void(int itemId, double qty)> add;
     std::function<void(int lineId, double qty)> remove;

@@ -12,10 +12,10 @@ namespace Order {
 
 QList<CategoryRow> LoadCategoryRows(Db::Database& db, int parentId) {
     // One row per category whatever the number of its children: the children are only asked about.
-    QString sql = QStringLiteral(
-        "select r.itemcatid, r.name, r.largeicon, r.btcolor, "
-        "case when exists (select 1 from itemcat c where c.parenticid = r.itemcatid) then 1 else 0 end "
-        "from itemcat r where r.parenticid ");
+    QString sql =
+        QStringLiteral("select r.itemcatid, r.name, r.largeicon, r.btcolor, "
+                       "case when exists (select 1 from itemcat c where c.parenticid = r.itemcatid) then 1 else 0 end "
+                       "from itemcat r where r.parenticid ");
     Db::Params params;
     if (parentId == 0) {
         sql += QStringLiteral("is null");

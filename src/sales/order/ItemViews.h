@@ -11,15 +11,17 @@
 #include <functional>
 #include <optional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Order {
 
 struct CategoryRow {
     int id = 0;
     QString name;
-    QByteArray picture;        // LargeIcon; empty when none
-    ColorRef color;            // btcolor (a NULL colour reads as 0)
+    QByteArray picture; // LargeIcon; empty when none
+    ColorRef color; // btcolor (a NULL colour reads as 0)
     bool hasChildren = false;
 };
 
@@ -29,8 +31,8 @@ QList<CategoryRow> LoadCategoryRows(Db::Database& db, int parentId);
 struct ItemRow {
     int id = 0;
     QString name, altName, code, note;
-    double nowPrice = 0;       // the price now: the price schedule's when the item uses one
-    bool hasPicture = false;   // LargeIcon is set (read by LoadItemPicture when the row is shown)
+    double nowPrice = 0; // the price now: the price schedule's when the item uses one
+    bool hasPicture = false; // LargeIcon is set (read by LoadItemPicture when the row is shown)
 };
 
 // The sale items of a category, or of the whole catalogue without one (no categories at all), with

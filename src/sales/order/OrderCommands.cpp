@@ -35,11 +35,12 @@ Decision Decide(const Inputs& in) {
     d.newOrder = ocShown(in.showNewOrderButton);
     d.clientType = {order && open && in.showClientTypeButton, in.showClientTypeButton && open};
     d.orderType = ocShown(order && edit && in.showOrderTypeButton);
-    d.printBill = ocGuarded(order && in.showPrintBillButton && in.hasLines && !in.isFiscalPrinter &&
-                            (open || in.right(18)));
+    d.printBill =
+        ocGuarded(order && in.showPrintBillButton && in.hasLines && !in.isFiscalPrinter && (open || in.right(18)));
     d.printCopy = ocGuarded(PrintCopyNeedsLastOrder(in) && in.isLastOrder);
-    d.printInvoice = ocShown((in.showPrintInvoiceButton && in.hasLines && (!in.isFiscalPrinter || !in.eInvoiceDriver)) ||
-                             (in.isFiscalPrinter && in.eInvoiceDriver && !open));
+    d.printInvoice =
+        ocShown((in.showPrintInvoiceButton && in.hasLines && (!in.isFiscalPrinter || !in.eInvoiceDriver)) ||
+                (in.isFiscalPrinter && in.eInvoiceDriver && !open));
     d.createOrder = ocShown(quote && edit && (in.flavour == 0 || in.flavour == 1 || in.flavour == 3));
     d.actPrintBill = d.printBill.visible;
     d.openOrder = ocGuarded(in.right(16) && order && in.isCashier && !open);
@@ -59,8 +60,9 @@ Decision Decide(const Inputs& in) {
     d.refundItem = ocGuarded(order && edit && in.showRefundItem && (!in.onlyAdminsCanRefundItem || admin));
     d.removeItem = ocGuarded(edit && in.showRemoveItem && (!in.onlyAdminsCanRemoveItem || admin));
     d.removeModifier = ocGuarded(edit && in.showRemoveModifier && (!in.onlyAdminsCanRemoveModifier || admin));
-    d.deleteOrder = ocGuarded(edit && in.showDeleteOrder &&
-                              ((!in.onlyAdminsCanDeleteOrder && in.right(3)) || (in.onlyAdminsCanDeleteOrder && admin)));
+    d.deleteOrder =
+        ocGuarded(edit && in.showDeleteOrder &&
+                  ((!in.onlyAdminsCanDeleteOrder && in.right(3)) || (in.onlyAdminsCanDeleteOrder && admin)));
     d.addToOrder = ocGuarded(open);
     d.taxFree = ocShown(edit && in.showTaxFreeButton);
     d.moreActions = ocShown(order && edit);
@@ -126,14 +128,13 @@ QString FlaggedPanelText(const QList<FlaggedLine>& lines) {
 }
 
 QList<FlaggedLine> LoadFlaggedLines(Db::Database& db) {
-    QSqlQuery q = Db::Sql::select(db, QStringLiteral(
-        "select SOrder.orderid, RTable.code, Item.name, MenuItem.qty\n"
-        "from SOrder\n"
-        "  inner join RTable on RTable.tableid = SOrder.tableid\n"
-        "  inner join MenuItem on MenuItem.orderid = SOrder.orderid\n"
-        "  inner join Item on Item.itemid = MenuItem.itemid\n"
-        "where SOrder.status = 0 and Item.flagged = '1'\n"
-        "order by RTable.code, SOrder.orderid, MenuItem.menuitemid"));
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select SOrder.orderid, RTable.code, Item.name, MenuItem.qty\n"
+                                                     "from SOrder\n"
+                                                     "  inner join RTable on RTable.tableid = SOrder.tableid\n"
+                                                     "  inner join MenuItem on MenuItem.orderid = SOrder.orderid\n"
+                                                     "  inner join Item on Item.itemid = MenuItem.itemid\n"
+                                                     "where SOrder.status = 0 and Item.flagged = '1'\n"
+                                                     "order by RTable.code, SOrder.orderid, MenuItem.menuitemid"));
     QList<FlaggedLine> lines;
     while (q.next())
         lines.push_back({q.value(0).toInt(), Db::FieldValue(q, 1).toString(), Db::FieldValue(q, 2).toString(),

@@ -15,14 +15,16 @@
 #include <QString>
 #include <array>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace OrderCommands {
 
 struct Inputs {
-    bool open = true;         // the document is open for editing (or a new empty screen)
-    bool hasLines = false;    // the current document has at least one line
-    int kind = 1;             // 1 order, 0 quote
+    bool open = true; // the document is open for editing (or a new empty screen)
+    bool hasLines = false; // the current document has at least one line
+    int kind = 1; // 1 order, 0 quote
     int flavour = 1;
     bool isAdmin = false, isCashier = false;
     std::array<bool, POSUtils::kRightsCount> rights{};
@@ -40,11 +42,11 @@ struct Inputs {
 
     // Program-wide settings and the receipt printer
     bool isFiscalPrinter = false;
-    bool eInvoiceDriver = false;    // the fiscal driver is the e-invoice kind
+    bool eInvoiceDriver = false; // the fiscal driver is the e-invoice kind
     bool showDeleteOrder = false, onlyAdminsCanDeleteOrder = false, onlyAdminsCanCloseOrder = false;
 
     int ticketStatus = 0;
-    bool isLastOrder = false;       // the document is the newest order of the database
+    bool isLastOrder = false; // the document is the newest order of the database
 
     // Panels of the screen that are shown
     bool waitressVisible = false, chitPanelVisible = false;

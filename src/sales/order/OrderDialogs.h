@@ -7,7 +7,9 @@
 
 #include <QString>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace OrderScreenDialogs {
 

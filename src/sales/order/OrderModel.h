@@ -7,8 +7,8 @@
 #include <vector>
 
 struct TOrderItem {
-    int LineId = 0;          // MenuItem.menuitemid of the order line
-    double NetPrice = 0;     // unit price less the taxes that apply to the line, for a quantity of one
+    int LineId = 0; // MenuItem.menuitemid of the order line
+    double NetPrice = 0; // unit price less the taxes that apply to the line, for a quantity of one
 };
 
 class TOrderModel {

@@ -60,8 +60,7 @@ namespace {
 
 QString osw(const char* t) { return QString::fromLatin1(t); }
 
-template <typename W>
-W* oswNamed(W* w, const char* name, int tag = 0) {
+template <typename W> W* oswNamed(W* w, const char* name, int tag = 0) {
     w->setObjectName(QString::fromLatin1(name));
     if (tag)
         w->setProperty(agTranslator::kTagProperty, tag);
@@ -173,9 +172,7 @@ void TfrmOrder::buildLayout() {
 void TfrmOrder::wireOrderPanel() {
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
     connect(m_fields.edtItemCode, &QLineEdit::textChanged, this, [this] { edtItemCodeChange(); });
-    connect(m_scanMissTimer, &QTimer::timeout, this, [this] {
-        m_fields.edtItemCode->setStyleSheet(QString());
-    });
+    connect(m_scanMissTimer, &QTimer::timeout, this, [this] { m_fields.edtItemCode->setStyleSheet(QString()); });
     connect(m_cmds.btnNewOrder, &TVelmorButton::clicked, this, [this] { btnNewOrderClick(); });
     connect(m_fields.btnChooseTable, &TVelmorButton::clicked, this, [this] { btnChooseTableClick(); });
     // A table typed (Enter) or picked from the list.
@@ -211,7 +208,8 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
     if (watched == splOrderList && e->type() == QEvent::Resize && !m_orderListPlaced && splOrderList->width() > 0) {
         m_orderListPlaced = true;
         const int rest = std::max(0, splOrderList->width() - 509 - splOrderList->handleWidth());
-        splOrderList->setSizes(splOrderList->indexOf(pnlOrderList) == 0 ? QList<int>{509, rest} : QList<int>{rest, 509});
+        splOrderList->setSizes(splOrderList->indexOf(pnlOrderList) == 0 ? QList<int>{509, rest}
+                                                                        : QList<int>{rest, 509});
     }
     // Items dragged from the item list onto the lines while the order is open.
     if (m_lines.grdOrder && watched == m_lines.grdOrder->viewport()) {
@@ -236,7 +234,8 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (e->type() == QEvent::KeyPress && m_choice.grdItems && watched != m_choice.grdItems && m_choice.grdItems->IsPartOf(watched)) {
+    if (e->type() == QEvent::KeyPress && m_choice.grdItems && watched != m_choice.grdItems &&
+        m_choice.grdItems->IsPartOf(watched)) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString t = key->text();
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -248,7 +247,8 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (e->type() == QEvent::KeyPress && m_choice.grdItemCats && watched != m_choice.grdItemCats && m_choice.grdItemCats->IsPartOf(watched)) {
+    if (e->type() == QEvent::KeyPress && m_choice.grdItemCats && watched != m_choice.grdItemCats &&
+        m_choice.grdItemCats->IsPartOf(watched)) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             grdItemCatsClick();
@@ -258,8 +258,9 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_lines.grdOrder && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const QString t = key->text();
-        if (key->key() == Qt::Key_Delete || (t.size() == 1 && (t == QLatin1String("+") || t == QLatin1String("-") ||
-                                                              (t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9'))))) {
+        if (key->key() == Qt::Key_Delete ||
+            (t.size() == 1 && (t == QLatin1String("+") || t == QLatin1String("-") ||
+                               (t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9'))))) {
             grdOrderKeyPress(key);
             return true;
         }
@@ -403,7 +404,7 @@ void TfrmOrder::FormShow() {
     for (int r = 0; r < m_logic.qryOrderTag.recordCount(); ++r) {
         m_logic.qryOrderTag.moveTo(r);
         m_details.cbxOrderTag->addItem(m_logic.qryOrderTag.value(osw("name")).toString(),
-                             m_logic.qryOrderTag.value(osw("ordertagid")));
+                                       m_logic.qryOrderTag.value(osw("ordertagid")));
     }
     m_fields.pnlTables->setVisible(oswRestaurant() && prefs->UseTables);
     m_fields.lblPersons->setVisible(flavour == 0);
@@ -436,8 +437,8 @@ void TfrmOrder::FormShow() {
                 static QSet<QString> logged;
                 if (!logged.contains(text)) {
                     logged.insert(text);
-                    qWarning().noquote() << "The font setting" << text << "cannot be read; the default font is used:"
-                                         << e.what();
+                    qWarning().noquote() << "The font setting" << text
+                                         << "cannot be read; the default font is used:" << e.what();
                 }
             }
         }
@@ -449,7 +450,8 @@ void TfrmOrder::FormShow() {
     applyFont(prefs->OrderGrandTotalFont, {m_lines.lblTotalName, m_lines.lblTotal});
     m_lines.LayoutTotalBlock();
     if (prefs->UseBarcodeReader && m_scanner)
-        m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner, [this](const QString& code) { OnScannerData(code); });
+        m_scan = std::make_unique<Devices::ScopedScanHandler>(*m_scanner,
+                                                              [this](const QString& code) { OnScannerData(code); });
     showCommandPanels();
 }
 
@@ -495,8 +497,8 @@ void TfrmOrder::showFields() {
     m_head.lblStartTime->setToolTip(QLocale().toString(m_logic.StartTime.date(), osw("dddd, MMMM d, yyyy")));
     auto& waitress = m_logic.qryWaitress;
     m_head.lblWaitress->setText(m_logic.WaitressId != 0 && waitress.isOpen() && !waitress.isEmpty()
-                             ? waitress.value(osw("fullname")).toString()
-                             : osw("---"));
+                                    ? waitress.value(osw("fullname")).toString()
+                                    : osw("---"));
     auto& curr = m_logic.qryCurrOrders;
     const bool row = curr.isOpen() && m_logic.OrderId != 0 && curr.value(osw("orderid")).toInt() == m_logic.OrderId;
     m_details.mmoAddress->setPlainText(row ? curr.value(osw("address")).toString() : QString());
@@ -509,7 +511,7 @@ void TfrmOrder::showFields() {
         tmrServTime->start();
     } else {
         tmrServTime->stop();
-        tmrServTimeTimer();   // a closed document shows its service time once
+        tmrServTimeTimer(); // a closed document shows its service time once
     }
     m_showing = false;
 }
@@ -676,7 +678,7 @@ void TfrmOrder::actRemoveItemExecute() {
 
 void TfrmOrder::grdOrderKeyPress(QKeyEvent* key) {
     if (key->key() == Qt::Key_Delete) {
-        m_cmds.actRemoveItem->trigger();   // the action: refused while the command is not offered
+        m_cmds.actRemoveItem->trigger(); // the action: refused while the command is not offered
         return;
     }
     const QString t = key->text();
@@ -719,11 +721,15 @@ void TfrmOrder::buildItemsChoice() {
     m_choice.Build(splOrderList);
     m_choice.grdItemCats->Model()->tipFor = [this](int row) { return grdItemCatsInfoTip(row); };
     m_choice.grdItemCats->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
-    m_choice.grdItemCats->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t, true); };
+    m_choice.grdItemCats->Model()->drawCaption = [this](QImage& img, const QString& t) {
+        DrawButtonCaption(img, t, true);
+    };
     m_choice.grdItems->Model()->tipFor = [this](int row) { return grdItemsInfoTip(row); };
     m_choice.grdItems->Model()->makeFace = [this](ColorRef c) { return MakeButtonBitmap(c); };
     m_choice.grdItems->Model()->drawCaption = [this](QImage& img, const QString& t) { DrawButtonCaption(img, t); };
-    m_choice.grdItems->Model()->pictureLoader = [this](int id) { return Order::LoadItemPicture(m_logic.database(), id); };
+    m_choice.grdItems->Model()->pictureLoader = [this](int id) {
+        return Order::LoadItemPicture(m_logic.database(), id);
+    };
 
     // The view menus: one radio item per view type.
     const auto viewsMenu = [this](const char* name, const char* prefix, std::function<void(int)> chosen) {
@@ -800,7 +806,8 @@ void TfrmOrder::placePanels() {
     m_choice.splItemCats->setSizes({catsHeight, 400});
     // The configuration file is written at shut-down, before the pages go: what the cashier changes
     // goes into the configuration as it changes.
-    for (QHeaderView* h : {m_lines.grdOrder->header(), m_choice.grdItemCats->DetailsView()->header(), m_choice.grdItems->DetailsView()->header()})
+    for (QHeaderView* h : {m_lines.grdOrder->header(), m_choice.grdItemCats->DetailsView()->header(),
+                           m_choice.grdItems->DetailsView()->header()})
         connect(h, &QHeaderView::sectionResized, this, [this] { saveLayout(); });
     connect(m_choice.splItemCats, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
 }
@@ -887,7 +894,9 @@ void oswPopupBelow(QMenu* menu, TVelmorButton* button, int current) {
 
 void TfrmOrder::btnItemsViewsClick() { oswPopupBelow(m_choice.popItemsViews, m_choice.btnItemsViews, ItemsViewsType); }
 
-void TfrmOrder::btnItemCatsViewsClick() { oswPopupBelow(m_choice.popItemCats, m_choice.btnItemCatsViews, ItemCatsViewsType); }
+void TfrmOrder::btnItemCatsViewsClick() {
+    oswPopupBelow(m_choice.popItemCats, m_choice.btnItemCatsViews, ItemCatsViewsType);
+}
 
 QImage TfrmOrder::MakeButtonBitmap(ColorRef color) const {
     const QSize size = oswIconSize();
@@ -906,7 +915,7 @@ QString TfrmOrder::ItemCaption(const Order::ItemRow& row) const {
 
 void TfrmOrder::LoadCategories(int parentId) {
     m_choice.btnGoToTopCats->setVisible(parentId != 0);
-    m_choice.grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize());   // the icon size may have changed
+    m_choice.grdItemCats->SetViewType(ItemCatsViewsType, oswIconSize()); // the icon size may have changed
     m_choice.cats = Order::LoadCategoryRows(m_logic.database(), parentId);
     m_choice.catIndex = m_choice.cats.isEmpty() ? -1 : 0;
     QList<TItemChoiceEntry> entries;
@@ -947,7 +956,7 @@ void TfrmOrder::LoadItems() {
     m_choice.pnlItemCats->setVisible(hasCats);
     const std::optional<int> category = hasCats ? std::optional<int>(CurrentCategoryId()) : std::nullopt;
     m_choice.items = Order::LoadItemRows(m_logic.database(), category, POSUtils::Settings().SortItemsByName,
-                                  POSUtils::SalesLocationItemFilter());
+                                         POSUtils::SalesLocationItemFilter());
     QList<TItemChoiceEntry> entries;
     entries.reserve(m_choice.items.size());
     const ColorRef face = hasCats ? m_choice.cats[m_choice.catIndex].color : Colors::clBtnFace;
@@ -956,9 +965,7 @@ void TfrmOrder::LoadItems() {
         e.id = r.id;
         const QString price = POSUtils::FormatAmount(r.nowPrice);
         switch (ItemsViewsType) {
-        case 2:
-            e.texts = QStringList{r.code, r.name, price, r.note};
-            break;
+        case 2: e.texts = QStringList{r.code, r.name, price, r.note}; break;
         case 3:
             e.texts = QStringList{QString(), r.code, price, r.note};
             e.buttonCaption = ItemCaption(r).trimmed();
@@ -983,7 +990,7 @@ void TfrmOrder::grdItemCatsClick() {
         return;
     m_choice.catIndex = row;
     if (m_choice.cats[row].hasChildren)
-        LoadCategories(m_choice.cats[row].id);   // one level down, with the first child's items
+        LoadCategories(m_choice.cats[row].id); // one level down, with the first child's items
     else
         LoadItems();
 }
@@ -1004,7 +1011,8 @@ QString TfrmOrder::grdItemsInfoTip(int row) const {
     Db::Database& db = m_logic.database();
     return Order::ItemInfoTip(Preferences::Prefs()->ItemsInfoTemplate, ItemCaption(r), r.code,
                               POSUtils::FormatAmount(r.nowPrice), r.note, [id, &db] {
-                                  const std::unique_ptr<Services::IStockEngine> engine = Services::StockEngineMaker()(db);
+                                  const std::unique_ptr<Services::IStockEngine> engine =
+                                      Services::StockEngineMaker()(db);
                                   return engine ? engine->OnHandQty(id) : 0.0;
                               });
 }

@@ -30,9 +30,16 @@ class QTimer;
 class QTreeWidget;
 class TVelmorButton;
 class TVelmorPanel;
-namespace Db { class Database; }
-namespace Devices { class ScopedScanHandler; }
-namespace Services { class IPOSScanner; class IPOSPrinter; }
+namespace Db {
+class Database;
+}
+namespace Devices {
+class ScopedScanHandler;
+}
+namespace Services {
+class IPOSScanner;
+class IPOSPrinter;
+} // namespace Services
 
 // The captions that follow OrderKind (order or quote), with their text ids.
 struct TOrderCaptions {
@@ -110,8 +117,8 @@ public:
     // Item entry: the item list, dragging onto the lines and the Add to Order command.
     void grdItemsClick();
     void grdItemsDblClick();
-    void grdItemsKeyDown(QKeyEvent* key);   // Enter
-    void grdItemsKeyPress(QKeyEvent* key);  // "1".."9"
+    void grdItemsKeyDown(QKeyEvent* key); // Enter
+    void grdItemsKeyPress(QKeyEvent* key); // "1".."9"
     // Whether a drag from source may drop on the lines list (from the item list, order open).
     bool grdOrderDragOver(const QObject* source) const;
     void grdOrderDragDrop();
@@ -185,8 +192,8 @@ private:
     void wireItemEntryCommands();
     void saveLayout();
     bool itemChoiceShown() const;
-    void showFields();      // logic -> controls
-    void collectFields();   // controls -> logic
+    void showFields(); // logic -> controls
+    void collectFields(); // controls -> logic
     void syncLines();
     // After each totals calculation: the lines list, the total block and (with tickets) the order model.
     void showTotals();
@@ -201,7 +208,7 @@ private:
     Services::IPOSScanner* m_scanner = nullptr;
     std::unique_ptr<Devices::ScopedScanHandler> m_scan;
     bool m_showing = false;
-    int m_printMode = 0;   // 0 ticket, 1 bill, 2 HTML document
+    int m_printMode = 0; // 0 ticket, 1 bill, 2 HTML document
     QTimer* m_scanMissTimer = nullptr; // ends the red flash of a missed scan
 
     bool m_orderListPlaced = false;

@@ -43,12 +43,14 @@ class OscFlaggedClicks : public QObject {
 public:
     OscFlaggedClicks(QObject* parent, std::function<void()> onDoubleClick)
         : QObject(parent), m_onDoubleClick(std::move(onDoubleClick)) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonDblClick)
             m_onDoubleClick();
         return QObject::eventFilter(watched, e);
     }
+
 private:
     std::function<void()> m_onDoubleClick;
 };
@@ -90,7 +92,7 @@ void TfrmOrder::buildCommands() {
         if (handler)
             connect(action, &QAction::triggered, this, handler);
     };
-    makeAction(m_cmds.actAddToOrder, "actAddToOrder", 78, "Add to Order", nullptr);   // item entry connects it
+    makeAction(m_cmds.actAddToOrder, "actAddToOrder", 78, "Add to Order", nullptr); // item entry connects it
     makeAction(m_cmds.actChangePrice, "actChangePrice", 332, "Change Price", &TfrmOrder::actChangePriceExecute);
     makeAction(m_cmds.actChangeQty, "actChangeQty", 6500, "Change Qty", &TfrmOrder::actChangeQtyExecute);
     makeAction(m_cmds.actRefundItem, "actRefundItem", 376, "Refund Item", &TfrmOrder::actRefundItemExecute);
@@ -122,9 +124,12 @@ void TfrmOrder::buildCommands() {
     });
     connect(m_cmds.btnOpenOrder, &TVelmorButton::clicked, this, [this] { ReopenOrderFlow(); });
     connect(m_cmds.btnPrintCopy, &TVelmorButton::clicked, this, [this] { btnPrintCopyClick(); });
-    connect(m_cmds.btnOrderType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); });
-    connect(m_cmds.btnClientType, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ChooseClientType(); });
-    connect(m_cmds.btnPrintInvoice, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().PrintInvoice(); });
+    connect(m_cmds.btnOrderType, &TVelmorButton::clicked, this,
+            [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); });
+    connect(m_cmds.btnClientType, &TVelmorButton::clicked, this,
+            [] { OrderScreenDialogs::Dialogs().ChooseClientType(); });
+    connect(m_cmds.btnPrintInvoice, &TVelmorButton::clicked, this,
+            [] { OrderScreenDialogs::Dialogs().PrintInvoice(); });
     connect(m_cmds.btnCreateOrder, &TVelmorButton::clicked, this, [this] { btnCreateOrderClick(); });
     connect(m_cmds.btnTaxFree, &TVelmorButton::clicked, this, [] { OrderScreenDialogs::Dialogs().ToggleTaxFree(); });
     connect(m_cmds.btnDeleteOrder, &TVelmorButton::clicked, this, [this] { btnDeleteOrderClick(); });
@@ -246,7 +251,8 @@ void TfrmOrder::UpdateButtons() {
     main.SetOrderActionEnabled(oscText("actDivideOrder"), d.actDivideOrder);
     main.SetOrderActionEnabled(oscText("actTransferOrder"), d.actTransferOrder);
     main.SetOrderActionEnabled(oscText("actPrintNotifications"), d.actPrintNotifications);
-    oscApply(m_cmds.btnPrintBill, {d.printBill.visible, d.printBill.enabled && main.OrderActionEnabled(oscText("actPrintBill"))});
+    oscApply(m_cmds.btnPrintBill,
+             {d.printBill.visible, d.printBill.enabled && main.OrderActionEnabled(oscText("actPrintBill"))});
     oscApply(m_cmds.btnCloseOrder,
              {d.closeOrder.visible, d.closeOrder.enabled && main.OrderActionEnabled(oscText("actCloseOrder"))});
     oscApply(m_cmds.btnPrintNotifications,
@@ -287,7 +293,7 @@ void TfrmOrder::btnDeleteOrderClick() {
     if (!Services::AskYesNo(OrderCaptions(m_logic.OrderKind).deleteOrder, question))
         return;
     if (!DBLogic::DeleteOrder(m_logic.database(), m_logic.OrderId))
-        return;   // the operation has said why; the document stays
+        return; // the operation has said why; the document stays
     // A fresh document of the same kind on the same table.
     MakeNewOrder(0);
 }
@@ -312,7 +318,7 @@ void TfrmOrder::btnCreateOrderClick() {
         return;
     const int newId = DBLogic::CopyOrder(m_logic.database(), m_logic.OrderId);
     if (newId == 0)
-        return;   // the copy has said why
+        return; // the copy has said why
     const int tableId = m_logic.aTableId;
     hide();
     POSUtils::ShowOrder(newId, 1, tableId);

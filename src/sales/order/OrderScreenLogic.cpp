@@ -40,13 +40,9 @@ bool PersonsCharAccepted(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1
 } // namespace Order
 
 TOrderScreenLogic::TOrderScreenLogic(Db::Database& db)
-    : qryCurrOrders(db, osl("qryCurrOrders")),
-      qryClient(db, osl("qryClient")),
-      qryWaitress(db, osl("qryWaitress")),
-      qryOrderType(db, osl("qryOrderType")),
-      qryClientType(db, osl("qryClientType")),
-      qryOrderTag(db, osl("qryOrderTag")),
-      m_db(db) {
+    : qryCurrOrders(db, osl("qryCurrOrders")), qryClient(db, osl("qryClient")), qryWaitress(db, osl("qryWaitress")),
+      qryOrderType(db, osl("qryOrderType")), qryClientType(db, osl("qryClientType")),
+      qryOrderTag(db, osl("qryOrderTag")), m_db(db) {
     // Address and tag of the Details sheet write through this data set; only changed columns are written.
     qryCurrOrders.setTable(osl("SOrder"), osl("orderid"));
     qryCurrOrders.setSql(CurrOrdersSelect() + osl("ORDER BY SOrder.sdate desc"));
@@ -66,14 +62,15 @@ TOrderScreenLogic::TOrderScreenLogic(Db::Database& db)
         QString name;
         if (!discId.isNull() && discId.toInt() != 0)
             name = Db::Sql::value(m_db, osl("select disc_name from OrderDisc where orderdiscid=:id"),
-                                  {{osl("id"), discId.toInt()}}).toString();
+                                  {{osl("id"), discId.toInt()}})
+                       .toString();
         row.setValue(osl("disc_name"), name);
     };
     qryCurrOrders.hooks = curr;
     Db::DataSetHooks waitress;
     waitress.calcFields = [](Db::RowRef row) {
-        row.setValue(osl("fullname"), (row.value(osl("fname")).toString().trimmed() + osl(" ") +
-                                       row.value(osl("lname")).toString()));
+        row.setValue(osl("fullname"),
+                     (row.value(osl("fname")).toString().trimmed() + osl(" ") + row.value(osl("lname")).toString()));
     };
     qryWaitress.hooks = waitress;
 }
@@ -128,69 +125,73 @@ bool TOrderScreenLogic::MakeNewOrder(int clientId) {
     auto& logOn = POSUtils::LogOn();
     int newId = 0;
     int number = 0;
-    const bool created = Db::RunInTransaction(m_db, QString(), [&] {
-        // Numbers are drawn under the transaction's lock so that two tills never share one.
-        if (logOn.PresetOrderNo > 0)
-            number = logOn.PresetOrderNo;
-        else
-            number = DBLogic::NextOrderNo(m_db, OrderKind);
-        const int shortNo = prefs->UseShortNumbers ? DBLogic::NextShortNo(m_db) : 0;
-        double clientDisc = 0;
-        if (clientId != 0)
-            clientDisc = Db::Sql::value(m_db, osl("select disc_perc from client where clientid=:clientid"),
-                                        {{osl("clientid"), clientId}}).toDouble();
-        QString cols = osl("orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, pricelevelid, "
-                           "status, workerid, workstationid, partscount, istaxfree");
-        QString vals = osl(":orderno, :shortno, :ordertype, :tableid, :persons, :sdate, :edate, :duedate, "
-                           ":pricelevelid, :status, :workerid, :workstationid, 1, '0'");
-        QList<std::pair<QString, QVariant>> p{
-            {osl("orderno"), number},
-            {osl("shortno"), shortNo},
-            {osl("ordertype"), OrderKind},
-            {osl("tableid"), aTableId},
-            {osl("persons"), 1},
-            {osl("sdate"), QDateTime::currentDateTime()},
-            {osl("edate"), QVariant(QMetaType(QMetaType::QDateTime))},
-            {osl("duedate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
-            {osl("pricelevelid"), prefs->DefaultPriceLevel},
-            {osl("status"), 0},
-            {osl("workerid"), logOn.CurrentWorkerId},
-            {osl("workstationid"), logOn.WorkstationId}};
-        if (clientId != 0) {
-            cols += osl(", clientid");
-            vals += osl(", :clientid");
-            p.append({osl("clientid"), clientId});
-            if (clientDisc != 0) {
-                cols += osl(", disc_perc");
-                vals += osl(", :disc_perc");
-                p.append({osl("disc_perc"), clientDisc});
+    const bool created = Db::RunInTransaction(
+        m_db, QString(),
+        [&] {
+            // Numbers are drawn under the transaction's lock so that two tills never share one.
+            if (logOn.PresetOrderNo > 0)
+                number = logOn.PresetOrderNo;
+            else
+                number = DBLogic::NextOrderNo(m_db, OrderKind);
+            const int shortNo = prefs->UseShortNumbers ? DBLogic::NextShortNo(m_db) : 0;
+            double clientDisc = 0;
+            if (clientId != 0)
+                clientDisc = Db::Sql::value(m_db, osl("select disc_perc from client where clientid=:clientid"),
+                                            {{osl("clientid"), clientId}})
+                                 .toDouble();
+            QString cols = osl("orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, pricelevelid, "
+                               "status, workerid, workstationid, partscount, istaxfree");
+            QString vals = osl(":orderno, :shortno, :ordertype, :tableid, :persons, :sdate, :edate, :duedate, "
+                               ":pricelevelid, :status, :workerid, :workstationid, 1, '0'");
+            QList<std::pair<QString, QVariant>> p{{osl("orderno"), number},
+                                                  {osl("shortno"), shortNo},
+                                                  {osl("ordertype"), OrderKind},
+                                                  {osl("tableid"), aTableId},
+                                                  {osl("persons"), 1},
+                                                  {osl("sdate"), QDateTime::currentDateTime()},
+                                                  {osl("edate"), QVariant(QMetaType(QMetaType::QDateTime))},
+                                                  {osl("duedate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                                                  {osl("pricelevelid"), prefs->DefaultPriceLevel},
+                                                  {osl("status"), 0},
+                                                  {osl("workerid"), logOn.CurrentWorkerId},
+                                                  {osl("workstationid"), logOn.WorkstationId}};
+            if (clientId != 0) {
+                cols += osl(", clientid");
+                vals += osl(", :clientid");
+                p.append({osl("clientid"), clientId});
+                if (clientDisc != 0) {
+                    cols += osl(", disc_perc");
+                    vals += osl(", :disc_perc");
+                    p.append({osl("disc_perc"), clientDisc});
+                }
             }
-        }
-        Db::Params params;
-        {
-            // Named parameters in the order they appear.
-            QVariantList list;
-            for (const auto& kv : p)
-                list << kv.second;
-            params = Db::Params::fromList(list);
-        }
-        // The key comes back from the same statement: another till's order can never be taken for ours.
-        newId = Db::Sql::insertReturning(m_db,
-                                         osl("INSERT INTO SOrder (") + cols + osl(") VALUES (") + vals +
-                                             osl(") RETURNING orderid"),
-                                         params, osl("ORDERID"))
-                    .toInt();
-        if (prefs->AutoSelectTag) {
-            const QVariant tag = Db::Sql::value(m_db, osl("select first 1 ordertagid from OrderTag order by ordertagid"));
-            if (tag.isValid() && !tag.isNull())
-                Db::Sql::exec(m_db, osl("update SOrder set ordertagid=:ordertagid where orderid=:orderid"),
-                              {{osl("ordertagid"), tag}, {osl("orderid"), newId}});
-        }
-        if (OrderKind == 1)
-            Services::WorkerLogger().LogEvent(1, osl("Created order # ") + QString::number(number));
-        else
-            Services::WorkerLogger().LogEvent(6, osl("Created quote # ") + QString::number(number));
-    }, Tr(6101, osl("The new order could not be created.")));
+            Db::Params params;
+            {
+                // Named parameters in the order they appear.
+                QVariantList list;
+                for (const auto& kv : p)
+                    list << kv.second;
+                params = Db::Params::fromList(list);
+            }
+            // The key comes back from the same statement: another till's order can never be taken for ours.
+            newId = Db::Sql::insertReturning(m_db,
+                                             osl("INSERT INTO SOrder (") + cols + osl(") VALUES (") + vals +
+                                                 osl(") RETURNING orderid"),
+                                             params, osl("ORDERID"))
+                        .toInt();
+            if (prefs->AutoSelectTag) {
+                const QVariant tag =
+                    Db::Sql::value(m_db, osl("select first 1 ordertagid from OrderTag order by ordertagid"));
+                if (tag.isValid() && !tag.isNull())
+                    Db::Sql::exec(m_db, osl("update SOrder set ordertagid=:ordertagid where orderid=:orderid"),
+                                  {{osl("ordertagid"), tag}, {osl("orderid"), newId}});
+            }
+            if (OrderKind == 1)
+                Services::WorkerLogger().LogEvent(1, osl("Created order # ") + QString::number(number));
+            else
+                Services::WorkerLogger().LogEvent(6, osl("Created quote # ") + QString::number(number));
+        },
+        Tr(6101, osl("The new order could not be created.")));
     if (!created)
         return false;
     if (logOn.PresetOrderNo > 0)
@@ -258,8 +259,8 @@ void TOrderScreenLogic::GetOrder() {
             where += osl(" and SOrder.workstationid=:workstationid");
             p.append({osl("workstationid"), logOn.WorkstationId});
         }
-        const bool seesAll = (logOn.IsAdmin && settings.AdminsCanSeeAllOrders) ||
-                             (logOn.IsCashier && settings.CashiersCanSeeAllOrders);
+        const bool seesAll =
+            (logOn.IsAdmin && settings.AdminsCanSeeAllOrders) || (logOn.IsCashier && settings.CashiersCanSeeAllOrders);
         if (settings.WorkerCanSeeOwnOrders && !seesAll) {
             where += osl(" and SOrder.workerid=:workerid");
             p.append({osl("workerid"), logOn.CurrentWorkerId});
@@ -313,8 +314,7 @@ bool TOrderScreenLogic::UpdateAll() {
         return true;
     QString error;
     if (!UpdateOrder(&error)) {
-        Services::Prompt().error(QString(),
-                                 Tr(6102, osl("The order could not be saved.")) + osl("\n") + error);
+        Services::Prompt().error(QString(), Tr(6102, osl("The order could not be saved.")) + osl("\n") + error);
         return false;
     }
     if (OrderId != 0)
@@ -324,7 +324,7 @@ bool TOrderScreenLogic::UpdateAll() {
 
 bool TOrderScreenLogic::UpdateOrder(QString* error) {
     if (OrderId == 0)
-        return true;   // an empty screen has no row to write
+        return true; // an empty screen has no row to write
     const auto prefs = Preferences::Prefs();
     const auto& settings = POSUtils::Settings();
     QString chitPart = osl("chit = :chit,");
@@ -343,53 +343,55 @@ bool TOrderScreenLogic::UpdateOrder(QString* error) {
             "taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4, taxabletotal5 = :taxabletotal5, "
             "taxabletotal6 = :taxabletotal6, points = :points WHERE orderid = :orderid");
     const auto nullInt = [](int id) { return id == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(id); };
-    Db::Params params{
-        {osl("tableid"), aTableId},
-        {osl("persons"), Order::PersonsFromText(PersonsText)},
-        {osl("chit"), ChitText.trimmed()},
-        {osl("duedate"), QDateTime(DueDate.isValid() ? DueDate : QDate::currentDate(), QTime(0, 0))},
-        {osl("pricelevelid"), PriceLevelId},
-        {osl("subtotal"), Figures.OrderSubtotal},
-        {osl("tax"), Figures.OrderTax[0]},
-        {osl("tips"), Figures.OrderTips},
-        {osl("total"), Figures.OrderTotal},
-        {osl("tax_perc"), settings.TaxRate[0]},
-        {osl("tips_perc"), Figures.OrderTipsPercent},
-        {osl("waitressid"), nullInt(WaitressId)},
-        {osl("ordertypeid"), nullInt(OrderTypeId)},
-        {osl("ticketstatus"), TicketStatus},
-        {osl("clienttypeid"), nullInt(ClientTypeId)},
-        {osl("clienttypeno"), ClientTypeNo},
-        {osl("orderdiscid"), nullInt(OrderDiscId)},
-        {osl("disctypeid"), DiscountType},
-        {osl("discount"), DiscountAmount},
-        {osl("disc_perc"), DiscountRate * 100.0},
-        {osl("tax2"), Figures.OrderTax[1]},
-        {osl("tax_perc2"), settings.TaxRate[1]},
-        {osl("tax3"), Figures.OrderTax[2]},
-        {osl("tax_perc3"), settings.TaxRate[2]},
-        {osl("tax4"), Figures.OrderTax[3]},
-        {osl("tax_perc4"), settings.TaxRate[3]},
-        {osl("tax5"), Figures.OrderTax[4]},
-        {osl("tax_perc5"), settings.TaxRate[4]},
-        {osl("tax6"), Figures.OrderTax[5]},
-        {osl("tax_perc6"), settings.TaxRate[5]},
-        {osl("taxabletotal"), Figures.OrderTaxable[0]},
-        {osl("taxabletotal2"), Figures.OrderTaxable[1]},
-        {osl("taxabletotal3"), Figures.OrderTaxable[2]},
-        {osl("taxabletotal4"), Figures.OrderTaxable[3]},
-        {osl("taxabletotal5"), Figures.OrderTaxable[4]},
-        {osl("taxabletotal6"), Figures.OrderTaxable[5]},
-        {osl("points"), Figures.OrderPoints},
-        {osl("orderid"), OrderId}};
-    const bool saved = Db::TryInTransaction(m_db, [&] {
-        // The address and tag being edited are part of the same header save.
-        // (An unchanged row is not posted: a post with nothing to write would end its own scope
-        // uncommitted and doom this one.)
-        if (qryCurrOrders.isEditing() && qryCurrOrders.isModified() && !qryCurrOrders.post())
-            throw Db::SqlError(qryCurrOrders.lastError());
-        Db::Sql::exec(m_db, sql, params);
-    }, error);
+    Db::Params params{{osl("tableid"), aTableId},
+                      {osl("persons"), Order::PersonsFromText(PersonsText)},
+                      {osl("chit"), ChitText.trimmed()},
+                      {osl("duedate"), QDateTime(DueDate.isValid() ? DueDate : QDate::currentDate(), QTime(0, 0))},
+                      {osl("pricelevelid"), PriceLevelId},
+                      {osl("subtotal"), Figures.OrderSubtotal},
+                      {osl("tax"), Figures.OrderTax[0]},
+                      {osl("tips"), Figures.OrderTips},
+                      {osl("total"), Figures.OrderTotal},
+                      {osl("tax_perc"), settings.TaxRate[0]},
+                      {osl("tips_perc"), Figures.OrderTipsPercent},
+                      {osl("waitressid"), nullInt(WaitressId)},
+                      {osl("ordertypeid"), nullInt(OrderTypeId)},
+                      {osl("ticketstatus"), TicketStatus},
+                      {osl("clienttypeid"), nullInt(ClientTypeId)},
+                      {osl("clienttypeno"), ClientTypeNo},
+                      {osl("orderdiscid"), nullInt(OrderDiscId)},
+                      {osl("disctypeid"), DiscountType},
+                      {osl("discount"), DiscountAmount},
+                      {osl("disc_perc"), DiscountRate * 100.0},
+                      {osl("tax2"), Figures.OrderTax[1]},
+                      {osl("tax_perc2"), settings.TaxRate[1]},
+                      {osl("tax3"), Figures.OrderTax[2]},
+                      {osl("tax_perc3"), settings.TaxRate[2]},
+                      {osl("tax4"), Figures.OrderTax[3]},
+                      {osl("tax_perc4"), settings.TaxRate[3]},
+                      {osl("tax5"), Figures.OrderTax[4]},
+                      {osl("tax_perc5"), settings.TaxRate[4]},
+                      {osl("tax6"), Figures.OrderTax[5]},
+                      {osl("tax_perc6"), settings.TaxRate[5]},
+                      {osl("taxabletotal"), Figures.OrderTaxable[0]},
+                      {osl("taxabletotal2"), Figures.OrderTaxable[1]},
+                      {osl("taxabletotal3"), Figures.OrderTaxable[2]},
+                      {osl("taxabletotal4"), Figures.OrderTaxable[3]},
+                      {osl("taxabletotal5"), Figures.OrderTaxable[4]},
+                      {osl("taxabletotal6"), Figures.OrderTaxable[5]},
+                      {osl("points"), Figures.OrderPoints},
+                      {osl("orderid"), OrderId}};
+    const bool saved = Db::TryInTransaction(
+        m_db,
+        [&] {
+            // The address and tag being edited are part of the same header save.
+            // (An unchanged row is not posted: a post with nothing to write would end its own scope
+            // uncommitted and doom this one.)
+            if (qryCurrOrders.isEditing() && qryCurrOrders.isModified() && !qryCurrOrders.post())
+                throw Db::SqlError(qryCurrOrders.lastError());
+            Db::Sql::exec(m_db, sql, params);
+        },
+        error);
     if (!saved)
         return false;
     RefreshMajorTables();
@@ -417,15 +419,15 @@ void TOrderScreenLogic::RefreshMajorTables() {
 bool TOrderScreenLogic::OrderIsClosed() {
     if (OrderId == 0)
         return true;
-    QSqlQuery q = Db::Sql::select(m_db, osl("select status from SOrder where orderid=:orderid"),
-                                  {{osl("orderid"), OrderId}});
+    QSqlQuery q =
+        Db::Sql::select(m_db, osl("select status from SOrder where orderid=:orderid"), {{osl("orderid"), OrderId}});
     if (!q.next() || q.value(0).toInt() == 0)
         return false;
     if (!personsEnabled || personsEnabled())
         Services::Prompt().information(QString(),
                                        Tr(639, osl("This order has already been closed on another workstation.")));
     OrderId = 0;
-    blOrderOpened = true;   // the message is shown once: the next check finds no document
+    blOrderOpened = true; // the message is shown once: the next check finds no document
     TablesChanged();
     return true;
 }
@@ -461,12 +463,14 @@ double TOrderScreenLogic::CalcTotal() {
 bool TOrderScreenLogic::CanChangeItems() {
     if (OrderId == 0)
         return true;
-    const int lines = Db::Sql::value(m_db, osl("select count(*) from MenuItem where orderid=:orderid"),
-                                     {{osl("orderid"), OrderId}}).toInt();
+    const int lines =
+        Db::Sql::value(m_db, osl("select count(*) from MenuItem where orderid=:orderid"), {{osl("orderid"), OrderId}})
+            .toInt();
     if (lines == 0)
         return true;
-    const int parts = Db::Sql::value(m_db, osl("select partscount from SOrder where orderid=:orderid"),
-                                     {{osl("orderid"), OrderId}}).toInt();
+    const int parts =
+        Db::Sql::value(m_db, osl("select partscount from SOrder where orderid=:orderid"), {{osl("orderid"), OrderId}})
+            .toInt();
     return parts <= 1;
 }
 
@@ -487,10 +491,11 @@ void TOrderScreenLogic::SaveTicketStatus(int orderId, int status) {
 }
 
 bool TOrderScreenLogic::SaleItemByBarcode(const QString& code, int& itemId, double& price) const {
-    QSqlQuery q = Db::Sql::select(m_db,
-                                  osl("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
-                                      POSUtils::SalesLocationItemFilter(),
-                                  {code});
+    QSqlQuery q =
+        Db::Sql::select(m_db,
+                        osl("select itemid, price from item where barcode=? and status=0 and issaleitem='1'") +
+                            POSUtils::SalesLocationItemFilter(),
+                        {code});
     if (!q.next())
         return false;
     itemId = q.value(0).toInt();

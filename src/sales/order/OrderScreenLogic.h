@@ -15,7 +15,9 @@
 #include <array>
 #include <functional>
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Order {
 // The trimmed text as an integer; 1 when it is not one.
@@ -27,8 +29,8 @@ bool PersonsCharAccepted(QChar c);
 // The current order's figures written with the header, filled by the totals calculation.
 struct TOrderFigures {
     double OrderSubtotal = 0, OrderTips = 0, OrderTipsPercent = 0, OrderTotal = 0, OrderPoints = 0;
-    std::array<double, 6> OrderTax{};       // OrderTax1..OrderTax6
-    std::array<double, 6> OrderTaxable{};   // OrderTaxable1..OrderTaxable6
+    std::array<double, 6> OrderTax{}; // OrderTax1..OrderTax6
+    std::array<double, 6> OrderTaxable{}; // OrderTaxable1..OrderTaxable6
 };
 
 class TOrderScreenLogic {
@@ -40,14 +42,14 @@ public:
     int OrderId = 0;
     int aTableId = 0;
     bool blOrderOpened = true;
-    int OrderKind = 1;              // 1 order, 0 quote
+    int OrderKind = 1; // 1 order, 0 quote
     int OrderTypeId = 0;
     int TicketStatus = 0;
     int WaitressId = 0;
     int ClientTypeId = 0, ClientTypeNo = 0;
     int OrderDiscId = 0;
     int DiscountType = 0;
-    double DiscountRate = 0;        // a fraction (0.05 is 5 %)
+    double DiscountRate = 0; // a fraction (0.05 is 5 %)
     double DiscountAmount = 0;
     QDateTime StartTime;
     TOrderFigures Figures;
@@ -60,10 +62,10 @@ public:
     QString PersonsText = QStringLiteral("1");
     QString DiscountText = QStringLiteral("0");
     QString ChitText;
-    QString TableText;              // the table combo's text
-    QDate DueDate;                  // the due-date picker
-    int PriceLevelId = 0;           // id of the selected price level
-    QString OrderLabel;             // "new", or number and status
+    QString TableText; // the table combo's text
+    QDate DueDate; // the due-date picker
+    int PriceLevelId = 0; // id of the selected price level
+    QString OrderLabel; // "new", or number and status
     QString ShortNoLabel;
     bool ShortNoVisible = false;
     bool ServiceTimerRunning = false;
@@ -72,11 +74,11 @@ public:
     Db::DataSet qryCurrOrders, qryClient, qryWaitress, qryOrderType, qryClientType, qryOrderTag;
 
     // ---- Hooks the window (or a test) sets
-    std::function<void()> onCalcTotal;       // after the figures were recomputed
+    std::function<void()> onCalcTotal; // after the figures were recomputed
     std::function<void()> onUpdateButtons;
     std::function<void()> onShowDiscount;
     std::function<void()> onShowFlagged;
-    std::function<bool()> personsEnabled;   // the screen still shows the document as open
+    std::function<bool()> personsEnabled; // the screen still shows the document as open
     std::function<void()> onFocusTables;
 
     // ---- Operations
@@ -125,6 +127,6 @@ private:
     void showStartTime();
 
     Db::Database& m_db;
-    QString m_currWhere;                                     // the last condition of qryCurrOrders
+    QString m_currWhere; // the last condition of qryCurrOrders
     QList<std::pair<QString, QVariant>> m_currParams;
 };

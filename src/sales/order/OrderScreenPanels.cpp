@@ -28,8 +28,7 @@ namespace {
 
 QString ospText(const char* t) { return QString::fromLatin1(t); }
 
-template <typename W>
-W* ospNamed(W* w, const char* name, int tag = 0) {
+template <typename W> W* ospNamed(W* w, const char* name, int tag = 0) {
     w->setObjectName(QString::fromLatin1(name));
     if (tag)
         w->setProperty(agTranslator::kTagProperty, tag);
@@ -43,8 +42,8 @@ QIcon ospItemStatusIcon(int index) {
         QPixmap blank(16, 16);
         blank.fill(Qt::transparent);
         list << QIcon(blank);
-        for (const QColor c : {QColor(0x2e, 0x9d, 0x3a), QColor(0xe0, 0x8a, 0x10), QColor(0x25, 0x6f, 0xd1),
-                               QColor(0x80, 0x80, 0x80)}) {
+        for (const QColor c :
+             {QColor(0x2e, 0x9d, 0x3a), QColor(0xe0, 0x8a, 0x10), QColor(0x25, 0x6f, 0xd1), QColor(0x80, 0x80, 0x80)}) {
             QPixmap pm(16, 16);
             pm.fill(Qt::transparent);
             QPainter p(&pm);
@@ -219,7 +218,7 @@ void TOrderLinesPanel::Build(QWidget* sheet, QBoxLayout* into, QObject* events) 
     grdOrder->setColumnWidth(0, 226);
     grdOrder->setColumnWidth(1, 97);
     grdOrder->setColumnWidth(2, 48);
-    grdOrder->header()->setStretchLastSection(false);   // the amount column takes the rest (LayoutTotalBlock)
+    grdOrder->header()->setStretchLastSection(false); // the amount column takes the rest (LayoutTotalBlock)
     bvlTotalInfo = ospNamed(new QFrame(pnlLines), "bvlTotalInfo");
     bvlTotalInfo->setFrameShape(QFrame::Box);
     bvlTotalInfo->setFrameShadow(QFrame::Sunken);
@@ -280,8 +279,7 @@ void TOrderLinesPanel::LayoutTotalBlock() {
     lblTotalName->move(margin + 8, h - margin - 9 - lblTotalName->height());
     lblTotalInfo->move(margin + 8, lblTotalName->y() - lblTotalInfo->height() - 3);
     const int bvlTop = lblTotalInfo->y() - 8;
-    bvlTotalInfo->setGeometry(margin, bvlTop, w - 2 * margin,
-                              lblTotalName->y() + lblTotalName->height() - bvlTop + 9);
+    bvlTotalInfo->setGeometry(margin, bvlTop, w - 2 * margin, lblTotalName->y() + lblTotalName->height() - bvlTop + 9);
     grdOrder->setGeometry(margin, margin, w - 2 * margin, qMax(0, bvlTotalInfo->y() - margin - 8));
     FitLineColumns();
 }
@@ -343,8 +341,8 @@ void TItemsChoicePanel::Build(QWidget* parent) {
     btnItemsViews = ospHeaderButton(pnlItemsHeader, "btnItemsViews", 6407, "Views");
     grdItems = new TItemChoiceList(4, pnlItemList);
     grdItems->SetName(ospText("grdItems"));
-    grdItems->Model()->SetHeaders({Tr(131, ospText("Code")), Tr(6405, ospText("Item")), Tr(391, ospText("Price")),
-                                   Tr(6406, ospText("Note"))});
+    grdItems->Model()->SetHeaders(
+        {Tr(131, ospText("Code")), Tr(6405, ospText("Item")), Tr(391, ospText("Price")), Tr(6406, ospText("Note"))});
     itemsColumn->addWidget(pnlItemsHeader);
     itemsColumn->addWidget(grdItems, 1);
     splItemCats->setStretchFactor(0, 0);
@@ -402,10 +400,10 @@ void TOrderCommandPanels::BuildBottomBar(QWidget* window, QBoxLayout* into) {
 // The panels place their buttons themselves (ControlsSizing), in the order they are made.
 void TOrderCommandPanels::AddLineButtons() {
     const std::pair<const char*, QAction*> lineButtons[] = {
-        {"btnAddToOrder", actAddToOrder},   {"btnChangePrice", actChangePrice},
-        {"btnChangeQty", actChangeQty},     {"btnRefundItem", actRefundItem},
-        {"btnRemoveItem", actRemoveItem},   {"btnRemoveModifier", actRemoveModifier},
-        {"btnNoteItem", actNoteItem},       {"btnChooseCommission", actChooseCommission}};
+        {"btnAddToOrder", actAddToOrder}, {"btnChangePrice", actChangePrice},
+        {"btnChangeQty", actChangeQty},   {"btnRefundItem", actRefundItem},
+        {"btnRemoveItem", actRemoveItem}, {"btnRemoveModifier", actRemoveModifier},
+        {"btnNoteItem", actNoteItem},     {"btnChooseCommission", actChooseCommission}};
     for (const auto& [name, action] : lineButtons) {
         auto* b = MakeTextButton(pnlItemTools, ospText(name), action->property(agTranslator::kTagProperty).toInt(),
                                  action->text());

@@ -22,7 +22,9 @@ class QWidget;
 class TItemChoiceList;
 class TVelmorButton;
 class TVelmorPanel;
-namespace Totals { struct TotalsResult; }
+namespace Totals {
+struct TotalsResult;
+}
 
 // The head line of the order sheet: document number, short number, start and service time, waiter.
 struct TOrderHeadPanel {
@@ -67,7 +69,7 @@ struct TOrderLinesPanel {
     QLabel* lblTotalName = nullptr;
     QLabel* lblTotal = nullptr;
     QMenu* popOrder = nullptr;
-    int nameColumnWidth = 226;        // the name column as set (it may be shown narrower)
+    int nameColumnWidth = 226; // the name column as set (it may be shown narrower)
     bool fittingNameColumn = false;
 
     // events: the filter of the panel's resizes and the list's keys.

@@ -12,8 +12,8 @@ class Database;
 struct PaymentMessage {
     enum Kind { Information, Error };
     Kind kind = Information;
-    int id = 0;       // text id (0 for a text made of several)
-    QString text;     // already translated
+    int id = 0; // text id (0 for a text made of several)
+    QString text; // already translated
 };
 
 class IPaymentParts {

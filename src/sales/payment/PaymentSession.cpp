@@ -95,17 +95,13 @@ struct TPaymentSession::Tender {
     int mediaType = 0;
     int paidForId = kPaidForOrder;
     QString authCode, transId, mediaNumber, mediaInfo;
-    bool approved = false;   // the gateway charged the card
+    bool approved = false; // the gateway charged the card
 };
 
 TPaymentSession::TPaymentSession(Db::Database& db, IPaymentParts& parts, int orderId, int clientId, int mode,
                                  double amountDue)
-    : m_db(db),
-      m_parts(parts),
-      m_orderId(orderId),
-      m_clientId(clientId),
-      m_mode(mode == kModeOrder ? kModeOrder : kModeDeposit),
-      m_amountDue(mode == kModeOrder ? amountDue : 0),
+    : m_db(db), m_parts(parts), m_orderId(orderId), m_clientId(clientId),
+      m_mode(mode == kModeOrder ? kModeOrder : kModeDeposit), m_amountDue(mode == kModeOrder ? amountDue : 0),
       m_isRefund(m_amountDue < 0),
       m_payOptionsQuery(std::make_unique<Db::DataSet>(db, QStringLiteral("qryPaymentMethods"))),
       m_ownRows(HasDataModule() ? nullptr : std::make_unique<Db::DataSet>(db, QStringLiteral("tblOrderPmnt"))),
@@ -176,7 +172,8 @@ void TPaymentSession::Open() {
             QString::fromUtf8(kPaymentRowsSql).arg(tips ? QStringLiteral(" or p.paidforid = :paidforid2") : QString()));
     } else {
         m_rows->close();
-        m_rows->setSql(QString::fromUtf8(kSharedRowsSql).arg(tips ? QStringLiteral(" or paidforid=:paidforid2") : QString()));
+        m_rows->setSql(
+            QString::fromUtf8(kSharedRowsSql).arg(tips ? QStringLiteral(" or paidforid=:paidforid2") : QString()));
         // The names come from the pay options and the worker list: read afresh for this window.
         for (Db::DataSet* lookup : {&frmDM().qryPMeths, &frmDM().qryWorkerList})
             if (!lookup->isEditing())
@@ -276,7 +273,7 @@ double TPaymentSession::ParsedAmount(bool money) const {
     try {
         return money ? POSUtils::ParseMoney(m_amountText) : POSUtils::ParseAmount(m_amountText);
     } catch (const std::exception&) {
-        return 0;   // a text that is no number counts 0
+        return 0; // a text that is no number counts 0
     }
 }
 
@@ -428,66 +425,73 @@ QDateTime TPaymentSession::RowDate() {
 bool TPaymentSession::WriteTender(Tender& tender) {
     const auto prefs = Preferences::Prefs();
     QString reason;
-    const bool written = Db::TryInTransaction(m_db, [&] {
-        if (tender.mediaType == kMediaGiftCard) {
-            double taken = tender.paid;
-            int giftCardId = 0;
-            // The chooser's debit joins this transaction: it stays only together with the row.
-            if (!m_parts.PayWithGiftCard(m_db, taken, giftCardId))
-                return false;
-            tender.paid = tender.net = POSUtils::RoundMoney(taken);
-            tender.change = 0;
-            tender.mediaNumber =
-                Db::Sql::value(m_db, QStringLiteral("select code from giftcard where giftcardid=?"), {giftCardId}).toString();
-        }
-        const bool accountMove = m_clientId > 0 && prefs->UseClientAccounts &&
-                                 (IsDeposit() || tender.mediaType == kMediaAccount);
-        if (accountMove || tender.mediaType == kMediaLoyalty) {
-            // Two tills charging one client wait for each other here.
-            Db::Sql::value(m_db, QStringLiteral("select clientid from Client where clientid=? with lock"), {m_clientId});
-        }
-        if (tender.mediaType == kMediaLoyalty) {
-            const int points = WholePoints(tender.paid);
-            if (points < 0) {
-                Message(PaymentMessage::Error, 6600,
-                        Tr(6600, QStringLiteral("A payment in loyalty points must be a whole number of points.")));
-                return false;
+    const bool written = Db::TryInTransaction(
+        m_db,
+        [&] {
+            if (tender.mediaType == kMediaGiftCard) {
+                double taken = tender.paid;
+                int giftCardId = 0;
+                // The chooser's debit joins this transaction: it stays only together with the row.
+                if (!m_parts.PayWithGiftCard(m_db, taken, giftCardId))
+                    return false;
+                tender.paid = tender.net = POSUtils::RoundMoney(taken);
+                tender.change = 0;
+                tender.mediaNumber =
+                    Db::Sql::value(m_db, QStringLiteral("select code from giftcard where giftcardid=?"), {giftCardId})
+                        .toString();
             }
-            if (DBLogic::GetLoyaltyPoints(m_db, m_clientId) < points) {
-                Message(PaymentMessage::Error, 917,
+            const bool accountMove =
+                m_clientId > 0 && prefs->UseClientAccounts && (IsDeposit() || tender.mediaType == kMediaAccount);
+            if (accountMove || tender.mediaType == kMediaLoyalty) {
+                // Two tills charging one client wait for each other here.
+                Db::Sql::value(m_db, QStringLiteral("select clientid from Client where clientid=? with lock"),
+                               {m_clientId});
+            }
+            if (tender.mediaType == kMediaLoyalty) {
+                const int points = WholePoints(tender.paid);
+                if (points < 0) {
+                    Message(PaymentMessage::Error, 6600,
+                            Tr(6600, QStringLiteral("A payment in loyalty points must be a whole number of points.")));
+                    return false;
+                }
+                if (DBLogic::GetLoyaltyPoints(m_db, m_clientId) < points) {
+                    Message(
+                        PaymentMessage::Error, 917,
                         Tr(917, QStringLiteral("Amount paid is greater than total loyalty points for this client.")));
-                return false;
+                    return false;
+                }
+                DBLogic::AddLoyaltyPoints(m_db, m_clientId, m_orderId, -points);
             }
-            DBLogic::AddLoyaltyPoints(m_db, m_clientId, m_orderId, -points);
-        }
-        if (accountMove) {
-            double balance = 0;
-            double limit = 0;
-            if (!DBLogic::GetClientBalance(m_db, m_clientId, balance, limit))
-                throw std::runtime_error(
-                    Tr(6613, QStringLiteral("The client of this payment no longer exists.")).toStdString());
-            const double signedAmount = IsDeposit() ? -tender.net : tender.net;
-            if (prefs->UseAccountLimits && !IsDeposit() &&
-                POSUtils::RoundMoney(balance + signedAmount) > POSUtils::RoundMoney(limit)) {
-                Message(PaymentMessage::Error, 794, Tr(794, QStringLiteral("This payment overdraws client's account limit.")));
-                return false;
+            if (accountMove) {
+                double balance = 0;
+                double limit = 0;
+                if (!DBLogic::GetClientBalance(m_db, m_clientId, balance, limit))
+                    throw std::runtime_error(
+                        Tr(6613, QStringLiteral("The client of this payment no longer exists.")).toStdString());
+                const double signedAmount = IsDeposit() ? -tender.net : tender.net;
+                if (prefs->UseAccountLimits && !IsDeposit() &&
+                    POSUtils::RoundMoney(balance + signedAmount) > POSUtils::RoundMoney(limit)) {
+                    Message(PaymentMessage::Error, 794,
+                            Tr(794, QStringLiteral("This payment overdraws client's account limit.")));
+                    return false;
+                }
+                // A payment window takes no stay: its moves point at none.
+                DBLogic::AddClientAccountMove(m_db, m_clientId, m_mode, m_orderId, 0, signedAmount);
             }
-            // A payment window takes no stay: its moves point at none.
-            DBLogic::AddClientAccountMove(m_db, m_clientId, m_mode, m_orderId, 0, signedAmount);
-        }
-        const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
-        Db::Sql::insertReturning(
-            m_db,
-            QStringLiteral("insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, "
-                           "workstationid, status, paidforid, authcode, transid, medianumber, mediainfo) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?) returning orderpmntid"),
-            {m_orderId, tender.paid, tender.change, tender.net, tender.payOptionId, RowWorkerId(), RowDate(),
-             POSUtils::WorkstationId(), tender.paidForId, text(tender.authCode), text(tender.transId),
-             text(tender.mediaNumber), text(tender.mediaInfo)},
-            QStringLiteral("ORDERPMNTID"));
-        return true;
-    }, &reason);
-    if (written || reason.isEmpty())   // stopped with its own message
+            const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
+            Db::Sql::insertReturning(
+                m_db,
+                QStringLiteral("insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, "
+                               "workstationid, status, paidforid, authcode, transid, medianumber, mediainfo) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?) returning orderpmntid"),
+                {m_orderId, tender.paid, tender.change, tender.net, tender.payOptionId, RowWorkerId(), RowDate(),
+                 POSUtils::WorkstationId(), tender.paidForId, text(tender.authCode), text(tender.transId),
+                 text(tender.mediaNumber), text(tender.mediaInfo)},
+                QStringLiteral("ORDERPMNTID"));
+            return true;
+        },
+        &reason);
+    if (written || reason.isEmpty()) // stopped with its own message
         return written;
     if (tender.approved)
         ReportUnrecordedCharge(tender.paid, tender.authCode, tender.transId, reason);
@@ -526,38 +530,43 @@ bool TPaymentSession::Delete(int orderPmntId) {
         return false;
     if (!row.authCode.isEmpty()) {
         Message(PaymentMessage::Information, 6603,
-                Tr(6603, QStringLiteral("This card payment was approved by the card processor and cannot be deleted here.")));
+                Tr(6603,
+                   QStringLiteral("This card payment was approved by the card processor and cannot be deleted here.")));
         return false;
     }
     const auto prefs = Preferences::Prefs();
     QString reason;
-    bool gone = false;   // another till deleted it meanwhile
-    const bool deleted = Db::TryInTransaction(m_db, [&] {
-        if (m_clientId > 0 && prefs->UseClientAccounts && (IsDeposit() || row.mediaType == kMediaAccount)) {
-            // An opposite move, so that the client's moves still add up to the balance.
-            DBLogic::AddClientAccountMove(m_db, m_clientId, m_mode, m_orderId, 0, IsDeposit() ? row.net : -row.net);
-        }
-        if (m_clientId > 0 && row.mediaType == kMediaLoyalty)
-            DBLogic::DeleteLoyaltyPoints(m_db, m_clientId, m_orderId, -paymentRowPoints(row.net));
-        if (row.mediaType == kMediaGiftCard && !row.mediaNumber.isEmpty() &&
-            !GiftCards::ReturnToGiftCard(m_db, row.mediaNumber, row.net)) {
-            Message(PaymentMessage::Error, 6611,
-                    Tr(6611, QStringLiteral("The gift card %1 of this payment cannot be given its amount back; "
-                                            "the payment was not deleted."))
-                        .arg(row.mediaNumber));
-            return false;
-        }
-        gone = Db::Sql::exec(
-                   m_db,
-                   QStringLiteral("delete from OrderPmnt where orderpmntid=? and orderid=? and coalesce(authcode, '')=''"),
-                   {orderPmntId, m_orderId}) != 1;
-        return !gone;
-    }, &reason);
+    bool gone = false; // another till deleted it meanwhile
+    const bool deleted = Db::TryInTransaction(
+        m_db,
+        [&] {
+            if (m_clientId > 0 && prefs->UseClientAccounts && (IsDeposit() || row.mediaType == kMediaAccount)) {
+                // An opposite move, so that the client's moves still add up to the balance.
+                DBLogic::AddClientAccountMove(m_db, m_clientId, m_mode, m_orderId, 0, IsDeposit() ? row.net : -row.net);
+            }
+            if (m_clientId > 0 && row.mediaType == kMediaLoyalty)
+                DBLogic::DeleteLoyaltyPoints(m_db, m_clientId, m_orderId, -paymentRowPoints(row.net));
+            if (row.mediaType == kMediaGiftCard && !row.mediaNumber.isEmpty() &&
+                !GiftCards::ReturnToGiftCard(m_db, row.mediaNumber, row.net)) {
+                Message(PaymentMessage::Error, 6611,
+                        Tr(6611, QStringLiteral("The gift card %1 of this payment cannot be given its amount back; "
+                                                "the payment was not deleted."))
+                            .arg(row.mediaNumber));
+                return false;
+            }
+            gone = Db::Sql::exec(
+                       m_db,
+                       QStringLiteral(
+                           "delete from OrderPmnt where orderpmntid=? and orderid=? and coalesce(authcode, '')=''"),
+                       {orderPmntId, m_orderId}) != 1;
+            return !gone;
+        },
+        &reason);
     if (deleted || gone) {
         RefreshAmounts();
         return deleted;
     }
-    if (reason.isEmpty())   // stopped with its own message
+    if (reason.isEmpty()) // stopped with its own message
         return false;
     Message(PaymentMessage::Error, 6604,
             Tr(6604, QStringLiteral("The payment was not deleted; nothing was changed.")) + u'\n' + reason);
@@ -571,8 +580,9 @@ void TPaymentSession::PutRemainderOnAccount() {
     // Only a client's account can owe the rest: without one the order would close unpaid.
     if (m_clientId < 1 || !Preferences::Prefs()->UseClientAccounts || IsDeposit())
         return;
-    const QVariant option = Db::Sql::value(
-        m_db, QStringLiteral("select payoptionid from PayOption where mediatype=? order by payoptionid"), {kMediaAccount});
+    const QVariant option =
+        Db::Sql::value(m_db, QStringLiteral("select payoptionid from PayOption where mediatype=? order by payoptionid"),
+                       {kMediaAccount});
     if (!option.isValid() || option.isNull() || !FindOption(option.toInt()))
         return;
     ChoosePayOption(option.toInt());
@@ -621,7 +631,8 @@ bool TPaymentSession::ProcessStoredCardPayments() {
                                   u'\n' + Tr(6609, QStringLiteral("Do you want to process it right now?"))))
             return false;
         const QString stored =
-            Db::Sql::value(m_db, QStringLiteral("select mediainfo from OrderPmnt where orderpmntid=?"), {row.id}).toString();
+            Db::Sql::value(m_db, QStringLiteral("select mediainfo from OrderPmnt where orderpmntid=?"), {row.id})
+                .toString();
         // A card that cannot be read or is declined is reported once; asking again would change nothing.
         if (!ProcessCard::DecodeCardData(stored)) {
             ProcessCard::ClearCardData();
@@ -645,16 +656,19 @@ bool TPaymentSession::ProcessStoredCardPayments() {
         const QString mediaNumber = ProcessCard::MaskCardNumber(card.AccountNumber);
         ProcessCard::ClearCardData();
         QString reason;
-        const bool recorded = Db::TryInTransaction(m_db, [&] {
-            const int changed = Db::Sql::exec(
-                m_db,
-                QStringLiteral("update OrderPmnt set mediainfo=null, authcode=?, transid=?, medianumber=? "
-                               "where orderpmntid=?"),
-                {authCode, transId, mediaNumber.isEmpty() ? QVariant() : QVariant(mediaNumber), row.id});
-            if (changed != 1)
-                reason = Tr(6614, QStringLiteral("The payment row is gone."));
-            return changed == 1;
-        }, &reason);
+        const bool recorded = Db::TryInTransaction(
+            m_db,
+            [&] {
+                const int changed = Db::Sql::exec(
+                    m_db,
+                    QStringLiteral("update OrderPmnt set mediainfo=null, authcode=?, transid=?, medianumber=? "
+                                   "where orderpmntid=?"),
+                    {authCode, transId, mediaNumber.isEmpty() ? QVariant() : QVariant(mediaNumber), row.id});
+                if (changed != 1)
+                    reason = Tr(6614, QStringLiteral("The payment row is gone."));
+                return changed == 1;
+            },
+            &reason);
         if (recorded)
             continue;
         ReportUnrecordedCharge(row.net, authCode, transId, reason);

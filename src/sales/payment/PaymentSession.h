@@ -49,10 +49,10 @@ struct PaymentRow {
     int id = 0;
     double paid = 0, change = 0, net = 0;
     int payOptionId = 0;
-    int mediaType = -1;     // -1: no pay option
+    int mediaType = -1; // -1: no pay option
     int paidForId = 0;
     QString authCode, transId, mediaNumber;
-    bool stored = false;    // holds an enciphered card kept for later processing
+    bool stored = false; // holds an enciphered card kept for later processing
 };
 
 // "select * from PayOption" with the conditions that hide the client-account, loyalty and gift-card

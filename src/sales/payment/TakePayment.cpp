@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kTpHeaderHeight = 290;
 constexpr int kTpButtonsHeight = 52;
-constexpr int kTpIconFace = 13544619;   // $CEACAB
+constexpr int kTpIconFace = 13544619; // $CEACAB
 
 TVelmorPanel* tpPanel(QWidget* parent, const char* name, const char* role, int textId = 0,
                       const QString& caption = {}) {
@@ -213,8 +213,8 @@ void TfrmTakePayment::BuildLayout() {
     edtChange->setGeometry(5, 22, panelWidth - 10, 32);
     pnlChange->hide();
 
-    btnShowPMethods = tpButton(pnlHeader, "btnShowPMethods", 404, QStringLiteral("More..."),
-                               QRect(kClientWidth - 115, 258, 110, 28));
+    btnShowPMethods =
+        tpButton(pnlHeader, "btnShowPMethods", 404, QStringLiteral("More..."), QRect(kClientWidth - 115, 258, 110, 28));
 
     pnlPMethods = tpPanel(this, "pnlPMethods", "details");
     pnlPMethods->setGeometry(0, kTpHeaderHeight, kClientWidth, kPMethodsHeight);
@@ -236,11 +236,13 @@ void TfrmTakePayment::BuildLayout() {
     grdOrderPmnt->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdOrderPmnt->setSelectionMode(QAbstractItemView::SingleSelection);
     grdOrderPmnt->verticalHeader()->hide();
-    const QList<std::pair<QString, QString>> columns{
-        {QStringLiteral("paid"), QStringLiteral("Paid")},          {QStringLiteral("change"), QStringLiteral("Change")},
-        {QStringLiteral("net"), QStringLiteral("Net")},            {QStringLiteral("pmntname"), QStringLiteral("Payment")},
-        {QStringLiteral("edate"), QStringLiteral("Date")},         {QStringLiteral("workername"), QStringLiteral("Worker")},
-        {QStringLiteral("paidforname"), QStringLiteral("Paid For")}};
+    const QList<std::pair<QString, QString>> columns{{QStringLiteral("paid"), QStringLiteral("Paid")},
+                                                     {QStringLiteral("change"), QStringLiteral("Change")},
+                                                     {QStringLiteral("net"), QStringLiteral("Net")},
+                                                     {QStringLiteral("pmntname"), QStringLiteral("Payment")},
+                                                     {QStringLiteral("edate"), QStringLiteral("Date")},
+                                                     {QStringLiteral("workername"), QStringLiteral("Worker")},
+                                                     {QStringLiteral("paidforname"), QStringLiteral("Paid For")}};
     QStringList fields;
     for (const auto& [field, label] : columns) {
         fields << field;
@@ -288,7 +290,8 @@ void TfrmTakePayment::ShowMultiPayments(bool shown) {
 
 void TfrmTakePayment::SyncFromSession(bool amountToo) {
     m_syncing = true;
-    lblPaymentMethod->setText(m_session.SelectedOption() ? m_session.SelectedName() : Tr(833, QStringLiteral("Choose...")));
+    lblPaymentMethod->setText(m_session.SelectedOption() ? m_session.SelectedName()
+                                                         : Tr(833, QStringLiteral("Choose...")));
     if (lstPMeths->SelectedValue() != m_session.SelectedOption())
         lstPMeths->SetSelectedValue(m_session.SelectedOption());
     edtTotalDue->setText(POSUtils::FormatAmount(m_session.AmountDue()));

@@ -95,6 +95,7 @@ class TotalsTextCache {
 public:
     const QString& amount(double v) { return lookup(m_amount, v, &POSUtils::FormatAmount); }
     const QString& qty(double v) { return lookup(m_qty, v, &POSUtils::FormatQty); }
+
 private:
     using Map = std::unordered_map<std::uint64_t, QString>;
     static const QString& lookup(Map& map, double v, QString (*format)(double)) {
@@ -125,8 +126,8 @@ double NetUnitPrice(double price, const std::array<bool, 6>& applies) {
     double taxes = 0;
     for (int i = 0; i < 6; ++i) {
         double u = price;
-        const double ti =
-            POSUtils::CalcTaxAmount(i + 1, applies[i], u, 0, POSUtils::CurrentMoneySettings().taxRate[i], 0, false, unit);
+        const double ti = POSUtils::CalcTaxAmount(i + 1, applies[i], u, 0, POSUtils::CurrentMoneySettings().taxRate[i],
+                                                  0, false, unit);
         if (i == 0)
             unit.orderTax1 = ti;
         taxes += ti;
@@ -148,7 +149,8 @@ TotalsSums SumLines(const TotalsInput& in, const std::array<bool, 6>& f, TotalsR
             applies[i] = s.calcTax[i] && f[i] && line.applyTax[i];
         const auto accumulateTaxable = [&](double x) {
             if (s.isFiscalPrinter && s.eInvoiceDriver)
-                x = POSUtils::PriceWithoutTaxes(applies[0], applies[1], applies[2], applies[3], applies[4], applies[5], x);
+                x = POSUtils::PriceWithoutTaxes(applies[0], applies[1], applies[2], applies[3], applies[4], applies[5],
+                                                x);
             for (int i = 0; i < 6; ++i) {
                 if (!applies[i])
                     continue;
@@ -230,13 +232,14 @@ void ApplyTips(POSUtils::OrderTotals& t, const TotalsInput& in) {
 }
 
 // Taxes step: tax 2 may read tax 1, so in order, each call seeing the taxes before it.
-void ApplyTaxes(POSUtils::OrderTotals& t, const TotalsSums& sums, const TotalsSettings& s,
-                const std::array<bool, 6>& f, const POSUtils::MoneySettings& money) {
+void ApplyTaxes(POSUtils::OrderTotals& t, const TotalsSums& sums, const TotalsSettings& s, const std::array<bool, 6>& f,
+                const POSUtils::MoneySettings& money) {
     POSUtils::TaxOrderFigures figures{t.DiscountRate, t.OrderTips, 0};
     for (int i = 0; i < 6; ++i) {
         t.OrderTaxable[i] = sums.taxable[i];
-        t.OrderTax[i] = POSUtils::CalcTaxAmount(i + 1, s.calcTax[i] && f[i], t.OrderTaxable[i], i == 0 ? 0 : s.exemLimit[i],
-                                                money.taxRate[i], sums.discTaxable[i], true, figures);
+        t.OrderTax[i] =
+            POSUtils::CalcTaxAmount(i + 1, s.calcTax[i] && f[i], t.OrderTaxable[i], i == 0 ? 0 : s.exemLimit[i],
+                                    money.taxRate[i], sums.discTaxable[i], true, figures);
         if (i == 0)
             figures.orderTax1 = t.OrderTax[0];
     }

@@ -16,7 +16,9 @@
 #include <optional>
 #include <vector>
 
-namespace Services { class IPOSPrinter; }
+namespace Services {
+class IPOSPrinter;
+}
 
 namespace Totals {
 
@@ -31,7 +33,7 @@ struct LineInput {
     int menuItemId = 0;
     QString name;
     QString altName;
-    std::optional<QString> notes;   // none: the column is null
+    std::optional<QString> notes; // none: the column is null
     double price = 0;
     double qty = 0;
     int status = 0;
@@ -39,15 +41,15 @@ struct LineInput {
     bool nonDisc = false;
     bool nonTaxable = false;
     std::array<bool, 6> applyTax{};
-    std::vector<ModifierInput> modifiers;   // in menumodid order
+    std::vector<ModifierInput> modifiers; // in menumodid order
 };
 
 // The order row's fields the calculation reads.
 struct OrderRowInput {
-    bool opened = true;          // open for editing (status 0, or a new empty order)
+    bool opened = true; // open for editing (status 0, or a new empty order)
     bool isTaxFree = false;
-    int partsCount = 1;          // as stored; below 1 (0, null) counts as 1
-    bool hasClient = false;      // clientid not null
+    int partsCount = 1; // as stored; below 1 (0, null) counts as 1
+    bool hasClient = false; // clientid not null
     int orderTypeId = 0;
     int waitressId = 0;
     // Stored totals, shown as they are for an order that is not open.
@@ -63,29 +65,29 @@ struct OrderRowInput {
 };
 
 struct OrderTypeInput {
-    std::array<bool, 6> calcTax{};   // calctax .. calctax6 = "1"
-    bool chargeTips = false;         // chargetips = "1"
+    std::array<bool, 6> calcTax{}; // calctax .. calctax6 = "1"
+    bool chargeTips = false; // chargetips = "1"
 };
 
 // The settings of the calculation (besides the money record's).
 struct TotalsSettings {
     std::array<bool, 6> calcTax{};
-    std::array<double, 6> exemLimit{};   // index 0 unused: tax 1 has no exemption limit
+    std::array<double, 6> exemLimit{}; // index 0 unused: tax 1 has no exemption limit
     std::array<QString, 6> taxName;
     double tipsRate = 0;
-    int tipsCalcMethod = 0;              // 0 percentage; any other: tips taken as payments
+    int tipsCalcMethod = 0; // 0 percentage; any other: tips taken as payments
     double tipsExemLimit = 0;
     bool tipsAreDiscountable = true;
     QString tipsName;
     bool useIndividualTips = false;
     bool applyWaitressTipsRate = false;
     bool isFiscalPrinter = false;
-    bool eInvoiceDriver = false;         // the receipt printer's fiscal driver is the e-invoice kind
+    bool eInvoiceDriver = false; // the receipt printer's fiscal driver is the e-invoice kind
     bool displayItemNoteInsteadOfName = false;
     bool showAltName = false;
     bool useTickets = false;
     double totalRoundAmount = 0;
-    int totalRoundMethod = 0;            // 0 nearest (halves to even); other: toward zero
+    int totalRoundMethod = 0; // 0 nearest (halves to even); other: toward zero
     bool useLoyaltyPointsProgram = false;
     int currToPointsRate = 10;
     bool autoSelectTable = false;
@@ -97,19 +99,19 @@ struct TotalsSettings {
 };
 
 struct DiscountState {
-    int type = 0;        // 0 percent, 1 amount
+    int type = 0; // 0 percent, 1 amount
     double rate = 0;
     double amount = 0;
 };
 
 struct TotalsInput {
-    std::vector<LineInput> lines;                  // in menuitemid order
+    std::vector<LineInput> lines; // in menuitemid order
     OrderRowInput order;
-    std::optional<OrderTypeInput> orderType;       // none: no order type row
+    std::optional<OrderTypeInput> orderType; // none: no order type row
     bool clientTypeExists = false;
-    std::optional<double> waitressTipsRate;        // none: no waitress row
-    double workerTipsRate = 0;                     // the logged-on worker's
-    double tipsPaymentsSum = 0;                    // net of the order's tips payments
+    std::optional<double> waitressTipsRate; // none: no waitress row
+    double workerTipsRate = 0; // the logged-on worker's
+    double tipsPaymentsSum = 0; // net of the order's tips payments
     DiscountState discount;
     TotalsSettings settings;
 };
@@ -120,8 +122,8 @@ struct ListRow {
     QString price;
     QString qty;
     QString amount;
-    int imageIndex = -1;     // status icon; -1 none (modifier rows and unknown statuses)
-    int rowId = 0;           // menuitemid of a line, menumodid of a modifier
+    int imageIndex = -1; // status icon; -1 none (modifier rows and unknown statuses)
+    int rowId = 0; // menuitemid of a line, menumodid of a modifier
     bool isModifier = false;
 };
 
@@ -132,12 +134,12 @@ struct TotalBlockLine {
 
 struct TotalsResult {
     POSUtils::OrderTotals totals;
-    double lineSum = 0;      // what the order screen's CalcTotal returns
+    double lineSum = 0; // what the order screen's CalcTotal returns
     std::vector<ListRow> rows;
-    std::vector<TotalBlockLine> totalBlock;   // SubTotal, Discount or Surcharge, taxes, tips
-    QString totalInfoCaption;                 // the total block's lines joined by AddTotalInfoLine
-    QString totalCaption;                     // the amount due, with the currency sign
-    TOrderModel model;                        // filled only with UseTickets
+    std::vector<TotalBlockLine> totalBlock; // SubTotal, Discount or Surcharge, taxes, tips
+    QString totalInfoCaption; // the total block's lines joined by AddTotalInfoLine
+    QString totalCaption; // the amount due, with the currency sign
+    TOrderModel model; // filled only with UseTickets
 };
 
 inline constexpr int kModifierIndent = 3;

@@ -29,7 +29,8 @@ const char* const kTotalsOrderSql =
 // "+ 0" makes the server sort the few lines of the order instead of walking the whole primary-key
 // index in line order (tens of milliseconds on a large history).
 const char* const kTotalsLinesSql =
-    "select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, MenuItem.status,\n"
+    "select MenuItem.menuitemid, Item.name, Item.altname, MenuItem.notes, MenuItem.price, MenuItem.qty, "
+    "MenuItem.status,\n"
     "  Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, Item.applytax4, Item.applytax5,\n"
     "  Item.applytax6\n"
     "from MenuItem\n"
@@ -110,47 +111,47 @@ void readLineFigures(const QSqlQuery& lines, int at, LineInput& line) {
 void readLinesWithTexts(Db::Database& db, int orderId, TotalsInput& in) {
     OrderSql::forEachRow(db, TotalsSqlText(kTotalsLinesSql), {{QStringLiteral(":orderid"), orderId}},
                          [&](const QSqlQuery& lines) {
-        LineInput line;
-        line.menuItemId = lines.value(0).toInt();
-        line.name = lines.value(1).toString();
-        line.altName = lines.value(2).toString();
-        if (!lines.value(3).isNull())
-            line.notes = lines.value(3).toString();
-        readLineFigures(lines, 4, line);
-        in.lines.push_back(std::move(line));
-    });
+                             LineInput line;
+                             line.menuItemId = lines.value(0).toInt();
+                             line.name = lines.value(1).toString();
+                             line.altName = lines.value(2).toString();
+                             if (!lines.value(3).isNull())
+                                 line.notes = lines.value(3).toString();
+                             readLineFigures(lines, 4, line);
+                             in.lines.push_back(std::move(line));
+                         });
 
     if (!in.lines.empty()) {
         // Both lists are in menuitemid order: one forward walk attaches the modifiers.
         std::size_t at = 0;
-        OrderSql::forEachRow(db, TotalsSqlText(kTotalsModsSql), {{QStringLiteral(":orderid"), orderId}},
-                             [&](const QSqlQuery& mods) {
-            const int lineId = mods.value(0).toInt();
-            while (at < in.lines.size() && in.lines[at].menuItemId < lineId)
-                ++at;
-            if (at == in.lines.size() || in.lines[at].menuItemId != lineId)
-                return;   // a line the list does not show
-            in.lines[at].modifiers.push_back({mods.value(1).toInt(), mods.value(2).toString(), TotalsDecimal(mods.value(3)),
-                                              mods.value(4).toDouble()});
-        });
+        OrderSql::forEachRow(
+            db, TotalsSqlText(kTotalsModsSql), {{QStringLiteral(":orderid"), orderId}}, [&](const QSqlQuery& mods) {
+                const int lineId = mods.value(0).toInt();
+                while (at < in.lines.size() && in.lines[at].menuItemId < lineId)
+                    ++at;
+                if (at == in.lines.size() || in.lines[at].menuItemId != lineId)
+                    return; // a line the list does not show
+                in.lines[at].modifiers.push_back({mods.value(1).toInt(), mods.value(2).toString(),
+                                                  TotalsDecimal(mods.value(3)), mods.value(4).toDouble()});
+            });
     }
 }
 
 // The lines and modifiers without their texts, in one statement.
 void readLineFiguresOnly(Db::Database& db, int orderId, TotalsInput& in) {
-    OrderSql::forEachRow(db, TotalsSqlText(kTotalsFigureLinesSql), {{QStringLiteral(":orderid"), orderId}},
-                         [&](const QSqlQuery& rows) {
-        const int lineId = rows.value(0).toInt();
-        if (in.lines.empty() || in.lines.back().menuItemId != lineId) {
-            LineInput line;
-            line.menuItemId = lineId;
-            readLineFigures(rows, 1, line);
-            in.lines.push_back(std::move(line));
-        }
-        if (!rows.value(12).isNull())
-            in.lines.back().modifiers.push_back(
-                {rows.value(12).toInt(), QString(), TotalsDecimal(rows.value(13)), rows.value(14).toDouble()});
-    });
+    OrderSql::forEachRow(
+        db, TotalsSqlText(kTotalsFigureLinesSql), {{QStringLiteral(":orderid"), orderId}}, [&](const QSqlQuery& rows) {
+            const int lineId = rows.value(0).toInt();
+            if (in.lines.empty() || in.lines.back().menuItemId != lineId) {
+                LineInput line;
+                line.menuItemId = lineId;
+                readLineFigures(rows, 1, line);
+                in.lines.push_back(std::move(line));
+            }
+            if (!rows.value(12).isNull())
+                in.lines.back().modifiers.push_back(
+                    {rows.value(12).toInt(), QString(), TotalsDecimal(rows.value(13)), rows.value(14).toDouble()});
+        });
 }
 
 // What the figures need besides the order row and the lines: order type, client type, tips rates and
@@ -159,8 +160,9 @@ void readRest(Db::Database& db, int orderId, const TotalsSettings& settings, int
     const OrderRowInput& o = in.order;
     if (o.orderTypeId != 0) {
         const QVariantList type = OrderSql::row(
-            db, TotalsSqlText("select calctax, calctax2, calctax3, calctax4, calctax5, calctax6, chargetips from OrderType "
-                              "where ordertypeid = :id"),
+            db,
+            TotalsSqlText("select calctax, calctax2, calctax3, calctax4, calctax5, calctax6, chargetips from OrderType "
+                          "where ordertypeid = :id"),
             {{QStringLiteral(":id"), o.orderTypeId}});
         if (!type.isEmpty()) {
             OrderTypeInput t;
@@ -170,8 +172,10 @@ void readRest(Db::Database& db, int orderId, const TotalsSettings& settings, int
             in.orderType = t;
         }
         if (!settings.autoSelectTable && clientTypeId != 0)
-            in.clientTypeExists = OrderSql::value(db, TotalsSqlText("select 1 from ClientType where clienttypeid = :id"),
-                                                 {{QStringLiteral(":id"), clientTypeId}}).isValid();
+            in.clientTypeExists =
+                OrderSql::value(db, TotalsSqlText("select 1 from ClientType where clienttypeid = :id"),
+                                {{QStringLiteral(":id"), clientTypeId}})
+                    .isValid();
     }
 
     if (o.opened && settings.tipsCalcMethod == 0 && settings.useIndividualTips) {
@@ -181,12 +185,15 @@ void readRest(Db::Database& db, int orderId, const TotalsSettings& settings, int
             if (rate.isValid())
                 in.waitressTipsRate = rate.toDouble();
         }
-        in.workerTipsRate = OrderSql::value(db, rateSql, {{QStringLiteral(":id"), POSUtils::CurrentWorkerId()}}).toDouble();
+        in.workerTipsRate =
+            OrderSql::value(db, rateSql, {{QStringLiteral(":id"), POSUtils::CurrentWorkerId()}}).toDouble();
     }
 
     if (o.opened && settings.tipsCalcMethod != 0)
         in.tipsPaymentsSum = TotalsDecimal(OrderSql::value(
-            db, TotalsSqlText("select sum(net) as NetTotal from OrderPmnt where orderid = :orderid and paidforid = :paidfor"),
+            db,
+            TotalsSqlText(
+                "select sum(net) as NetTotal from OrderPmnt where orderid = :orderid and paidforid = :paidfor"),
             {{QStringLiteral(":orderid"), orderId}, {QStringLiteral(":paidfor"), kTotalsPaidForTips}}));
 }
 
@@ -208,7 +215,8 @@ TotalsInput LoadTotalsInput(Db::Database& db, int orderId, const TotalsSettings&
 LockedFigures LockAndLoadTotalsFigures(Db::Database& db, int orderId, const TotalsSettings& settings) {
     LockedFigures out;
     out.input.settings = settings;
-    const QVariantList row = OrderSql::row(db, TotalsSqlText(kTotalsLockOrderSql), {{QStringLiteral(":orderid"), orderId}});
+    const QVariantList row =
+        OrderSql::row(db, TotalsSqlText(kTotalsLockOrderSql), {{QStringLiteral(":orderid"), orderId}});
     if (row.size() < 23 || row.value(22).isNull())
         return out;
     out.found = true;

@@ -7,7 +7,9 @@
 
 #include "sales/totals/OrderTotalsCalc.h"
 
-namespace Db { class Database; }
+namespace Db {
+class Database;
+}
 
 namespace Totals {
 

@@ -16,7 +16,7 @@ TVelmorButton* MakeTextButton(QWidget* parent, const QString& name, int textId, 
 struct OkCancelRowLook {
     int height = 44;
     int cancelTextId = 380;
-    int cancelResult = 0;   // 0: Cancel rejects the dialog; otherwise the dialog ends with this result
+    int cancelResult = 0; // 0: Cancel rejects the dialog; otherwise the dialog ends with this result
 };
 
 // A dialog's "OK" (45) and "Cancel" buttons, btnOK and btnCancel, 110 wide at least, in a row at the

@@ -21,9 +21,7 @@ bool keyColoured(TVelmorButtonStyle style) {
     return style == bsModern || style == bsShape || style == bsQuicken || style == bsTool;
 }
 
-bool isEnterKey(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Whether a focused control counts as a button for the dialog keys: the test the program's windows were
 // built around, on the class name.
@@ -141,9 +139,7 @@ TVelmorButton::TVelmorButton(QWidget* parent) : QAbstractButton(parent) {
     connect(fade_, &QTimer::timeout, this, &TVelmorButton::fadeStep);
 }
 
-TVelmorButton::~TVelmorButton() {
-    fade_->stop();
-}
+TVelmorButton::~TVelmorButton() { fade_->stop(); }
 
 // --- properties ---------------------------------------------------------------------------------------
 
@@ -183,21 +179,46 @@ void TVelmorButton::SetColorStyle(TVelmorColorStyle style) {
     const ColorRef black = Colors::clBlack;
     switch (style) {
     case lcsCustom: return;
-    case lcsGold: applyPreset(ColorRef(0x00C0C0), ColorRef(0x00FFFF), ColorRef(0x008080), none, ColorRef(0x00DFDF), false, bsModern, black); break;
-    case lcsChrome: applyPreset(ColorRef(0xC0C0C0), ColorRef(0xFFFFFF), ColorRef(0x808080), none, none, false, bsModern, black); break;
-    case lcsBlue: applyPreset(ColorRef(0xFF8000), ColorRef(0xFFFF00), ColorRef(0xFF0000), none, none, false, bsModern, black); break;
-    case lcsRed: applyPreset(ColorRef(0x0000FF), ColorRef(0xC0C0FF), ColorRef(0x0000C0), none, none, false, bsModern, black); break;
-    case lcsUltraFlat1: applyPreset(Colors::clBtnFace, ColorRef(0xB59284), ColorRef(0xB59284), ColorRef(0xB59284), ColorRef(0xDED3D6), true, bsNormal, black); break;
-    case lcsUltraFlat2: applyPreset(Colors::clBtnFace, ColorRef(0x000000), ColorRef(0x000000), ColorRef(0x24DABC), ColorRef(0x8CF6E4), true, bsNormal, black); break;
-    case lcsUltraFlatXP: applyPreset(ColorRef(0xD1D8DB), ColorRef(0xB59284), ColorRef(0xB59285), ColorRef(0xB59285), ColorRef(0xD2BDB6), true, bsNormal, black); break;
-    case lcsAqua: applyPreset(ColorRef(0xECCE94), ColorRef(0xFCE6D4), ColorRef(0x000000), none, none, false, bsModern, black); break;
-    case lcsDefault: applyPreset(Colors::clBtnFace, ColorRef(0xFFFFFF), ColorRef(0x808080), none, none, false, bsNormal, black); break;
-    case lcsQuicken: applyPreset(ColorRef(0x603000), ColorRef(0xC0C0C0), ColorRef(0xC0C0C0), ColorRef(0xAD6529), ColorRef(0xCEAE9C), false, bsQuicken, ColorRef(0xFFFFFF)); break;
+    case lcsGold:
+        applyPreset(ColorRef(0x00C0C0), ColorRef(0x00FFFF), ColorRef(0x008080), none, ColorRef(0x00DFDF), false,
+                    bsModern, black);
+        break;
+    case lcsChrome:
+        applyPreset(ColorRef(0xC0C0C0), ColorRef(0xFFFFFF), ColorRef(0x808080), none, none, false, bsModern, black);
+        break;
+    case lcsBlue:
+        applyPreset(ColorRef(0xFF8000), ColorRef(0xFFFF00), ColorRef(0xFF0000), none, none, false, bsModern, black);
+        break;
+    case lcsRed:
+        applyPreset(ColorRef(0x0000FF), ColorRef(0xC0C0FF), ColorRef(0x0000C0), none, none, false, bsModern, black);
+        break;
+    case lcsUltraFlat1:
+        applyPreset(Colors::clBtnFace, ColorRef(0xB59284), ColorRef(0xB59284), ColorRef(0xB59284), ColorRef(0xDED3D6),
+                    true, bsNormal, black);
+        break;
+    case lcsUltraFlat2:
+        applyPreset(Colors::clBtnFace, ColorRef(0x000000), ColorRef(0x000000), ColorRef(0x24DABC), ColorRef(0x8CF6E4),
+                    true, bsNormal, black);
+        break;
+    case lcsUltraFlatXP:
+        applyPreset(ColorRef(0xD1D8DB), ColorRef(0xB59284), ColorRef(0xB59285), ColorRef(0xB59285), ColorRef(0xD2BDB6),
+                    true, bsNormal, black);
+        break;
+    case lcsAqua:
+        applyPreset(ColorRef(0xECCE94), ColorRef(0xFCE6D4), ColorRef(0x000000), none, none, false, bsModern, black);
+        break;
+    case lcsDefault:
+        applyPreset(Colors::clBtnFace, ColorRef(0xFFFFFF), ColorRef(0x808080), none, none, false, bsNormal, black);
+        break;
+    case lcsQuicken:
+        applyPreset(ColorRef(0x603000), ColorRef(0xC0C0C0), ColorRef(0xC0C0C0), ColorRef(0xAD6529), ColorRef(0xCEAE9C),
+                    false, bsQuicken, ColorRef(0xFFFFFF));
+        break;
     }
 }
 
-void TVelmorButton::applyPreset(ColorRef color, ColorRef light, ColorRef shadow, ColorRef down, ColorRef hot,
-                                bool flat, TVelmorButtonStyle style, ColorRef fontColor) {
+void TVelmorButton::applyPreset(ColorRef color, ColorRef light, ColorRef shadow, ColorRef down, ColorRef hot, bool flat,
+                                TVelmorButtonStyle style, ColorRef fontColor) {
     flat_ = flat;
     lightColor_ = light;
     shadowColor_ = shadow;
@@ -329,13 +350,9 @@ void TVelmorButton::syncFromAction() {
     setVisible(action_->isVisible());
 }
 
-bool TVelmorButton::IsFading() const {
-    return fade_->isActive();
-}
+bool TVelmorButton::IsFading() const { return fade_->isActive(); }
 
-QSize TVelmorButton::sizeHint() const {
-    return QSize(100, 23);
-}
+QSize TVelmorButton::sizeHint() const { return QSize(100, 23); }
 
 // --- clicking -----------------------------------------------------------------------------------------
 
@@ -375,13 +392,9 @@ bool TVelmorButton::ownVisible() const {
     return !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
 }
 
-bool TVelmorButton::parentShowing() const {
-    return !parentWidget() || parentWidget()->isVisible();
-}
+bool TVelmorButton::parentShowing() const { return !parentWidget() || parentWidget()->isVisible(); }
 
-void TVelmorButton::watchDialogKeys() {
-    VelmorDialogKeys::install(window());
-}
+void TVelmorButton::watchDialogKeys() { VelmorDialogKeys::install(window()); }
 
 // --- events -------------------------------------------------------------------------------------------
 
@@ -400,8 +413,7 @@ bool TVelmorButton::event(QEvent* e) {
         if (default_ || cancel_)
             watchDialogKeys();
         break;
-    default:
-        break;
+    default: break;
     }
     return QAbstractButton::event(e);
 }
@@ -500,9 +512,7 @@ void TVelmorButton::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void TVelmorButton::mouseMoveEvent(QMouseEvent* e) {
-    QWidget::mouseMoveEvent(e);
-}
+void TVelmorButton::mouseMoveEvent(QMouseEvent* e) { QWidget::mouseMoveEvent(e); }
 
 void TVelmorButton::keyPressEvent(QKeyEvent* e) {
     if ((isEnterKey(e->key()) || e->key() == Qt::Key_Space) && isEnabled()) {

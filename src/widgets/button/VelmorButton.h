@@ -60,11 +60,32 @@ class TVelmorButton : public QAbstractButton {
 
 public:
     // Stored as their ordinals: keep the order.
-    enum TVelmorButtonKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+    enum TVelmorButtonKind {
+        bkCustom,
+        bkOK,
+        bkCancel,
+        bkHelp,
+        bkYes,
+        bkNo,
+        bkClose,
+        bkAbort,
+        bkRetry,
+        bkIgnore,
+        bkAll
+    };
     Q_ENUM(TVelmorButtonKind)
     enum TVelmorColorStyle {
-        lcsCustom, lcsGold, lcsChrome, lcsBlue, lcsRed, lcsUltraFlat1, lcsUltraFlat2, lcsUltraFlatXP, lcsAqua,
-        lcsDefault, lcsQuicken
+        lcsCustom,
+        lcsGold,
+        lcsChrome,
+        lcsBlue,
+        lcsRed,
+        lcsUltraFlat1,
+        lcsUltraFlat2,
+        lcsUltraFlatXP,
+        lcsAqua,
+        lcsDefault,
+        lcsQuicken
     };
     Q_ENUM(TVelmorColorStyle)
 

@@ -5,8 +5,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 
-TCheckBoxList::TCheckBoxList(QWidget* parent)
-    : QScrollArea(parent), items_(std::make_unique<TCheckBoxListItems>()) {
+TCheckBoxList::TCheckBoxList(QWidget* parent) : QScrollArea(parent), items_(std::make_unique<TCheckBoxListItems>()) {
     // The boxes sit on a page of their own size; the view around it shows the window colour too.
     auto* page = new QWidget;
     QPalette pal = palette();

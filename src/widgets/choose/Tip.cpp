@@ -23,7 +23,7 @@ TfrmTip::TfrmTip(QWidget* parent) : QDialog(parent) {
                         int left) {
         auto* b = new TVelmorButton(this);
         b->setObjectName(QLatin1String(name));
-        b->SetKind(kind);   // the glyph pair and the modal result
+        b->SetKind(kind); // the glyph pair and the modal result
         b->SetCaption(QLatin1String(caption));
         agTranslator::SetTextTag(b, textId);
         b->setGeometry(left, 134, 90, 30);

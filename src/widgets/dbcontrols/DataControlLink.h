@@ -51,5 +51,5 @@ private:
     QString dataField_;
     std::unique_ptr<Db::FieldLink> link_;
     QMetaObject::Connection destroyedConnection_;
-    bool writing_ = false;   // the control's own write: it shows the value already
+    bool writing_ = false; // the control's own write: it shows the value already
 };

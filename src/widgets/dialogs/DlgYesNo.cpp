@@ -42,7 +42,9 @@ QPointer<TfrmDlgYesNo> g_shownYesNo;
 
 class DlgYesNoService : public Services::IYesNo {
 public:
-    bool AskYesNo(const QString& title, const QString& question) override { return DlgYesNo::AskYesNo(title, question); }
+    bool AskYesNo(const QString& title, const QString& question) override {
+        return DlgYesNo::AskYesNo(title, question);
+    }
 };
 
 } // namespace
@@ -58,7 +60,7 @@ TfrmDlgYesNo::TfrmDlgYesNo(QWidget* parent) : QDialog(parent) {
     pnlHeader->setGeometry(0, 0, kClientWidth, kHeaderHeight);
     pnlHeader->SetBevelOuter(TVelmorPanel::bvRaised);
     pnlHeader->SetBevelInner(TVelmorPanel::bvLowered);
-    pnlHeader->SetFontColor(ColorRef(0x800000));   // navy
+    pnlHeader->SetFontColor(ColorRef(0x800000)); // navy
     QFont headerFont = font();
     headerFont.setPixelSize(20);
     headerFont.setBold(true);

@@ -34,7 +34,7 @@ private:
     struct Run {
         QList<quint32> indexes;
         QList<QPointF> positions;
-        QRegion clip;   // clipped texts only
+        QRegion clip; // clipped texts only
     };
     void Append(const QString& text, QPointF baseline, qreal right, Run& run) const;
     void DrawRun(QPainter* painter, const Run& run) const;
@@ -42,7 +42,7 @@ private:
     QFont font_;
     bool loaded_ = false;
     QRawFont raw_;
-    std::array<quint32, 256> glyphs_{};   // 0: the character takes the full layout
+    std::array<quint32, 256> glyphs_{}; // 0: the character takes the full layout
     std::array<qreal, 256> advances_{};
-    std::array<Run, 4> queued_;   // by colour, then unclipped / clipped
+    std::array<Run, 4> queued_; // by colour, then unclipped / clipped
 };

@@ -21,7 +21,6 @@
 
 #include <cstring>
 
-
 namespace VelmorDBGrid {
 
 QString SortOrderToText(TSortFieldOrder order) {
@@ -41,10 +40,10 @@ bool IsPlainIdentifier(const QString& name) {
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
-        const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-        const bool other = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') ||
-                           c == QLatin1Char('$');
+        const bool letter =
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        const bool other =
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('$');
         if (!(letter || (i > 0 && other)))
             return false;
     }
@@ -412,7 +411,7 @@ void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, co
         return;
     for (const QRect& rect : region)
         painter.fillRect(rect, base);
-    for (const QRect& rect : region & extent)
+    for (const QRect& rect : region& extent)
         for (const int x : std::as_const(lines))
             if (x >= rect.left() && x <= rect.right())
                 painter.fillRect(QRect(x, rect.top(), 1, rect.height()), colour);
@@ -422,8 +421,8 @@ void TVelmorDBGrid::PaintBackground(QPainter& painter, const QRegion& region, co
 // one device pixel per pixel: each scan line is filled and its column-line pixels set while it is at
 // hand. Through the painter a line one pixel wide goes through the fill machinery once per scan line,
 // and the screen's pixels are visited twice.
-bool TVelmorDBGrid::PutBackground(QPainter& painter, const QRegion& region, const QColor& base,
-                                  const QRect& extent, const QList<int>& lines, const QColor& colour) {
+bool TVelmorDBGrid::PutBackground(QPainter& painter, const QRegion& region, const QColor& base, const QRect& extent,
+                                  const QList<int>& lines, const QColor& colour) {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() || painter.opacity() < 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || base.alpha() != 255 ||

@@ -124,16 +124,16 @@ private:
                               const QList<int>& lines, const QColor& colour);
     QRect CellsExtent() const;
     struct TDirtyCells {
-        QRect area;                     // the part of the dirty rectangle the cells cover
-        QList<QPair<int, int>> rows;    // shown rows there: visual index, row
-        QList<int> columns;             // shown columns there, left to right as seen
+        QRect area; // the part of the dirty rectangle the cells cover
+        QList<QPair<int, int>> rows; // shown rows there: visual index, row
+        QList<int> columns; // shown columns there, left to right as seen
     };
     bool DirtyCells(const QRect& dirty, TDirtyCells* cells) const;
     int ColumnLineX(int column) const;
 
 private:
     struct ColumnState {
-        int width = -1;   // -1: none set
+        int width = -1; // -1: none set
         bool visible = true;
     };
 
@@ -159,7 +159,7 @@ private:
     bool applying_ = false;
 
     QString sortFieldName_;
-    QString heldSortField_;   // read from the configuration, not yet verifiable
+    QString heldSortField_; // read from the configuration, not yet verifiable
     VelmorDBGrid::TSortFieldOrder sortFieldOrder_ = VelmorDBGrid::sfoAsc;
     bool changeColumnsVisibility_ = false;
     QMenu* titleMenu_ = nullptr;

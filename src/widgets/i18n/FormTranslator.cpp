@@ -73,7 +73,21 @@ bool declaresClassName(const QMetaObject* mo) {
     return *it;
 }
 
-enum class Kind { Form, Pages, StackPages, TabBar, Combo, ListBox, Header, Label, Button, GroupBox, Menu, Action, Other };
+enum class Kind {
+    Form,
+    Pages,
+    StackPages,
+    TabBar,
+    Combo,
+    ListBox,
+    Header,
+    Label,
+    Button,
+    GroupBox,
+    Menu,
+    Action,
+    Other
+};
 
 struct Part {
     QString caption, hint;
@@ -201,8 +215,7 @@ Part readPart(QObject* o, Kind k, int i) {
     }
     case Kind::Combo: return {static_cast<QComboBox*>(o)->itemText(i), QString()};
     case Kind::ListBox: return {static_cast<QListWidget*>(o)->item(i)->text(), QString()};
-    case Kind::Header:
-        return {headerModel(o)->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), QString()};
+    case Kind::Header: return {headerModel(o)->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), QString()};
     case Kind::Other:
         return {readProperty(o, stringProperty(o, "caption")), readProperty(o, stringProperty(o, "toolTip"))};
     }
@@ -218,67 +231,89 @@ void writePart(QObject* o, Kind k, int i, const Part& now, const Part& next) {
     switch (k) {
     case Kind::Form: {
         auto* w = static_cast<QWidget*>(o);
-        if (caption) w->setWindowTitle(next.caption);
-        if (hint) w->setToolTip(next.hint);
+        if (caption)
+            w->setWindowTitle(next.caption);
+        if (hint)
+            w->setToolTip(next.hint);
         break;
     }
     case Kind::Label: {
         auto* w = static_cast<QLabel*>(o);
-        if (caption) w->setText(next.caption);
-        if (hint) w->setToolTip(next.hint);
+        if (caption)
+            w->setText(next.caption);
+        if (hint)
+            w->setToolTip(next.hint);
         break;
     }
     case Kind::Button: {
         auto* w = static_cast<QAbstractButton*>(o);
-        if (caption) w->setText(next.caption);
-        if (hint) w->setToolTip(next.hint);
+        if (caption)
+            w->setText(next.caption);
+        if (hint)
+            w->setToolTip(next.hint);
         break;
     }
     case Kind::GroupBox: {
         auto* w = static_cast<QGroupBox*>(o);
-        if (caption) w->setTitle(next.caption);
-        if (hint) w->setToolTip(next.hint);
+        if (caption)
+            w->setTitle(next.caption);
+        if (hint)
+            w->setToolTip(next.hint);
         break;
     }
     case Kind::Menu: {
         auto* w = static_cast<QMenu*>(o);
-        if (caption) w->setTitle(next.caption);
-        if (hint) w->setToolTip(next.hint);
+        if (caption)
+            w->setTitle(next.caption);
+        if (hint)
+            w->setToolTip(next.hint);
         break;
     }
     case Kind::Action: {
         auto* a = static_cast<QAction*>(o);
-        if (caption) a->setText(next.caption);
-        if (hint) a->setToolTip(next.hint);
+        if (caption)
+            a->setText(next.caption);
+        if (hint)
+            a->setToolTip(next.hint);
         break;
     }
     case Kind::Pages: {
         auto* w = static_cast<QTabWidget*>(o);
-        if (caption) w->setTabText(i, next.caption);
-        if (hint) w->setTabToolTip(i, next.hint);
+        if (caption)
+            w->setTabText(i, next.caption);
+        if (hint)
+            w->setTabToolTip(i, next.hint);
         break;
     }
     case Kind::StackPages: {
         QWidget* page = static_cast<QStackedWidget*>(o)->widget(i);
-        if (caption) page->setWindowTitle(next.caption);
-        if (hint) page->setToolTip(next.hint);
+        if (caption)
+            page->setWindowTitle(next.caption);
+        if (hint)
+            page->setToolTip(next.hint);
         break;
     }
     case Kind::TabBar:
-        if (caption) static_cast<QTabBar*>(o)->setTabText(i, next.caption);
+        if (caption)
+            static_cast<QTabBar*>(o)->setTabText(i, next.caption);
         break;
     case Kind::Combo:
-        if (caption) static_cast<QComboBox*>(o)->setItemText(i, next.caption);
+        if (caption)
+            static_cast<QComboBox*>(o)->setItemText(i, next.caption);
         break;
     case Kind::ListBox:
-        if (caption) static_cast<QListWidget*>(o)->item(i)->setText(next.caption);
+        if (caption)
+            static_cast<QListWidget*>(o)->item(i)->setText(next.caption);
         break;
     case Kind::Header:
-        if (caption) headerModel(o)->setHeaderData(i, Qt::Horizontal, next.caption, Qt::DisplayRole);
+        if (caption)
+            headerModel(o)->setHeaderData(i, Qt::Horizontal, next.caption, Qt::DisplayRole);
         break;
     case Kind::Other:
-        if (caption) writeProperty(o, stringProperty(o, "caption"), next.caption);
-        if (hint) writeProperty(o, stringProperty(o, "toolTip"), next.hint);
+        if (caption)
+            writeProperty(o, stringProperty(o, "caption"), next.caption);
+        if (hint)
+            writeProperty(o, stringProperty(o, "toolTip"), next.hint);
         break;
     }
 }
@@ -335,9 +370,7 @@ void applyValue(QObject* o, Kind k, const QString& value) {
                 next[i].caption = items.at(i).caption;
             break;
         }
-        default:
-            next[0] = splitPart(value);
-            break;
+        default: next[0] = splitPart(value); break;
         }
     }
     // A combo box keeps its selection and raises no change of it.
@@ -362,10 +395,8 @@ bool isWindowForm(const QWidget* w) {
     case Qt::Popup:
     case Qt::ToolTip:
     case Qt::SplashScreen:
-    case Qt::Desktop:
-        return false;
-    default:
-        return true;
+    case Qt::Desktop: return false;
+    default: return true;
     }
 }
 
@@ -435,7 +466,7 @@ QString FormClassName(const QWidget* form) {
 void TranslateComponent(const TagTranslator& t, QObject* component, const QString& section) {
     const QString name = component->objectName();
     if (name.startsWith(QLatin1String("qt_")))
-        return;  // Qt's own parts of a control
+        return; // Qt's own parts of a control
     const int tag = tagOf(component);
     if (name.isEmpty() && tag <= 0)
         return;

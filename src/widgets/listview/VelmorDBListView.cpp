@@ -80,7 +80,8 @@ protected:
 } // namespace
 
 TVelmorDBListView::TVelmorDBListView(QWidget* parent)
-    : QWidget(parent), iconView_(new QListView(this)), reportView_(new QTreeView(this)), stack_(new QStackedLayout(this)) {
+    : QWidget(parent), iconView_(new QListView(this)), reportView_(new QTreeView(this)),
+      stack_(new QStackedLayout(this)) {
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(iconView_);
     stack_->addWidget(reportView_);
@@ -93,7 +94,8 @@ TVelmorDBListView::TVelmorDBListView(QWidget* parent)
     reportView_->setItemsExpandable(false);
     reportView_->setUniformRowHeights(true);
     reportView_->header()->setStretchLastSection(false);
-    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(iconView_), static_cast<QAbstractItemView*>(reportView_)}) {
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(iconView_), static_cast<QAbstractItemView*>(reportView_)}) {
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,7 +111,8 @@ TVelmorDBListView::TVelmorDBListView(QWidget* parent)
             [this] { emit selectionChanged(); });
 
     // The report view's header keeps the column widths under this control's name.
-    connect(this, &QObject::objectNameChanged, reportView_, [this](const QString& name) { reportView_->setObjectName(name); });
+    connect(this, &QObject::objectNameChanged, reportView_,
+            [this](const QString& name) { reportView_->setObjectName(name); });
     setFocusPolicy(Qt::StrongFocus);
     SetViewStyle(vsIcon);
     ApplyIconSize();
@@ -148,8 +151,7 @@ void TVelmorDBListView::SetViewStyle(TViewStyle style) {
         iconView_->setViewMode(QListView::ListMode);
         iconView_->setFlow(QListView::TopToBottom);
         break;
-    case vsReport:
-        break;
+    case vsReport: break;
     }
     // The view modes reset these.
     iconView_->setMovement(QListView::Static);
@@ -233,7 +235,7 @@ void TVelmorDBListView::LoadFromDataSet() {
     Db::DataSet* ds = dataSet_;
     const bool open = ds && ds->isOpen();
     if (open)
-        ds->fetchAll();   // may throw: nothing has changed yet
+        ds->fetchAll(); // may throw: nothing has changed yet
 
     setUpdatesEnabled(false);
     items_.removeRows(0, items_.rowCount());
@@ -257,7 +259,8 @@ void TVelmorDBListView::LoadFromDataSet() {
             if (report) {
                 item->setText(caption);
                 for (int c = 0; c < reportColumns.size(); ++c) {
-                    auto* sub = new QStandardItem(reportColumns[c] < 0 ? QString() : ds->displayText(r, reportColumns[c]));
+                    auto* sub =
+                        new QStandardItem(reportColumns[c] < 0 ? QString() : ds->displayText(r, reportColumns[c]));
                     if (c + 1 < columnAlignments_.size())
                         sub->setTextAlignment(columnAlignments_[c + 1] | Qt::AlignVCenter);
                     row << sub;
@@ -268,9 +271,9 @@ void TVelmorDBListView::LoadFromDataSet() {
                 const ColorRef face = colorColumn < 0
                                           ? iconFaceColor_
                                           : ColorRef(static_cast<quint32>(ds->valueAt(r, colorColumn).toInt()));
-                item->setData(QPixmap::fromImage(
-                                  VelmorDBListView::IconPicture(iconWidth_, iconHeight_, face, caption, font())),
-                              Qt::DecorationRole);
+                item->setData(
+                    QPixmap::fromImage(VelmorDBListView::IconPicture(iconWidth_, iconHeight_, face, caption, font())),
+                    Qt::DecorationRole);
             }
             items_.appendRow(row);
         }

@@ -25,7 +25,6 @@ class QStackedLayout;
 class QTreeView;
 class TVelmorMemIniFile;
 
-
 // What the list keeps of each row.
 struct TButtonIcon {
     int Value = 0;
@@ -93,7 +92,7 @@ public:
     void SetSelectedValue(int value);
     // The caption of the selected item, empty when none is selected.
     QString SelectedCaption() const;
-    int SelectedIndex() const;   // -1 when none
+    int SelectedIndex() const; // -1 when none
 
     // Rebuilds every item from the data set's rows (all of them are fetched first; the data set's current
     // row does not move) and selects the first. A closed or missing data set gives an empty list.
@@ -120,7 +119,7 @@ public:
 signals:
     void clicked();
     void doubleClicked();
-    void activated();   // Enter on an item
+    void activated(); // Enter on an item
     void selectionChanged();
 
 private:

@@ -191,8 +191,7 @@ void CloseFormWithPlacement(QWidget* window, bool freeIt) {
         ini->WriteInteger(section, kPlacementWidth, r.width());
         ini->WriteInteger(section, kPlacementHeight, r.height());
         const Qt::WindowStates s = window->windowState();
-        ini->WriteInteger(section, kPlacementState,
-                          s & Qt::WindowMinimized ? 1 : (s & Qt::WindowMaximized ? 2 : 0));
+        ini->WriteInteger(section, kPlacementState, s & Qt::WindowMinimized ? 1 : (s & Qt::WindowMaximized ? 2 : 0));
     }
     if (freeIt)
         delete window;
@@ -229,7 +228,10 @@ void FillComboFromQuery(int kind, QComboBox* combo, Db::DataSet& dataSet) {
     switch (kind) {
     case 1: id = QStringLiteral("countryid"); break;
     case 2: id = QStringLiteral("stateid"); break;
-    case 3: text = QStringLiteral("code"); id = QStringLiteral("tableid"); break;
+    case 3:
+        text = QStringLiteral("code");
+        id = QStringLiteral("tableid");
+        break;
     case 4: id = QStringLiteral("payoptionid"); break;
     default: break;
     }

@@ -18,7 +18,7 @@ class QWidget;
 namespace Db {
 class DataSet;
 class Database;
-}
+} // namespace Db
 
 namespace POSUtils {
 
@@ -28,24 +28,22 @@ public:
     virtual QWidget* ClientPanel() = 0;
     virtual void SetHeaderText(const QString& text) = 0;
 };
-IPageHost* SetPageHost(IPageHost* host);   // returns the previous one
-QString HeaderText();                       // the header as last written
+IPageHost* SetPageHost(IPageHost* host); // returns the previous one
+QString HeaderText(); // the header as last written
 
 QWidget* CurrentPage();
-void ResetCurrentPage();    // the main window, before it frees its pages
+void ResetCurrentPage(); // the main window, before it frees its pages
 void ShowPage(QWidget* page);
 void ReshowCurrentPage();
 // Parents a page to the client panel (when there is a host) and hides it.
 void AdoptPage(QWidget* page);
 // Makes a page without showing it.
-template <typename Page>
-Page* CreatePage(Page*& var) {
+template <typename Page> Page* CreatePage(Page*& var) {
     var = new Page(nullptr);
     AdoptPage(var);
     return var;
 }
-template <typename Page>
-Page* OpenPageOf(Page*& var) {
+template <typename Page> Page* OpenPageOf(Page*& var) {
     if (!var)
         CreatePage(var);
     ShowPage(var);
@@ -55,11 +53,11 @@ Page* OpenPageOf(Page*& var) {
 // ---- Order screen. The sales library registers how its page is made; until then the order routines
 // show nothing.
 void SetOrderPageFactory(std::function<QWidget*()> factory);
-QWidget* OrderPage();                    // nullptr until made
+QWidget* OrderPage(); // nullptr until made
 // Makes the order page through the registered factory, without showing it (nothing without one).
 QWidget* CreateOrderPage();
 void ForgetOrderPage();
-void ShowOrderPage(int kind);            // 1 order, 0 quote
+void ShowOrderPage(int kind); // 1 order, 0 quote
 void OpenOrderPage(int kind, int clientId);
 void ShowOrder(int orderId, int kind, int tableId);
 

@@ -14,9 +14,7 @@ namespace {
 constexpr quint32 kTransparentKey = 0xFF00FF;
 constexpr quint32 kDisabledText = 0x808080;
 
-QColor qcolor(ColorRef c) {
-    return c.isNone() ? QColor(255, 255, 255) : c.toQColor();
-}
+QColor qcolor(ColorRef c) { return c.isNone() ? QColor(255, 255, 255) : c.toQColor(); }
 
 // Lines as the faces were designed: a line to a point stops one pixel short of it. Borders are
 // horizontal and vertical only, drawn as one-pixel fills so that every pixel is where the face says.
@@ -146,10 +144,22 @@ void drawCorner(QPainter& p, const std::vector<RingPixel>& ring, Corner corner, 
     for (int i = 0; i < A; ++i) {
         int x0 = 0, y0 = 0;
         switch (corner) {
-        case Corner::TopLeft: x0 = left + 1 + i; y0 = top + 1 + i; break;
-        case Corner::TopRight: x0 = right - 2 * R - 1 - i; y0 = top + 1 + i; break;
-        case Corner::BottomRight: x0 = right - 2 * R - 1 - i; y0 = bottom - 2 * R - 1 - i; break;
-        case Corner::BottomLeft: x0 = left + 1 + i; y0 = bottom - 2 * R - 1 - i; break;
+        case Corner::TopLeft:
+            x0 = left + 1 + i;
+            y0 = top + 1 + i;
+            break;
+        case Corner::TopRight:
+            x0 = right - 2 * R - 1 - i;
+            y0 = top + 1 + i;
+            break;
+        case Corner::BottomRight:
+            x0 = right - 2 * R - 1 - i;
+            y0 = bottom - 2 * R - 1 - i;
+            break;
+        case Corner::BottomLeft:
+            x0 = left + 1 + i;
+            y0 = bottom - 2 * R - 1 - i;
+            break;
         }
         const int cx = x0 + R, cy = y0 + R;
         for (int j = 0; j < R; ++j) {
@@ -165,10 +175,22 @@ void drawCorner(QPainter& p, const std::vector<RingPixel>& ring, Corner corner, 
         for (const RingPixel& px : ring) {
             int x = 0, y = 0;
             switch (corner) {
-            case Corner::TopRight: x = cx + px.i; y = cy - px.k - 1; break;
-            case Corner::TopLeft: x = cx - px.i - 1; y = cy - px.k - 1; break;
-            case Corner::BottomRight: x = cx + px.k; y = cy + px.i; break;
-            case Corner::BottomLeft: x = cx - px.k - 1; y = cy + px.i; break;
+            case Corner::TopRight:
+                x = cx + px.i;
+                y = cy - px.k - 1;
+                break;
+            case Corner::TopLeft:
+                x = cx - px.i - 1;
+                y = cy - px.k - 1;
+                break;
+            case Corner::BottomRight:
+                x = cx + px.k;
+                y = cy + px.i;
+                break;
+            case Corner::BottomLeft:
+                x = cx - px.k - 1;
+                y = cy + px.i;
+                break;
             }
             p.fillRect(QRect(x, y, 1, 1), colours[size_t(px.segment)]);
         }
@@ -324,23 +346,16 @@ void PaintButtonFace(QPainter& p, const FaceParams& f) {
 
     // 2. Background.
     switch (f.style) {
-    case bsShape:
-        p.fillRect(QRect(-1, -1, W + 2, H + 2), qcolor(ColorRef(kTransparentKey)));
-        break;
+    case bsShape: p.fillRect(QRect(-1, -1, W + 2, H + 2), qcolor(ColorRef(kTransparentKey))); break;
     case bsNormal:
     case bsEncarta:
-    case bsOld:
-        p.fillRect(QRect(-1, -1, W + 2, H + 2), faceQ);
-        break;
+    case bsOld: p.fillRect(QRect(-1, -1, W + 2, H + 2), faceQ); break;
     case bsModern:
         VelmorButtonUtils::FillGradientVertical(p, f.lightColor, face, 2, 2, W - 2, H / 4 + shift);
         VelmorButtonUtils::FillGradientVertical(p, face, f.lightColor, 2, H / 4 + shift, W - 2, H - 1);
         break;
-    case bsTool:
-        VelmorButtonUtils::DrawButtonFace(p, W, H, R, A, f.lightColor, face, f.shadowColor, pressed);
-        break;
-    case bsQuicken:
-        break;
+    case bsTool: VelmorButtonUtils::DrawButtonFace(p, W, H, R, A, f.lightColor, face, f.shadowColor, pressed); break;
+    case bsQuicken: break;
     }
 
     // 3. Border.
@@ -397,8 +412,7 @@ void PaintButtonFace(QPainter& p, const FaceParams& f) {
         pen.lineTo(W - 5, H - 1);
         break;
     case bsShape:
-    case bsTool:
-        break;
+    case bsTool: break;
     }
 
     // 4. Font.
@@ -416,8 +430,8 @@ void PaintButtonFace(QPainter& p, const FaceParams& f) {
     const int gw = f.glyphCount > 0 ? f.glyph.width() / f.glyphCount : 0;
     const int gh = f.glyph.height();
     const bool hasGlyph = gw > 0 && gh > 0;
-    const QImage glyph = hasGlyph ? CutGlyph(f.glyph, f.glyphCount, GlyphImage(f.glyphCount, pressed, f.hot, f.enabled))
-                                  : QImage();
+    const QImage glyph =
+        hasGlyph ? CutGlyph(f.glyph, f.glyphCount, GlyphImage(f.glyphCount, pressed, f.hot, f.enabled)) : QImage();
 
     const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignTop | alignFlag(f.alignment);
     QString caption = f.caption;

@@ -33,11 +33,11 @@ Q_ENUM_NS(TAlignment)
 struct FaceParams {
     int width = 100;
     int height = 23;
-    int fadeLevel = 0;              // 0..8: 8 shows the hot-track colour, 0 the plain colour
-    int glyphCount = 0;             // images in the glyph strip
-    QImage glyph;                   // strip of glyphCount equal images: normal, disabled, pressed, hot
+    int fadeLevel = 0; // 0..8: 8 shows the hot-track colour, 0 the plain colour
+    int glyphCount = 0; // images in the glyph strip
+    QImage glyph; // strip of glyphCount equal images: normal, disabled, pressed, hot
     bool pressed = false;
-    bool hot = false;               // pointer inside, or focused
+    bool hot = false; // pointer inside, or focused
     bool enabled = true;
     bool flat = false;
     bool wordWrap = false;
@@ -51,7 +51,7 @@ struct FaceParams {
     QFont font;
     ColorRef fontColor = Colors::clWindowText;
     TVelmorButtonLayout layout = blGlyphLeft;
-    QString caption;                // "&" marks the accelerator, drawn underlined as Qt draws mnemonics
+    QString caption; // "&" marks the accelerator, drawn underlined as Qt draws mnemonics
     TAlignment alignment = taCenter;
     int cornerRadius = 7;
     int altitude = 10;

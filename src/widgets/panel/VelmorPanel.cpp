@@ -72,9 +72,7 @@ TVelmorPanel::TVelmorPanel(QWidget* parent) : QFrame(parent) {
     connect(controlsSizing_, &TControlsSizing::Changed, this, &TVelmorPanel::requestArrangement);
 }
 
-TVelmorPanel::~TVelmorPanel() {
-    destroying_ = true;
-}
+TVelmorPanel::~TVelmorPanel() { destroying_ = true; }
 
 void TVelmorPanel::SetGradientStyle(TGradientStyle style) {
     if (gradientStyle_ == style)
@@ -252,15 +250,12 @@ void TVelmorPanel::ArrangeControls() {
         break;
     }
     case TControlsSizing::cslNone:
-    case TControlsSizing::cslBottomToTop:
-        break;
+    case TControlsSizing::cslBottomToTop: break;
     }
     arranging_ = false;
 }
 
-void TVelmorPanel::requestArrangement() {
-    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
-}
+void TVelmorPanel::requestArrangement() { QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest)); }
 
 bool TVelmorPanel::event(QEvent* e) {
     switch (e->type()) {
@@ -272,11 +267,8 @@ bool TVelmorPanel::event(QEvent* e) {
         break;
     case QEvent::ChildRemoved:
     case QEvent::LayoutRequest:
-    case QEvent::Show:
-        ArrangeControls();
-        break;
-    default:
-        break;
+    case QEvent::Show: ArrangeControls(); break;
+    default: break;
     }
     return QFrame::event(e);
 }
@@ -287,11 +279,8 @@ bool TVelmorPanel::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::Resize:
-        case QEvent::Move:
-            ArrangeControls();
-            break;
-        default:
-            break;
+        case QEvent::Move: ArrangeControls(); break;
+        default: break;
         }
     }
     return QFrame::eventFilter(watched, e);

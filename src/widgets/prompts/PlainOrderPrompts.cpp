@@ -128,15 +128,15 @@ void PlainOrderPrompts::ChooseModifiers(int, int lineId) {
     for (;;) {
         const auto modifier = pickRow(m_parent, title,
                                       Pp("select Modifier.modifierid, Modifier.name from Modifier inner join Item on "
-                                        "Item.modcatid = Modifier.modcatid inner join MenuItem on MenuItem.itemid = "
-                                        "Item.itemid where MenuItem.menuitemid = :line order by Modifier.pos"),
+                                         "Item.modcatid = Modifier.modcatid inner join MenuItem on MenuItem.itemid = "
+                                         "Item.itemid where MenuItem.menuitemid = :line order by Modifier.pos"),
                                       {{Pp("line"), lineId}});
         if (!modifier)
             return;
         Db::Database& db = frmDM().co();
-        QSqlQuery q = Db::Sql::select(db,
-                                      Pp("select menumodid, qty from MenuMod where menuitemid = :line and modifierid = :mod"),
-                                      {{Pp("line"), lineId}, {Pp("mod"), *modifier}});
+        QSqlQuery q =
+            Db::Sql::select(db, Pp("select menumodid, qty from MenuMod where menuitemid = :line and modifierid = :mod"),
+                            {{Pp("line"), lineId}, {Pp("mod"), *modifier}});
         if (q.next()) {
             DBLogic::SetMenuModQty(db, q.value(0).toInt(), q.value(1).toInt() + 1);
         } else {
@@ -164,8 +164,9 @@ std::optional<int> PlainOrderPrompts::ChooseWorker(int mode, int preselectedWork
 }
 
 void PlainOrderPrompts::ChooseGiftCard(int, int lineId) {
-    const auto card = pickRow(m_parent, Pp("Gift Cards"),
-                              Pp("select giftcardid, code from GiftCard where soitemid is null order by giftcardid"), {});
+    const auto card =
+        pickRow(m_parent, Pp("Gift Cards"),
+                Pp("select giftcardid, code from GiftCard where soitemid is null order by giftcardid"), {});
     if (!card)
         return;
     Db::Sql::exec(frmDM().co(), Pp("update GiftCard set soitemid = :line, sdate = :now where giftcardid = :card"),
@@ -179,7 +180,7 @@ void PlainOrderPrompts::Information(const QString& text) {
 void PlainOrderPrompts::Error(const QString& text) { QMessageBox::critical(m_parent, Tr(5514, Pp("Error")), text); }
 
 std::optional<QString> WidgetMultiChoice::ChooseFromList(const QString& caption, const QString& list) {
-    const QString cancelled = Pp("\x01");   // never a list of ids
+    const QString cancelled = Pp("\x01"); // never a list of ids
     const QString chosen = ChooseMultiItems::ChooseMultiItemsFromList(caption, list, cancelled);
     if (chosen == cancelled)
         return std::nullopt;

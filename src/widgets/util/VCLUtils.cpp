@@ -25,9 +25,7 @@ QString widthKey(const QAbstractItemView* view, int column) {
 
 } // namespace
 
-QPoint GetControlScreenPos(const QWidget* control) {
-    return control ? control->mapToGlobal(QPoint(0, 0)) : QPoint();
-}
+QPoint GetControlScreenPos(const QWidget* control) { return control ? control->mapToGlobal(QPoint(0, 0)) : QPoint(); }
 
 void SaveListViewColumns(const QAbstractItemView* view, TVelmorMemIniFile* config, const QString& section) {
     QHeaderView* header = view && config ? columnsOf(view) : nullptr;

@@ -66,8 +66,8 @@ private slots:
     }
 
     void quotientRoundsHalvesToEven() {
-        QCOMPARE(RoundCostQuotient(20003.0L, 2.0L), 10002);   // 1.00015
-        QCOMPARE(RoundCostQuotient(20005.0L, 2.0L), 10002);   // 1.00025
+        QCOMPARE(RoundCostQuotient(20003.0L, 2.0L), 10002); // 1.00015
+        QCOMPARE(RoundCostQuotient(20005.0L, 2.0L), 10002); // 1.00025
         QCOMPARE(RoundCostQuotient(310000.0L, 12.0L), 25833); // (10 x 2.50 + 2 x 3.00) / 12
         QCOMPARE(RoundCostQuotient(-5.0L, 2.0L), -2);
     }

@@ -53,11 +53,17 @@ class TestInvChangeServer : public QObject {
 
     // Every layer gave exactly what its covers say, and no layer is below 0.
     void checkLayersConsistent(int item) {
-        QCOMPARE(value(*db, QStringLiteral(
-                     "SELECT COUNT(*) FROM INVCHANGE l WHERE l.ITEMID = ? AND l.QTY > 0 AND (l.AVQTY < 0 OR "
-                     "ABS(l.QTY - l.AVQTY - COALESCE((SELECT SUM(c.QTY) FROM INVCOVER c WHERE c.SINVCHANGEID = "
-                     "l.INVCHANGEID), 0)) > 0.0001)"), {item}).toInt(), 0);
-        QCOMPARE(value(*db, QStringLiteral("SELECT COUNT(*) FROM INVCHANGE WHERE ITEMID = ? AND COST IS NULL"), {item}).toInt(), 0);
+        QCOMPARE(value(*db,
+                       QStringLiteral(
+                           "SELECT COUNT(*) FROM INVCHANGE l WHERE l.ITEMID = ? AND l.QTY > 0 AND (l.AVQTY < 0 OR "
+                           "ABS(l.QTY - l.AVQTY - COALESCE((SELECT SUM(c.QTY) FROM INVCOVER c WHERE c.SINVCHANGEID = "
+                           "l.INVCHANGEID), 0)) > 0.0001)"),
+                       {item})
+                     .toInt(),
+                 0);
+        QCOMPARE(value(*db, QStringLiteral("SELECT COUNT(*) FROM INVCHANGE WHERE ITEMID = ? AND COST IS NULL"), {item})
+                     .toInt(),
+                 0);
     }
 
 private slots:
@@ -102,8 +108,11 @@ private slots:
         QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
         // B took the 4 that A left in the first layer and 2 of the second: (4 x 2 + 2 x 4) / 6.
         QCOMPARE(b.costs, QList<double>{2.6667});
-        QCOMPARE(value(*db, QStringLiteral("SELECT LIST(CAST(AVQTY AS INTEGER), ',') FROM (SELECT AVQTY FROM INVCHANGE "
-                                           "WHERE ITEMID = ? AND QTY > 0 ORDER BY INVCHANGEID)"), {item}).toString(),
+        QCOMPARE(value(*db,
+                       QStringLiteral("SELECT LIST(CAST(AVQTY AS INTEGER), ',') FROM (SELECT AVQTY FROM INVCHANGE "
+                                      "WHERE ITEMID = ? AND QTY > 0 ORDER BY INVCHANGEID)"),
+                       {item})
+                     .toString(),
                  QStringLiteral("0,8"));
         checkLayersConsistent(item);
     }
@@ -125,9 +134,16 @@ private slots:
         QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
         // 24 single units from 30: 6 left, every sale covered by exactly one unit of one layer, and the
         // costs are the layers' own, each unit sold once: 10 at 1, 10 at 2, 4 at 3.
-        QCOMPARE(value(*db, QStringLiteral("SELECT SUM(AVQTY) FROM INVCHANGE WHERE ITEMID = ? AND QTY > 0"), {item}).toDouble(), 6.0);
-        QCOMPARE(value(*db, QStringLiteral("SELECT COUNT(*) FROM INVCOVER c JOIN INVCHANGE s ON s.INVCHANGEID = c.DINVCHANGEID "
-                                           "WHERE s.ITEMID = ? AND c.QTY = 1"), {item}).toInt(), 24);
+        QCOMPARE(value(*db, QStringLiteral("SELECT SUM(AVQTY) FROM INVCHANGE WHERE ITEMID = ? AND QTY > 0"), {item})
+                     .toDouble(),
+                 6.0);
+        QCOMPARE(
+            value(*db,
+                  QStringLiteral("SELECT COUNT(*) FROM INVCOVER c JOIN INVCHANGE s ON s.INVCHANGEID = c.DINVCHANGEID "
+                                 "WHERE s.ITEMID = ? AND c.QTY = 1"),
+                  {item})
+                .toInt(),
+            24);
         QList<double> costs = a.costs + b.costs;
         std::sort(costs.begin(), costs.end());
         QList<double> expected;

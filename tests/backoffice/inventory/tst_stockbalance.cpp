@@ -30,6 +30,7 @@ class ScopedInvMethod {
 public:
     explicit ScopedInvMethod(int method) : m_previous(CurrentInvMethod()) { SetCurrentInvMethod(method); }
     ~ScopedInvMethod() { SetCurrentInvMethod(m_previous); }
+
 private:
     int m_previous;
 };
@@ -72,7 +73,12 @@ class TestStockBalance : public QObject {
                 const Stock::OnHand sum = Stock::SumOnHand(db(), item, loc);
                 if (std::fabs(kept.qty - sum.qty) > 1e-6 || std::fabs(kept.value - sum.value) > 1e-4)
                     return QStringLiteral("item %1 at %2: kept %3 / %4, summed %5 / %6")
-                        .arg(item).arg(loc).arg(kept.qty).arg(kept.value).arg(sum.qty).arg(sum.value);
+                        .arg(item)
+                        .arg(loc)
+                        .arg(kept.qty)
+                        .arg(kept.value)
+                        .arg(sum.qty)
+                        .arg(sum.value);
             }
         }
         return {};
@@ -115,9 +121,11 @@ private slots:
                 break;
             case 5: {
                 what = QStringLiteral("deletion");
-                const QVariant id = value(db(), QStringLiteral("select first 1 skip ? invchangeid from invchange "
-                                                               "order by invchangeid"),
-                                          {below(std::max(1, value(db(), QStringLiteral("select count(*) from invchange")).toInt()))});
+                const QVariant id =
+                    value(db(),
+                          QStringLiteral("select first 1 skip ? invchangeid from invchange "
+                                         "order by invchangeid"),
+                          {below(std::max(1, value(db(), QStringLiteral("select count(*) from invchange")).toInt()))});
                 if (id.isValid()) {
                     exec(db(), QStringLiteral("delete from invcover where sinvchangeid=? or dinvchangeid=?"), {id, id});
                     exec(db(), QStringLiteral("delete from invchange where invchangeid=?"), {id});
@@ -129,10 +137,12 @@ private slots:
                 {
                     Db::Transaction document(db());
                     engine.AddInvChangeAt(loc, item, InvChangeType::Sold, -qty, 0, 0, QString(), QDateTime());
-                    engine.AddInvChangeAt(loc, item, InvChangeType::ReceivedFromVendor, qty, 0, 2, QString(), QDateTime());
+                    engine.AddInvChangeAt(loc, item, InvChangeType::ReceivedFromVendor, qty, 0, 2, QString(),
+                                          QDateTime());
                 }
-                exec(db(), QStringLiteral("update invchange set cost = cost + 0.5, qty = qty * 2 where invchangeid = "
-                                          "(select max(invchangeid) from invchange where itemid = ?)"),
+                exec(db(),
+                     QStringLiteral("update invchange set cost = cost + 0.5, qty = qty * 2 where invchangeid = "
+                                    "(select max(invchangeid) from invchange where itemid = ?)"),
                      {item});
                 break;
             }
@@ -168,9 +178,11 @@ private slots:
         exec(db(), QStringLiteral("drop trigger XT_INVCHANGE_BALANCE"));
         exec(db(), QStringLiteral("drop table INVBALANCE"));
         exec(db(), QStringLiteral("delete from DbInfo where param = 'invbalance'"));
-        const char* rows[] = {"501, 1, 4, 2.5", "501, 1, -1, 2.5", "501, 2, 3, 1", "502, 1, 2, null", "503, null, 2, 1"};
+        const char* rows[] = {"501, 1, 4, 2.5", "501, 1, -1, 2.5", "501, 2, 3, 1", "502, 1, 2, null",
+                              "503, null, 2, 1"};
         for (const char* r : rows)
-            exec(db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, cost) values (%1)").arg(QLatin1String(r)));
+            exec(db(), QStringLiteral("insert into invchange (itemid, stocklocid, qty, cost) values (%1)")
+                           .arg(QLatin1String(r)));
         {
             // Without a balance (a database in the middle of its upgrade) the engine sums.
             Db::Database upgrading;
@@ -188,7 +200,7 @@ private slots:
         QCOMPARE(Stock::ReadOnHand(db(), 501, 1).qty, 3.0);
         QCOMPARE(Stock::ReadOnHand(db(), 501, 1).value, 7.5);
         QCOMPARE(Stock::ReadOnHand(db(), 501, 2).qty, 3.0);
-        QCOMPARE(Stock::ReadOnHand(db(), 502, 1).qty, 0.0);   // no cost: not on hand
+        QCOMPARE(Stock::ReadOnHand(db(), 502, 1).qty, 0.0); // no cost: not on hand
         QCOMPARE(Stock::ReadOnHandAllLocations(db(), 501).qty, 6.0);
         // Once filled, a later open leaves the balance alone.
         exec(db(), QStringLiteral("update invbalance set onhqty = 40 where itemid = 501 and stocklocid = 2"));
@@ -211,7 +223,7 @@ private slots:
         Till b;
         std::unique_ptr<QThread> thread(b.sell(m_copy->path(), 1, item, 1));
         thread->start();
-        QVERIFY(!thread->wait(500));   // B cannot finish while A holds the row
+        QVERIFY(!thread->wait(500)); // B cannot finish while A holds the row
         QVERIFY(document->commit());
         document.reset();
         QVERIFY(thread->wait(60000));
@@ -254,7 +266,7 @@ private slots:
             }
         }));
         tillB->start();
-        QVERIFY(watch.waitUntilBlocked(QStringLiteral("InvChange")));   // its movement waits on the balance row
+        QVERIFY(watch.waitUntilBlocked(QStringLiteral("InvChange"))); // its movement waits on the balance row
         QVERIFY(document->commit());
         document.reset();
         QVERIFY(tillB->wait(60000));

@@ -36,13 +36,13 @@ private slots:
         QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
         Db::Sql::exec(db(), QStringLiteral("delete from item"));
         //       name          code    barcode  sale purchase stock comps
-        addItem("Tab Cola",   "C1",   "111",   "1", "0", "0");
-        addItem("Lemonade",   "XAB1", "222",   "1", "1", "0");
-        addItem("Water",      "W1",   "0ab9",  "1", "0", "1");
-        addItem("O'Brien Ale", "OB",  "333",   "0", "1", "1");
-        addItem("100% Juice", "J1",   "444",   "1", "1", "0");
-        addItem("100 Juice",  "J2",   "555",   "1", "0", "0");
-        addItem("Ta_b mix",   "M1",   "666",   "0", "0", "0", "T");
+        addItem("Tab Cola", "C1", "111", "1", "0", "0");
+        addItem("Lemonade", "XAB1", "222", "1", "1", "0");
+        addItem("Water", "W1", "0ab9", "1", "0", "1");
+        addItem("O'Brien Ale", "OB", "333", "0", "1", "1");
+        addItem("100% Juice", "J1", "444", "1", "1", "0");
+        addItem("100 Juice", "J2", "555", "1", "0", "0");
+        addItem("Ta_b mix", "M1", "666", "0", "0", "0", "T");
         addItem(QString::fromUtf8("ÄBLE Brot"), "B1", "777", "1", "0", "0");
     }
     void cleanupTestCase() { m_copy.reset(); }
@@ -59,7 +59,8 @@ private slots:
         QTest::newRow("no text: all of the kind") << 1 << "" << QStringList{"100% Juice", "Lemonade", "O'Brien Ale"};
         QTest::newRow("kind 2 as kind 1") << 2 << "" << QStringList{"100% Juice", "Lemonade", "O'Brien Ale"};
         QTest::newRow("stock items") << 3 << "" << QStringList{"O'Brien Ale", "Water"};
-        QTest::newRow("non-ASCII lower-cased") << 0 << QString::fromUtf8("äbl") << QStringList{QString::fromUtf8("ÄBLE Brot")};
+        QTest::newRow("non-ASCII lower-cased")
+            << 0 << QString::fromUtf8("äbl") << QStringList{QString::fromUtf8("ÄBLE Brot")};
         QTest::newRow("SQL in the text") << 0 << "' or 1=1 --" << QStringList{};
     }
     void search() {
@@ -77,10 +78,14 @@ private slots:
     }
 
     void saleItemsOfTheSalesLocation() {
-        const int loc = Db::Sql::insertReturning(db(), QStringLiteral("insert into salesloc (name) values ('Front') returning saleslocid"),
-                                                 {}, QStringLiteral("SALESLOCID")).toInt();
-        Db::Sql::exec(db(), QStringLiteral("insert into itemsalesloc (itemid, saleslocid) select itemid, ? from item "
-                                           "where name in ('Water', 'Tab Cola')"), {loc});
+        const int loc = Db::Sql::insertReturning(
+                            db(), QStringLiteral("insert into salesloc (name) values ('Front') returning saleslocid"),
+                            {}, QStringLiteral("SALESLOCID"))
+                            .toInt();
+        Db::Sql::exec(db(),
+                      QStringLiteral("insert into itemsalesloc (itemid, saleslocid) select itemid, ? from item "
+                                     "where name in ('Water', 'Tab Cola')"),
+                      {loc});
         auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
         prefs->UseSalesLocations = true;
         Preferences::ScopedPrefs scoped(prefs);

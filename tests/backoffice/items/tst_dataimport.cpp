@@ -92,25 +92,30 @@ private slots:
         TCheckBoxListItems cols;
         DataImport::BuildItemColumns(cols);
         Tick(cols, {"code", "name", "price", "note", "itemcatname", "askforprice", "cost", "onhqty", "salesloc"});
-        const QString file = QStringLiteral(
-            "T1,\"Tea, green\",2.50,\"say \"\"hi\"\"\",Drinks,yes,1.25,10,\"front, bar\"\n"
-            "\n"
-            "T2,Scone,3,,drinks,no,,-3,\n"
-            "   \n"
-            "T3,\"Two\nlines\",1,,,,,,\"Cellar, Bar\"\n");
+        const QString file =
+            QStringLiteral("T1,\"Tea, green\",2.50,\"say \"\"hi\"\"\",Drinks,yes,1.25,10,\"front, bar\"\n"
+                           "\n"
+                           "T2,Scone,3,,drinks,no,,-3,\n"
+                           "   \n"
+                           "T3,\"Two\nlines\",1,,,,,,\"Cellar, Bar\"\n");
         QString error;
         QStringList warnings;
         int lines = 0;
-        QVERIFY2(import(QStringLiteral("Item"), cols, file, QLatin1Char(','), &error, &warnings, &lines), qPrintable(error));
-        QCOMPARE(lines, 4);   // non-empty lines, a two-line record counting twice
+        QVERIFY2(import(QStringLiteral("Item"), cols, file, QLatin1Char(','), &error, &warnings, &lines),
+                 qPrintable(error));
+        QCOMPARE(lines, 4); // non-empty lines, a two-line record counting twice
         QCOMPARE(warnings, QStringList{QStringLiteral("Sales location: Cellar not found")});
 
-        QSqlQuery q = Db::Sql::select(db(), QStringLiteral(
-            "select i.code, i.name, cast(i.price as decimal(18,2)), i.note, coalesce(c.name, '-'), coalesce(i.askforprice, '-'), "
-            " (select list(v.changetypeid || ':' || cast(v.qty as integer) || ':' || cast(v.cost as decimal(18,2)), ' ') from invchange v where v.itemid = i.itemid), "
-            " (select list(s.name, '+') from (select s.name from itemsalesloc l join salesloc s on s.saleslocid = l.saleslocid "
-            "   where l.itemid = i.itemid order by s.name) s) "
-            "from item i left join itemcat c on c.itemcatid = i.itemcatid where i.code starting 'T' order by i.code"));
+        QSqlQuery q = Db::Sql::select(
+            db(), QStringLiteral("select i.code, i.name, cast(i.price as decimal(18,2)), i.note, coalesce(c.name, "
+                                 "'-'), coalesce(i.askforprice, '-'), "
+                                 " (select list(v.changetypeid || ':' || cast(v.qty as integer) || ':' || cast(v.cost "
+                                 "as decimal(18,2)), ' ') from invchange v where v.itemid = i.itemid), "
+                                 " (select list(s.name, '+') from (select s.name from itemsalesloc l join salesloc s "
+                                 "on s.saleslocid = l.saleslocid "
+                                 "   where l.itemid = i.itemid order by s.name) s) "
+                                 "from item i left join itemcat c on c.itemcatid = i.itemcatid where i.code starting "
+                                 "'T' order by i.code"));
         QStringList rows;
         while (q.next()) {
             QStringList r;
@@ -119,10 +124,10 @@ private slots:
             rows << r.join(QLatin1Char('|'));
         }
         QCOMPARE(rows, QStringList({
-            "T1|Tea, green|2.50|say \"hi\"|Drinks|1|14:10:1.25|Bar+Front",
-            "T2|Scone|3.00||-|0|15:-3:0.00|",          // "drinks" is no category: letter case counts
-            "T3|Twolines|1.00||-|0|14:0:0.00|Bar",      // only a sales location: a stock entry of 0
-        }));
+                           "T1|Tea, green|2.50|say \"hi\"|Drinks|1|14:10:1.25|Bar+Front",
+                           "T2|Scone|3.00||-|0|15:-3:0.00|", // "drinks" is no category: letter case counts
+                           "T3|Twolines|1.00||-|0|14:0:0.00|Bar", // only a sales location: a stock entry of 0
+                       }));
     }
 
     void duplicatesUpdatePrice() {
@@ -138,8 +143,11 @@ private slots:
                  qPrintable(error));
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select count(*) from item")).toInt(), before + 1);
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select price from item where code = 'D1'")).toDouble(), 7.5);
-        QCOMPARE(Db::Sql::value(db(), QStringLiteral("select sum(qty) from invchange v join item i on i.itemid = v.itemid "
-                                                      "where i.code = 'D1' and v.changetypeid = 14")).toDouble(), 4.0);
+        QCOMPARE(
+            Db::Sql::value(db(), QStringLiteral("select sum(qty) from invchange v join item i on i.itemid = v.itemid "
+                                                "where i.code = 'D1' and v.changetypeid = 14"))
+                .toDouble(),
+            4.0);
     }
 
     // A bad line anywhere, found while reading or only when writing, leaves the database as it was.
@@ -148,22 +156,24 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("error");
         const QStringList item{"code,string,20", "name,string,100", "price,float", "cost", "onhqty", "salesloc"};
-        QTest::newRow("open quote on the last line")
-            << item << "A1,One,1,1,5,Front\nA2,Two,2\nA3,\"Three,3" << "Line 3: The quote is not closed";
-        QTest::newRow("text in a number column")
-            << item << "A1,One,1,1,5,Front\nA2,Two,two" << "Line 2: \"two\" is not a number";
-        QTest::newRow("text in a quantity")
-            << item << "A1,One,1,1,5\nA2,Two,2,1,5 kg" << "Line 2: \"5 kg\" is not a number";
-        QTest::newRow("text in an integer column")
-            << QStringList{"code,string,20", "modcatid,integer"} << "A1,1\nA2,x1" << "Line 2: \"x1\" is not a whole number";
-        QTest::newRow("length is no integer")
-            << QStringList{"code,string,20", "name,string,ten"} << "A1\nA2,Two" << "Line 2: The length \"ten\" of the column name is not a whole number";
+        QTest::newRow("open quote on the last line") << item << "A1,One,1,1,5,Front\nA2,Two,2\nA3,\"Three,3"
+                                                     << "Line 3: The quote is not closed";
+        QTest::newRow("text in a number column") << item << "A1,One,1,1,5,Front\nA2,Two,two"
+                                                 << "Line 2: \"two\" is not a number";
+        QTest::newRow("text in a quantity") << item << "A1,One,1,1,5\nA2,Two,2,1,5 kg"
+                                            << "Line 2: \"5 kg\" is not a number";
+        QTest::newRow("text in an integer column") << QStringList{"code,string,20", "modcatid,integer"} << "A1,1\nA2,x1"
+                                                   << "Line 2: \"x1\" is not a whole number";
+        QTest::newRow("length is no integer") << QStringList{"code,string,20", "name,string,ten"} << "A1\nA2,Two"
+                                              << "Line 2: The length \"ten\" of the column name is not a whole number";
         QTest::newRow("column the table lacks")
             << QStringList{"code,string,20", "name) values (1); --,string"} << "A1,x"
             << "Line 1: The table ITEM has no column name) values (1); --";
-        QTest::newRow("a line without values") << item << "A1,One,1,1,5\n,,,4" << "Line 2: The line holds no value for a column of the table";
+        QTest::newRow("a line without values") << item << "A1,One,1,1,5\n,,,4"
+                                               << "Line 2: The line holds no value for a column of the table";
         QTest::newRow("refused by the database after rows were written")
-            << item << "A1,One,1,1,5,Front\nA2,Two,2,2,-1,Bar\nA3,Three,99999999999999999999" << "Line 3: ";
+            << item << "A1,One,1,1,5,Front\nA2,Two,2,2,-1,Bar\nA3,Three,99999999999999999999"
+            << "Line 3: ";
     }
     void badFileWritesNothing() {
         QFETCH(QStringList, specs);

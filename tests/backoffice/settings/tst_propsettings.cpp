@@ -11,10 +11,10 @@
 #include <QLocale>
 #include <QtTest>
 
-using PropSettings::TPropSettingsModel;
-using PropSettings::Values;
 using POSUtils::MoneySettings;
 using POSUtils::ProgramSettings;
+using PropSettings::TPropSettingsModel;
+using PropSettings::Values;
 
 namespace {
 
@@ -22,6 +22,7 @@ class LocaleScope {
 public:
     explicit LocaleScope(const QString& name) : m_previous(QLocale()) { QLocale::setDefault(QLocale(name)); }
     ~LocaleScope() { QLocale::setDefault(m_previous); }
+
 private:
     QLocale m_previous;
 };
@@ -31,11 +32,20 @@ QString moneyText(const MoneySettings& m) {
     QStringList rates;
     for (double r : m.taxRate)
         rates << QString::number(r, 'g', 17);
-    return QStringList{QString::number(m.moneyPrecision), m.currencyFormat, m.currencySign, m.secondCurrencySign,
-                       QString::number(m.currencyAlign), QString::number(m.currencyMinusBefore), m.taxRateFormat,
-                       QString::number(m.countryId), m.invQtyFormat, rates.join(QLatin1Char('/')),
-                       QString::number(m.taxFormula2), QString::number(m.taxesAreIncluded),
-                       QString::number(m.includedOnSubtotal), QString::number(m.tipsAreTaxable)}
+    return QStringList{QString::number(m.moneyPrecision),
+                       m.currencyFormat,
+                       m.currencySign,
+                       m.secondCurrencySign,
+                       QString::number(m.currencyAlign),
+                       QString::number(m.currencyMinusBefore),
+                       m.taxRateFormat,
+                       QString::number(m.countryId),
+                       m.invQtyFormat,
+                       rates.join(QLatin1Char('/')),
+                       QString::number(m.taxFormula2),
+                       QString::number(m.taxesAreIncluded),
+                       QString::number(m.includedOnSubtotal),
+                       QString::number(m.tipsAreTaxable)}
         .join(QLatin1Char('|'));
 }
 
@@ -69,7 +79,7 @@ TPropSettingsModel changedModel() {
     v.taxesAreIncluded = true;
     v.includedOnSubtotal = true;
     for (int i = 0; i < 6; ++i) {
-        v.calcTax[size_t(i)] = i != 3;   // tax 4 off
+        v.calcTax[size_t(i)] = i != 3; // tax 4 off
         v.taxName[size_t(i)] = QStringLiteral("T%1").arg(i + 1);
         v.taxRate[size_t(i)] = QStringLiteral("%1.25").arg(i + 1);
         v.exemLimit[size_t(i)] = QStringLiteral("%1.0004").arg(i);
@@ -128,11 +138,32 @@ private slots:
         QCOMPARE(afterOk.PropertyLogoPath, before.PropertyLogoPath);
         QCOMPARE(afterOk.SecondCurrencyRate, before.SecondCurrencyRate);
 
-        QStringList keys{"Takepayment", "Name", "LogoPath", "Adr", "ZIP", "City", "Phone", "Fax", "StateId",
-                         "CountryId", "BranchCode", "VATID", "TaxID", "Website", "Email", "CurrencySign",
-                         "CurrencyAlign", "CurrencyFormat", "CurrencyUseSep", "CurrencyMinusBefore",
-                         "CurrencyDenominations", "SecondCurrencySign", "SecondCurrencyRate", "TaxRateFormat",
-                         "TaxesAreIncluded", "IncludedOnSubtotal"};
+        QStringList keys{"Takepayment",
+                         "Name",
+                         "LogoPath",
+                         "Adr",
+                         "ZIP",
+                         "City",
+                         "Phone",
+                         "Fax",
+                         "StateId",
+                         "CountryId",
+                         "BranchCode",
+                         "VATID",
+                         "TaxID",
+                         "Website",
+                         "Email",
+                         "CurrencySign",
+                         "CurrencyAlign",
+                         "CurrencyFormat",
+                         "CurrencyUseSep",
+                         "CurrencyMinusBefore",
+                         "CurrencyDenominations",
+                         "SecondCurrencySign",
+                         "SecondCurrencyRate",
+                         "TaxRateFormat",
+                         "TaxesAreIncluded",
+                         "IncludedOnSubtotal"};
         for (int n = 1; n <= 6; ++n) {
             const QString d = n == 1 ? QString() : QString::number(n);
             keys << QStringLiteral("CalcTax") + d << QStringLiteral("TaxName") + d << QStringLiteral("TaxRate") + d;
@@ -141,8 +172,14 @@ private slots:
             if (n >= 2)
                 keys << QStringLiteral("ExemLimit") + d;
         }
-        keys << "CalcTips" << "TipsCalcMethod" << "TipsName" << "TipsRate" << "TipsAreTaxable" << "TipsVATID"
-             << "TipsExemLimit" << "TipsAreDiscountable";
+        keys << "CalcTips"
+             << "TipsCalcMethod"
+             << "TipsName"
+             << "TipsRate"
+             << "TipsAreTaxable"
+             << "TipsVATID"
+             << "TipsExemLimit"
+             << "TipsAreDiscountable";
         QCOMPARE(ini.ReadSection(QStringLiteral("PropSettings")), keys);
 
         POSUtils::LoadSettings(ini);
@@ -161,14 +198,14 @@ private slots:
         QCOMPARE(loaded.CurrencyDenominations, QStringLiteral("50;20;0.5"));
         QCOMPARE(loaded.CountryId, 30);
         QCOMPARE(POSUtils::MoneyPrecision(), 1000);
-        QCOMPARE(loaded.TaxRate, (std::array<double, 6>{1.2, 2.2, 3.2, 0, 5.2, 6.2}));   // halves to even at 0.1
+        QCOMPARE(loaded.TaxRate, (std::array<double, 6>{1.2, 2.2, 3.2, 0, 5.2, 6.2})); // halves to even at 0.1
         QCOMPARE(loaded.ExemLimit[2], 2.0);
         QCOMPARE(loaded.TipsRate, 12.4);
         QCOMPARE(loaded.TipsVATID, 4);
         QCOMPARE(loaded.TaxFormula2, 3);
         QCOMPARE(loaded.TipsCalcMethod, 1);
         QVERIFY(!loaded.TipsAreDiscountable);
-        QCOMPARE(loaded.Takepayment, false);   // not the dialog's key: left alone
+        QCOMPARE(loaded.Takepayment, false); // not the dialog's key: left alone
     }
 
     // Typed with the system's comma, stored with "." whatever the locale.
@@ -197,11 +234,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<double>("stored");
-        QTest::newRow("two places, half to even") << "0.00" << "7.125" << true << 7.12;
-        QTest::newRow("no places") << "0" << "7.125" << true << 7.0;
-        QTest::newRow("first dot counts") << "0.0#" << "7.125" << true << 7.12;
-        QTest::newRow("not ticked stores 0") << "0.00" << "7.125" << false << 0.0;
-        QTest::newRow("not ticked, no number") << "0.00" << "" << false << 0.0;
+        QTest::newRow("two places, half to even") << "0.00"
+                                                  << "7.125" << true << 7.12;
+        QTest::newRow("no places") << "0"
+                                   << "7.125" << true << 7.0;
+        QTest::newRow("first dot counts") << "0.0#"
+                                          << "7.125" << true << 7.12;
+        QTest::newRow("not ticked stores 0") << "0.00"
+                                             << "7.125" << false << 0.0;
+        QTest::newRow("not ticked, no number") << "0.00"
+                                               << "" << false << 0.0;
     }
     void ratesRoundToTheTaxRateFormat() {
         QFETCH(QString, format);
@@ -231,9 +273,12 @@ private slots:
         QTest::addColumn<bool>("useSep");
         QTest::addColumn<QString>("sign");
         QTest::addColumn<QString>("second");
-        QTest::newRow("right with separator") << 0 << true << " $" << " R";
-        QTest::newRow("right without") << 0 << false << "$" << "R";
-        QTest::newRow("left with separator") << 1 << true << "$ " << "R ";
+        QTest::newRow("right with separator") << 0 << true << " $"
+                                              << " R";
+        QTest::newRow("right without") << 0 << false << "$"
+                                       << "R";
+        QTest::newRow("left with separator") << 1 << true << "$ "
+                                             << "R ";
     }
     void currencySignTakesTheBlankOnItsSide() {
         QFETCH(int, align);
@@ -353,7 +398,7 @@ private slots:
         TVelmorMemIniFile ini;
         model.Load(ini);
         Values& v = model.values;
-        v.taxesAreIncluded = preset >= 3 && preset <= 6;   // the opposite of the preset
+        v.taxesAreIncluded = preset >= 3 && preset <= 6; // the opposite of the preset
         v.calcTax.fill(true);
         v.taxFormula2 = 2;
         v.calcTips = true;
@@ -386,7 +431,7 @@ private slots:
         QCOMPARE(model.values.currencyDenominations, QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05"));
         QVERIFY(prompt.informations.isEmpty());
 
-        QVERIFY(!model.ChooseState(58, QStringLiteral("Quebec")));   // answered No
+        QVERIFY(!model.ChooseState(58, QStringLiteral("Quebec"))); // answered No
         QCOMPARE(taxesText(model.values), taxesBefore);
         QCOMPARE(model.values.stateId, 58);
 
@@ -394,14 +439,16 @@ private slots:
         QVERIFY(model.ChooseState(53, QStringLiteral("Ontario")));
         QVERIFY(model.values.taxName[3] == QLatin1String("Liquor Tax"));
         QCOMPARE(prompt.informations.size(), 1);
-        QVERIFY(prompt.informations[0].startsWith(QLatin1String("Please verify now tax settings on Taxes and Tips tab.\n")));
+        QVERIFY(prompt.informations[0].startsWith(
+            QLatin1String("Please verify now tax settings on Taxes and Tips tab.\n")));
 
         // No preset: no question, the euro list when the typed sign is the euro.
         yesNo.questions.clear();
         model.values.currencySign = QStringLiteral("EUR");
         QVERIFY(!model.ChooseCountry(30, QStringLiteral("Canada")));
         QVERIFY(yesNo.questions.isEmpty());
-        QCOMPARE(model.values.currencyDenominations, QStringLiteral("500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01"));
+        QCOMPARE(model.values.currencyDenominations,
+                 QStringLiteral("500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01"));
     }
 
     void tipsTabOnlyInRestaurantAndHotel() {
@@ -414,28 +461,32 @@ private slots:
     void newDatabaseSeedHoldsThePresetRows() {
         TestSupport::TemplateCopy copy;
         QVERIFY2(copy.ok(), qPrintable(copy.error()));
-        const QList<std::pair<int, QString>> countries{
-            {15, "Australia"},  {56, "Kuwait"},        {77, "France"},       {103, "Indonesia"},
-            {117, "Jordan"},    {124, "Liechtenstein"}, {129, "Malaysia"},    {130, "Maldives"},
-            {147, "Netherlands"}, {148, "Netherlands Antilles"}, {169, "Philippines"}, {194, "Sri Lanka"},
-            {202, "Switzerland"}, {211, "Puerto Rico"}, {221, "United Kingdom"}};
+        const QList<std::pair<int, QString>> countries{{15, "Australia"},      {56, "Kuwait"},
+                                                       {77, "France"},         {103, "Indonesia"},
+                                                       {117, "Jordan"},        {124, "Liechtenstein"},
+                                                       {129, "Malaysia"},      {130, "Maldives"},
+                                                       {147, "Netherlands"},   {148, "Netherlands Antilles"},
+                                                       {169, "Philippines"},   {194, "Sri Lanka"},
+                                                       {202, "Switzerland"},   {211, "Puerto Rico"},
+                                                       {221, "United Kingdom"}};
         for (const auto& [id, name] : countries)
             QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select name from Country where countryid = ?"), {id})
                          .toString(),
                      name);
-        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select count(*) from Country where name = 'Kuwait'")).toInt(),
-                 1);
-        QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select count(distinct name) - count(*) from Country")).toInt(),
-                 0);
+        QCOMPARE(
+            Db::Sql::value(copy.db(), QStringLiteral("select count(*) from Country where name = 'Kuwait'")).toInt(), 1);
+        QCOMPARE(
+            Db::Sql::value(copy.db(), QStringLiteral("select count(distinct name) - count(*) from Country")).toInt(),
+            0);
         const QList<std::pair<int, QString>> states{{6, "British Columbia"}, {53, "Ontario"}, {58, "Quebec"}};
         for (const auto& [id, name] : states)
-            QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select name from State where stateid = ?"), {id})
-                         .toString(),
-                     name);
+            QCOMPARE(
+                Db::Sql::value(copy.db(), QStringLiteral("select name from State where stateid = ?"), {id}).toString(),
+                name);
         const QList<PropSettings::Row> listed = PropSettings::Countries(copy.db());
         QVERIFY(listed.size() > 221);
-        QVERIFY(std::is_sorted(listed.begin(), listed.end(),
-                               [](const auto& a, const auto& b) { return a.name < b.name; }));
+        QVERIFY(
+            std::is_sorted(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; }));
     }
 
     void calcPricesInOneTransaction() {
@@ -447,13 +498,15 @@ private slots:
         TestSupport::ScriptedYesNo yesNo;
         TestSupport::RecordingPrompt prompt;
         auto item = [&](const QVariant& scprice, double price) {
-            return Db::Sql::insertReturning(db, QStringLiteral("INSERT INTO ITEM (NAME, PRICE, SCPRICE) VALUES "
-                                                               "('i', ?, ?) RETURNING ITEMID"),
+            return Db::Sql::insertReturning(db,
+                                            QStringLiteral("INSERT INTO ITEM (NAME, PRICE, SCPRICE) VALUES "
+                                                           "('i', ?, ?) RETURNING ITEMID"),
                                             {price, scprice}, QStringLiteral("ITEMID"))
                 .toInt();
         };
         auto priceOf = [&](int id) {
-            return Db::DecimalValue(Db::Sql::value(db, QStringLiteral("select price from item where itemid = ?"), {id}));
+            return Db::DecimalValue(
+                Db::Sql::value(db, QStringLiteral("select price from item where itemid = ?"), {id}));
         };
         const int five = item(5.0, 1);
         const int third = item(1.0, 1);

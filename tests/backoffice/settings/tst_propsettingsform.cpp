@@ -31,24 +31,34 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("rate") << "rate" << "-12.5" << true;
-        QTest::newRow("rate, two separators") << "rate" << "1.2.5" << false;
-        QTest::newRow("rate, letter") << "rate" << "7a" << false;
-        QTest::newRow("rate, comma in an English locale") << "rate" << "7,5" << false;
-        QTest::newRow("format") << "format" << "#,##0.00" << true;
-        QTest::newRow("format, other digit") << "format" << "0.05" << false;
-        QTest::newRow("denominations") << "denominations" << "100;0.5;0.05" << true;
-        QTest::newRow("denominations, comma") << "denominations" << "100,5" << false;
-        QTest::newRow("digits") << "digits" << "042" << true;
-        QTest::newRow("digits, minus") << "digits" << "-1" << false;
+        QTest::newRow("rate") << "rate"
+                              << "-12.5" << true;
+        QTest::newRow("rate, two separators") << "rate"
+                                              << "1.2.5" << false;
+        QTest::newRow("rate, letter") << "rate"
+                                      << "7a" << false;
+        QTest::newRow("rate, comma in an English locale") << "rate"
+                                                          << "7,5" << false;
+        QTest::newRow("format") << "format"
+                                << "#,##0.00" << true;
+        QTest::newRow("format, other digit") << "format"
+                                             << "0.05" << false;
+        QTest::newRow("denominations") << "denominations"
+                                       << "100;0.5;0.05" << true;
+        QTest::newRow("denominations, comma") << "denominations"
+                                              << "100,5" << false;
+        QTest::newRow("digits") << "digits"
+                                << "042" << true;
+        QTest::newRow("digits, minus") << "digits"
+                                       << "-1" << false;
     }
     void keyFilters() {
         QFETCH(QString, kind);
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QObject owner;
-        TKeyFilterValidator* v = kind == QLatin1String("rate")     ? TKeyFilterValidator::Rate(&owner)
-                                 : kind == QLatin1String("format") ? TKeyFilterValidator::Format(&owner)
+        TKeyFilterValidator* v = kind == QLatin1String("rate")            ? TKeyFilterValidator::Rate(&owner)
+                                 : kind == QLatin1String("format")        ? TKeyFilterValidator::Format(&owner)
                                  : kind == QLatin1String("denominations") ? TKeyFilterValidator::Denominations(&owner)
                                                                           : TKeyFilterValidator::Digits(&owner);
         int pos = 0;
@@ -109,7 +119,7 @@ private slots:
         POSUtils::ConfigIni()->WriteInteger(QStringLiteral("PropSettings"), QStringLiteral("CountryId"), 77);
         TfrmPropSettings form(m_copy->db());
         QCOMPARE(form.cbxState->itemText(0), QStringLiteral("- None -"));
-        QCOMPARE(form.cbxState->currentIndex(), -1);   // 0 stored: nothing selected
+        QCOMPARE(form.cbxState->currentIndex(), -1); // 0 stored: nothing selected
         QCOMPARE(form.cbxCountry->currentText(), QStringLiteral("France"));
         form.cbxCountry->setFocus();
         QTest::keyClick(form.cbxCountry, Qt::Key_Delete);

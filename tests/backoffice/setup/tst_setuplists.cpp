@@ -53,6 +53,7 @@ public:
     ScopedStatusBar() : m_previous(Services::SetStatusBar(&bar)) {}
     ~ScopedStatusBar() { Services::SetStatusBar(m_previous); }
     Services::NullStatusBar bar;
+
 private:
     Services::IStatusBar* m_previous;
 };
@@ -66,14 +67,14 @@ private slots:
     // (the tax flags, calccom, templatetype) would otherwise refuse the row.
     void newRowsTakeTheirDefaults_data() {
         QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("check");      // select of the new row's columns by key
+        QTest::addColumn<QString>("check"); // select of the new row's columns by key
         QTest::addColumn<QVariantList>("expected");
         QTest::newRow("order type") << int(Page::OrderTypes)
                                     << "select chargetips, calctax, calctax2, calctax3, calctax4, calctax5, calctax6 "
                                        "from ordertype where ordertypeid = ?"
                                     << QVariantList{"1", "1", "1", "1", "1", "1", "1"};
-        QTest::newRow("client type") << int(Page::ClientTypes) << "select calccom from clienttype where clienttypeid = ?"
-                                     << QVariantList{"0"};
+        QTest::newRow("client type") << int(Page::ClientTypes)
+                                     << "select calccom from clienttype where clienttypeid = ?" << QVariantList{"0"};
         QTest::newRow("sales location") << int(Page::SalesLocations)
                                         << "select stocklocid from salesloc where saleslocid = ?" << QVariantList{1};
         QTest::newRow("template") << int(Page::Templates) << "select templatetype from template where templateid = ?"
@@ -110,10 +111,14 @@ private slots:
         QVERIFY2(t.ok(), qPrintable(t.error()));
         auto& db = t.db();
         TestSupport::RecordingPrompt prompt;
-        const int used = insertRow(db, QStringLiteral("insert into clienttype (name, calccom) values ('Retail', '0') "
-                                                      "returning clienttypeid"), QStringLiteral("CLIENTTYPEID"));
-        const int spare = insertRow(db, QStringLiteral("insert into clienttype (name, calccom) values ('Spare', '0') "
-                                                       "returning clienttypeid"), QStringLiteral("CLIENTTYPEID"));
+        const int used = insertRow(db,
+                                   QStringLiteral("insert into clienttype (name, calccom) values ('Retail', '0') "
+                                                  "returning clienttypeid"),
+                                   QStringLiteral("CLIENTTYPEID"));
+        const int spare = insertRow(db,
+                                    QStringLiteral("insert into clienttype (name, calccom) values ('Spare', '0') "
+                                                   "returning clienttypeid"),
+                                    QStringLiteral("CLIENTTYPEID"));
         exec(db, QStringLiteral("insert into client (fname, clienttypeid) values ('Ann', ?)"), {used});
         PageList p(db, Page::ClientTypes);
         Answers answers;
@@ -122,11 +127,11 @@ private slots:
         QVERIFY(!p.logic.Delete(answers.confirm()));
         QCOMPARE(answers.asked, QStringList{QStringLiteral("Are you sure you want to delete Retail?")});
         QCOMPARE(answers.kinds.value(0), DeleteQuestion::YesNo);
-        QCOMPARE(prompt.errors.size(), 1);   // the database's foreign-key message, once
+        QCOMPARE(prompt.errors.size(), 1); // the database's foreign-key message, once
         QVERIFY2(prompt.errors[0].contains(QLatin1String("FK_CLIENT_CLIENTTYPEID"), Qt::CaseInsensitive),
                  qPrintable(prompt.errors[0]));
         QVERIFY(value(db, QStringLiteral("select 1 from clienttype where clienttypeid = ?"), {used}).isValid());
-        QVERIFY(p.data().locateKey(used));   // still listed
+        QVERIFY(p.data().locateKey(used)); // still listed
 
         QVERIFY(p.data().locateKey(spare));
         answers.answer = false;
@@ -143,10 +148,14 @@ private slots:
         QVERIFY2(t.ok(), qPrintable(t.error()));
         auto& db = t.db();
         TestSupport::RecordingPrompt prompt;
-        const int loc = insertRow(db, QStringLiteral("insert into salesloc (name, stocklocid) values ('Bar', 1) "
-                                                     "returning saleslocid"), QStringLiteral("SALESLOCID"));
-        const int item = insertRow(db, QStringLiteral("insert into item (name, code) values ('Tea', 'T1') "
-                                                      "returning itemid"), QStringLiteral("ITEMID"));
+        const int loc = insertRow(db,
+                                  QStringLiteral("insert into salesloc (name, stocklocid) values ('Bar', 1) "
+                                                 "returning saleslocid"),
+                                  QStringLiteral("SALESLOCID"));
+        const int item = insertRow(db,
+                                   QStringLiteral("insert into item (name, code) values ('Tea', 'T1') "
+                                                  "returning itemid"),
+                                   QStringLiteral("ITEMID"));
         exec(db, QStringLiteral("insert into itemsalesloc (itemid, saleslocid) values (?, ?)"), {item, loc});
         PageList p(db, Page::SalesLocations);
         Answers answers;
@@ -156,8 +165,10 @@ private slots:
         QCOMPARE(value(db, QStringLiteral("select count(*) from itemsalesloc where saleslocid = ?"), {loc}).toInt(), 0);
 
         // Templates: the OK-only question; the body typed before it is saved first.
-        const int tpl = insertRow(db, QStringLiteral("insert into template (name, body, templatetype) values "
-                                                     "('Bill', 'x', 9) returning templateid"), QStringLiteral("TEMPLATEID"));
+        const int tpl = insertRow(db,
+                                  QStringLiteral("insert into template (name, body, templatetype) values "
+                                                 "('Bill', 'x', 9) returning templateid"),
+                                  QStringLiteral("TEMPLATEID"));
         PageList tp(db, Page::Templates);
         QVERIFY(tp.data().locateKey(tpl));
         answers.answer = false;
@@ -199,22 +210,27 @@ private slots:
         POSUtils::LogOn().CurrentWorkerLogin = QStringLiteral("ann");
         ScopedStatusBar status;
         status.bar.WorkerText = QStringLiteral("before");
-        const int stock2 = insertRow(db, QStringLiteral("insert into stockloc (name) values ('Cellar') returning stocklocid"),
-                                     QStringLiteral("STOCKLOCID"));
-        const int sales = insertRow(db, QStringLiteral("insert into salesloc (name, stocklocid) values ('Terrace', ?) "
-                                                       "returning saleslocid"), QStringLiteral("SALESLOCID"), {stock2});
+        const int stock2 =
+            insertRow(db, QStringLiteral("insert into stockloc (name) values ('Cellar') returning stocklocid"),
+                      QStringLiteral("STOCKLOCID"));
+        const int sales = insertRow(db,
+                                    QStringLiteral("insert into salesloc (name, stocklocid) values ('Terrace', ?) "
+                                                   "returning saleslocid"),
+                                    QStringLiteral("SALESLOCID"), {stock2});
         PageList p(db, Page::SalesLocations);
         QVERIFY(p.data().locateKey(sales));
         QVERIFY(SetupLists::SetCurrentSalesLocation(p.data()));
         QCOMPARE(POSUtils::LogOn().SalesLocationId, sales);
         QCOMPARE(POSUtils::LogOn().StockLocationId, stock2);
         QCOMPARE(status.bar.WorkerText, QStringLiteral("before"));
-        QVERIFY(!value(db, QStringLiteral("select saleslocid from workstation where saleslocid = ?"), {sales}).isValid());
+        QVERIFY(
+            !value(db, QStringLiteral("select saleslocid from workstation where saleslocid = ?"), {sales}).isValid());
 
         Inventory::TInvChange engine(db);
         const int item = 9001;
         engine.AddInvChange(item, Inventory::InvChangeType::StockEntry, 5, 0, 2.0, QString(), QDateTime());
-        QCOMPARE(value(db, QStringLiteral("select stocklocid from invchange where itemid = ?"), {item}).toInt(), stock2);
+        QCOMPARE(value(db, QStringLiteral("select stocklocid from invchange where itemid = ?"), {item}).toInt(),
+                 stock2);
 
         // The dialog's choice: back to Main for stock; no sales location chosen keeps the running one.
         const QList<CurrentLocations::Location> stocks = CurrentLocations::StockLocations(db, false);
@@ -254,17 +270,19 @@ private slots:
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         auto& db = t.db();
-        SQLConsole::Outcome r = SQLConsole::Execute(db, QStringLiteral("insert into ordertag (name) values ('kept');\n"
-                                                                       "insert into nosuchtable (x) values (1);\n"
-                                                                       "insert into ordertag (name) values ('never');"));
+        SQLConsole::Outcome r =
+            SQLConsole::Execute(db, QStringLiteral("insert into ordertag (name) values ('kept');\n"
+                                                   "insert into nosuchtable (x) values (1);\n"
+                                                   "insert into ordertag (name) values ('never');"));
         QVERIFY(!r.ok);
         QVERIFY2(r.message.startsWith(QLatin1String("Error in code execution:\n")), qPrintable(r.message));
         QVERIFY2(r.message.contains(QLatin1String("NOSUCHTABLE"), Qt::CaseInsensitive), qPrintable(r.message));
         QCOMPARE(value(db, QStringLiteral("select count(*) from ordertag where name = 'kept'")).toInt(), 1);
         QCOMPARE(value(db, QStringLiteral("select count(*) from ordertag where name = 'never'")).toInt(), 0);
 
-        r = SQLConsole::Execute(db, QStringLiteral("SET TERM ^ ;\nupdate ordertag set name = 'done' where name = 'kept'^\n"
-                                                   "SET TERM ; ^"));
+        r = SQLConsole::Execute(db,
+                                QStringLiteral("SET TERM ^ ;\nupdate ordertag set name = 'done' where name = 'kept'^\n"
+                                               "SET TERM ; ^"));
         QVERIFY(r.ok);
         QCOMPARE(r.message, QStringLiteral("Done!"));
         QCOMPARE(value(db, QStringLiteral("select count(*) from ordertag where name = 'done'")).toInt(), 1);

@@ -43,9 +43,10 @@ private slots:
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
         // The locations pages close their lists when hidden; the others keep them.
         QVERIFY(!qobject_cast<BackOffice::TListPage*>(PageRegistry::PageOf(QStringLiteral("StockLocations")))
-                     ->Data().isOpen());
-        QVERIFY(qobject_cast<BackOffice::TListPage*>(PageRegistry::PageOf(QStringLiteral("OrderTags")))
-                    ->Data().isOpen());
+                     ->Data()
+                     .isOpen());
+        QVERIFY(
+            qobject_cast<BackOffice::TListPage*>(PageRegistry::PageOf(QStringLiteral("OrderTags")))->Data().isOpen());
         for (Page page : SetupLists::AllPages())
             delete PageRegistry::PageOf(SetupLists::Def(page).pageId);
         PageRegistry::ForgetPages();
@@ -82,8 +83,9 @@ private slots:
             QVERIFY(page.btnDelete->isEnabled());
             page.grdList->SetColumnWidth(0, 173);
         }
-        QCOMPARE(POSUtils::ConfigIni()->ReadInteger(QStringLiteral("OrderTags"), QStringLiteral("grdList.ColumnWidth.0"), 0),
-                 173);
+        QCOMPARE(
+            POSUtils::ConfigIni()->ReadInteger(QStringLiteral("OrderTags"), QStringLiteral("grdList.ColumnWidth.0"), 0),
+            173);
         TfrmOrderTags again(t.db());
         QCOMPARE(again.grdList->ColumnWidth(0), 173);
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
@@ -95,9 +97,11 @@ private slots:
         QVERIFY2(t.ok(), qPrintable(t.error()));
         ScopedConfigIni config;
         TestSupport::RecordingPrompt prompt;
-        const int id = Db::Sql::insertReturning(t.db(), QStringLiteral("insert into template (name, body, templatetype) "
-                                                                       "values ('Inv', 'old body', 0) returning templateid"),
-                                                {}, QStringLiteral("TEMPLATEID")).toInt();
+        const int id = Db::Sql::insertReturning(t.db(),
+                                                QStringLiteral("insert into template (name, body, templatetype) "
+                                                               "values ('Inv', 'old body', 0) returning templateid"),
+                                                {}, QStringLiteral("TEMPLATEID"))
+                           .toInt();
         TfrmTempates page(t.db());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -108,8 +112,9 @@ private slots:
         QTest::keyClick(page.mmoBody, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(page.mmoBody->toPlainText(), QStringLiteral("<b>new</b>"));
         page.SaveClick();
-        QCOMPARE(Db::Sql::value(t.db(), QStringLiteral("select body from template where templateid = ?"), {id}).toString(),
-                 QStringLiteral("<b>new</b>"));
+        QCOMPARE(
+            Db::Sql::value(t.db(), QStringLiteral("select body from template where templateid = ?"), {id}).toString(),
+            QStringLiteral("<b>new</b>"));
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
     }
 };

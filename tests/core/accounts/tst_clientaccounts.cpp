@@ -28,6 +28,7 @@ public:
         asked << title + QStringLiteral(": ") + question;
         return answer;
     }
+
 private:
     Services::IYesNo* m_previous = nullptr;
 };
@@ -45,14 +46,16 @@ public:
         lastDeposit = depositId;
         netTotal = 0;
         for (double t : tenders) {
-            Db::Sql::exec(m_db, QStringLiteral("insert into OrderPmnt (orderid, paidforid, status, net, paid, payoptionid) "
-                                               "values (?, 2, 0, ?, ?, 1)"),
+            Db::Sql::exec(m_db,
+                          QStringLiteral("insert into OrderPmnt (orderid, paidforid, status, net, paid, payoptionid) "
+                                         "values (?, 2, 0, ?, ?, 1)"),
                           {depositId, t, t});
             AddClientAccountMove(m_db, clientId, AccountMoveType::Deposit, depositId, 0, -t);
             netTotal += t;
         }
         return ok;
     }
+
 private:
     Db::Database& m_db;
     IDepositPaymentWindow* m_previous = nullptr;
@@ -81,9 +84,11 @@ public:
         picks << title;
         return std::nullopt;
     }
+
 private:
     void clear() {
-        Db::Sql::exec(m_db, QStringLiteral("delete from template where templatetype=?"), {int(ChooseTemplate::ttDeposit)});
+        Db::Sql::exec(m_db, QStringLiteral("delete from template where templatetype=?"),
+                      {int(ChooseTemplate::ttDeposit)});
     }
     Db::Database& m_db;
     Services::ITemplatePicker* m_previous = nullptr;
@@ -103,6 +108,7 @@ public:
         return true;
     }
     void PrintOnBillPrinter(const QString& text) override { calls << QStringLiteral("print ") + text; }
+
 private:
     IDepositDocument* m_previous = nullptr;
 };
@@ -120,8 +126,9 @@ class TestClientAccounts : public QObject {
     }
     QString ledger(int moveOrderId, int type) {
         QStringList rows;
-        QSqlQuery q = Db::Sql::select(db(), QStringLiteral("select amount from clientaccount where moveorderid=? and "
-                                                           "movetypeid=? order by clientaccountid"),
+        QSqlQuery q = Db::Sql::select(db(),
+                                      QStringLiteral("select amount from clientaccount where moveorderid=? and "
+                                                     "movetypeid=? order by clientaccountid"),
                                       {moveOrderId, type});
         while (q.next())
             rows << QString::number(Db::DecimalValue(q.value(0)));
@@ -140,7 +147,13 @@ private slots:
     // A sale charged to the account, a room charge and a deposit: each a ledger row and a balance move,
     // each taken back by deleting the moves of its order.
     void ledgerMovesAndTakeBack() {
-        struct Case { const char* name; int type; double start; double amount; double after; };
+        struct Case {
+            const char* name;
+            int type;
+            double start;
+            double amount;
+            double after;
+        };
         const Case cases[] = {
             {"sale charged", AccountMoveType::Sale, 10, 25, 35},
             {"deposit", AccountMoveType::Deposit, 10, -50, -40},
@@ -196,7 +209,7 @@ private slots:
         DeleteLoyaltyPoints(db(), client, order, -5);
         QCOMPARE(GetLoyaltyPoints(db(), client), 7);
         QCOMPARE(shop().count(QStringLiteral("select count(*) from loyaltypoint where clientid=?"), {client}), 2);
-        DeleteLoyaltyPoints(db(), client, order, 3);   // no such row
+        DeleteLoyaltyPoints(db(), client, order, 3); // no such row
         QCOMPARE(GetLoyaltyPoints(db(), client), 7);
     }
 
@@ -205,7 +218,14 @@ private slots:
         prefs->TurnoverDiscount.Add(1000, 5);
         prefs->TurnoverDiscount.Add(2000, 10);
         Preferences::ScopedPrefs scoped(prefs);
-        struct Case { const char* name; QList<double> orders; QList<double> quotes; QVariant stored; double after; bool changed; };
+        struct Case {
+            const char* name;
+            QList<double> orders;
+            QList<double> quotes;
+            QVariant stored;
+            double after;
+            bool changed;
+        };
         const Case cases[] = {
             {"above the second tier", {1500, 1000}, {}, 5.0, 10, true},
             {"below every tier: kept", {500}, {}, 5.0, 5, false},
@@ -223,7 +243,8 @@ private slots:
                 shop().order(1, client, total, 0);
             ClientsChanged() = false;
             ApplyTurnoverDiscount(db(), client);
-            const QVariant disc = Db::Sql::value(db(), QStringLiteral("select disc_perc from client where clientid=?"), {client});
+            const QVariant disc =
+                Db::Sql::value(db(), QStringLiteral("select disc_perc from client where clientid=?"), {client});
             QVERIFY2(disc.toDouble() == c.after, qPrintable(QStringLiteral("%1: %2").arg(c.name, disc.toString())));
             QVERIFY2(ClientsChanged() == c.changed, c.name);
         }
@@ -241,9 +262,10 @@ private slots:
         QVERIFY(dep > 0);
         QCOMPARE(shop().money(QStringLiteral("select amount from cadeposit where cadepositid=?"), {dep}), 50.0);
         QCOMPARE(shop().count(QStringLiteral("select workerid from cadeposit where cadepositid=?"), {dep}), 1);
-        QCOMPARE(shop().count(QStringLiteral("select count(*) from orderpmnt where orderid=? and paidforid=2 and status=1"),
-                              {dep}),
-                 2);
+        QCOMPARE(
+            shop().count(QStringLiteral("select count(*) from orderpmnt where orderid=? and paidforid=2 and status=1"),
+                         {dep}),
+            2);
         QCOMPARE(ledger(dep, 1), QStringLiteral("-30,-20"));
         QCOMPARE(balance(client), -40.0);
         QVERIFY(ClientsChanged());
@@ -255,7 +277,8 @@ private slots:
 
         QVERIFY(DeleteDeposit(db(), dep));
         QCOMPARE(shop().count(QStringLiteral("select count(*) from cadeposit where cadepositid=?"), {dep}), 0);
-        QCOMPARE(shop().count(QStringLiteral("select count(*) from orderpmnt where orderid=? and paidforid=2"), {dep}), 0);
+        QCOMPARE(shop().count(QStringLiteral("select count(*) from orderpmnt where orderid=? and paidforid=2"), {dep}),
+                 0);
         QCOMPARE(ledger(dep, 1), QString());
         QCOMPARE(balance(client), -90.0 + 50.0);
     }
@@ -279,7 +302,13 @@ private slots:
 
     // The printout: no template, no question; a No prints nothing; the tag sends it to the bill printer.
     void depositPrintout() {
-        struct Case { const char* name; const char* body; bool yes; const char* document; int questions; };
+        struct Case {
+            const char* name;
+            const char* body;
+            bool yes;
+            const char* document;
+            int questions;
+        };
         const Case cases[] = {
             {"no template", "", true, "", 0},
             {"answered No", "<p>deposit</p>", false, "", 1},

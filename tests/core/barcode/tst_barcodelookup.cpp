@@ -27,35 +27,98 @@ private slots:
     // form, S sales locations), the items, the code, and what is found ("none", or "item qty price").
     void lookUp_data() {
         QTest::addColumn<QString>("flags");
-        QTest::addColumn<QString>("items");   // "name:barcode:type:price[:x not for sale|:o status 1|:l other location]"
+        QTest::addColumn<QString>("items"); // "name:barcode:type:price[:x not for sale|:o status 1|:l other location]"
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("found");
 
-        QTest::newRow("weight, check digit") << "C" << "w:2004170:2:9.99" << "2004170037508" << "w 0.375 9.99";
-        QTest::newRow("amount, price 1.50") << "C" << "w:2004170:1:1.50" << "2004170037508" << "w 0.25 1.5";
-        QTest::newRow("amount, quantity one") << "CQ" << "w:2004170:1:1.50" << "2004170037508" << "w 1 0.375";
-        QTest::newRow("amount rounded to 3 decimals first") << "" << "w:2000001:1:1" << "2000001001234" << "w 0.123 1";
-        QTest::newRow("rounding half to even") << "" << "w:2000001:1:1" << "2000001001225" << "w 0.122 1";
-        QTest::newRow("type 0 with PriceInBarcode is an amount") << "P" << "w:2000001:0:2" << "2000001020000" << "w 1 2";
-        QTest::newRow("type 0 without it is a quantity") << "" << "w:2000001:0:2" << "2000001020000" << "w 2 2";
-        QTest::newRow("18 digits") << "8" << "w:2000451:0:7" << "200045100250001250" << "w 2.5 0.5";
-        QTest::newRow("whole barcode") << "C" << "w:4006381333931:0:3.25" << "4006381333931" << "w -1 3.25";
-        QTest::newRow("whole code wins over the short form")
-            << "" << "s:2000001:2:1,w:2000001001234:0:4" << "2000001001234" << "w -1 4";
-        QTest::newRow("short form wins over nothing") << "" << "s:2000001:2:1,w:2000001001235:0:4" << "2000001001234"
+        QTest::newRow("weight, check digit") << "C"
+                                             << "w:2004170:2:9.99"
+                                             << "2004170037508"
+                                             << "w 0.375 9.99";
+        QTest::newRow("amount, price 1.50") << "C"
+                                            << "w:2004170:1:1.50"
+                                            << "2004170037508"
+                                            << "w 0.25 1.5";
+        QTest::newRow("amount, quantity one") << "CQ"
+                                              << "w:2004170:1:1.50"
+                                              << "2004170037508"
+                                              << "w 1 0.375";
+        QTest::newRow("amount rounded to 3 decimals first") << ""
+                                                            << "w:2000001:1:1"
+                                                            << "2000001001234"
+                                                            << "w 0.123 1";
+        QTest::newRow("rounding half to even") << ""
+                                               << "w:2000001:1:1"
+                                               << "2000001001225"
+                                               << "w 0.122 1";
+        QTest::newRow("type 0 with PriceInBarcode is an amount") << "P"
+                                                                 << "w:2000001:0:2"
+                                                                 << "2000001020000"
+                                                                 << "w 1 2";
+        QTest::newRow("type 0 without it is a quantity") << ""
+                                                         << "w:2000001:0:2"
+                                                         << "2000001020000"
+                                                         << "w 2 2";
+        QTest::newRow("18 digits") << "8"
+                                   << "w:2000451:0:7"
+                                   << "200045100250001250"
+                                   << "w 2.5 0.5";
+        QTest::newRow("whole barcode") << "C"
+                                       << "w:4006381333931:0:3.25"
+                                       << "4006381333931"
+                                       << "w -1 3.25";
+        QTest::newRow("whole code wins over the short form") << ""
+                                                             << "s:2000001:2:1,w:2000001001234:0:4"
+                                                             << "2000001001234"
+                                                             << "w -1 4";
+        QTest::newRow("short form wins over nothing") << ""
+                                                      << "s:2000001:2:1,w:2000001001235:0:4"
+                                                      << "2000001001234"
                                                       << "s 0.1234 1";
-        QTest::newRow("not a sale item") << "" << "w:4006381333931:0:3:x" << "4006381333931" << "none";
-        QTest::newRow("status not 0") << "" << "w:4006381333931:0:3:o" << "4006381333931" << "none";
-        QTest::newRow("in the sales location") << "S" << "w:4006381333931:0:3" << "4006381333931" << "w -1 3";
-        QTest::newRow("outside the sales location") << "S" << "w:4006381333931:0:3:l" << "4006381333931" << "none";
-        QTest::newRow("locations not in use") << "" << "w:4006381333931:0:3:l" << "4006381333931" << "w -1 3";
-        QTest::newRow("unknown code") << "" << "w:4006381333931:0:3" << "4006381333932" << "none";
-        QTest::newRow("amount for an item priced 0") << "" << "w:2000001:1:0" << "2000001001234" << "none";
-        QTest::newRow("amount for an item priced 0, quantity one") << "Q" << "w:2000001:1:0" << "2000001001234"
+        QTest::newRow("not a sale item") << ""
+                                         << "w:4006381333931:0:3:x"
+                                         << "4006381333931"
+                                         << "none";
+        QTest::newRow("status not 0") << ""
+                                      << "w:4006381333931:0:3:o"
+                                      << "4006381333931"
+                                      << "none";
+        QTest::newRow("in the sales location") << "S"
+                                               << "w:4006381333931:0:3"
+                                               << "4006381333931"
+                                               << "w -1 3";
+        QTest::newRow("outside the sales location") << "S"
+                                                    << "w:4006381333931:0:3:l"
+                                                    << "4006381333931"
+                                                    << "none";
+        QTest::newRow("locations not in use") << ""
+                                              << "w:4006381333931:0:3:l"
+                                              << "4006381333931"
+                                              << "w -1 3";
+        QTest::newRow("unknown code") << ""
+                                      << "w:4006381333931:0:3"
+                                      << "4006381333932"
+                                      << "none";
+        QTest::newRow("amount for an item priced 0") << ""
+                                                     << "w:2000001:1:0"
+                                                     << "2000001001234"
+                                                     << "none";
+        QTest::newRow("amount for an item priced 0, quantity one") << "Q"
+                                                                   << "w:2000001:1:0"
+                                                                   << "2000001001234"
                                                                    << "w 1 0.1234";
-        QTest::newRow("18 digits, no quantity") << "8" << "w:2000451:0:7" << "200045100000001250" << "none";
-        QTest::newRow("short code has no short form") << "" << "e::0:1,w:123456:0:2" << "123456" << "w -1 2";
-        QTest::newRow("short code matching nothing") << "" << "e::0:1" << "12345" << "none";
+        QTest::newRow("18 digits, no quantity") << "8"
+                                                << "w:2000451:0:7"
+                                                << "200045100000001250"
+                                                << "none";
+        QTest::newRow("short code has no short form") << ""
+                                                      << "e::0:1,w:123456:0:2"
+                                                      << "123456"
+                                                      << "w -1 2";
+        QTest::newRow("short code matching nothing") << ""
+                                                     << "e::0:1"
+                                                     << "12345"
+                                                     << "none";
     }
 
     void lookUp() {
@@ -75,12 +138,16 @@ private slots:
         prefs->BarcodeDigitsAfterDecimal = 4;
         Preferences::ScopedPrefs scoped(prefs);
         POSUtils::ScopedLogOn logOn;
-        const int here = Db::Sql::insertReturning(db(), QStringLiteral("insert into salesloc (name) values ('here') "
-                                                                       "returning saleslocid"),
-                                                  {}, QStringLiteral("SALESLOCID")).toInt();
-        const int there = Db::Sql::insertReturning(db(), QStringLiteral("insert into salesloc (name) values ('there') "
-                                                                        "returning saleslocid"),
-                                                   {}, QStringLiteral("SALESLOCID")).toInt();
+        const int here = Db::Sql::insertReturning(db(),
+                                                  QStringLiteral("insert into salesloc (name) values ('here') "
+                                                                 "returning saleslocid"),
+                                                  {}, QStringLiteral("SALESLOCID"))
+                             .toInt();
+        const int there = Db::Sql::insertReturning(db(),
+                                                   QStringLiteral("insert into salesloc (name) values ('there') "
+                                                                  "returning saleslocid"),
+                                                   {}, QStringLiteral("SALESLOCID"))
+                              .toInt();
         POSUtils::LogOn().SalesLocationId = here;
 
         TestSupport::Shop shop(db());
@@ -97,7 +164,8 @@ private slots:
         int itemId = -5;
         double qty = 0, price = 0;
         const bool ok = FindItemByBarcode(db(), code, itemId, qty, price);
-        const QString got = ok ? QStringLiteral("%1 %2 %3").arg(names.value(itemId)).arg(qty).arg(price) : QStringLiteral("none");
+        const QString got =
+            ok ? QStringLiteral("%1 %2 %3").arg(names.value(itemId)).arg(qty).arg(price) : QStringLiteral("none");
         QCOMPARE(got, found);
         if (!ok)
             QCOMPARE(itemId, 0);
@@ -106,14 +174,17 @@ private slots:
     void priceFromBarcode() {
         auto prefs = std::make_shared<TPrefs>();
         Preferences::ScopedPrefs scoped(prefs);
-        struct Case { bool check; bool is18; int decimals; const char* code; double value; };
+        struct Case {
+            bool check;
+            bool is18;
+            int decimals;
+            const char* code;
+            double value;
+        };
         const Case cases[] = {
-            {true, false, 4, "2004170037508", 0.375},
-            {false, false, 4, "2004170037508", 3.7508},
-            {false, false, 2, "2004170037508", 375.08},
-            {false, false, 0, "2004170037508", 37508},
-            {false, true, 3, "200045100250001250", 250001.25},
-            {true, true, 3, "200045100250001250", 25000.125},
+            {true, false, 4, "2004170037508", 0.375},          {false, false, 4, "2004170037508", 3.7508},
+            {false, false, 2, "2004170037508", 375.08},        {false, false, 0, "2004170037508", 37508},
+            {false, true, 3, "200045100250001250", 250001.25}, {true, true, 3, "200045100250001250", 25000.125},
         };
         for (const Case& c : cases) {
             auto p = std::make_shared<TPrefs>();

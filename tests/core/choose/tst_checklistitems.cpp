@@ -44,13 +44,20 @@ private slots:
     void parseList_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("items");
-        QTest::newRow("two items, last tab missing") << "A\t1\ttrue\tB\t2\tfalse" << "A=1+ B=2-";
-        QTest::newRow("closing tab") << "A\t1\ttrue\tB\t2\tfalse\t" << "A=1+ B=2-";
-        QTest::newRow("false in any case and blanks") << "A\t1\tFALSE\tB\t2\t False \tC\t3\t0" << "A=1- B=2- C=3+";
-        QTest::newRow("missing checked is true") << "A\t7" << "A=7+";
-        QTest::newRow("blanks around id, negative") << "A\t 12 \ttrue\tB\t-3\ttrue" << "A=12+ B=-3+";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("empty caption") << "\t5\ttrue" << "=5+";
+        QTest::newRow("two items, last tab missing") << "A\t1\ttrue\tB\t2\tfalse"
+                                                     << "A=1+ B=2-";
+        QTest::newRow("closing tab") << "A\t1\ttrue\tB\t2\tfalse\t"
+                                     << "A=1+ B=2-";
+        QTest::newRow("false in any case and blanks") << "A\t1\tFALSE\tB\t2\t False \tC\t3\t0"
+                                                      << "A=1- B=2- C=3+";
+        QTest::newRow("missing checked is true") << "A\t7"
+                                                 << "A=7+";
+        QTest::newRow("blanks around id, negative") << "A\t 12 \ttrue\tB\t-3\ttrue"
+                                                    << "A=12+ B=-3+";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("empty caption") << "\t5\ttrue"
+                                       << "=5+";
     }
     void parseList() {
         QFETCH(QString, list);

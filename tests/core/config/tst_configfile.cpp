@@ -20,9 +20,18 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList SampleLines() {
-    return {"[Main]",       "UseTables=1", "Rate=6.5",           "",
-            "[PropSettings]", "Name=Caf\u00e9 \u201cZ\u00fcrich\u201d \u20ac", "TaxRate2=0.125", "",
-            "[frmLogin]",   "Left=10",     "",
+    return {
+        "[Main]",
+        "UseTables=1",
+        "Rate=6.5",
+        "",
+        "[PropSettings]",
+        "Name=Caf\u00e9 \u201cZ\u00fcrich\u201d \u20ac",
+        "TaxRate2=0.125",
+        "",
+        "[frmLogin]",
+        "Left=10",
+        "",
     };
 }
 

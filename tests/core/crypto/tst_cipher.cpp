@@ -40,7 +40,8 @@ private slots:
     // enciphered, CFB for "abc", CBC with the last partial block stolen for the 30-byte text.
     void storedFormIsStable() {
         QCOMPARE(Cipher::Encipher(kKey, "abc").toBase64(), QByteArray("MnIe"));
-        QCOMPARE(Cipher::Encipher(kKey, "Velmor Counterline config file").toBase64(), QByteArray("Z/yCdSqmR69hAgJcLEnMqcxScOFXCQUmm+hKh0vU"));
+        QCOMPARE(Cipher::Encipher(kKey, "Velmor Counterline config file").toBase64(),
+                 QByteArray("Z/yCdSqmR69hAgJcLEnMqcxScOFXCQUmm+hKh0vU"));
     }
 
     void digests() {

@@ -15,7 +15,7 @@ namespace {
 
 // Keys of the rows a small day of business leaves behind.
 struct Seed {
-    int drinks = 0, hot = 0, food = 0;   // categories: drinks (root with a child), hot (child), food (root)
+    int drinks = 0, hot = 0, food = 0; // categories: drinks (root with a child), hot (child), food (root)
     int itemA = 0, itemB = 0, itemOff = 0, itemFlagged = 0;
     int modCat = 0, modifier = 0;
     int table = 0, client = 0, waiter = 0, station = 0, tag = 0;
@@ -28,9 +28,10 @@ Seed seed(Database& db) {
     auto ins = [&](const char* sql, const Params& params, const char* key) {
         return Sql::insertReturning(db, QString::fromLatin1(sql), params, QString::fromLatin1(key)).toInt();
     };
-    s.drinks = ins("insert into ItemCat (name) values (?) returning itemcatid", {QStringLiteral("Drinks")}, "ITEMCATID");
-    s.hot = ins("insert into ItemCat (name, parenticid) values (?, ?) returning itemcatid", {QStringLiteral("Hot"), s.drinks},
-                "ITEMCATID");
+    s.drinks =
+        ins("insert into ItemCat (name) values (?) returning itemcatid", {QStringLiteral("Drinks")}, "ITEMCATID");
+    s.hot = ins("insert into ItemCat (name, parenticid) values (?, ?) returning itemcatid",
+                {QStringLiteral("Hot"), s.drinks}, "ITEMCATID");
     s.food = ins("insert into ItemCat (name) values (?) returning itemcatid", {QStringLiteral("Food")}, "ITEMCATID");
     s.modCat = ins("insert into ModCat (name) values (?) returning modcatid", {QStringLiteral("Extras")}, "MODCATID");
     s.modifier = ins("insert into Modifier (name, modcatid, price, pos) values (?, ?, 0.5, 1) returning modifierid",
@@ -39,21 +40,26 @@ Seed seed(Database& db) {
         {QStringLiteral("Milk"), s.modCat}, "MODIFIERID");
     const char* item = "insert into Item (name, code, itemcatid, status, issaleitem, flagged, modcatid, price) "
                        "values (?, ?, ?, ?, ?, ?, ?, ?) returning itemid";
-    s.itemB = ins(item, {QStringLiteral("Tea"), QStringLiteral("B"), s.drinks, 0, QStringLiteral("1"), QStringLiteral("0"),
-                         s.modCat, 2.5},
+    s.itemB = ins(item,
+                  {QStringLiteral("Tea"), QStringLiteral("B"), s.drinks, 0, QStringLiteral("1"), QStringLiteral("0"),
+                   s.modCat, 2.5},
                   "ITEMID");
-    s.itemA = ins(item, {QStringLiteral("Coffee"), QStringLiteral("A"), s.drinks, 0, QStringLiteral("1"),
-                         QStringLiteral("0"), s.modCat, 3.25},
+    s.itemA = ins(item,
+                  {QStringLiteral("Coffee"), QStringLiteral("A"), s.drinks, 0, QStringLiteral("1"), QStringLiteral("0"),
+                   s.modCat, 3.25},
                   "ITEMID");
-    s.itemOff = ins(item, {QStringLiteral("Old"), QStringLiteral("0"), s.drinks, 1, QStringLiteral("1"), QStringLiteral("0"),
-                           QVariant(), 1},
+    s.itemOff = ins(item,
+                    {QStringLiteral("Old"), QStringLiteral("0"), s.drinks, 1, QStringLiteral("1"), QStringLiteral("0"),
+                     QVariant(), 1},
                     "ITEMID");
-    s.itemFlagged = ins(item, {QStringLiteral("Cake"), QStringLiteral("C"), s.food, 0, QStringLiteral("1"),
-                               QStringLiteral("1"), QVariant(), 4},
+    s.itemFlagged = ins(item,
+                        {QStringLiteral("Cake"), QStringLiteral("C"), s.food, 0, QStringLiteral("1"),
+                         QStringLiteral("1"), QVariant(), 4},
                         "ITEMID");
     s.table = ins("insert into RTable (code) values ('T1') returning tableid", {}, "TABLEID");
     s.client = ins("insert into Client (fname, lname) values ('Ann', 'Lee') returning clientid", {}, "CLIENTID");
-    s.waiter = ins("insert into Worker (fname, lname, login) values ('Bob', 'Roe', 'bob') returning workerid", {}, "WORKERID");
+    s.waiter =
+        ins("insert into Worker (fname, lname, login) values ('Bob', 'Roe', 'bob') returning workerid", {}, "WORKERID");
     s.station = ins("insert into WorkStation (name) values ('Till 1') returning workstationid", {}, "WORKSTATIONID");
     s.tag = ins("insert into OrderTag (name) values ('Takeaway') returning ordertagid", {}, "ORDERTAGID");
     const int admin = Sql::value(db, QStringLiteral("select workerid from Worker where login = 'admin'")).toInt();
@@ -61,12 +67,14 @@ Seed seed(Database& db) {
                   "waitressid, workstationid, ordertagid, subtotal, ordertype, shortno) "
                   "values (7, ?, 0, 12.5, '2024-03-01 10:00:00', 2, 'c1', ?, ?, ?, ?, ?, 12.5, 1, 1) returning orderid",
                   {s.table, s.client, admin, s.waiter, s.station, s.tag}, "ORDERID");
-    s.bareOrder = ins("insert into SOrder (orderno, status, ordertype, shortno) values (8, 1, 1, 2) returning orderid", {},
-                      "ORDERID");
-    s.line1 = ins("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 2, 3.25, 0) returning menuitemid",
-                  {s.order, s.itemA}, "MENUITEMID");
-    s.line2 = ins("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 4, 0) returning menuitemid",
-                  {s.order, s.itemFlagged}, "MENUITEMID");
+    s.bareOrder = ins("insert into SOrder (orderno, status, ordertype, shortno) values (8, 1, 1, 2) returning orderid",
+                      {}, "ORDERID");
+    s.line1 =
+        ins("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 2, 3.25, 0) returning menuitemid",
+            {s.order, s.itemA}, "MENUITEMID");
+    s.line2 =
+        ins("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 4, 0) returning menuitemid",
+            {s.order, s.itemFlagged}, "MENUITEMID");
     Sql::exec(db, QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0.5)"),
               {s.line1, s.modifier});
     auto pay = [&](const char* option, int paidFor) {
@@ -77,8 +85,9 @@ Seed seed(Database& db) {
     };
     pay("Cash", 0);
     pay("Card", 1);
-    pay("Check", 2);   // a deposit: not among the order's pay options
-    s.poleEvent = Sql::value(db, QStringLiteral("select poleeventid from PoleEvent where code = 'OnPrintBill'")).toInt();
+    pay("Check", 2); // a deposit: not among the order's pay options
+    s.poleEvent =
+        Sql::value(db, QStringLiteral("select poleeventid from PoleEvent where code = 'OnPrintBill'")).toInt();
     Sql::exec(db, QStringLiteral("insert into PoleMsg (poleeventid, ptext) values (?, 'Thank you')"), {s.poleEvent});
     Sql::exec(db, QStringLiteral("insert into PriceSchedule (itemid, price) values (?, 2)"), {s.itemA});
     Sql::exec(db, QStringLiteral("insert into ModPriceSched (modifierid, price) values (?, 0.4)"), {s.modifier});
@@ -153,9 +162,10 @@ private slots:
         if (documentsExist)
             QVERIFY(QDir().mkpath(documents));
         const QString folder = DataModule::DataFolderFor(documentsKnown ? documents : QString(), home.path());
-        QCOMPARE(folder, QDir(underDocuments ? documents : home.path()).filePath(QStringLiteral("Velmor Counterline 14")) +
-                             QLatin1Char('/'));
-        QVERIFY(!QFileInfo::exists(folder));   // made by the first writer only
+        QCOMPARE(folder,
+                 QDir(underDocuments ? documents : home.path()).filePath(QStringLiteral("Velmor Counterline 14")) +
+                     QLatin1Char('/'));
+        QVERIFY(!QFileInfo::exists(folder)); // made by the first writer only
     }
 
     void everySharedDataSetOpens() {
@@ -167,7 +177,7 @@ private slots:
         int opened = 0;
         for (DataSet* ds : dm.dataSets()) {
             if (ds->sql().isEmpty())
-                continue;   // the report centre's pair gets its text when used
+                continue; // the report centre's pair gets its text when used
             try {
                 ds->open();
             } catch (const SqlError& e) {
@@ -181,15 +191,51 @@ private slots:
 
     void sharedDataSetsGiveWhatTheirSqlGives_data() {
         QTest::addColumn<QString>("name");
-        const char* names[] = {"qryPMeths", "qryOrders", "qryItems", "qryItemCats", "qryOrderItemCats", "qryOrderItems",
-                               "qryOrder", "tblOrderMod", "tblAvMod", "tblModCat", "tblModifier", "qryOrderLookup",
-                               "qryBill", "qryWorkers", "qryWorkerList", "qryChooseWorker", "qryWorkerLookup",
-                               "qrySecRoleLookup", "tblWShifts", "qryClients", "qryClientTypeLookup", "qryTables",
-                               "qryCountries", "qryStates", "tblOrderPmnt", "qryOrderDiscs", "qryFlaggedOrders",
-                               "qryFlaggedOrderItems", "qryNPrinters", "qryNotifPrinters", "qryPoleEvent", "tblPoleMsg",
-                               "qryGiftCards", "qryWorkStation", "qryVendors", "qryVendorLookup", "qryVOrders",
-                               "qryInvCats", "qryInvUnits", "qryInvUnitLookup", "qryPriceSchedules",
-                               "qryModPriceScheds", "qryTSlips", "qryStockLocLookup", "qryCurrencies"};
+        const char* names[] = {"qryPMeths",
+                               "qryOrders",
+                               "qryItems",
+                               "qryItemCats",
+                               "qryOrderItemCats",
+                               "qryOrderItems",
+                               "qryOrder",
+                               "tblOrderMod",
+                               "tblAvMod",
+                               "tblModCat",
+                               "tblModifier",
+                               "qryOrderLookup",
+                               "qryBill",
+                               "qryWorkers",
+                               "qryWorkerList",
+                               "qryChooseWorker",
+                               "qryWorkerLookup",
+                               "qrySecRoleLookup",
+                               "tblWShifts",
+                               "qryClients",
+                               "qryClientTypeLookup",
+                               "qryTables",
+                               "qryCountries",
+                               "qryStates",
+                               "tblOrderPmnt",
+                               "qryOrderDiscs",
+                               "qryFlaggedOrders",
+                               "qryFlaggedOrderItems",
+                               "qryNPrinters",
+                               "qryNotifPrinters",
+                               "qryPoleEvent",
+                               "tblPoleMsg",
+                               "qryGiftCards",
+                               "qryWorkStation",
+                               "qryVendors",
+                               "qryVendorLookup",
+                               "qryVOrders",
+                               "qryInvCats",
+                               "qryInvUnits",
+                               "qryInvUnitLookup",
+                               "qryPriceSchedules",
+                               "qryModPriceScheds",
+                               "qryTSlips",
+                               "qryStockLocLookup",
+                               "qryCurrencies"};
         for (const char* n : names)
             QTest::newRow(n) << QString::fromLatin1(n);
     }
@@ -203,11 +249,11 @@ private slots:
         DataSet* ds = findDataSet(dm, name);
         QVERIFY(ds);
         const QHash<QString, QVariant> values{
-            {QStringLiteral("ORDERID"), s.order},       {QStringLiteral("ITEMCATID"), s.drinks},
-            {QStringLiteral("MENUITEMID"), s.line1},    {QStringLiteral("MODCATID"), s.modCat},
-            {QStringLiteral("WORKERID"), s.waiter},     {QStringLiteral("PAIDFORID"), 0},
+            {QStringLiteral("ORDERID"), s.order},         {QStringLiteral("ITEMCATID"), s.drinks},
+            {QStringLiteral("MENUITEMID"), s.line1},      {QStringLiteral("MODCATID"), s.modCat},
+            {QStringLiteral("WORKERID"), s.waiter},       {QStringLiteral("PAIDFORID"), 0},
             {QStringLiteral("POLEEVENTID"), s.poleEvent}, {QStringLiteral("ORDERTYPE"), 1},
-            {QStringLiteral("ITEMID"), s.itemA},        {QStringLiteral("MODIFIERID"), s.modifier}};
+            {QStringLiteral("ITEMID"), s.itemA},          {QStringLiteral("MODIFIERID"), s.modifier}};
         QList<std::pair<QString, QVariant>> named;
         for (const QString& p : ds->paramNames()) {
             QVERIFY2(values.contains(p.toUpper()), qPrintable(p));
@@ -233,7 +279,7 @@ private slots:
             expected << row;
         }
         ds->open();
-        int dataFields = 0;   // the field rules add calculated and lookup fields after the select's columns
+        int dataFields = 0; // the field rules add calculated and lookup fields after the select's columns
         for (int i = 0; i < ds->fieldCount(); ++i)
             dataFields += ds->fieldDef(i).kind == FieldKind::Data ? 1 : 0;
         QCOMPARE(dataFields, rec.count());
@@ -312,7 +358,7 @@ private slots:
         QCOMPARE(dm.tblOrderMod.recordCount(), 1);
         QCOMPARE(dm.tblOrderMod.value(QStringLiteral("name")).toString(), QStringLiteral("Sugar"));
         QCOMPARE(dm.tblAvMod.recordCount(), 2);
-        QCOMPARE(dm.tblAvMod.value(QStringLiteral("name")).toString(), QStringLiteral("Milk"));   // by pos
+        QCOMPARE(dm.tblAvMod.value(QStringLiteral("name")).toString(), QStringLiteral("Milk")); // by pos
         QVERIFY(dm.qryOrder.next());
         QCOMPARE(dm.tblOrderMod.recordCount(), 0);
         QCOMPARE(dm.tblAvMod.recordCount(), 0);
@@ -321,7 +367,7 @@ private slots:
         dm.qryBill.open();
         QCOMPARE(dm.qryBill.recordCount(), 2);
         QCOMPARE(dm.qryBill.value(QStringLiteral("ordertagname")).toString(), QStringLiteral("Takeaway"));
-        QCOMPARE(dm.qryBill.value(QStringLiteral("itemid")).toInt(), s.itemA);   // by category, then line
+        QCOMPARE(dm.qryBill.value(QStringLiteral("itemid")).toInt(), s.itemA); // by category, then line
 
         dm.qryFlaggedOrders.open();
         QCOMPARE(dm.qryFlaggedOrders.recordCount(), 1);
@@ -339,12 +385,18 @@ private slots:
         QTest::addColumn<QString>("master");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("link");
-        QTest::newRow("pole messages") << QStringLiteral("qryPoleEvent") << QStringLiteral("tblPoleMsg") << QStringLiteral("poleeventid");
-        QTest::newRow("price schedules") << QStringLiteral("qryItems") << QStringLiteral("qryPriceSchedules") << QStringLiteral("itemid");
-        QTest::newRow("modifiers") << QStringLiteral("tblModCat") << QStringLiteral("tblModifier") << QStringLiteral("modcatid");
-        QTest::newRow("shifts") << QStringLiteral("qryWorkerList") << QStringLiteral("tblWShifts") << QStringLiteral("workerid");
-        QTest::newRow("modifier schedules") << QStringLiteral("tblModifier") << QStringLiteral("qryModPriceScheds") << QStringLiteral("modifierid");
-        QTest::newRow("items of a category") << QStringLiteral("qryOrderItemCats") << QStringLiteral("qryOrderItems") << QStringLiteral("itemcatid");
+        QTest::newRow("pole messages") << QStringLiteral("qryPoleEvent") << QStringLiteral("tblPoleMsg")
+                                       << QStringLiteral("poleeventid");
+        QTest::newRow("price schedules") << QStringLiteral("qryItems") << QStringLiteral("qryPriceSchedules")
+                                         << QStringLiteral("itemid");
+        QTest::newRow("modifiers") << QStringLiteral("tblModCat") << QStringLiteral("tblModifier")
+                                   << QStringLiteral("modcatid");
+        QTest::newRow("shifts") << QStringLiteral("qryWorkerList") << QStringLiteral("tblWShifts")
+                                << QStringLiteral("workerid");
+        QTest::newRow("modifier schedules")
+            << QStringLiteral("tblModifier") << QStringLiteral("qryModPriceScheds") << QStringLiteral("modifierid");
+        QTest::newRow("items of a category")
+            << QStringLiteral("qryOrderItemCats") << QStringLiteral("qryOrderItems") << QStringLiteral("itemcatid");
     }
     void detailsFollowTheirMasters() {
         QFETCH(QString, master);
@@ -366,10 +418,9 @@ private slots:
         d->open();
         int rowsSeen = 0;
         for (bool more = m->first(); more; more = m->next()) {
-            const int expected = Sql::value(dm.co(),
-                                            QStringLiteral("select count(*) from (%1)").arg(d->sql()),
-                                            {{link, m->value(link)}})
-                                     .toInt();
+            const int expected =
+                Sql::value(dm.co(), QStringLiteral("select count(*) from (%1)").arg(d->sql()), {{link, m->value(link)}})
+                    .toInt();
             QCOMPARE(d->param(link), m->value(link));
             QCOMPARE(d->recordCount(), expected);
             if (d->hasField(link))
@@ -382,20 +433,29 @@ private slots:
 
     void newRowsTakeTheirKeys_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("generator");   // empty: the table's trigger gives it
+        QTest::addColumn<QString>("generator"); // empty: the table's trigger gives it
         QTest::addColumn<QString>("field");
         QTest::newRow("items") << QStringLiteral("qryItems") << QStringLiteral("GEN_ITEMID") << QStringLiteral("name");
-        QTest::newRow("categories") << QStringLiteral("qryItemCats") << QStringLiteral("GEN_ITEMCATID") << QStringLiteral("name");
-        QTest::newRow("modifier groups") << QStringLiteral("tblModCat") << QStringLiteral("GEN_MODCATID") << QStringLiteral("name");
-        QTest::newRow("clients") << QStringLiteral("qryClients") << QStringLiteral("GEN_CLIENTID") << QStringLiteral("lname");
-        QTest::newRow("vendors") << QStringLiteral("qryVendors") << QStringLiteral("GEN_VENDORID") << QStringLiteral("lname");
-        QTest::newRow("units") << QStringLiteral("qryInvUnits") << QStringLiteral("GEN_INVUNIT_ID") << QStringLiteral("name");
-        QTest::newRow("gift cards") << QStringLiteral("qryGiftCards") << QStringLiteral("GEN_GIFTCARD_ID") << QStringLiteral("code");
-        QTest::newRow("shifts") << QStringLiteral("tblWShifts") << QStringLiteral("GEN_WSHIFTID") << QStringLiteral("notes");
-        QTest::newRow("currencies") << QStringLiteral("qryCurrencies") << QStringLiteral("GEN_CURRENCY_ID") << QStringLiteral("code");
+        QTest::newRow("categories") << QStringLiteral("qryItemCats") << QStringLiteral("GEN_ITEMCATID")
+                                    << QStringLiteral("name");
+        QTest::newRow("modifier groups") << QStringLiteral("tblModCat") << QStringLiteral("GEN_MODCATID")
+                                         << QStringLiteral("name");
+        QTest::newRow("clients") << QStringLiteral("qryClients") << QStringLiteral("GEN_CLIENTID")
+                                 << QStringLiteral("lname");
+        QTest::newRow("vendors") << QStringLiteral("qryVendors") << QStringLiteral("GEN_VENDORID")
+                                 << QStringLiteral("lname");
+        QTest::newRow("units") << QStringLiteral("qryInvUnits") << QStringLiteral("GEN_INVUNIT_ID")
+                               << QStringLiteral("name");
+        QTest::newRow("gift cards") << QStringLiteral("qryGiftCards") << QStringLiteral("GEN_GIFTCARD_ID")
+                                    << QStringLiteral("code");
+        QTest::newRow("shifts") << QStringLiteral("tblWShifts") << QStringLiteral("GEN_WSHIFTID")
+                                << QStringLiteral("notes");
+        QTest::newRow("currencies") << QStringLiteral("qryCurrencies") << QStringLiteral("GEN_CURRENCY_ID")
+                                    << QStringLiteral("code");
         QTest::newRow("pay options") << QStringLiteral("qryPMeths") << QStringLiteral("") << QStringLiteral("name");
         QTest::newRow("pole messages") << QStringLiteral("tblPoleMsg") << QStringLiteral("") << QStringLiteral("ptext");
-        QTest::newRow("payments") << QStringLiteral("tblOrderPmnt") << QStringLiteral("") << QStringLiteral("medianumber");
+        QTest::newRow("payments") << QStringLiteral("tblOrderPmnt") << QStringLiteral("")
+                                  << QStringLiteral("medianumber");
     }
     void newRowsTakeTheirKeys() {
         QFETCH(QString, name);
@@ -418,7 +478,7 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QVERIFY(ds->append());
             QVERIFY(ds->setValue(field, QStringLiteral("new %1").arg(i)));
-            if (field == QLatin1String("lname"))   // clients and vendors need a first name as well
+            if (field == QLatin1String("lname")) // clients and vendors need a first name as well
                 QVERIFY(ds->setValue(QStringLiteral("fname"), QStringLiteral("First")));
             QVERIFY2(ds->post(), qPrintable(ds->lastError()));
             const QVariant key = ds->keyValue();
@@ -427,11 +487,12 @@ private slots:
                 QCOMPARE(Sql::value(dm.co(), QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(generator))
                              .toInt(),
                          key.toInt());
-            QCOMPARE(Sql::value(dm.co(),
-                                QStringLiteral("select %1 from %2 where %3 = ?").arg(field, ds->table(), ds->keyField()),
-                                {key})
-                         .toString(),
-                     QStringLiteral("new %1").arg(i));
+            QCOMPARE(
+                Sql::value(dm.co(),
+                           QStringLiteral("select %1 from %2 where %3 = ?").arg(field, ds->table(), ds->keyField()),
+                           {key})
+                    .toString(),
+                QStringLiteral("new %1").arg(i));
         }
     }
 
@@ -446,21 +507,23 @@ private slots:
             const QVariant option = Sql::insertReturning(
                 dm.co(), QStringLiteral("insert into PayOption (name, mediatype) values (?, 1) returning payoptionid"),
                 {name}, QStringLiteral("PAYOPTIONID"));
-            Sql::exec(dm.co(), QStringLiteral("insert into OrderPmnt (orderid, payoptionid, paidforid) values (?, ?, 0)"),
+            Sql::exec(dm.co(),
+                      QStringLiteral("insert into OrderPmnt (orderid, payoptionid, paidforid) values (?, ?, 0)"),
                       {s.order, option});
         }
         const QString full =
-            Sql::value(dm.co(),
-                       QStringLiteral("select list(p.name) from OrderPmnt o join PayOption p on p.payoptionid = o.payoptionid "
-                                      "where o.orderid = ? and o.paidforid in (0, 1)"),
-                       {s.order})
+            Sql::value(
+                dm.co(),
+                QStringLiteral("select list(p.name) from OrderPmnt o join PayOption p on p.payoptionid = o.payoptionid "
+                               "where o.orderid = ? and o.paidforid in (0, 1)"),
+                {s.order})
                 .toString();
         QVERIFY(full.size() > 255);
         dm.qryOrders.open();
         QVERIFY(dm.qryOrders.locate(QStringLiteral("orderid"), s.order));
         const QString shown = dm.qryOrders.value(QStringLiteral("pmntname")).toString();
         QCOMPARE(shown.size(), 255);
-        QCOMPARE(dm.qryOrders.recordCount(), 2);   // the other orders are listed too
+        QCOMPARE(dm.qryOrders.recordCount(), 2); // the other orders are listed too
         const int column = dm.qryOrders.fieldIndex(QStringLiteral("pmntname"));
         QCOMPARE(dm.qryOrders.fieldDef(column).type.id(), QMetaType::QString);
         QCOMPARE(dm.qryOrders.fieldDef(column).size, 255);
@@ -527,11 +590,11 @@ private slots:
         QCOMPARE(workers.value(QStringLiteral("secroleparams")).toString(), QStringLiteral("1;0;1"));
         QVERIFY(workers.next());
         QVERIFY(!DM::GetFlag(workers, QStringLiteral("isadmin")));
-        QVERIFY(!workers.isNull(QStringLiteral("secroleparams")));   // no role: the default, an empty text
+        QVERIFY(!workers.isNull(QStringLiteral("secroleparams"))); // no role: the default, an empty text
         QCOMPARE(workers.value(QStringLiteral("secroleparams")).toString(), QString());
         QVERIFY(workers.next());
-        QVERIFY(workers.isNull(QStringLiteral("secroleparams")));    // a role that is gone: NULL
-        QVERIFY(!DM::SetFlag(workers, QStringLiteral("isadmin"), true));   // not being edited
+        QVERIFY(workers.isNull(QStringLiteral("secroleparams"))); // a role that is gone: NULL
+        QVERIFY(!DM::SetFlag(workers, QStringLiteral("isadmin"), true)); // not being edited
         QVERIFY(workers.edit());
         QVERIFY(DM::SetFlag(workers, QStringLiteral("isadmin"), true));
         QVERIFY(workers.post());
@@ -547,7 +610,7 @@ private slots:
         QVERIFY(dm.qryWorkers.locate(QStringLiteral("login"), QStringLiteral("admin")));
         QVERIFY(dm.IsOnlyAdmin());
         QVERIFY(dm.qryWorkers.append());
-        QVERIFY(!dm.IsOnlyAdmin());   // the stored administrator is another worker for a new row
+        QVERIFY(!dm.IsOnlyAdmin()); // the stored administrator is another worker for a new row
         dm.qryWorkers.setValue(QStringLiteral("login"), QStringLiteral("second"));
         dm.qryWorkers.setValue(QStringLiteral("isadmin"), QStringLiteral("1"));
         QVERIFY(dm.qryWorkers.post());
@@ -571,7 +634,7 @@ private slots:
                        : QString();
         };
         dm.qryClients.open();
-        QVERIFY(POSUtils::PostIfEditing(dm.qryClients));   // browsing: nothing to do
+        QVERIFY(POSUtils::PostIfEditing(dm.qryClients)); // browsing: nothing to do
         QVERIFY(dm.qryClients.append());
         dm.qryClients.setValue(QStringLiteral("lname"), QStringLiteral("Lee"));
         QVERIFY(!POSUtils::PostIfEditing(dm.qryClients));

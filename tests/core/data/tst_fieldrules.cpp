@@ -19,7 +19,9 @@ QVariant ins(Database& db, const QString& sql, const Params& params, const QStri
     return Sql::insertReturning(db, sql + QStringLiteral(" returning ") + key, params, key.toUpper());
 }
 
-int adminId(Database& db) { return Sql::value(db, QStringLiteral("select workerid from Worker where login = 'admin'")).toInt(); }
+int adminId(Database& db) {
+    return Sql::value(db, QStringLiteral("select workerid from Worker where login = 'admin'")).toInt();
+}
 
 // A shop with a few rows in every table the rules read.
 struct Shop {
@@ -32,51 +34,72 @@ struct Shop {
         const QString item = QStringLiteral(
             "insert into Item (name, code, barcode, itemcatid, status, issaleitem, price, usepricesched, modcatid) "
             "values (?, ?, ?, ?, 0, '1', ?, ?, ?)");
-        coffee = ins(db, item, {QStringLiteral("Coffee"), QStringLiteral("C1"), QStringLiteral("4001"), drinks, 3.25,
-                                QStringLiteral("1"), modCat},
+        coffee = ins(db, item,
+                     {QStringLiteral("Coffee"), QStringLiteral("C1"), QStringLiteral("4001"), drinks, 3.25,
+                      QStringLiteral("1"), modCat},
                      "itemid")
                      .toInt();
-        tea = ins(db, item, {QStringLiteral("Tea"), QStringLiteral("T1"), QStringLiteral("4002"), child, 2.0,
-                             QStringLiteral("0"), modCat},
+        tea = ins(db, item,
+                  {QStringLiteral("Tea"), QStringLiteral("T1"), QStringLiteral("4002"), child, 2.0, QStringLiteral("0"),
+                   modCat},
                   "itemid")
                   .toInt();
-        sugar = ins(db, "insert into Modifier (name, modcatid, price, pos, itemid, usepricesched) values ('Sugar', ?, 0.5, 1, ?, '1')",
+        sugar = ins(db,
+                    "insert into Modifier (name, modcatid, price, pos, itemid, usepricesched) values ('Sugar', ?, 0.5, "
+                    "1, ?, '1')",
                     {modCat, tea}, "modifierid")
                     .toInt();
         // Every day, all day: the schedules' prices are in force whenever the test runs.
-        Sql::exec(db, QStringLiteral("insert into PriceSchedule (itemid, price, dmonday, dtuesday, dwednesday, dthursday, "
-                                     "dfriday, dsaturday, dsunday) values (?, 2.75, '1', '1', '1', '1', '1', '1', '1')"),
+        Sql::exec(db,
+                  QStringLiteral("insert into PriceSchedule (itemid, price, dmonday, dtuesday, dwednesday, dthursday, "
+                                 "dfriday, dsaturday, dsunday) values (?, 2.75, '1', '1', '1', '1', '1', '1', '1')"),
                   {coffee});
-        Sql::exec(db, QStringLiteral("insert into ModPriceSched (modifierid, price, dmonday, dtuesday, dwednesday, "
-                                     "dthursday, dfriday, dsaturday, dsunday) values (?, 0.4, '1', '1', '1', '1', '1', '1', '1')"),
+        Sql::exec(db,
+                  QStringLiteral(
+                      "insert into ModPriceSched (modifierid, price, dmonday, dtuesday, dwednesday, "
+                      "dthursday, dfriday, dsaturday, dsunday) values (?, 0.4, '1', '1', '1', '1', '1', '1', '1')"),
                   {sugar});
-        order = ins(db, "insert into SOrder (orderno, status, ordertype, shortno) values (7, 0, 1, 1)", {}, "orderid").toInt();
-        Sql::exec(db, QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 3.25, 0)"),
-                  {order, coffee});
+        order = ins(db, "insert into SOrder (orderno, status, ordertype, shortno) values (7, 0, 1, 1)", {}, "orderid")
+                    .toInt();
+        Sql::exec(
+            db, QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 3.25, 0)"),
+            {order, coffee});
         cash = Sql::value(db, QStringLiteral("select first 1 payoptionid from PayOption where mediatype = 1")).toInt();
         card = Sql::value(db, QStringLiteral("select first 1 payoptionid from PayOption where mediatype = 0")).toInt();
         Sql::exec(db, QStringLiteral("update PayOption set fiscname = 'CASH-F' where payoptionid = ?"), {cash});
-        const QString pay = QStringLiteral(
-            "insert into OrderPmnt (orderid, payoptionid, paidforid, paid, net, change, workerid) values (?, ?, ?, ?, ?, 0, ?)");
+        const QString pay = QStringLiteral("insert into OrderPmnt (orderid, payoptionid, paidforid, paid, net, change, "
+                                           "workerid) values (?, ?, ?, ?, ?, 0, ?)");
         Sql::exec(db, pay, {order, cash, 0, 5.0, 5.0, adminId(db)});
         Sql::exec(db, pay, {order, card, 1, 1.0, 1.0, QVariant()});
         Sql::exec(db, pay, {order, QVariant(), 2, 2.0, 2.0, adminId(db)});
-        clientType = ins(db, "insert into ClientType (name, calccom) values ('Regular', '0')", {}, "clienttypeid").toInt();
-        vendor = ins(db, "insert into Vendor (fname, lname, company) values ('Vic', 'Vane', 'Vane Ltd')", {}, "vendorid").toInt();
-        Sql::exec(db, QStringLiteral("insert into VOrder (vorderid, ordertype, vendorid, status) values (1, 0, ?, 1)"), {vendor});
+        clientType =
+            ins(db, "insert into ClientType (name, calccom) values ('Regular', '0')", {}, "clienttypeid").toInt();
+        vendor =
+            ins(db, "insert into Vendor (fname, lname, company) values ('Vic', 'Vane', 'Vane Ltd')", {}, "vendorid")
+                .toInt();
+        Sql::exec(db, QStringLiteral("insert into VOrder (vorderid, ordertype, vendorid, status) values (1, 0, ?, 1)"),
+                  {vendor});
         Sql::exec(db, QStringLiteral("insert into VOrder (vorderid, ordertype, status) values (2, 0, 0)"));
         stockA = ins(db, "insert into StockLoc (name) values ('Store')", {}, "stocklocid").toInt();
         stockB = ins(db, "insert into StockLoc (name) values ('Bar')", {}, "stocklocid").toInt();
-        Sql::exec(db, QStringLiteral("insert into TSlip (status, fromstocklocid, tostocklocid) values (1, ?, ?)"), {stockA, stockB});
-        Sql::exec(db, QStringLiteral("insert into OrderDisc (disc_name, disc_perc, disctypeid) values ('Five off', 5, 1)"));
-        Sql::exec(db, QStringLiteral("insert into OrderDisc (disc_name, disc_perc, disctypeid) values ('Tenth', 12.5, 2)"));
+        Sql::exec(db, QStringLiteral("insert into TSlip (status, fromstocklocid, tostocklocid) values (1, ?, ?)"),
+                  {stockA, stockB});
+        Sql::exec(db,
+                  QStringLiteral("insert into OrderDisc (disc_name, disc_perc, disctypeid) values ('Five off', 5, 1)"));
+        Sql::exec(db,
+                  QStringLiteral("insert into OrderDisc (disc_name, disc_perc, disctypeid) values ('Tenth', 12.5, 2)"));
         Sql::exec(db, QStringLiteral("insert into NPrinter (nprinterid, ldn, cntype) values (3, 'Kitchen', 1)"));
         Sql::exec(db, QStringLiteral("update PoleEvent set useevent = iif(code = 'OnNewOrder', '1', '0')"));
         Sql::exec(db, QStringLiteral("update SecRole set paramvalues = '1;2' where secroleid = "
                                      "(select secroleid from Worker where login = 'admin')"));
-        Sql::exec(db, QStringLiteral("insert into Client (fname, lname, company, accountlimit, accountbalance, clienttypeid) "
-                                     "values (null, 'Lee', 'Lee & Co', 100, 30, ?)"), {clientType});
-        Sql::exec(db, QStringLiteral("insert into Client (fname, lname, accountlimit, accountbalance) values ('Ann', 'Bell', 0, 5)"));
+        Sql::exec(
+            db,
+            QStringLiteral("insert into Client (fname, lname, company, accountlimit, accountbalance, clienttypeid) "
+                           "values (null, 'Lee', 'Lee & Co', 100, 30, ?)"),
+            {clientType});
+        Sql::exec(db,
+                  QStringLiteral(
+                      "insert into Client (fname, lname, accountlimit, accountbalance) values ('Ann', 'Bell', 0, 5)"));
     }
 };
 
@@ -155,11 +178,16 @@ private slots:
     void declaredColumnsAgainstTheTemplate() {
         Connected c;
         QVERIFY(c.ok);
-        const QHash<QString, QVariant> params{{"ORDERID", c.shop->order}, {"ITEMCATID", c.shop->drinks},
-                                              {"MENUITEMID", 0},          {"MODCATID", c.shop->modCat},
-                                              {"WORKERID", adminId(c.db())}, {"PAIDFORID", 0},
-                                              {"POLEEVENTID", 1},         {"ORDERTYPE", 0},
-                                              {"ITEMID", c.shop->coffee}, {"MODIFIERID", c.shop->sugar}};
+        const QHash<QString, QVariant> params{{"ORDERID", c.shop->order},
+                                              {"ITEMCATID", c.shop->drinks},
+                                              {"MENUITEMID", 0},
+                                              {"MODCATID", c.shop->modCat},
+                                              {"WORKERID", adminId(c.db())},
+                                              {"PAIDFORID", 0},
+                                              {"POLEEVENTID", 1},
+                                              {"ORDERTYPE", 0},
+                                              {"ITEMID", c.shop->coffee},
+                                              {"MODIFIERID", c.shop->sugar}};
         QStringList mismatches;
         int checked = 0;
         for (const FieldRules::DeclaredColumns& d : FieldRules::SharedColumns()) {
@@ -202,8 +230,10 @@ private slots:
         QCOMPARE(checked, declared - 2);
 
         // The order list's own select names the cashier; it opens with the same rules.
-        c.dm.qryOrders.setSql(QString(c.dm.qryOrders.sql()).replace(QStringLiteral("as pmntname\n"),
-                                                           QStringLiteral("as pmntname,\n  cast('Ann' as varchar(20)) as CashierFullName\n")));
+        c.dm.qryOrders.setSql(
+            QString(c.dm.qryOrders.sql())
+                .replace(QStringLiteral("as pmntname\n"),
+                         QStringLiteral("as pmntname,\n  cast('Ann' as varchar(20)) as CashierFullName\n")));
         c.dm.qryOrders.open();
         QCOMPARE(c.dm.qryOrders.value(QStringLiteral("CashierFullName")).toString(), QStringLiteral("Ann"));
         QCOMPARE(c.dm.qryOrders.value(QStringLiteral("statusname")).toString(), QStringLiteral("open"));
@@ -216,7 +246,8 @@ private slots:
         QVERIFY(c.ok);
         const QString name = QString(99, QChar(u'é')) + QLatin1Char('Z');
         const QString alt = QString(100, QLatin1Char('a'));
-        Sql::exec(c.db(), QStringLiteral("update Item set name = ?, altname = ? where itemid = ?"), {name, alt, c.shop->coffee});
+        Sql::exec(c.db(), QStringLiteral("update Item set name = ?, altname = ? where itemid = ?"),
+                  {name, alt, c.shop->coffee});
         c.dm.qryOrder.setParam(QStringLiteral("orderid"), c.shop->order);
         c.dm.qryOrder.open();
         QCOMPARE(c.dm.qryOrder.value(QStringLiteral("name")).toString(), name);
@@ -250,27 +281,40 @@ private slots:
             DataSet* ds;
             QList<std::pair<const char*, QVariant>> values;
         } cases[] = {
-            {&dm.qryItems,
-             {{"name", QString()}, {"applytax", on}, {"applytax2", off}, {"applytax3", on}, {"applytax4", off},
-              {"applytax5", off}, {"applytax6", off}, {"nontaxable", off}, {"nondisc", off}, {"flagged", off},
-              {"choosehostess", off}, {"askforprice", off}, {"price", 0.0}, {"issaleitem", on}, {"ispurchaseitem", on},
-              {"isstockitem", on}, {"hascomps", off}, {"returntostock", on}, {"serialized", off}, {"hasexpdate", off},
-              {"usepricesched", off}, {"status", 0}}},
+            {&dm.qryItems, {{"name", QString()},    {"applytax", on},      {"applytax2", off},     {"applytax3", on},
+                            {"applytax4", off},     {"applytax5", off},    {"applytax6", off},     {"nontaxable", off},
+                            {"nondisc", off},       {"flagged", off},      {"choosehostess", off}, {"askforprice", off},
+                            {"price", 0.0},         {"issaleitem", on},    {"ispurchaseitem", on}, {"isstockitem", on},
+                            {"hascomps", off},      {"returntostock", on}, {"serialized", off},    {"hasexpdate", off},
+                            {"usepricesched", off}, {"status", 0}}},
             {&dm.qryWorkers,
-             {{"isadmin", off}, {"iswaitress", off}, {"ishostess", off}, {"iscashier", off}, {"isinvclerk", off},
+             {{"isadmin", off},
+              {"iswaitress", off},
+              {"ishostess", off},
+              {"iscashier", off},
+              {"isinvclerk", off},
               {"ispurchman", off}}},
             {&dm.qryPMeths, {{"mediatype", 0}, {"countmedia", off}}},
             {&dm.qryNPrinters, {{"cntype", 0}}},
             {&dm.qryItemCats, {{"btcolor", 14480885}, {"name", QString()}}},
             {&dm.tblModifier, {{"name", QString()}, {"usepricesched", off}, {"modcatid", c.shop->modCat}}},
             {&dm.qryPriceSchedules,
-             {{"dmonday", on}, {"dtuesday", on}, {"dwednesday", on}, {"dthursday", on}, {"dfriday", on},
-              {"dsaturday", on}, {"dsunday", on}, {"price", 3.25}, {"itemid", c.shop->coffee}}},
-            {&dm.qryModPriceScheds,
-             {{"dmonday", on}, {"dsunday", on}, {"price", 0.5}, {"modifierid", c.shop->sugar}}},
+             {{"dmonday", on},
+              {"dtuesday", on},
+              {"dwednesday", on},
+              {"dthursday", on},
+              {"dfriday", on},
+              {"dsaturday", on},
+              {"dsunday", on},
+              {"price", 3.25},
+              {"itemid", c.shop->coffee}}},
+            {&dm.qryModPriceScheds, {{"dmonday", on}, {"dsunday", on}, {"price", 0.5}, {"modifierid", c.shop->sugar}}},
             {&dm.qryClients, {{"accountbalance", 0.0}, {"accountlimit", 250.0}}},
             {&dm.tblWShifts, {{"workerid", dm.qryWorkerList.value(QStringLiteral("workerid"))}}},
-            {&dm.tblPoleMsg, {{"poleeventid", dm.qryPoleEvent.value(QStringLiteral("poleeventid"))}, {"blink", off}, {"ptext", QString()}}},
+            {&dm.tblPoleMsg,
+             {{"poleeventid", dm.qryPoleEvent.value(QStringLiteral("poleeventid"))},
+              {"blink", off},
+              {"ptext", QString()}}},
         };
         for (const auto& cs : cases) {
             if (!cs.ds->isOpen())
@@ -279,9 +323,9 @@ private slots:
             for (const auto& [field, want] : cs.values) {
                 const QVariant got = cs.ds->value(QLatin1String(field));
                 QVERIFY2(!got.isNull() && (want.typeId() == QMetaType::Double ? got.toDouble() == want.toDouble()
-                                                                                : got.toString() == want.toString()),
-                         qPrintable(cs.ds->objectName() + QLatin1Char('.') + QLatin1String(field) + QStringLiteral(": ") +
-                                    got.toString()));
+                                                                              : got.toString() == want.toString()),
+                         qPrintable(cs.ds->objectName() + QLatin1Char('.') + QLatin1String(field) +
+                                    QStringLiteral(": ") + got.toString()));
             }
             cs.ds->cancel();
         }
@@ -325,8 +369,10 @@ private slots:
             const char* table;
             const char* fname;
             const char* lname;
-        } names[] = {{&dm.qryClients, "Client", "Ann", nullptr}, {&dm.qryClients, "Client", nullptr, "Lee"},
-                     {&dm.qryClients, "Client", "", "Lee"},      {&dm.qryVendors, "Vendor", "Vic", nullptr}};
+        } names[] = {{&dm.qryClients, "Client", "Ann", nullptr},
+                     {&dm.qryClients, "Client", nullptr, "Lee"},
+                     {&dm.qryClients, "Client", "", "Lee"},
+                     {&dm.qryVendors, "Vendor", "Vic", nullptr}};
         for (const auto& n : names) {
             prompt.errors.clear();
             n.ds->open();
@@ -359,12 +405,12 @@ private slots:
             QVariant value;
             bool sameNamesAllowed;
             bool newRow;
-            QString refusal;   // empty: accepted
+            QString refusal; // empty: accepted
         } cases[] = {
             {"code", QStringLiteral("C1"), true, false, FieldRules::DuplicateCodeMessage()},
-            {"code", QStringLiteral("C1"), true, true, FieldRules::DuplicateCodeMessage()},   // a new row clashes too
-            {"code", QStringLiteral("T1"), true, false, {}},                                   // its own code
-            {"code", QString(), true, false, {}},                                              // empty never clashes
+            {"code", QStringLiteral("C1"), true, true, FieldRules::DuplicateCodeMessage()}, // a new row clashes too
+            {"code", QStringLiteral("T1"), true, false, {}}, // its own code
+            {"code", QString(), true, false, {}}, // empty never clashes
             {"code", QStringLiteral("c1"), true, false, {}},
             {"barcode", QStringLiteral("4001"), true, false, FieldRules::DuplicateBarcodeMessage()},
             {"barcode", QStringLiteral("4001"), true, true, FieldRules::DuplicateBarcodeMessage()},
@@ -390,8 +436,9 @@ private slots:
             dm.qryItems.cancel();
             QVERIFY(dm.qryItems.locate(QStringLiteral("itemid"), c.shop->tea));
         }
-        QCOMPARE(FieldRules::DuplicateCodeMessage(),
-                 QStringLiteral("The list of items already contains an item with this code.\nPlease enter another code."));
+        QCOMPARE(
+            FieldRules::DuplicateCodeMessage(),
+            QStringLiteral("The list of items already contains an item with this code.\nPlease enter another code."));
 
         // Workers: a login is needed; the only administrator keeps the flag until there is another.
         dm.qryWorkers.open();
@@ -400,7 +447,8 @@ private slots:
         QVERIFY(!dm.qryWorkers.setValue(QStringLiteral("login"), QString()));
         QCOMPARE(dm.qryWorkers.lastError(), QStringLiteral("Login cannot be empty for worker."));
         QVERIFY(!DM::SetFlag(dm.qryWorkers, QStringLiteral("isadmin"), false));
-        QVERIFY(dm.qryWorkers.lastError().startsWith(QLatin1String("You cannot uncheck Is Admin option for this worker.\n")));
+        QVERIFY(dm.qryWorkers.lastError().startsWith(
+            QLatin1String("You cannot uncheck Is Admin option for this worker.\n")));
         QVERIFY(DM::GetFlag(dm.qryWorkers, QStringLiteral("isadmin")));
         dm.qryWorkers.cancel();
         Sql::exec(c.db(), QStringLiteral("insert into Worker (login, isadmin) values ('second', '1')"));
@@ -439,7 +487,8 @@ private slots:
         Connected c;
         QVERIFY(c.ok);
         DataSet& items = c.dm.qryItems;
-        const QStringList locked{QStringLiteral("isstockitem"), QStringLiteral("ispurchaseitem"), QStringLiteral("serialized")};
+        const QStringList locked{QStringLiteral("isstockitem"), QStringLiteral("ispurchaseitem"),
+                                 QStringLiteral("serialized")};
         const auto lockedAre = [&](bool on) {
             for (const QString& f : locked)
                 if (items.isFieldReadOnly(f) != on)
@@ -460,7 +509,7 @@ private slots:
         QVERIFY(!items.setValue(QStringLiteral("isstockitem"), QStringLiteral("1")));
         QVERIFY(DM::SetFlag(items, QStringLiteral("hascomps"), false));
         QVERIFY(lockedAre(false));
-        QCOMPARE(items.value(QStringLiteral("isstockitem")).toString(), QStringLiteral("0"));   // not restored
+        QCOMPARE(items.value(QStringLiteral("isstockitem")).toString(), QStringLiteral("0")); // not restored
         QVERIFY(DM::SetFlag(items, QStringLiteral("hascomps"), true));
         QVERIFY(items.post());
         QVERIFY(items.locate(QStringLiteral("itemid"), c.shop->tea));
@@ -487,11 +536,11 @@ private slots:
             const char* keyField;
             QVariant key;
             const char* field;
-            QVariant want;   // invalid: NULL
+            QVariant want; // invalid: NULL
         } cases[] = {
             {&dm.qryOrders, "orderid", c.shop->order, "statusname", QStringLiteral("open")},
             {&dm.qryItems, "itemid", c.shop->coffee, "catname", QStringLiteral("Drinks")},
-            {&dm.qryItems, "itemid", c.shop->tea, "catname", QVariant()},   // a child category is no button row
+            {&dm.qryItems, "itemid", c.shop->tea, "catname", QVariant()}, // a child category is no button row
             {&dm.qryOrderItems, "itemid", c.shop->coffee, "NowPrice", 2.75},
             {&dm.tblAvMod, "modifierid", c.shop->sugar, "NowPrice", 0.4},
             {&dm.tblModifier, "modifierid", c.shop->sugar, "itemname", QStringLiteral("Tea")},
@@ -545,7 +594,8 @@ private slots:
             if (!cs.want.isValid())
                 QVERIFY2(got.isNull(), qPrintable(what + QStringLiteral(": ") + got.toString()));
             else if (cs.want.typeId() == QMetaType::Double)
-                QVERIFY2(qFuzzyCompare(got.toDouble(), cs.want.toDouble()), qPrintable(what + QStringLiteral(": ") + got.toString()));
+                QVERIFY2(qFuzzyCompare(got.toDouble(), cs.want.toDouble()),
+                         qPrintable(what + QStringLiteral(": ") + got.toString()));
             else
                 QVERIFY2(!got.isNull() && got.toString() == cs.want.toString(),
                          qPrintable(what + QStringLiteral(": ") + got.toString()));
@@ -597,7 +647,8 @@ private slots:
         QVERIFY(c.ok);
         DataSet ds(c.db());
         ds.setSql(QStringLiteral(
-            "select cast(:mo as char(1)) as dmonday, cast(:tu as char(1)) as dtuesday, cast(:we as char(1)) as dwednesday, "
+            "select cast(:mo as char(1)) as dmonday, cast(:tu as char(1)) as dtuesday, cast(:we as char(1)) as "
+            "dwednesday, "
             "cast(:th as char(1)) as dthursday, cast(:fr as char(1)) as dfriday, cast(:sa as char(1)) as dsaturday, "
             "cast(:su as char(1)) as dsunday, cast(:movetypeid as integer) as movetypeid, "
             "cast(:amount as double precision) as amount, cast(:company as varchar(20)) as company, "
@@ -624,7 +675,9 @@ private slots:
         const struct {
             const char* days;
             const char* range;
-        } ranges[] = {{"1111111", "All Days"}, {"1000001", "Monday, Sunday"}, {"0000000", ""},
+        } ranges[] = {{"1111111", "All Days"},
+                      {"1000001", "Monday, Sunday"},
+                      {"0000000", ""},
                       {"0110100", "Tuesday, Wednesday, Friday"}};
         for (const auto& r : ranges) {
             open(QLatin1String(r.days), 1, 0, {}, {}, {});
@@ -634,8 +687,9 @@ private slots:
             QVariant type;
             double amount;
             const char* name;
-        } moves[] = {{1, 0, "Withdraw from Account"}, {1, 10, "Withdraw from Account"}, {1, -5, "Deposit into Account"},
-                     {2, 5, "Room Charge"}, {0, 5, "Sales Order"}, {QVariant(), 5, "Sales Order"}};
+        } moves[] = {{1, 0, "Withdraw from Account"}, {1, 10, "Withdraw from Account"},
+                     {1, -5, "Deposit into Account"}, {2, 5, "Room Charge"},
+                     {0, 5, "Sales Order"},           {QVariant(), 5, "Sales Order"}};
         for (const auto& m : moves) {
             open(QStringLiteral("0000000"), m.type, m.amount, {}, {}, {});
             QCOMPARE(ds.value(QStringLiteral("movetypename")).toString(), QString::fromUtf8(m.name));
@@ -667,16 +721,17 @@ private slots:
     void orderListCommandsFollowTheRow() {
         Connected c;
         QVERIFY(c.ok);
-        Sql::exec(c.db(), QStringLiteral("insert into SOrder (orderno, status, ordertype, shortno) values (8, 1, 1, 2)"));
+        Sql::exec(c.db(),
+                  QStringLiteral("insert into SOrder (orderno, status, ordertype, shortno) values (8, 1, 1, 2)"));
         OrderListSpy spy;
         POSUtils::EditSettings().ShowClosedOrders = false;
         c.dm.SetOrderListCommands(&spy);
-        QCOMPARE(spy.calls, QList<bool>{false});   // nothing listed yet
+        QCOMPARE(spy.calls, QList<bool>{false}); // nothing listed yet
         c.dm.qryOrders.open();
-        QCOMPARE(spy.calls.last(), true);          // the open order
+        QCOMPARE(spy.calls.last(), true); // the open order
         QVERIFY(FieldRules::OrderOpensOnDoubleClick(c.dm.qryOrders.value(QStringLiteral("status"))));
         QVERIFY(c.dm.qryOrders.next());
-        QCOMPARE(spy.calls.last(), false);         // the closed one
+        QCOMPARE(spy.calls.last(), false); // the closed one
         QVERIFY(!FieldRules::OrderOpensOnDoubleClick(c.dm.qryOrders.value(QStringLiteral("status"))));
         POSUtils::EditSettings().ShowClosedOrders = true;
         QVERIFY(c.dm.qryOrders.refresh());

@@ -131,10 +131,10 @@ private slots:
         QCOMPARE(ds.value(QStringLiteral("name")).toString(), QStringLiteral("Check"));
         const QVariant checkKey = ds.value(QStringLiteral("payoptionid"));
         QVERIFY(!ds.locate(QStringLiteral("name"), QStringLiteral("No such option")));
-        QCOMPARE(ds.value(QStringLiteral("name")).toString(), QStringLiteral("Check"));   // not moved
+        QCOMPARE(ds.value(QStringLiteral("name")).toString(), QStringLiteral("Check")); // not moved
         ds.setTable(QStringLiteral("PayOption"), QStringLiteral("payoptionid"));
         QVERIFY(ds.first());
-        QVERIFY(ds.locateKey(QString::number(checkKey.toInt())));   // 5 and "5" are the same key
+        QVERIFY(ds.locateKey(QString::number(checkKey.toInt()))); // 5 and "5" are the same key
 
         DataSet empty(t.db());
         empty.setSql(QStringLiteral("select * from PayOption where 1 = 0"));
@@ -152,7 +152,8 @@ private slots:
         // A ":" inside a quoted text or a comment is no parameter.
         ds.setSql(QStringLiteral("select countryid, name, 'a:b' as lit from Country -- :nope\n"
                                  "where countryid between :low and :HIGH or name = :low_name order by countryid"));
-        QCOMPARE(ds.paramNames(), (QStringList{QStringLiteral("low"), QStringLiteral("HIGH"), QStringLiteral("low_name")}));
+        QCOMPARE(ds.paramNames(),
+                 (QStringList{QStringLiteral("low"), QStringLiteral("HIGH"), QStringLiteral("low_name")}));
         ds.setParam(QStringLiteral("LOW"), 3);
         ds.setParam(QStringLiteral("high"), 5);
         ds.setParam(2, QStringLiteral("x'); delete from Country; --"));
@@ -204,10 +205,10 @@ private slots:
 
     void newKeysComeFromTheGeneratorOrTheTrigger_data() {
         QTest::addColumn<QString>("generator");
-        QTest::addColumn<QString>("advanced");    // the generator that must have given the key
-        QTest::addColumn<QString>("untouched");   // a generator that must not move
-        QTest::newRow("declared generator") << QStringLiteral("GEN_ITEMID") << QStringLiteral("GEN_ITEMID")
-                                            << QStringLiteral("GEN_INVCATID");
+        QTest::addColumn<QString>("advanced"); // the generator that must have given the key
+        QTest::addColumn<QString>("untouched"); // a generator that must not move
+        QTest::newRow("declared generator")
+            << QStringLiteral("GEN_ITEMID") << QStringLiteral("GEN_ITEMID") << QStringLiteral("GEN_INVCATID");
         QTest::newRow("trigger") << QString() << QStringLiteral("GEN_INVCATID") << QStringLiteral("GEN_ITEMID");
     }
     void newKeysComeFromTheGeneratorOrTheTrigger() {
@@ -232,7 +233,8 @@ private slots:
             const qint64 key = ds.keyValue().toLongLong();
             QVERIFY(key > 0);
             QCOMPARE(Sql::value(t.db(), gen.arg(advanced)).toLongLong(), key);
-            QCOMPARE(Sql::value(t.db(), QStringLiteral("select name from InvCat where invcatid = ?"), {key}).toString(), name);
+            QCOMPARE(Sql::value(t.db(), QStringLiteral("select name from InvCat where invcatid = ?"), {key}).toString(),
+                     name);
         }
         QCOMPARE(Sql::value(t.db(), gen.arg(untouched)).toLongLong(), untouchedBefore);
     }
@@ -246,9 +248,9 @@ private slots:
         ds.open();
         QVERIFY(ds.append());
         ds.setValue(QStringLiteral("code"), QStringLiteral("G-1"));
-        ds.setValue(QStringLiteral("amount"), 10.00005);   // stored at four places
+        ds.setValue(QStringLiteral("amount"), 10.00005); // stored at four places
         QVERIFY2(ds.post(), qPrintable(ds.lastError()));
-        QCOMPARE(ds.value(QStringLiteral("status")).toInt(), 0);   // the column's default
+        QCOMPARE(ds.value(QStringLiteral("status")).toInt(), 0); // the column's default
         QVERIFY(!ds.isNull(QStringLiteral("status")));
         QCOMPARE(ds.value(QStringLiteral("amount")).toDouble(),
                  DecimalValue(Sql::value(t.db(), QStringLiteral("select amount from GiftCard where giftcardid = ?"),
@@ -259,7 +261,8 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("keyField");
         QTest::addColumn<QString>("generator");
-        QTest::newRow("generator") << QStringLiteral("Item") << QStringLiteral("itemid") << QStringLiteral("GEN_ITEMID");
+        QTest::newRow("generator") << QStringLiteral("Item") << QStringLiteral("itemid")
+                                   << QStringLiteral("GEN_ITEMID");
         QTest::newRow("trigger") << QStringLiteral("InvCat") << QStringLiteral("invcatid") << QString();
     }
     void concurrentPostsNeverShareAKey() {
@@ -348,7 +351,7 @@ private slots:
         units.setTable(QStringLiteral("InvUnit"), QStringLiteral("invunitid"), QStringLiteral("GEN_INVUNIT_ID"));
         units.open();
         QVERIFY(units.append());
-        QVERIFY(!units.post());   // NAME is NOT NULL
+        QVERIFY(!units.post()); // NAME is NOT NULL
         QVERIFY(!units.lastError().isEmpty());
         QCOMPARE(units.state(), DataSet::State::Insert);
         QVERIFY(units.isNull(QStringLiteral("invunitid")));
@@ -370,8 +373,9 @@ private slots:
         QVERIFY(other.open(ParseLocation(t.path())));
         Sql::exec(other, QStringLiteral("update PayOption set fiscname = 'F' where payoptionid = ?"), {key});
         QVERIFY2(ds.post(), qPrintable(ds.lastError()));
-        QCOMPARE(ds.value(QStringLiteral("fiscname")).toString(), QStringLiteral("F"));   // read back
-        QCOMPARE(Sql::value(t.db(), QStringLiteral("select name || '|' || fiscname from PayOption where payoptionid = ?"),
+        QCOMPARE(ds.value(QStringLiteral("fiscname")).toString(), QStringLiteral("F")); // read back
+        QCOMPARE(Sql::value(t.db(),
+                            QStringLiteral("select name || '|' || fiscname from PayOption where payoptionid = ?"),
                             {key})
                      .toString(),
                  QStringLiteral("Cash ' \"quoted\"|F"));
@@ -404,7 +408,7 @@ private slots:
         };
         ds.hooks.fieldChanged = [&](DataSet&, const QString& field) { changes << field.toLower(); };
         ds.open();
-        QVERIFY(!ds.setValue(QStringLiteral("name"), QStringLiteral("x")));   // not in edit
+        QVERIFY(!ds.setValue(QStringLiteral("name"), QStringLiteral("x"))); // not in edit
         QVERIFY(ds.edit());
         QVERIFY(!ds.setValue(QStringLiteral("name"), QString()));
         QCOMPARE(ds.lastError(), QStringLiteral("A name is needed."));
@@ -417,13 +421,14 @@ private slots:
         QVERIFY(!ds.setValue(QStringLiteral("nosuchfield"), 1));
         QCOMPARE(changes, QStringList{QStringLiteral("mediatype")});
         QVERIFY(ds.post());
-        QCOMPARE(Sql::value(t.db(), QStringLiteral("select mediatype from PayOption where payoptionid = ?"),
-                            {ds.keyValue()})
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            Sql::value(t.db(), QStringLiteral("select mediatype from PayOption where payoptionid = ?"), {ds.keyValue()})
+                .toInt(),
+            2);
         // A join is read-only; so is a data set without a table.
         DataSet joined(t.db());
-        joined.setSql(QStringLiteral("select w.*, r.name as rolename from Worker w join SecRole r on r.secroleid = w.secroleid"));
+        joined.setSql(
+            QStringLiteral("select w.*, r.name as rolename from Worker w join SecRole r on r.secroleid = w.secroleid"));
         joined.open();
         QVERIFY(!joined.edit());
         QVERIFY(!joined.lastError().isEmpty());
@@ -448,13 +453,15 @@ private slots:
             h.fieldChanged = [&ran, who](DataSet&, const QString&) { ran << who + QStringLiteral(":changed"); };
             h.beforePost = [&ran, who, refuseName](DataSet& d) {
                 ran << who + QStringLiteral(":post");
-                return d.value(QStringLiteral("name")).toString() == refuseName + u'!' ? who + QStringLiteral(" refuses")
-                                                                                : QString();
+                return d.value(QStringLiteral("name")).toString() == refuseName + u'!'
+                           ? who + QStringLiteral(" refuses")
+                           : QString();
             };
             h.beforeDelete = [&ran, who, refuseName](DataSet& d) {
                 ran << who + QStringLiteral(":delete");
-                return d.value(QStringLiteral("name")).toString() == refuseName + u'!' ? who + QStringLiteral(" refuses")
-                                                                                      : QString();
+                return d.value(QStringLiteral("name")).toString() == refuseName + u'!'
+                           ? who + QStringLiteral(" refuses")
+                           : QString();
             };
             return h;
         };
@@ -499,12 +506,12 @@ private slots:
         ds.hooks.beforeDelete = {};
         {
             // A rule that shows its own message: callers show nothing more.
-            HookLink shown = ds.attachHooks(
-                {.beforeDelete = [](DataSet& d) {
-                    d.refusalShown();
-                    return QStringLiteral("shown already");
-                }},
-                HookLayer::Rule);
+            HookLink shown = ds.attachHooks({.beforeDelete =
+                                                 [](DataSet& d) {
+                                                     d.refusalShown();
+                                                     return QStringLiteral("shown already");
+                                                 }},
+                                            HookLayer::Rule);
             QVERIFY(!ds.remove());
             QVERIFY(ds.lastErrorShown());
             QCOMPARE(ds.lastError(), QStringLiteral("shown already"));
@@ -527,16 +534,17 @@ private slots:
                           QStringLiteral("name"));
         ds.addCalculatedField(QStringLiteral("fullname"), QMetaType::fromType<QString>());
         ds.hooks.calcFields = [](RowRef row) {
-            row.setValue(QStringLiteral("fullname"),
-                         row.value(QStringLiteral("fname")).toString() + QLatin1Char(' ') +
-                             row.value(QStringLiteral("lname")).toString());
+            row.setValue(QStringLiteral("fullname"), row.value(QStringLiteral("fname")).toString() + QLatin1Char(' ') +
+                                                         row.value(QStringLiteral("lname")).toString());
         };
         ds.hooks.newRecord = [](DataSet& d) {
             d.setValue(QStringLiteral("isadmin"), QStringLiteral("0"));
             d.setValue(QStringLiteral("login"), QStringLiteral("new"));
         };
         DeclareDisplay(QStringLiteral("WORKER"), QStringLiteral("isadmin"),
-                       {[](const QVariant& v) { return v.toString() == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no"); },
+                       {[](const QVariant& v) {
+                            return v.toString() == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no");
+                        },
                         [](const QString& text) -> std::optional<QVariant> {
                             if (text == QLatin1String("yes"))
                                 return QVariant(QStringLiteral("1"));
@@ -554,14 +562,14 @@ private slots:
         QCOMPARE(ds.value(QStringLiteral("login")).toString(), QStringLiteral("new"));
         QCOMPARE(ds.text(QStringLiteral("isadmin")), QStringLiteral("no"));
         QVERIFY(ds.setText(QStringLiteral("isadmin"), QStringLiteral("yes")));
-        QVERIFY(!ds.setText(QStringLiteral("isadmin"), QStringLiteral("perhaps")));   // unknown text leaves it
+        QVERIFY(!ds.setText(QStringLiteral("isadmin"), QStringLiteral("perhaps"))); // unknown text leaves it
         QCOMPARE(ds.value(QStringLiteral("isadmin")).toString(), QStringLiteral("1"));
         ds.setValue(QStringLiteral("fname"), QStringLiteral("Ann"));
         ds.setValue(QStringLiteral("lname"), QStringLiteral("Lee"));
         ds.setValue(QStringLiteral("tipsrate"), 1.5);
         QCOMPARE(ds.value(QStringLiteral("fullname")).toString(), QStringLiteral("Ann Lee"));
         QCOMPARE(ds.text(QStringLiteral("tipsrate")), QLocale().toString(1.5, 'f', 2));
-        ds.setDisplayFormat(QStringLiteral("TIPSRATE"), QStringLiteral("0.000"));   // an open data set shows it at once
+        ds.setDisplayFormat(QStringLiteral("TIPSRATE"), QStringLiteral("0.000")); // an open data set shows it at once
         QCOMPARE(ds.text(QStringLiteral("tipsrate")), QLocale().toString(1.5, 'f', 3));
         QCOMPARE(ds.displayFormat(QStringLiteral("tipsrate")), QStringLiteral("0.000"));
         ds.setValue(QStringLiteral("secroleid"),
@@ -615,13 +623,13 @@ private slots:
         cats.setTable(QStringLiteral("InvCat"), QStringLiteral("invcatid"));
         {
             Transaction tx(t.db());
-            ds.open();   // the scope's commit closes cursors: every row is read now
+            ds.open(); // the scope's commit closes cursors: every row is read now
             QVERIFY(ds.allFetched());
             cats.open();
             QVERIFY(cats.append());
             cats.setValue(QStringLiteral("name"), QStringLiteral("in scope"));
             QVERIFY(cats.post());
-        }   // not committed
+        } // not committed
         QVERIFY(ds.recordCount() > 100);
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from InvCat")), before);
         QVERIFY(ds.refresh());
@@ -655,7 +663,7 @@ private slots:
         QCOMPARE(ds.keyValue(), next);
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from PayOption")), rows - 1);
         QVERIFY(ds.insert());
-        QVERIFY(ds.remove());   // a row never posted is just dropped
+        QVERIFY(ds.remove()); // a row never posted is just dropped
         QCOMPARE(ds.recordCount(), rows - 1);
         QCOMPARE(ds.keyValue(), next);
     }
@@ -716,7 +724,8 @@ private slots:
         QCOMPARE(resets.count(), 0);
         QCOMPARE(model.columnCount(), 1);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("cat 000"));
-        ds.setSql(QStringLiteral("select invcatid, name from InvCat where name starting with 'cat 5' order by name desc"));
+        ds.setSql(
+            QStringLiteral("select invcatid, name from InvCat where name starting with 'cat 5' order by name desc"));
         ds.open();
         QVERIFY(resets.count() > 0);
         QCOMPARE(model.rowCount(), DataSetModel::kFirstPageSize);

@@ -25,8 +25,9 @@ const char* const kTypesTable =
     "C_CHAR CHAR(5), C_VARCHAR VARCHAR(50), C_DATE DATE, C_TIME TIME, C_TS TIMESTAMP, "
     "C_TEXT BLOB SUB_TYPE 1, C_BIN BLOB SUB_TYPE 0, C_BOOL BOOLEAN, C_OCTETS VARCHAR(8) CHARACTER SET OCTETS)";
 
-const QStringList kColumns{"C_SMALL", "C_INT", "C_BIG", "C_DEC", "C_NUM", "C_SNUM", "C_FLOAT", "C_DOUBLE", "C_CHAR",
-                           "C_VARCHAR", "C_DATE", "C_TIME", "C_TS", "C_TEXT", "C_BIN", "C_BOOL", "C_OCTETS"};
+const QStringList kColumns{"C_SMALL", "C_INT",    "C_BIG",  "C_DEC",     "C_NUM",   "C_SNUM",
+                           "C_FLOAT", "C_DOUBLE", "C_CHAR", "C_VARCHAR", "C_DATE",  "C_TIME",
+                           "C_TS",    "C_TEXT",   "C_BIN",  "C_BOOL",    "C_OCTETS"};
 
 QString lastErrorText(const QSqlQuery& q) { return q.lastError().text(); }
 
@@ -76,8 +77,8 @@ private slots:
         QTest::newRow("dec int") << "C_DEC" << QVariant(7) << QVariant(QStringLiteral("7.0000"));
         QTest::newRow("dec text beyond double") << "C_DEC" << QVariant(QStringLiteral("12345678901234.5678"))
                                                 << QVariant(QStringLiteral("12345678901234.5678"));
-        QTest::newRow("dec text half even") << "C_DEC" << QVariant(QStringLiteral("-1.00005"))
-                                            << QVariant(QStringLiteral("-1.0000"));
+        QTest::newRow("dec text half even")
+            << "C_DEC" << QVariant(QStringLiteral("-1.00005")) << QVariant(QStringLiteral("-1.0000"));
         QTest::newRow("num 2.675 at 2") << "C_NUM" << QVariant(2.675) << QVariant(QStringLiteral("2.68"));
         QTest::newRow("num 2.665 at 2") << "C_NUM" << QVariant(2.665) << QVariant(QStringLiteral("2.66"));
         QTest::newRow("numeric in smallint") << "C_SNUM" << QVariant(-123.4) << QVariant(QStringLiteral("-123.4"));
@@ -85,9 +86,10 @@ private slots:
         QTest::newRow("double") << "C_DOUBLE" << QVariant(0.1) << QVariant(0.1);
         QTest::newRow("char padded") << "C_CHAR" << QVariant(QStringLiteral("ab")) << QVariant(QStringLiteral("ab"));
         QTest::newRow("char unicode") << "C_CHAR" << QVariant(QStringLiteral("äö€")) << QVariant(QStringLiteral("äö€"));
-        QTest::newRow("char leading blank") << "C_CHAR" << QVariant(QStringLiteral(" a")) << QVariant(QStringLiteral(" a"));
-        QTest::newRow("varchar blanks kept") << "C_VARCHAR" << QVariant(QStringLiteral("x  "))
-                                             << QVariant(QStringLiteral("x  "));
+        QTest::newRow("char leading blank")
+            << "C_CHAR" << QVariant(QStringLiteral(" a")) << QVariant(QStringLiteral(" a"));
+        QTest::newRow("varchar blanks kept")
+            << "C_VARCHAR" << QVariant(QStringLiteral("x  ")) << QVariant(QStringLiteral("x  "));
         QTest::newRow("varchar unicode") << "C_VARCHAR" << QVariant(unicode) << QVariant(unicode);
         QTest::newRow("varchar empty") << "C_VARCHAR" << QVariant(QStringLiteral("")) << QVariant(QStringLiteral(""));
         QTest::newRow("date") << "C_DATE" << QVariant(QDate(2024, 2, 29)) << QVariant(QDate(2024, 2, 29));
@@ -107,12 +109,14 @@ private slots:
         QTest::newRow("double to varchar") << "C_VARCHAR" << QVariant(2.5) << QVariant(QStringLiteral("2.5"));
         QTest::newRow("flag to char") << "C_CHAR" << QVariant(true) << QVariant(QStringLiteral("1"));
         QTest::newRow("text to double") << "C_DOUBLE" << QVariant(QStringLiteral("3.25")) << QVariant(3.25);
-        QTest::newRow("text to date") << "C_DATE" << QVariant(QStringLiteral("2024-01-05")) << QVariant(QDate(2024, 1, 5));
-        QTest::newRow("date to timestamp") << "C_TS" << QVariant(QDate(2024, 1, 5))
-                                           << QVariant(QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+        QTest::newRow("text to date") << "C_DATE" << QVariant(QStringLiteral("2024-01-05"))
+                                      << QVariant(QDate(2024, 1, 5));
+        QTest::newRow("date to timestamp")
+            << "C_TS" << QVariant(QDate(2024, 1, 5)) << QVariant(QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
         QTest::newRow("text to boolean") << "C_BOOL" << QVariant(QStringLiteral("1")) << QVariant(true);
         QTest::newRow("integer to boolean") << "C_BOOL" << QVariant(0) << QVariant(false);
-        QTest::newRow("text to binary blob") << "C_BIN" << QVariant(QStringLiteral("é")) << QVariant(QByteArray("\xc3\xa9"));
+        QTest::newRow("text to binary blob")
+            << "C_BIN" << QVariant(QStringLiteral("é")) << QVariant(QByteArray("\xc3\xa9"));
     }
     void valuesRoundTrip() {
         QFETCH(QString, column);
@@ -137,17 +141,19 @@ private slots:
         values << id;
         Sql::exec(db(), QStringLiteral("UPDATE T_TYPES SET %1 WHERE ID = ?").arg(sets.join(QLatin1String(", "))),
                   Params::fromList(values));
-        QCOMPARE(Sql::value(db(), QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID = ? AND C_INT IS NULL AND "
-                                                 "C_VARCHAR IS NULL AND C_TEXT IS NULL AND C_BOOL IS NULL"),
+        QCOMPARE(Sql::value(db(),
+                            QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID = ? AND C_INT IS NULL AND "
+                                           "C_VARCHAR IS NULL AND C_TEXT IS NULL AND C_BOOL IS NULL"),
                             {id})
                      .toInt(),
                  1);
-        QSqlQuery q = Sql::select(db(), QStringLiteral("SELECT %1 FROM T_TYPES WHERE ID = ?").arg(kColumns.join(',')), {id});
+        QSqlQuery q =
+            Sql::select(db(), QStringLiteral("SELECT %1 FROM T_TYPES WHERE ID = ?").arg(kColumns.join(',')), {id});
         QVERIFY(q.next());
-        const QList<int> expected{QMetaType::Int,      QMetaType::Int,       QMetaType::LongLong,   QMetaType::QString,
-                                  QMetaType::QString,  QMetaType::QString,   QMetaType::Double,     QMetaType::Double,
-                                  QMetaType::QString,  QMetaType::QString,   QMetaType::QDate,      QMetaType::QTime,
-                                  QMetaType::QDateTime, QMetaType::QString,  QMetaType::QByteArray, QMetaType::Bool,
+        const QList<int> expected{QMetaType::Int,       QMetaType::Int,     QMetaType::LongLong,   QMetaType::QString,
+                                  QMetaType::QString,   QMetaType::QString, QMetaType::Double,     QMetaType::Double,
+                                  QMetaType::QString,   QMetaType::QString, QMetaType::QDate,      QMetaType::QTime,
+                                  QMetaType::QDateTime, QMetaType::QString, QMetaType::QByteArray, QMetaType::Bool,
                                   QMetaType::QByteArray};
         for (int i = 0; i < kColumns.size(); ++i) {
             QVERIFY2(q.isNull(i), qPrintable(kColumns[i]));
@@ -186,9 +192,9 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QVariant, in);
         const int id = m_nextId++;
-        QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(db(), QStringLiteral("INSERT INTO T_TYPES (ID, %1) VALUES (?, ?)")
-                                                               .arg(column),
-                                                     {id, in}));
+        QVERIFY_THROWS_EXCEPTION(
+            SqlError,
+            Sql::exec(db(), QStringLiteral("INSERT INTO T_TYPES (ID, %1) VALUES (?, ?)").arg(column), {id, in}));
         QCOMPARE(Sql::value(db(), QStringLiteral("SELECT COUNT(*) FROM T_TYPES WHERE ID = ?"), {id}).toInt(), 0);
     }
 
@@ -201,7 +207,8 @@ private slots:
             text += QStringLiteral("Zeile ÄÖÜ € %1\n").arg(text.size());
         const int id = m_nextId++;
         Sql::exec(db(), QStringLiteral("INSERT INTO T_TYPES (ID, C_BIN, C_TEXT) VALUES (?, ?, ?)"), {id, bytes, text});
-        QSqlQuery q = Sql::select(db(), QStringLiteral("SELECT C_BIN, C_TEXT, OCTET_LENGTH(C_BIN) FROM T_TYPES WHERE ID = ?"), {id});
+        QSqlQuery q = Sql::select(
+            db(), QStringLiteral("SELECT C_BIN, C_TEXT, OCTET_LENGTH(C_BIN) FROM T_TYPES WHERE ID = ?"), {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(2).toLongLong(), bytes.size());
         QVERIFY(q.value(0).toByteArray() == bytes);
@@ -216,8 +223,9 @@ private slots:
         const int attachment = Sql::value(db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
         auto statementIds = [&] {
             QList<qint64> ids;
-            QSqlQuery m = Sql::select(monitor, QStringLiteral("SELECT MON$STATEMENT_ID FROM MON$STATEMENTS "
-                                                              "WHERE MON$ATTACHMENT_ID = ? AND MON$SQL_TEXT CONTAINING ?"),
+            QSqlQuery m = Sql::select(monitor,
+                                      QStringLiteral("SELECT MON$STATEMENT_ID FROM MON$STATEMENTS "
+                                                     "WHERE MON$ATTACHMENT_ID = ? AND MON$SQL_TEXT CONTAINING ?"),
                                       {attachment, QStringLiteral("prepared-once")});
             while (m.next())
                 ids << m.value(0).toLongLong();
@@ -225,7 +233,8 @@ private slots:
         };
         {
             Transaction tx(db());
-            Statement insert(db(), QStringLiteral("INSERT INTO T_NAMES (ID, NAME) VALUES (:id, :name) -- prepared-once"));
+            Statement insert(db(),
+                             QStringLiteral("INSERT INTO T_NAMES (ID, NAME) VALUES (:id, :name) -- prepared-once"));
             const QList<qint64> before = statementIds();
             QCOMPARE(before.size(), 1);
             for (int i = 1; i <= 1000; ++i)
@@ -285,8 +294,8 @@ private slots:
 
         // UPDATE ... RETURNING inside a transaction; the row count is that of the update.
         Transaction tx(db());
-        QSqlQuery u = Sql::select(db(), QStringLiteral("UPDATE T_NAMES SET NAME = NAME || '!' WHERE ID = ? RETURNING NAME"),
-                                  {5001});
+        QSqlQuery u = Sql::select(
+            db(), QStringLiteral("UPDATE T_NAMES SET NAME = NAME || '!' WHERE ID = ? RETURNING NAME"), {5001});
         QVERIFY(u.next());
         QCOMPARE(u.value(0).toString(), QStringLiteral("r5001!"));
         QCOMPARE(u.numRowsAffected(), 1);
@@ -316,12 +325,12 @@ private slots:
         {
             Transaction otherTx(other);
             Sql::exec(other, QStringLiteral("INSERT INTO T_NAMES (ID, NAME) VALUES (2, 'pending')"));
-            QCOMPARE(Sql::value(db(), count).toInt(), 1);   // not yet committed
+            QCOMPARE(Sql::value(db(), count).toInt(), 1); // not yet committed
             QVERIFY(otherTx.commit());
         }
         QCOMPARE(Sql::value(db(), count).toInt(), 2);
         Sql::exec(db(), QStringLiteral("INSERT INTO T_NAMES (ID, NAME) VALUES (3, 'mine')"));
-        QCOMPARE(Sql::value(other, count).toInt(), 2);   // record version: no wait for the open transaction
+        QCOMPARE(Sql::value(other, count).toInt(), 2); // record version: no wait for the open transaction
         QVERIFY(tx.commit());
         QCOMPARE(Sql::value(other, count).toInt(), 3);
     }
@@ -416,7 +425,8 @@ private slots:
     void killedAttachmentIsALostConnection() {
         Database victim;
         QVERIFY(victim.open(ParseLocation(m_t->path())));
-        const int attachment = Sql::value(victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+        const int attachment =
+            Sql::value(victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
         Sql::exec(db(), QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment});
         try {
             Sql::value(victim, QStringLiteral("SELECT COUNT(*) FROM T_NAMES"));
@@ -457,9 +467,9 @@ private slots:
         QFETCH(qint64, second);
         QFETCH(bool, lost);
         static const char host[] = "server";
-        ISC_STATUS status[] = {isc_arg_gds, static_cast<ISC_STATUS>(first), isc_arg_string,
-                               reinterpret_cast<ISC_STATUS>(host), isc_arg_gds, static_cast<ISC_STATUS>(second),
-                               isc_arg_end};
+        ISC_STATUS status[] = {
+            isc_arg_gds, static_cast<ISC_STATUS>(first),  isc_arg_string, reinterpret_cast<ISC_STATUS>(host),
+            isc_arg_gds, static_cast<ISC_STATUS>(second), isc_arg_end};
         if (second == 0)
             status[4] = isc_arg_end;
         const QSqlError e = MakeFbError(QStringLiteral("test"), status);
@@ -480,7 +490,8 @@ private slots:
         QCOMPARE(rec.field(QStringLiteral("C_DEC")).precision(), 4);
         QCOMPARE(rec.field(QStringLiteral("C_TS")).metaType().id(), QMetaType::QDateTime);
         // A query's own columns describe themselves the same way.
-        const QSqlRecord cols = Sql::select(db(), QStringLiteral("SELECT C_VARCHAR, C_CHAR AS SHORTY, C_DEC FROM T_TYPES")).record();
+        const QSqlRecord cols =
+            Sql::select(db(), QStringLiteral("SELECT C_VARCHAR, C_CHAR AS SHORTY, C_DEC FROM T_TYPES")).record();
         QCOMPARE(cols.fieldName(1), QStringLiteral("SHORTY"));
         QCOMPARE(cols.field(0).length(), 50);
         QCOMPARE(cols.field(1).length(), 5);
@@ -489,7 +500,8 @@ private slots:
         const QSqlIndex pk = h.primaryIndex(QStringLiteral("T_TYPES"));
         QCOMPARE(pk.count(), 1);
         QCOMPARE(pk.fieldName(0), QStringLiteral("ID"));
-        QCOMPARE(h.driver()->escapeIdentifier(QStringLiteral("a\"b"), QSqlDriver::FieldName), QStringLiteral("\"a\"\"b\""));
+        QCOMPARE(h.driver()->escapeIdentifier(QStringLiteral("a\"b"), QSqlDriver::FieldName),
+                 QStringLiteral("\"a\"\"b\""));
         QSqlField f(QStringLiteral("x"), QMetaType(QMetaType::QString));
         f.setValue(QStringLiteral("it's"));
         QCOMPARE(h.driver()->formatValue(f), QStringLiteral("'it''s'"));
@@ -511,7 +523,8 @@ private slots:
         QTest::newRow("half even up") << "0.135" << 2 << true << qint64(14);
         QTest::newRow("above half") << "0.1251" << 2 << true << qint64(13);
         QTest::newRow("largest") << "922337203685477.5807" << 4 << true << qint64(Q_INT64_C(9223372036854775807));
-        QTest::newRow("smallest") << "-922337203685477.5808" << 4 << true << qint64(Q_INT64_C(-9223372036854775807) - 1);
+        QTest::newRow("smallest") << "-922337203685477.5808" << 4 << true
+                                  << qint64(Q_INT64_C(-9223372036854775807) - 1);
         QTest::newRow("overflow") << "922337203685477.5808" << 4 << false << qint64(0);
         QTest::newRow("round into overflow") << "922337203685477.58075" << 4 << false << qint64(0);
         QTest::newRow("exponent") << "1e5" << 4 << false << qint64(0);
@@ -546,7 +559,8 @@ private slots:
         QVERIFY(FbValues::DoubleToScaled(1e-7, 6, &v));
         QCOMPARE(v, qint64(0));
         QVERIFY(!FbValues::DoubleToScaled(1e19, 0, &v));
-        QCOMPARE(FbValues::FormatScaled(Q_INT64_C(-9223372036854775807) - 1, 4), QStringLiteral("-922337203685477.5808"));
+        QCOMPARE(FbValues::FormatScaled(Q_INT64_C(-9223372036854775807) - 1, 4),
+                 QStringLiteral("-922337203685477.5808"));
         QCOMPARE(FbValues::FormatScaled(5, 0), QStringLiteral("5"));
     }
 };

@@ -30,7 +30,8 @@ private slots:
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         for (int i = 0; i < 50; ++i)
-            Db::Sql::exec(t.db(), QStringLiteral("insert into zsite (workerid, sdate) values (?, current_timestamp)"), {i});
+            Db::Sql::exec(t.db(), QStringLiteral("insert into zsite (workerid, sdate) values (?, current_timestamp)"),
+                          {i});
         const int before = siteRows(t.db());
 
         // A second connection of this process keeps committing rows while the copy is taken.
@@ -43,7 +44,8 @@ private slots:
                 return;
             try {
                 while (!stop) {
-                    Db::Sql::exec(other, QStringLiteral("insert into zsite (workerid, sdate) values (-1, current_timestamp)"));
+                    Db::Sql::exec(other,
+                                  QStringLiteral("insert into zsite (workerid, sdate) values (-1, current_timestamp)"));
                     ++written;
                 }
             } catch (const Db::SqlError& e) {

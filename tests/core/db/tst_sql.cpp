@@ -37,29 +37,34 @@ private slots:
     void insertReturningReadsTheTriggerKey() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
-        const int a = Sql::insertReturning(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
-                                           {QStringLiteral("one")}, QStringLiteral("INVCATID"))
-                          .toInt();
-        const int b = Sql::insertReturning(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
-                                           {QStringLiteral("two")}, QStringLiteral("INVCATID"))
-                          .toInt();
+        const int a =
+            Sql::insertReturning(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
+                                 {QStringLiteral("one")}, QStringLiteral("INVCATID"))
+                .toInt();
+        const int b =
+            Sql::insertReturning(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (?) RETURNING INVCATID"),
+                                 {QStringLiteral("two")}, QStringLiteral("INVCATID"))
+                .toInt();
         QVERIFY(a > 0);
         QCOMPARE(b, a + 1);
         // Auto-commit: a second connection sees both rows.
         Database other;
         QVERIFY(other.open(ParseLocation(t.path())));
-        QCOMPARE(Sql::value(other, QStringLiteral("SELECT COUNT(*) FROM INVCAT WHERE INVCATID IN (?, ?)"), {a, b}).toInt(), 2);
+        QCOMPARE(
+            Sql::value(other, QStringLiteral("SELECT COUNT(*) FROM INVCAT WHERE INVCATID IN (?, ?)"), {a, b}).toInt(),
+            2);
     }
 
     void fixedLengthTextComesBackWithoutPadding() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
-        QSqlQuery q = Sql::select(t.db(), QStringLiteral("SELECT CAST('1' AS CHAR(1)) AS F, CAST('ab' AS CHAR(5)) AS G, "
-                                                         "CAST('x ' AS VARCHAR(5)) AS H FROM RDB$DATABASE"));
+        QSqlQuery q =
+            Sql::select(t.db(), QStringLiteral("SELECT CAST('1' AS CHAR(1)) AS F, CAST('ab' AS CHAR(5)) AS G, "
+                                               "CAST('x ' AS VARCHAR(5)) AS H FROM RDB$DATABASE"));
         QVERIFY(q.next());
         QCOMPARE(FieldValue(q, 0).toString(), QStringLiteral("1"));
         QCOMPARE(FieldValue(q, QStringLiteral("g")).toString(), QStringLiteral("ab"));
-        QCOMPARE(FieldValue(q, 2).toString(), QStringLiteral("x "));   // varchar keeps its blanks
+        QCOMPARE(FieldValue(q, 2).toString(), QStringLiteral("x ")); // varchar keeps its blanks
         QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT ISADMIN FROM WORKER WHERE LOGIN = 'admin'")).toString(),
                  QStringLiteral("1"));
     }
@@ -68,8 +73,10 @@ private slots:
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         const QString nasty = QStringLiteral("x'); DELETE FROM WORKER; --");
-        Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (:name)"), {{QStringLiteral("name"), nasty}});
-        QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT NAME FROM INVCAT WHERE NAME = ?"), {nasty}).toString(), nasty);
+        Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES (:name)"),
+                  {{QStringLiteral("name"), nasty}});
+        QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT NAME FROM INVCAT WHERE NAME = ?"), {nasty}).toString(),
+                 nasty);
         QVERIFY(Sql::value(t.db(), QStringLiteral("SELECT COUNT(*) FROM WORKER")).toInt() > 0);
     }
 
@@ -99,8 +106,7 @@ private slots:
             Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('a')"));
             Sql::exec(t.db(), QStringLiteral("INSERT INTO NO_SUCH_TABLE (X) VALUES (1)"));
             tx.commit();
-        } catch (const SqlError&) {
-        }
+        } catch (const SqlError&) {}
         QCOMPARE(Sql::value(t.db(), count).toInt(), before);
         {
             Transaction tx(t.db());
@@ -133,7 +139,7 @@ private slots:
             {
                 Transaction inner(t.db());
                 Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('inner')"));
-            }   // left without commit
+            } // left without commit
             QString error;
             QVERIFY(!outer.commit(&error));
             QVERIFY(!error.isEmpty());
@@ -151,7 +157,10 @@ private slots:
         const auto insert = [&] { Sql::exec(t.db(), QStringLiteral("INSERT INTO INVCAT (NAME) VALUES ('a')")); };
         const int before = Sql::value(t.db(), count).toInt();
 
-        QVERIFY(RunInTransaction(t.db(), QStringLiteral("Title"), [&] { insert(); insert(); }));
+        QVERIFY(RunInTransaction(t.db(), QStringLiteral("Title"), [&] {
+            insert();
+            insert();
+        }));
         QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
 
         const bool failed = RunInTransaction(
@@ -167,7 +176,13 @@ private slots:
         QVERIFY2(prompt.errors[0].contains(QStringLiteral("NO_SUCH_TABLE")), qPrintable(prompt.errors[0]));
 
         QString error;
-        QVERIFY(!TryInTransaction(t.db(), [&] { insert(); return false; }, &error));
+        QVERIFY(!TryInTransaction(
+            t.db(),
+            [&] {
+                insert();
+                return false;
+            },
+            &error));
         QVERIFY(error.isEmpty());
         QCOMPARE(prompt.errors.size(), 1);
         QCOMPARE(Sql::value(t.db(), count).toInt(), before + 2);
@@ -176,7 +191,8 @@ private slots:
         {
             Transaction outer(t.db());
             insert();
-            QVERIFY(!TryInTransaction(t.db(), [&] { throw SqlError(QStringLiteral("inner")); }, &error));
+            QVERIFY(!TryInTransaction(
+                t.db(), [&] { throw SqlError(QStringLiteral("inner")); }, &error));
             QCOMPARE(error, QStringLiteral("inner"));
             QVERIFY(!outer.commit());
         }
@@ -187,11 +203,11 @@ private slots:
     void scriptCommitsEachStatementAndStopsAtTheFirstFailure() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
-        const ScriptResult r = RunScript(t.db(), QStringLiteral(
-            "CREATE TABLE T_A (X INTEGER);\n"
-            "INSERT INTO T_A (X) VALUES (1);\n"       // uses the table created just before
-            "INSERT INTO T_MISSING (X) VALUES (1);\n"
-            "INSERT INTO T_A (X) VALUES (2);\n"));
+        const ScriptResult r =
+            RunScript(t.db(), QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
+                                             "INSERT INTO T_A (X) VALUES (1);\n" // uses the table created just before
+                                             "INSERT INTO T_MISSING (X) VALUES (1);\n"
+                                             "INSERT INTO T_A (X) VALUES (2);\n"));
         QVERIFY(!r.ok);
         QCOMPARE(r.executed, 2);
         QVERIFY(r.error.contains(QLatin1String("T_MISSING")));
@@ -221,7 +237,8 @@ private slots:
         QVERIFY(!path.isEmpty());
         // Another process's engine holds the file; this one must be refused with the engine's text.
         QProcess holder;
-        holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+        holder.start(QStringLiteral("isql-fb"),
+                     {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
         QVERIFY(holder.waitForStarted());
         holder.write("select count(*) from worker;\n");
         QVERIFY(holder.waitForReadyRead(30000));

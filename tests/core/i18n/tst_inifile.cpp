@@ -23,36 +23,110 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blanks around =, single quotes, trailing blank")
-            << "[S]\nKey \t= 'bare value' \n" << "S" << "Key" << "bare value";
-        QTest::newRow("double quotes") << "[S]\nK=\"a b\"\n" << "S" << "K" << "a b";
-        QTest::newRow("two quotes give empty text") << "[S]\nK=''\n" << "S" << "K" << "";
-        QTest::newRow("a lone quote stays") << "[S]\nK='\n" << "S" << "K" << "'";
-        QTest::newRow("different quotes stay") << "[S]\nK='a\"\n" << "S" << "K" << "'a\"";
-        QTest::newRow("quote only at the start stays") << "[S]\nK='a\n" << "S" << "K" << "'a";
-        QTest::newRow("inner = kept") << "[S]\nK=a=b\n" << "S" << "K" << "a=b";
-        QTest::newRow("inner blanks kept") << "[S]\nK=a  b\n" << "S" << "K" << "a  b";
-        QTest::newRow("control characters at the end go") << "[S]\nK=x\t\x01\n" << "S" << "K" << "x";
-        QTest::newRow("key ignores case") << "[S]\nKEY=x\n" << "s" << "key" << "x";
-        QTest::newRow("first of a repeated key wins") << "[S]\nK=1\nk=2\n" << "S" << "K" << "1";
-        QTest::newRow("comment skipped") << "[S]\n;K=1\n" << "S" << "K" << "";
-        QTest::newRow("indented comment is a line") << "[S]\n ;K=1\n" << "S" << " ;K" << "1";
-        QTest::newRow("leading blanks of a key stay") << "[S]\n  K=x\n" << "S" << "K" << "";
-        QTest::newRow("leading blanks of a key, exact") << "[S]\n  K=x\n" << "S" << "  K" << "x";
-        QTest::newRow("line before any section skipped") << "K=x\n[S]\nJ=1\n" << "S" << "K" << "";
-        QTest::newRow("line without = skipped") << "[S]\nK\nJ=1\n" << "S" << "K" << "";
-        QTest::newRow("end-of-file character line") << "[S]\n\x1a\nK=x\n\x1a" << "S" << "K" << "x";
-        QTest::newRow("missing key gives empty text, not the default") << "[S]\nA=1\n" << "S" << "B" << "";
-        QTest::newRow("missing section gives the default") << "[S]\nA=1\n" << "T" << "A" << "<default>";
-        QTest::newRow("header with a trailing blank belongs to the previous section")
-            << "[A]\nK=1\n[B] \nK2=2\n" << "A" << "K2" << "2";
-        QTest::newRow("header with a trailing blank opens nothing") << "[A]\nK=1\n[B] \nK2=2\n" << "B" << "K2"
-                                                                   << "<default>";
-        QTest::newRow("section name kept unchanged") << "[ Odd Name ]\nK=1\n" << " Odd Name " << "K" << "1";
+        QTest::newRow("blanks around =, single quotes, trailing blank") << "[S]\nKey \t= 'bare value' \n"
+                                                                        << "S"
+                                                                        << "Key"
+                                                                        << "bare value";
+        QTest::newRow("double quotes") << "[S]\nK=\"a b\"\n"
+                                       << "S"
+                                       << "K"
+                                       << "a b";
+        QTest::newRow("two quotes give empty text") << "[S]\nK=''\n"
+                                                    << "S"
+                                                    << "K"
+                                                    << "";
+        QTest::newRow("a lone quote stays") << "[S]\nK='\n"
+                                            << "S"
+                                            << "K"
+                                            << "'";
+        QTest::newRow("different quotes stay") << "[S]\nK='a\"\n"
+                                               << "S"
+                                               << "K"
+                                               << "'a\"";
+        QTest::newRow("quote only at the start stays") << "[S]\nK='a\n"
+                                                       << "S"
+                                                       << "K"
+                                                       << "'a";
+        QTest::newRow("inner = kept") << "[S]\nK=a=b\n"
+                                      << "S"
+                                      << "K"
+                                      << "a=b";
+        QTest::newRow("inner blanks kept") << "[S]\nK=a  b\n"
+                                           << "S"
+                                           << "K"
+                                           << "a  b";
+        QTest::newRow("control characters at the end go") << "[S]\nK=x\t\x01\n"
+                                                          << "S"
+                                                          << "K"
+                                                          << "x";
+        QTest::newRow("key ignores case") << "[S]\nKEY=x\n"
+                                          << "s"
+                                          << "key"
+                                          << "x";
+        QTest::newRow("first of a repeated key wins") << "[S]\nK=1\nk=2\n"
+                                                      << "S"
+                                                      << "K"
+                                                      << "1";
+        QTest::newRow("comment skipped") << "[S]\n;K=1\n"
+                                         << "S"
+                                         << "K"
+                                         << "";
+        QTest::newRow("indented comment is a line") << "[S]\n ;K=1\n"
+                                                    << "S"
+                                                    << " ;K"
+                                                    << "1";
+        QTest::newRow("leading blanks of a key stay") << "[S]\n  K=x\n"
+                                                      << "S"
+                                                      << "K"
+                                                      << "";
+        QTest::newRow("leading blanks of a key, exact") << "[S]\n  K=x\n"
+                                                        << "S"
+                                                        << "  K"
+                                                        << "x";
+        QTest::newRow("line before any section skipped") << "K=x\n[S]\nJ=1\n"
+                                                         << "S"
+                                                         << "K"
+                                                         << "";
+        QTest::newRow("line without = skipped") << "[S]\nK\nJ=1\n"
+                                                << "S"
+                                                << "K"
+                                                << "";
+        QTest::newRow("end-of-file character line") << "[S]\n\x1a\nK=x\n\x1a"
+                                                    << "S"
+                                                    << "K"
+                                                    << "x";
+        QTest::newRow("missing key gives empty text, not the default") << "[S]\nA=1\n"
+                                                                       << "S"
+                                                                       << "B"
+                                                                       << "";
+        QTest::newRow("missing section gives the default") << "[S]\nA=1\n"
+                                                           << "T"
+                                                           << "A"
+                                                           << "<default>";
+        QTest::newRow("header with a trailing blank belongs to the previous section") << "[A]\nK=1\n[B] \nK2=2\n"
+                                                                                      << "A"
+                                                                                      << "K2"
+                                                                                      << "2";
+        QTest::newRow("header with a trailing blank opens nothing") << "[A]\nK=1\n[B] \nK2=2\n"
+                                                                    << "B"
+                                                                    << "K2"
+                                                                    << "<default>";
+        QTest::newRow("section name kept unchanged") << "[ Odd Name ]\nK=1\n"
+                                                     << " Odd Name "
+                                                     << "K"
+                                                     << "1";
         QTest::newRow("later section of the same name dropped") << "[Strings]\nA=1\n[strings]\nA=2\nB=3\n"
-                                                                << "Strings" << "A" << "1";
-        QTest::newRow("its keys too") << "[Strings]\nA=1\n[strings]\nA=2\nB=3\n" << "STRINGS" << "B" << "";
-        QTest::newRow("list value kept whole") << "[S]\nK=A~a|B||C\n" << "S" << "K" << "A~a|B||C";
+                                                                << "Strings"
+                                                                << "A"
+                                                                << "1";
+        QTest::newRow("its keys too") << "[Strings]\nA=1\n[strings]\nA=2\nB=3\n"
+                                      << "STRINGS"
+                                      << "B"
+                                      << "";
+        QTest::newRow("list value kept whole") << "[S]\nK=A~a|B||C\n"
+                                               << "S"
+                                               << "K"
+                                               << "A~a|B||C";
     }
     void parsingRules() {
         QFETCH(QString, text);
@@ -92,18 +166,19 @@ private slots:
     void encodings_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("UTF-8") << QByteArray("[Strings]\nT=Gr\xc3\xbc\xc3\x9f\xe2\x80\x93\n") << QString::fromUtf8("Grüß–");
+        QTest::newRow("UTF-8") << QByteArray("[Strings]\nT=Gr\xc3\xbc\xc3\x9f\xe2\x80\x93\n")
+                               << QString::fromUtf8("Grüß–");
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf[Strings]\nT=\xc3\xa9t\xc3\xa9\n")
                                         << QString::fromUtf8("été");
         QTest::newRow("Windows-1251 by the first id")
             << QByteArray("[Strings]\nLanguageLocales=0419,0423\nT=\xcf\xf0\xe8\xe2\xe5\xf2\n")
             << QString::fromUtf8("Привет");
-        QTest::newRow("Windows-1253")
-            << QByteArray("[Strings]\nLanguageLocales=0408\nT=\xc3\xe5\xe9\xdc\n") << QString::fromUtf8("Γειά");
-        QTest::newRow("Windows-1252 without ids") << QByteArray("[Strings]\nT=caf\xe9 \x80\n")
-                                                  << QString::fromUtf8("café €");
-        QTest::newRow("Windows-1252 for an unknown id") << QByteArray("[Strings]\nLanguageLocales=zz\nT=\xe9\n")
-                                                        << QString::fromUtf8("é");
+        QTest::newRow("Windows-1253") << QByteArray("[Strings]\nLanguageLocales=0408\nT=\xc3\xe5\xe9\xdc\n")
+                                      << QString::fromUtf8("Γειά");
+        QTest::newRow("Windows-1252 without ids")
+            << QByteArray("[Strings]\nT=caf\xe9 \x80\n") << QString::fromUtf8("café €");
+        QTest::newRow("Windows-1252 for an unknown id")
+            << QByteArray("[Strings]\nLanguageLocales=zz\nT=\xe9\n") << QString::fromUtf8("é");
     }
     void encodings() {
         QFETCH(QByteArray, bytes);
@@ -169,7 +244,7 @@ private slots:
         QVERIFY(!ini.Modified());
 
         const TagIniFile back(path, true);
-        QCOMPARE(back.ReadSections(), QStringList({"Main", "New"}));  // a section without lines is left out
+        QCOMPARE(back.ReadSections(), QStringList({"Main", "New"})); // a section without lines is left out
         QCOMPARE(back.ReadString("Main", "A", ""), QStringLiteral("one"));
         QCOMPARE(back.ReadInteger("New", "N", 0), 5);
 

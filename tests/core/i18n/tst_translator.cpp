@@ -22,7 +22,8 @@ const QByteArray kEnglish = "[Strings]\r\nLanguageName=English\r\nLanguageLocale
 const QByteArray kGerman =
     "; Deutsch\n[Strings]\nLanguageName=Deutsch\nLanguageLocales=0407,0807,0c07\n"
     "5=Neue Bestellung\n178=Erster Satz.||Zweiter Satz.\n62=Warnung\n[TfrmLogin]\nSelf=Anmeldung\n";
-const QByteArray kFrench = "[Strings]\rLanguageName=Fran\xe7" "ais\rLanguageLocales=040C\r5=Nouvelle commande\r";
+const QByteArray kFrench = "[Strings]\rLanguageName=Fran\xe7"
+                           "ais\rLanguageLocales=040C\r5=Nouvelle commande\r";
 
 } // namespace
 
@@ -38,7 +39,7 @@ private slots:
 
     void init() {
         agTranslator::ResetPreset();
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));  // matches none of the files
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); // matches none of the files
         QDir(folder()).removeRecursively();
         QVERIFY(QDir().mkpath(folder()));
         writeFile(file("English.lng"), kEnglish);
@@ -103,12 +104,12 @@ private slots:
         QCOMPARE(agTranslator::GetLangString(61), QStringLiteral("Password is incorrect!"));
         QCOMPARE(agTranslator::GetLangString(127), QString());
 
-        t.SetLanguage("Klingon");  // not listed: nothing changes
+        t.SetLanguage("Klingon"); // not listed: nothing changes
         QCOMPARE(t.LanguageName(), QStringLiteral("DEUTSCH"));
         t.SetLanguageIndex(7);
         QCOMPARE(t.LanguageIndex(), 0);
         t.SetLanguageIndex(2);
-        QCOMPARE(Tr(5, "New Order"), QStringLiteral("Nouvelle commande"));  // CR-only, Windows-1252
+        QCOMPARE(Tr(5, "New Order"), QStringLiteral("Nouvelle commande")); // CR-only, Windows-1252
         QCOMPARE(t.LanguageName(), QString::fromUtf8("Français"));
     }
 
@@ -220,19 +221,18 @@ private slots:
         const QString arabic = "1401,3C01,0C01,0801,2C01,3401,3001,1001,1801,2001,4001,0401,2801,1C01,3801,2401";
         QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "0409,0809" << true;
         QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "0409,0809" << true;
-        QTest::newRow("items are not trimmed") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "0409, 0809"
-                                               << false;
+        QTest::newRow("items are not trimmed")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << "0409, 0809" << false;
         QTest::newRow("upper-case list") << QLocale(QLocale::Arabic, QLocale::Egypt) << arabic << true;
         QTest::newRow("ar_SA") << QLocale(QLocale::Arabic, QLocale::SaudiArabia) << arabic << true;
         QTest::newRow("fa_IR is not Arabic") << QLocale(QLocale::Persian, QLocale::Iran) << arabic << false;
         QTest::newRow("de_AT") << QLocale(QLocale::German, QLocale::Austria) << "0407,0C07" << true;
-        QTest::newRow("de_DE not in an Austrian list") << QLocale(QLocale::German, QLocale::Germany) << "0c07"
-                                                       << false;
+        QTest::newRow("de_DE not in an Austrian list") << QLocale(QLocale::German, QLocale::Germany) << "0c07" << false;
         QTest::newRow("C counts as en_US") << QLocale::c() << "0409" << true;
         QTest::newRow("zh_TW") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
                                << "0404" << true;
-        QTest::newRow("sr Cyrillic") << QLocale(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia)
-                                     << "281a" << true;
+        QTest::newRow("sr Cyrillic") << QLocale(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia) << "281a"
+                                     << true;
         QTest::newRow("unknown territory gives the main id")
             << QLocale(QLocale::French, QLocale::Senegal) << "040c" << true;
         QTest::newRow("empty list") << QLocale(QLocale::English, QLocale::UnitedStates) << "" << false;
@@ -248,13 +248,13 @@ private slots:
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0409), 1252);
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0419), 1251);
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0415), 1250);
-        QCOMPARE(agTranslator::AnsiCodePageOf(0x241a), 1250);  // Serbian, Latin
-        QCOMPARE(agTranslator::AnsiCodePageOf(0x281a), 1251);  // Serbian, Cyrillic
+        QCOMPARE(agTranslator::AnsiCodePageOf(0x241a), 1250); // Serbian, Latin
+        QCOMPARE(agTranslator::AnsiCodePageOf(0x281a), 1251); // Serbian, Cyrillic
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0401), 1256);
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0411), 932);
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0804), 936);
         QCOMPARE(agTranslator::AnsiCodePageOf(0x0c04), 950);
-        QCOMPARE(agTranslator::AnsiCodePageOf(0x0439), 0);  // Hindi has no 8-bit code page
+        QCOMPARE(agTranslator::AnsiCodePageOf(0x0439), 0); // Hindi has no 8-bit code page
         QCOMPARE(agTranslator::LanguageIdText(0x0c0a), QStringLiteral("0c0a"));
     }
 };

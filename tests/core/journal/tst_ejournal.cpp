@@ -79,9 +79,9 @@ void TestEJournal::firstBillWritesHeaderThenBill() {
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     // Ten header lines, one empty line, the bill, and the final line end.
     QCOMPARE(lines.size(), 13);
-    QCOMPARE(lines[0], QStringLiteral("eJournal 10/12/2026 "));   // 19 characters centred in 20
-    QCOMPARE(lines[1], QStringLiteral("     Blue Cafe      "));   // trimmed, then centred
-    QCOMPARE(lines[2], QString(20, u' '));                        // no address
+    QCOMPARE(lines[0], QStringLiteral("eJournal 10/12/2026 ")); // 19 characters centred in 20
+    QCOMPARE(lines[1], QStringLiteral("     Blue Cafe      ")); // trimmed, then centred
+    QCOMPARE(lines[2], QString(20, u' ')); // no address
     QCOMPARE(lines[3], QStringLiteral("        555         "));
     QCOMPARE(lines[4], QStringLiteral("       a@b.c        "));
     QCOMPARE(lines[9], QStringLiteral("         W1         "));
@@ -112,10 +112,14 @@ void TestEJournal::zReportAppendsHeaderAfter() {
 void TestEJournal::commandBlocksAreLeftOut_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one block") << "A<command>27,112</command>B" << "AB";
-    QTest::newRow("two blocks") << "<command>1</command>A\r\nB<command>2</command>" << "A\r\nB";
-    QTest::newRow("unclosed takes the rest") << "A<command>27 B" << "A";
-    QTest::newRow("none") << "plain" << "plain";
+    QTest::newRow("one block") << "A<command>27,112</command>B"
+                               << "AB";
+    QTest::newRow("two blocks") << "<command>1</command>A\r\nB<command>2</command>"
+                                << "A\r\nB";
+    QTest::newRow("unclosed takes the rest") << "A<command>27 B"
+                                             << "A";
+    QTest::newRow("none") << "plain"
+                          << "plain";
 }
 
 void TestEJournal::commandBlocksAreLeftOut() {
@@ -124,7 +128,8 @@ void TestEJournal::commandBlocksAreLeftOut() {
     QCOMPARE(StripCommandBlocks(text), expected);
     QTemporaryDir dir;
     QVERIFY(AppendEJournalTo(dir.path(), QDate(2026, 1, 1), text, false, false));
-    QVERIFY(ReadAll(dir.filePath(QStringLiteral("ej01012026.txt"))).endsWith(QStringLiteral("\r\n\r\n") + expected + QStringLiteral("\r\n")));
+    QVERIFY(ReadAll(dir.filePath(QStringLiteral("ej01012026.txt")))
+                .endsWith(QStringLiteral("\r\n\r\n") + expected + QStringLiteral("\r\n")));
 }
 
 void TestEJournal::missingFolderIsMade() {
@@ -142,7 +147,8 @@ void TestEJournal::writeErrorIsReported() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     QString error;
-    QVERIFY(!AppendEJournalTo(blocker + QStringLiteral("/inner"), QDate(2026, 1, 1), QStringLiteral("X"), false, false, &error));
+    QVERIFY(!AppendEJournalTo(blocker + QStringLiteral("/inner"), QDate(2026, 1, 1), QStringLiteral("X"), false, false,
+                              &error));
     QVERIFY(!error.isEmpty());
     // A journal file that is a folder cannot be opened for appending.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ej01012026.txt")));

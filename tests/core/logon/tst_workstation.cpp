@@ -52,16 +52,24 @@ private slots:
         ScopedLogOn logOn;
         RecordingBar bar;
         auto& db = t.db();
-        const int stock = Db::Sql::insertReturning(db, QStringLiteral("insert into stockloc (name) values ('Back room') "
-                                                                      "returning stocklocid"), {},
-                                                   QStringLiteral("STOCKLOCID")).toInt();
-        const int sales = Db::Sql::insertReturning(db, QStringLiteral("insert into salesloc (name, stocklocid) values "
-                                                                      "('Front', ?) returning saleslocid"), {stock},
-                                                   QStringLiteral("SALESLOCID")).toInt();
-        const int orphan = Db::Sql::insertReturning(db, QStringLiteral("insert into salesloc (name, stocklocid) values ('Kiosk', null) "
-                                                                       "returning saleslocid"), {},
-                                                    QStringLiteral("SALESLOCID")).toInt();
-        Db::Sql::exec(db, QStringLiteral("insert into workstation (name, code, saleslocid) values ('A', 'W1', ?)"), {sales});
+        const int stock = Db::Sql::insertReturning(db,
+                                                   QStringLiteral("insert into stockloc (name) values ('Back room') "
+                                                                  "returning stocklocid"),
+                                                   {}, QStringLiteral("STOCKLOCID"))
+                              .toInt();
+        const int sales = Db::Sql::insertReturning(db,
+                                                   QStringLiteral("insert into salesloc (name, stocklocid) values "
+                                                                  "('Front', ?) returning saleslocid"),
+                                                   {stock}, QStringLiteral("SALESLOCID"))
+                              .toInt();
+        const int orphan =
+            Db::Sql::insertReturning(db,
+                                     QStringLiteral("insert into salesloc (name, stocklocid) values ('Kiosk', null) "
+                                                    "returning saleslocid"),
+                                     {}, QStringLiteral("SALESLOCID"))
+                .toInt();
+        Db::Sql::exec(db, QStringLiteral("insert into workstation (name, code, saleslocid) values ('A', 'W1', ?)"),
+                      {sales});
         Db::Sql::exec(db, QStringLiteral("insert into workstation (name, saleslocid) values ('B', ?)"), {orphan});
         Db::Sql::exec(db, QStringLiteral("insert into workstation (name, saleslocid) values ('C', 999)"));
         LogOn().CurrentWorkerLogin = QStringLiteral("L");
@@ -87,11 +95,13 @@ private slots:
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
         ScopedLogOn logOn;
-        const int sample = Db::Sql::insertReturning(t.db(), QStringLiteral("insert into workstation (name) values "
-                                                                           "('HJW1') returning workstationid"), {},
-                                                    QStringLiteral("WORKSTATIONID")).toInt();
+        const int sample = Db::Sql::insertReturning(t.db(),
+                                                    QStringLiteral("insert into workstation (name) values "
+                                                                   "('HJW1') returning workstationid"),
+                                                    {}, QStringLiteral("WORKSTATIONID"))
+                               .toInt();
         RegisterWorkstation(t.db(), QStringLiteral("HERE"), QStringLiteral("/x/Vantor-test.fdb"));
-        QVERIFY(LogOn().WorkstationId != sample);   // letter case of the file name counts
+        QVERIFY(LogOn().WorkstationId != sample); // letter case of the file name counts
         RegisterWorkstation(t.db(), QStringLiteral("THERE"), QStringLiteral("/x/vantor-test.fdb"));
         QCOMPARE(LogOn().WorkstationId, sample);
     }
@@ -99,11 +109,16 @@ private slots:
     void stripsOnlyThisComputersSharePrefix_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("backslashes, other case") << "\\\\till-1\\pics\\logo.png" << "pics\\logo.png";
-        QTest::newRow("slashes") << "//TILL-1/pics/logo.png" << "pics/logo.png";
-        QTest::newRow("other computer") << "\\\\SERVER\\pics\\logo.png" << "\\\\SERVER\\pics\\logo.png";
-        QTest::newRow("longer name") << "\\\\TILL-10\\x" << "\\\\TILL-10\\x";
-        QTest::newRow("local path") << "/home/a/logo.png" << "/home/a/logo.png";
+        QTest::newRow("backslashes, other case") << "\\\\till-1\\pics\\logo.png"
+                                                 << "pics\\logo.png";
+        QTest::newRow("slashes") << "//TILL-1/pics/logo.png"
+                                 << "pics/logo.png";
+        QTest::newRow("other computer") << "\\\\SERVER\\pics\\logo.png"
+                                        << "\\\\SERVER\\pics\\logo.png";
+        QTest::newRow("longer name") << "\\\\TILL-10\\x"
+                                     << "\\\\TILL-10\\x";
+        QTest::newRow("local path") << "/home/a/logo.png"
+                                    << "/home/a/logo.png";
     }
     void stripsOnlyThisComputersSharePrefix() {
         QFETCH(QString, path);
@@ -123,10 +138,10 @@ private slots:
         QTRY_VERIFY(receiver.hasPendingDatagrams());
         QByteArray data(int(receiver.pendingDatagramSize()), '\0');
         receiver.readDatagram(data.data(), data.size());
-        QCOMPARE(data, QByteArray("1"));   // first: the "2" sent while off never went out
+        QCOMPARE(data, QByteArray("1")); // first: the "2" sent while off never went out
 
         RecordingBar bar;
-        SetUdpTarget(QHostAddress::LocalHost, 0);   // the system refuses port 0
+        SetUdpTarget(QHostAddress::LocalHost, 0); // the system refuses port 0
         QVERIFY(!SendUdpMessage(QStringLiteral("1")));
         QVERIFY(!bar.StatusText.isEmpty());
         SetUdpTarget(QHostAddress(), 0);

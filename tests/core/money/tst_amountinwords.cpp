@@ -24,8 +24,8 @@ private slots:
         QTest::newRow("12345") << -1 << 12345.0 << "Twelve  thousand three  hundred forty-five  ";
         QTest::newRow("999999.99") << -1 << 999999.99
                                    << "Nine  hundred ninety-nine  thousand nine  hundred ninety-nine  , 99";
-        QTest::newRow("1234567.89") << -1 << 1234567.89
-                                    << "One  million two  hundred thirty-four  thousand five  hundred sixty-seven  , 89";
+        QTest::newRow("1234567.89")
+            << -1 << 1234567.89 << "One  million two  hundred thirty-four  thousand five  hundred sixty-seven  , 89";
         QTest::newRow("2000000000") << -1 << 2e9 << "Two  billion  ";
         QTest::newRow("1.999 rounds to two") << -1 << 1.999 << "Two  ";
         QTest::newRow("0.999 rounds to one") << -1 << 0.999 << "One  ";

@@ -14,25 +14,27 @@ QVariant day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)
 QVariant timeOfDay(int h, int m) { return QDateTime(QDate(1899, 12, 30), QTime(h, m)); }
 
 struct Schedule {
-    Schedule(int key, int ownerId, double price, const QString& days = QStringLiteral("1111111"), QVariant fromDate = {},
-             QVariant toDate = {}, QVariant fromTime = {}, QVariant toTime = {})
+    Schedule(int key, int ownerId, double price, const QString& days = QStringLiteral("1111111"),
+             QVariant fromDate = {}, QVariant toDate = {}, QVariant fromTime = {}, QVariant toTime = {})
         : key(key), ownerId(ownerId), price(price), days(days), fromDate(fromDate), toDate(toDate), fromTime(fromTime),
           toTime(toTime) {}
     int key;
     int ownerId;
     double price;
-    QString days;   // flags Monday .. Sunday
+    QString days; // flags Monday .. Sunday
     QVariant fromDate, toDate, fromTime, toTime;
 };
 
 void insertSchedule(Db::Database& db, bool modifier, const Schedule& s) {
-    const QString sql = modifier
-        ? QStringLiteral("INSERT INTO MODPRICESCHED (MODPRICESCHEDID, MODIFIERID, PRICE, DMONDAY, DTUESDAY, DWEDNESDAY, "
-                         "DTHURSDAY, DFRIDAY, DSATURDAY, DSUNDAY, FROMDATE, TODATE, FROMTIME, TOTIME) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        : QStringLiteral("INSERT INTO PRICESCHEDULE (PRICESCHEDULEID, ITEMID, PRICE, DMONDAY, DTUESDAY, DWEDNESDAY, "
-                         "DTHURSDAY, DFRIDAY, DSATURDAY, DSUNDAY, FROMDATE, TODATE, FROMTIME, TOTIME) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString sql =
+        modifier ? QStringLiteral(
+                       "INSERT INTO MODPRICESCHED (MODPRICESCHEDID, MODIFIERID, PRICE, DMONDAY, DTUESDAY, DWEDNESDAY, "
+                       "DTHURSDAY, DFRIDAY, DSATURDAY, DSUNDAY, FROMDATE, TODATE, FROMTIME, TOTIME) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 : QStringLiteral(
+                       "INSERT INTO PRICESCHEDULE (PRICESCHEDULEID, ITEMID, PRICE, DMONDAY, DTUESDAY, DWEDNESDAY, "
+                       "DTHURSDAY, DFRIDAY, DSATURDAY, DSUNDAY, FROMDATE, TODATE, FROMTIME, TOTIME) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     QVariantList params{s.key, s.ownerId, s.price};
     for (const QChar c : s.days)
         params << QString(c);
@@ -74,7 +76,8 @@ private slots:
         QCOMPARE(CurrentPrice(db, 11, modifier, 7.5, kNow.addDays(1)), 1.0);
 
         // Time of day range: 10:00 to 12:00.
-        insertSchedule(db, modifier, {2, 12, 1.5, QStringLiteral("1111111"), {}, {}, timeOfDay(10, 0), timeOfDay(12, 0)});
+        insertSchedule(db, modifier,
+                       {2, 12, 1.5, QStringLiteral("1111111"), {}, {}, timeOfDay(10, 0), timeOfDay(12, 0)});
         QCOMPARE(CurrentPrice(db, 12, modifier, 7.5, kNow), 1.5);
         QCOMPARE(CurrentPrice(db, 12, modifier, 7.5, QDateTime(kNow.date(), QTime(12, 0, 1))), 7.5);
         QCOMPARE(CurrentPrice(db, 12, modifier, 7.5, QDateTime(kNow.date(), QTime(9, 59))), 7.5);

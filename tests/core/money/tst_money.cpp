@@ -89,28 +89,68 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("currencyFormat");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("amount");   // ParseAmount
-        QTest::addColumn<double>("number");   // ParseNumber
-        QTest::newRow("en plain") << "en_US" << "0.00" << "12.50" << 12.5 << 12.5;
-        QTest::newRow("en letters and sign") << "en_US" << "0.00" << "$ 12.50 abc" << 12.5 << 12.5;
-        QTest::newRow("en minus") << "en_US" << "0.00" << "-5.25" << -5.25 << -5.25;
-        QTest::newRow("en plus") << "en_US" << "0.00" << "+3" << 3.0 << 3.0;
-        QTest::newRow("en empty") << "en_US" << "0.00" << "" << 0.0 << 0.0;
-        QTest::newRow("en lone minus") << "en_US" << "0.00" << "-" << 0.0 << 0.0;
-        QTest::newRow("en letters only") << "en_US" << "0.00" << "abc" << 0.0 << 0.0;
-        QTest::newRow("en grouped") << "en_US" << "0.00" << "1,234.56" << 1234.56 << 1234.56;
-        QTest::newRow("en comma as decimal") << "en_US" << "0.00" << "12,50" << 12.5 << 12.5;
-        QTest::newRow("en comma as grouping") << "en_US" << "0.00" << "1,234" << 1234.0 << 1234.0;
-        QTest::newRow("de plain") << "de_DE" << "0.00" << "12,50" << 12.5 << 12.5;
-        QTest::newRow("de dot typed as decimal") << "de_DE" << "0.00" << "12.50" << 12.5 << 12.5;
-        QTest::newRow("de dot with one digit") << "de_DE" << "0.00" << "7.5" << 7.5 << 7.5;
-        QTest::newRow("de dot as grouping") << "de_DE" << "0.00" << "1.234" << 1234.0 << 1234.0;
-        QTest::newRow("de dot as decimal at 3 places") << "de_DE" << "0.000" << "1.234" << 1.234 << 1.234;
-        QTest::newRow("de two dots are grouping") << "de_DE" << "0.00" << "1.234.567" << 1234567.0 << 1234567.0;
-        QTest::newRow("de grouped with decimals") << "de_DE" << "0.00" << "1.234,50" << 1234.5 << 1234.5;
-        QTest::newRow("de no decimals in the currency") << "de_DE" << "0" << "12.50" << 1250.0 << 1250.0;
-        QTest::newRow("fr dot typed as decimal") << "fr_FR" << "0.00" << "12.50" << 12.5 << 12.5;
-        QTest::newRow("de lone dot") << "de_DE" << "0.00" << "." << 0.0 << 0.0;
+        QTest::addColumn<double>("amount"); // ParseAmount
+        QTest::addColumn<double>("number"); // ParseNumber
+        QTest::newRow("en plain") << "en_US"
+                                  << "0.00"
+                                  << "12.50" << 12.5 << 12.5;
+        QTest::newRow("en letters and sign") << "en_US"
+                                             << "0.00"
+                                             << "$ 12.50 abc" << 12.5 << 12.5;
+        QTest::newRow("en minus") << "en_US"
+                                  << "0.00"
+                                  << "-5.25" << -5.25 << -5.25;
+        QTest::newRow("en plus") << "en_US"
+                                 << "0.00"
+                                 << "+3" << 3.0 << 3.0;
+        QTest::newRow("en empty") << "en_US"
+                                  << "0.00"
+                                  << "" << 0.0 << 0.0;
+        QTest::newRow("en lone minus") << "en_US"
+                                       << "0.00"
+                                       << "-" << 0.0 << 0.0;
+        QTest::newRow("en letters only") << "en_US"
+                                         << "0.00"
+                                         << "abc" << 0.0 << 0.0;
+        QTest::newRow("en grouped") << "en_US"
+                                    << "0.00"
+                                    << "1,234.56" << 1234.56 << 1234.56;
+        QTest::newRow("en comma as decimal") << "en_US"
+                                             << "0.00"
+                                             << "12,50" << 12.5 << 12.5;
+        QTest::newRow("en comma as grouping") << "en_US"
+                                              << "0.00"
+                                              << "1,234" << 1234.0 << 1234.0;
+        QTest::newRow("de plain") << "de_DE"
+                                  << "0.00"
+                                  << "12,50" << 12.5 << 12.5;
+        QTest::newRow("de dot typed as decimal") << "de_DE"
+                                                 << "0.00"
+                                                 << "12.50" << 12.5 << 12.5;
+        QTest::newRow("de dot with one digit") << "de_DE"
+                                               << "0.00"
+                                               << "7.5" << 7.5 << 7.5;
+        QTest::newRow("de dot as grouping") << "de_DE"
+                                            << "0.00"
+                                            << "1.234" << 1234.0 << 1234.0;
+        QTest::newRow("de dot as decimal at 3 places") << "de_DE"
+                                                       << "0.000"
+                                                       << "1.234" << 1.234 << 1.234;
+        QTest::newRow("de two dots are grouping") << "de_DE"
+                                                  << "0.00"
+                                                  << "1.234.567" << 1234567.0 << 1234567.0;
+        QTest::newRow("de grouped with decimals") << "de_DE"
+                                                  << "0.00"
+                                                  << "1.234,50" << 1234.5 << 1234.5;
+        QTest::newRow("de no decimals in the currency") << "de_DE"
+                                                        << "0"
+                                                        << "12.50" << 1250.0 << 1250.0;
+        QTest::newRow("fr dot typed as decimal") << "fr_FR"
+                                                 << "0.00"
+                                                 << "12.50" << 12.5 << 12.5;
+        QTest::newRow("de lone dot") << "de_DE"
+                                     << "0.00"
+                                     << "." << 0.0 << 0.0;
     }
     void parsing() {
         QFETCH(QString, locale);
@@ -130,7 +170,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("amountRaises");
         QTest::addColumn<bool>("numberRaises");
-        QTest::newRow("lone plus") << "+" << true << false;   // ParseNumber drops "+"
+        QTest::newRow("lone plus") << "+" << true << false; // ParseNumber drops "+"
         QTest::newRow("minus inside") << "1-2" << true << true;
         QTest::newRow("two minus") << "--5" << true << true;
         QTest::newRow("two separators") << "1.2.3abc" << true << true;
@@ -141,10 +181,19 @@ private slots:
         QFETCH(bool, numberRaises);
         LocaleScope ls(QStringLiteral("en_US"));
         bool raised = false;
-        try { ParseAmount(text); } catch (const EConvertError& e) { raised = true; QVERIFY(e.message().contains(text)); }
+        try {
+            ParseAmount(text);
+        } catch (const EConvertError& e) {
+            raised = true;
+            QVERIFY(e.message().contains(text));
+        }
         QCOMPARE(raised, amountRaises);
         raised = false;
-        try { ParseNumber(text); } catch (const EConvertError&) { raised = true; }
+        try {
+            ParseNumber(text);
+        } catch (const EConvertError&) {
+            raised = true;
+        }
         QCOMPARE(raised, numberRaises);
     }
 
@@ -176,27 +225,48 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two decimals") << "en_US" << "0.00" << 12.5 << "12.50";
-        QTest::newRow("two decimals de") << "de_DE" << "0.00" << 12.5 << "12,50";
-        QTest::newRow("grouping en") << "en_US" << "#,##0.00" << 1234567.891 << "1,234,567.89";
-        QTest::newRow("grouping de") << "de_DE" << "#,##0.00" << 1234567.891 << "1.234.567,89";
-        QTest::newRow("negative") << "en_US" << "0.00" << -5.0 << "-5.00";
-        QTest::newRow("negative that rounds to zero") << "en_US" << "0.00" << -0.001 << "0.00";
-        QTest::newRow("stored 2.675 shows 2.68") << "en_US" << "0.00" << 2.675 << "2.68";
-        QTest::newRow("carry") << "en_US" << "0.00" << 9.999 << "10.00";
-        QTest::newRow("optional digits") << "en_US" << "0.0#" << 1.5 << "1.5";
-        QTest::newRow("no integer digit") << "en_US" << "#.##" << 0.5 << ".5";
-        QTest::newRow("no decimals") << "en_US" << "0" << 1234.4 << "1234";
-        QTest::newRow("literal suffix") << "en_US" << "0.00' kg'" << 3.0 << "3.00 kg";
-        QTest::newRow("negative section") << "en_US" << "0.00;(0.00)" << -4.0 << "(4.00)";
-        QTest::newRow("zero section") << "en_US" << "0.00;-0.00;'nil'" << 0.0 << "nil";
-        QTest::newRow("general") << "en_US" << "" << 6.5 << "6.5";
-        QTest::newRow("general de") << "de_DE" << "" << 6.5 << "6,5";
-        QTest::newRow("general whole") << "en_US" << "" << 1000.0 << "1000";
-        QTest::newRow("general 15 digits") << "en_US" << "" << 0.1 + 0.2 << "0.3";
-        QTest::newRow("general large") << "en_US" << "" << 1e20 << "1E20";
-        QTest::newRow("general small") << "en_US" << "" << 1.5e-6 << "1.5E-6";
-        QTest::newRow("general tiny fixed") << "en_US" << "" << 0.00012 << "0.00012";
+        QTest::newRow("two decimals") << "en_US"
+                                      << "0.00" << 12.5 << "12.50";
+        QTest::newRow("two decimals de") << "de_DE"
+                                         << "0.00" << 12.5 << "12,50";
+        QTest::newRow("grouping en") << "en_US"
+                                     << "#,##0.00" << 1234567.891 << "1,234,567.89";
+        QTest::newRow("grouping de") << "de_DE"
+                                     << "#,##0.00" << 1234567.891 << "1.234.567,89";
+        QTest::newRow("negative") << "en_US"
+                                  << "0.00" << -5.0 << "-5.00";
+        QTest::newRow("negative that rounds to zero") << "en_US"
+                                                      << "0.00" << -0.001 << "0.00";
+        QTest::newRow("stored 2.675 shows 2.68") << "en_US"
+                                                 << "0.00" << 2.675 << "2.68";
+        QTest::newRow("carry") << "en_US"
+                               << "0.00" << 9.999 << "10.00";
+        QTest::newRow("optional digits") << "en_US"
+                                         << "0.0#" << 1.5 << "1.5";
+        QTest::newRow("no integer digit") << "en_US"
+                                          << "#.##" << 0.5 << ".5";
+        QTest::newRow("no decimals") << "en_US"
+                                     << "0" << 1234.4 << "1234";
+        QTest::newRow("literal suffix") << "en_US"
+                                        << "0.00' kg'" << 3.0 << "3.00 kg";
+        QTest::newRow("negative section") << "en_US"
+                                          << "0.00;(0.00)" << -4.0 << "(4.00)";
+        QTest::newRow("zero section") << "en_US"
+                                      << "0.00;-0.00;'nil'" << 0.0 << "nil";
+        QTest::newRow("general") << "en_US"
+                                 << "" << 6.5 << "6.5";
+        QTest::newRow("general de") << "de_DE"
+                                    << "" << 6.5 << "6,5";
+        QTest::newRow("general whole") << "en_US"
+                                       << "" << 1000.0 << "1000";
+        QTest::newRow("general 15 digits") << "en_US"
+                                           << "" << 0.1 + 0.2 << "0.3";
+        QTest::newRow("general large") << "en_US"
+                                       << "" << 1e20 << "1E20";
+        QTest::newRow("general small") << "en_US"
+                                       << "" << 1.5e-6 << "1.5E-6";
+        QTest::newRow("general tiny fixed") << "en_US"
+                                            << "" << 0.00012 << "0.00012";
     }
     void formatting() {
         QFETCH(QString, locale);
@@ -251,7 +321,7 @@ private slots:
         QCOMPARE(FormatQty(2), QStringLiteral("2"));
         QCOMPARE(FormatQty(2.5), QStringLiteral("2,500"));
         QCOMPARE(FormatQty(-1), QStringLiteral("-1"));
-        QCOMPARE(FormatTaxRate(6.5), QStringLiteral("6,5"));   // no TaxRateFormat yet: general format
+        QCOMPARE(FormatTaxRate(6.5), QStringLiteral("6,5")); // no TaxRateFormat yet: general format
     }
 
     void denominations_data() {
@@ -260,16 +330,26 @@ private slots:
         QTest::addColumn<QString>("list");
         const QString euro = QStringLiteral("500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01");
         const QString other = QStringLiteral("100;50;20;10;5;2;1;0.5;0.25;0.1;0.05;0.01");
-        QTest::newRow("15") << 15 << "$ " << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05";
-        QTest::newRow("103") << 103 << "$ " << "100000;50000;20000;10000;5000;1000;500;200;100;50;25";
-        QTest::newRow("117") << 117 << "$ " << "20;10;5;1;0.5;0.25;0.1;0.05;0.02;0.01;0.005";
-        QTest::newRow("124") << 124 << "$ " << "1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01";
-        QTest::newRow("202") << 202 << "$ " << "1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01";
-        QTest::newRow("129") << 129 << "$ " << "100;50;10;5;1;0.5;0.2;0.1;0.05";
-        QTest::newRow("130") << 130 << "$ " << "500;100;50;20;10;5;2;1;0.50;0.25;0.1;0.05;0.02;0.01";
-        QTest::newRow("169") << 169 << "$ " << "1000;500;200;100;50;20;10;5;1;0.25;0.1;0.05;0.01";
-        QTest::newRow("221") << 221 << "$ " << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.02;0.01";
-        QTest::newRow("country list beats the euro sign") << 15 << "EUR " << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05";
+        QTest::newRow("15") << 15 << "$ "
+                            << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05";
+        QTest::newRow("103") << 103 << "$ "
+                             << "100000;50000;20000;10000;5000;1000;500;200;100;50;25";
+        QTest::newRow("117") << 117 << "$ "
+                             << "20;10;5;1;0.5;0.25;0.1;0.05;0.02;0.01;0.005";
+        QTest::newRow("124") << 124 << "$ "
+                             << "1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01";
+        QTest::newRow("202") << 202 << "$ "
+                             << "1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01";
+        QTest::newRow("129") << 129 << "$ "
+                             << "100;50;10;5;1;0.5;0.2;0.1;0.05";
+        QTest::newRow("130") << 130 << "$ "
+                             << "500;100;50;20;10;5;2;1;0.50;0.25;0.1;0.05;0.02;0.01";
+        QTest::newRow("169") << 169 << "$ "
+                             << "1000;500;200;100;50;20;10;5;1;0.25;0.1;0.05;0.01";
+        QTest::newRow("221") << 221 << "$ "
+                             << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.02;0.01";
+        QTest::newRow("country list beats the euro sign") << 15 << "EUR "
+                                                          << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05";
         QTest::newRow("euro sign") << -1 << QString(QChar(0x20AC)) + QLatin1Char(' ') << euro;
         QTest::newRow("EUR") << -1 << " EUR" << euro;
         QTest::newRow("eur in small letters") << -1 << "eur " << euro;
@@ -298,35 +378,60 @@ private slots:
         QTest::addColumn<double>("tips");
         QTest::addColumn<double>("tax1");
         QTest::addColumn<int>("formula2");
-        QTest::addColumn<int>("flags");   // 1 included, 2 on subtotal, 4 tips taxable
+        QTest::addColumn<int>("flags"); // 1 included, 2 on subtotal, 4 tips taxable
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("baseAfter");
         // taxNo enabled base limit rate disc addTips dRate tips tax1 formula flags -> amount base
-        QTest::newRow("plain") << 1 << true << 100.0 << 0.0 << 6.5 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 6.5 << 100.0;
-        QTest::newRow("half to even") << 1 << true << 0.5 << 0.0 << 5.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.02 << 0.5;
-        QTest::newRow("extended precision product") << 1 << true << 1.25 << 0.0 << 19.6 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.25 << 1.25;
-        QTest::newRow("extended precision product 2") << 1 << true << 21.25 << 0.0 << 19.6 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 4.16 << 21.25;
-        QTest::newRow("off: base unchanged") << 2 << false << 100.0 << 0.0 << 10.0 << 50.0 << true << 0.1 << 5.0 << 0.0 << 0 << 4 << 0.0 << 100.0;
-        QTest::newRow("tax number 0") << 0 << true << 100.0 << 0.0 << 10.0 << 50.0 << false << 0.1 << 0.0 << 0.0 << 0 << 0 << 0.0 << 100.0;
-        QTest::newRow("at the limit: exempt") << 2 << true << 100.0 << 100.0 << 10.0 << 50.0 << false << 0.1 << 0.0 << 0.0 << 0 << 0 << 0.0 << 100.0;
-        QTest::newRow("above the limit") << 2 << true << 100.01 << 100.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 10.0 << 100.01;
-        QTest::newRow("limit 0 always taxes") << 3 << true << 0.5 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.05 << 0.5;
-        QTest::newRow("tax 1 is never exempt") << 1 << true << 5.0 << 1000.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.5 << 5.0;
-        QTest::newRow("discount share") << 1 << true << 100.0 << 0.0 << 10.0 << 50.0 << false << 0.1 << 0.0 << 0.0 << 0 << 0 << 9.5 << 95.0;
-        QTest::newRow("surcharge share") << 1 << true << 100.0 << 0.0 << 10.0 << 50.0 << false << -0.1 << 0.0 << 0.0 << 0 << 0 << 10.5 << 105.0;
-        QTest::newRow("taxable tips") << 4 << true << 100.0 << 0.0 << 10.0 << 0.0 << true << 0.0 << 10.0 << 0.0 << 0 << 4 << 11.0 << 110.0;
-        QTest::newRow("tips not taxable") << 4 << true << 100.0 << 0.0 << 10.0 << 0.0 << true << 0.0 << 10.0 << 0.0 << 0 << 0 << 10.0 << 100.0;
-        QTest::newRow("tips not asked for") << 4 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 10.0 << 0.0 << 0 << 4 << 10.0 << 100.0;
-        QTest::newRow("included") << 1 << true << 110.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 1 << 10.0 << 110.0;
-        QTest::newRow("included on subtotal") << 1 << true << 110.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 3 << 11.0 << 110.0;
-        QTest::newRow("included rate 0") << 1 << true << 110.0 << 0.0 << 0.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 1 << 0.0 << 110.0;
-        QTest::newRow("formula 1 adds tax 1") << 2 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 6.5 << 1 << 0 << 10.65 << 100.0;
-        QTest::newRow("formula 2 flat, zero base") << 2 << true << 0.0 << 0.0 << 1.5 << 0.0 << false << 0.0 << 0.0 << 0.0 << 2 << 0 << 1.5 << 0.0;
-        QTest::newRow("formula 2 flat, exempt") << 2 << true << 50.0 << 100.0 << 1.5 << 0.0 << false << 0.0 << 0.0 << 0.0 << 2 << 0 << 0.0 << 50.0;
-        QTest::newRow("formula 3 takes tax 1 alone") << 2 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 6.5 << 3 << 0 << 0.65 << 100.0;
-        QTest::newRow("formula 4 the base itself") << 2 << true << 42.125 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 4 << 0 << 42.125 << 42.125;
-        QTest::newRow("formula applies to tax 2 only") << 3 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 6.5 << 2 << 0 << 10.0 << 100.0;
-        QTest::newRow("unknown formula") << 2 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 9 << 0 << 10.0 << 100.0;
+        QTest::newRow("plain") << 1 << true << 100.0 << 0.0 << 6.5 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 6.5
+                               << 100.0;
+        QTest::newRow("half to even") << 1 << true << 0.5 << 0.0 << 5.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0
+                                      << 0.02 << 0.5;
+        QTest::newRow("extended precision product")
+            << 1 << true << 1.25 << 0.0 << 19.6 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.25 << 1.25;
+        QTest::newRow("extended precision product 2")
+            << 1 << true << 21.25 << 0.0 << 19.6 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 4.16 << 21.25;
+        QTest::newRow("off: base unchanged")
+            << 2 << false << 100.0 << 0.0 << 10.0 << 50.0 << true << 0.1 << 5.0 << 0.0 << 0 << 4 << 0.0 << 100.0;
+        QTest::newRow("tax number 0") << 0 << true << 100.0 << 0.0 << 10.0 << 50.0 << false << 0.1 << 0.0 << 0.0 << 0
+                                      << 0 << 0.0 << 100.0;
+        QTest::newRow("at the limit: exempt")
+            << 2 << true << 100.0 << 100.0 << 10.0 << 50.0 << false << 0.1 << 0.0 << 0.0 << 0 << 0 << 0.0 << 100.0;
+        QTest::newRow("above the limit") << 2 << true << 100.01 << 100.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0
+                                         << 0 << 0 << 10.0 << 100.01;
+        QTest::newRow("limit 0 always taxes")
+            << 3 << true << 0.5 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.05 << 0.5;
+        QTest::newRow("tax 1 is never exempt")
+            << 1 << true << 5.0 << 1000.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 0 << 0.5 << 5.0;
+        QTest::newRow("discount share") << 1 << true << 100.0 << 0.0 << 10.0 << 50.0 << false << 0.1 << 0.0 << 0.0 << 0
+                                        << 0 << 9.5 << 95.0;
+        QTest::newRow("surcharge share") << 1 << true << 100.0 << 0.0 << 10.0 << 50.0 << false << -0.1 << 0.0 << 0.0
+                                         << 0 << 0 << 10.5 << 105.0;
+        QTest::newRow("taxable tips") << 4 << true << 100.0 << 0.0 << 10.0 << 0.0 << true << 0.0 << 10.0 << 0.0 << 0
+                                      << 4 << 11.0 << 110.0;
+        QTest::newRow("tips not taxable")
+            << 4 << true << 100.0 << 0.0 << 10.0 << 0.0 << true << 0.0 << 10.0 << 0.0 << 0 << 0 << 10.0 << 100.0;
+        QTest::newRow("tips not asked for")
+            << 4 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 10.0 << 0.0 << 0 << 4 << 10.0 << 100.0;
+        QTest::newRow("included") << 1 << true << 110.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 1
+                                  << 10.0 << 110.0;
+        QTest::newRow("included on subtotal")
+            << 1 << true << 110.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0 << 3 << 11.0 << 110.0;
+        QTest::newRow("included rate 0") << 1 << true << 110.0 << 0.0 << 0.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0
+                                         << 1 << 0.0 << 110.0;
+        QTest::newRow("formula 1 adds tax 1")
+            << 2 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 6.5 << 1 << 0 << 10.65 << 100.0;
+        QTest::newRow("formula 2 flat, zero base")
+            << 2 << true << 0.0 << 0.0 << 1.5 << 0.0 << false << 0.0 << 0.0 << 0.0 << 2 << 0 << 1.5 << 0.0;
+        QTest::newRow("formula 2 flat, exempt")
+            << 2 << true << 50.0 << 100.0 << 1.5 << 0.0 << false << 0.0 << 0.0 << 0.0 << 2 << 0 << 0.0 << 50.0;
+        QTest::newRow("formula 3 takes tax 1 alone")
+            << 2 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 6.5 << 3 << 0 << 0.65 << 100.0;
+        QTest::newRow("formula 4 the base itself")
+            << 2 << true << 42.125 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 4 << 0 << 42.125 << 42.125;
+        QTest::newRow("formula applies to tax 2 only")
+            << 3 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 6.5 << 2 << 0 << 10.0 << 100.0;
+        QTest::newRow("unknown formula") << 2 << true << 100.0 << 0.0 << 10.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 9
+                                         << 0 << 10.0 << 100.0;
     }
     void taxAmount() {
         QFETCH(int, taxNo);

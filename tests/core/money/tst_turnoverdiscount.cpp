@@ -36,13 +36,14 @@ private slots:
 
     void loadAndSave_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<double>>("numbers");   // threshold, discount, ...
+        QTest::addColumn<QList<double>>("numbers"); // threshold, discount, ...
         QTest::addColumn<QString>("saved");
         QTest::newRow("two tiers") << "1000;5;5000;10" << QList<double>{1000, 5, 5000, 10} << "1000;5;5000;10";
-        QTest::newRow("odd count: last discount 0") << "1000;5;2000" << QList<double>{1000, 5, 2000, 0} << "1000;5;2000;0";
+        QTest::newRow("odd count: last discount 0")
+            << "1000;5;2000" << QList<double>{1000, 5, 2000, 0} << "1000;5;2000;0";
         QTest::newRow("trailing separator adds nothing") << "1000;5;" << QList<double>{1000, 5} << "1000;5";
-        QTest::newRow("odd count with trailing separator") << "1000;5;2000;" << QList<double>{1000, 5, 2000, 0}
-                                                           << "1000;5;2000;0";
+        QTest::newRow("odd count with trailing separator")
+            << "1000;5;2000;" << QList<double>{1000, 5, 2000, 0} << "1000;5;2000;0";
         QTest::newRow("separator alone") << ";" << QList<double>{0, 0} << "0;0";
         QTest::newRow("empty numbers count as 0") << ";7;;" << QList<double>{0, 7, 0, 0} << "0;7;0;0";
         QTest::newRow("fractions with a dot") << "1500.75;2.5" << QList<double>{1500.75, 2.5} << "1500.75;2.5";
@@ -81,11 +82,16 @@ private slots:
     void malformedNumberCountsAsZero_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("bad discount") << "1000;x;5000;10" << "1000;0;5000;10";
-        QTest::newRow("bad threshold, order kept") << "5000;5;abc;7;1000;2" << "5000;5;0;7;1000;2";
-        QTest::newRow("percent sign") << "1000;5;2000;7%" << "1000;5;2000;0";
-        QTest::newRow("comma as decimal separator") << "1000,5;5" << "0;5";
-        QTest::newRow("too large") << "1e999;5;10;1" << "0;5;10;1";
+        QTest::newRow("bad discount") << "1000;x;5000;10"
+                                      << "1000;0;5000;10";
+        QTest::newRow("bad threshold, order kept") << "5000;5;abc;7;1000;2"
+                                                   << "5000;5;0;7;1000;2";
+        QTest::newRow("percent sign") << "1000;5;2000;7%"
+                                      << "1000;5;2000;0";
+        QTest::newRow("comma as decimal separator") << "1000,5;5"
+                                                    << "0;5";
+        QTest::newRow("too large") << "1e999;5;10;1"
+                                   << "0;5;10;1";
     }
     void malformedNumberCountsAsZero() {
         QFETCH(QString, text);

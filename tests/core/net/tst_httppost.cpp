@@ -24,9 +24,11 @@ private slots:
             qunsetenv(v);
         QVERIFY2(certs.ok(), qPrintable(certs.error()));
         QVERIFY2(peer.start({certs.serverCert(), certs.serverKey(), {}, 5}), qPrintable(peer.error()));
-        QVERIFY2(selfSigned.start({certs.selfSignedCert(), certs.selfSignedKey(), {}, 5}), qPrintable(selfSigned.error()));
+        QVERIFY2(selfSigned.start({certs.selfSignedCert(), certs.selfSignedKey(), {}, 5}),
+                 qPrintable(selfSigned.error()));
         QVERIFY2(otherHost.start({certs.otherHostCert(), certs.otherHostKey(), {}, 5}), qPrintable(otherHost.error()));
-        QVERIFY2(clientAuth.start({certs.serverCert(), certs.serverKey(), certs.caFile()}), qPrintable(clientAuth.error()));
+        QVERIFY2(clientAuth.start({certs.serverCert(), certs.serverKey(), certs.caFile()}),
+                 qPrintable(clientAuth.error()));
     }
 
     // The body arrives byte for byte with the content type; the reply body comes back whole.
@@ -63,8 +65,8 @@ private slots:
         QFETCH(bool, systemStore);
         HttpsPeer& target = which == 0 ? selfSigned : which == 1 ? otherHost : peer;
         const int before = target.requestCount();
-        const Net::HttpResult r =
-            Net::HttpPost(target.url("/echo"), "<card>4111111111111111</card>", systemStore ? Net::HttpPostOptions{} : trusting());
+        const Net::HttpResult r = Net::HttpPost(target.url("/echo"), "<card>4111111111111111</card>",
+                                                systemStore ? Net::HttpPostOptions{} : trusting());
         QVERIFY(!r.ok());
         QCOMPARE(r.status, 0L);
         QVERIFY(r.body.isEmpty());
@@ -79,8 +81,8 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("none") << QString() << QString() << QString() << false;
         QTest::newRow("certificate and key") << certs.clientCert() << certs.clientKey() << QString() << true;
-        QTest::newRow("enciphered key with its password")
-            << certs.clientCert() << certs.clientKeyEnciphered() << TestSupport::TestCertificates::clientKeyPassword() << true;
+        QTest::newRow("enciphered key with its password") << certs.clientCert() << certs.clientKeyEnciphered()
+                                                          << TestSupport::TestCertificates::clientKeyPassword() << true;
         QTest::newRow("enciphered key, wrong password")
             << certs.clientCert() << certs.clientKeyEnciphered() << QStringLiteral("wrong") << false;
     }

@@ -36,11 +36,16 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY2(certs.ok(), qPrintable(certs.error()));
-        QVERIFY2(plain.start({.refuseRecipients = {"nobody@velmor.test", "ghost@velmor.test"}}), qPrintable(plain.error()));
+        QVERIFY2(plain.start({.refuseRecipients = {"nobody@velmor.test", "ghost@velmor.test"}}),
+                 qPrintable(plain.error()));
         QVERIFY2(auth.start({.user = "mailer", .password = "s3cret-pw"}), qPrintable(auth.error()));
-        QVERIFY2(tls.start({.user = "mailer", .password = "s3cret-pw", .tlsCert = certs.serverCert(), .tlsKey = certs.serverKey()}),
+        QVERIFY2(tls.start({.user = "mailer",
+                            .password = "s3cret-pw",
+                            .tlsCert = certs.serverCert(),
+                            .tlsKey = certs.serverKey()}),
                  qPrintable(tls.error()));
-        QVERIFY2(otherHost.start({.tlsCert = certs.otherHostCert(), .tlsKey = certs.otherHostKey()}), qPrintable(otherHost.error()));
+        QVERIFY2(otherHost.start({.tlsCert = certs.otherHostCert(), .tlsKey = certs.otherHostKey()}),
+                 qPrintable(otherHost.error()));
     }
 
     void plainMailArrivesAsBuilt() {
@@ -137,9 +142,10 @@ private slots:
         QCOMPARE(r.accepted, (QStringList{"a@velmor.test", "copy@velmor.test"}));
         QCOMPARE(r.refused, QStringList{"nobody@velmor.test"});
         QVERIFY(plain.waitForMessages(before + 1));
-        QCOMPARE(plain.envelope(before + 1), QByteArray("from shop@velmor.test\nto a@velmor.test\nto copy@velmor.test\nlogin \n"));
+        QCOMPARE(plain.envelope(before + 1),
+                 QByteArray("from shop@velmor.test\nto a@velmor.test\nto copy@velmor.test\nlogin \n"));
         const QByteArray raw = plain.message(before + 1);
-        QVERIFY(!raw.contains("copy@velmor.test"));   // a blind copy is named in no header
+        QVERIFY(!raw.contains("copy@velmor.test")); // a blind copy is named in no header
 
         // Nobody took it: a failure with the server's own words.
         msg.to = {{QString(), QStringLiteral("nobody@velmor.test")}, {QString(), QStringLiteral("ghost@velmor.test")}};
@@ -215,10 +221,22 @@ private slots:
             {"from address", [](Net::MailMessage& m) { m.from.address = "shop@velmor.test\n"; }},
             {"from name", [](Net::MailMessage& m) { m.from.name = "Shop\rX"; }},
             {"subject", [](Net::MailMessage& m) { m.subject = "Hi\r\nBcc: x@evil.test"; }},
-            {"bcc", [](Net::MailMessage& m) { m.bcc = {{QString(), "b@velmor.test\n"}}; }},
-            {"header value", [](Net::MailMessage& m) { m.headers = {{"Organization", "Shop\nX-Evil: 1"}}; }},
-            {"address header", [](Net::MailMessage& m) { m.addressHeaders = {{"Return-Receipt-To", {"", "a@b\r\n"}}}; }},
-            {"header name", [](Net::MailMessage& m) { m.headers = {{"Bad Name:", "x"}}; }},
+            {"bcc",
+             [](Net::MailMessage& m) {
+                 m.bcc = {{QString(), "b@velmor.test\n"}};
+             }},
+            {"header value",
+             [](Net::MailMessage& m) {
+                 m.headers = {{"Organization", "Shop\nX-Evil: 1"}};
+             }},
+            {"address header",
+             [](Net::MailMessage& m) {
+                 m.addressHeaders = {{"Return-Receipt-To", {"", "a@b\r\n"}}};
+             }},
+            {"header name",
+             [](Net::MailMessage& m) {
+                 m.headers = {{"Bad Name:", "x"}};
+             }},
         };
         const int sessions = plain.sessionCount();
         for (const Case& c : cases) {
@@ -231,8 +249,9 @@ private slots:
         QCOMPARE(plain.sessionCount(), sessions);
         Net::MailMessage m = simple();
         m.subject = "a\nb";
-        QCOMPARE(Net::SmtpClient(at(plain)).Send(m).error,
-                 QStringLiteral("A line break inside the field \"Subject\" is not allowed in a mail; nothing was sent."));
+        QCOMPARE(
+            Net::SmtpClient(at(plain)).Send(m).error,
+            QStringLiteral("A line break inside the field \"Subject\" is not allowed in a mail; nothing was sent."));
     }
 
     void failures() {
@@ -262,8 +281,8 @@ private slots:
         QVERIFY(!dropped.error.isEmpty());
 
         // Settings that cannot be used.
-        for (const QString& bad : {QString(), QStringLiteral("mail server"), QStringLiteral("host:99999"),
-                                   QStringLiteral("http://host")}) {
+        for (const QString& bad :
+             {QString(), QStringLiteral("mail server"), QStringLiteral("host:99999"), QStringLiteral("http://host")}) {
             s.server = bad;
             const Net::SmtpResult r = Net::SmtpClient(s).Send(simple());
             QVERIFY(!r.ok);

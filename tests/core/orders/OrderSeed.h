@@ -14,8 +14,8 @@ inline QString S(const char* t) { return QString::fromUtf8(t); }
 
 struct Items {
     int category = 0, modCat = 0, modifier = 0, modifier2 = 0;
-    int plain = 0, withMods = 0, serialized = 0, giftCard = 0, askPrice = 0, scheduled = 0, expiring = 0,
-        hostess = 0, stock = 0;
+    int plain = 0, withMods = 0, serialized = 0, giftCard = 0, askPrice = 0, scheduled = 0, expiring = 0, hostess = 0,
+        stock = 0;
     int admin = 0;
 };
 
@@ -40,10 +40,14 @@ inline Items Seed(Db::Database& db) {
     Items s;
     s.category = Insert(db, S("insert into ItemCat (name) values ('Goods') returning itemcatid"), {}, "ITEMCATID");
     s.modCat = Insert(db, S("insert into ModCat (name) values ('Extras') returning modcatid"), {}, "MODCATID");
-    s.modifier = Insert(db, S("insert into Modifier (name, modcatid, price, pos) values ('Milk', ?, 0.5, 1) "
-                              "returning modifierid"), {s.modCat}, "MODIFIERID");
-    s.modifier2 = Insert(db, S("insert into Modifier (name, modcatid, price, pos) values ('Sugar', ?, 0.2, 2) "
-                               "returning modifierid"), {s.modCat}, "MODIFIERID");
+    s.modifier = Insert(db,
+                        S("insert into Modifier (name, modcatid, price, pos) values ('Milk', ?, 0.5, 1) "
+                          "returning modifierid"),
+                        {s.modCat}, "MODIFIERID");
+    s.modifier2 = Insert(db,
+                         S("insert into Modifier (name, modcatid, price, pos) values ('Sugar', ?, 0.2, 2) "
+                           "returning modifierid"),
+                         {s.modCat}, "MODIFIERID");
     s.plain = AddItem(db, s, S("Plain"), 5.55);
     s.withMods = AddItem(db, s, S("Coffee"), 3, {}, s.modCat);
     s.serialized = AddItem(db, s, S("Phone"), 100, {S("serialized"), S("isstockitem")});
@@ -58,8 +62,10 @@ inline Items Seed(Db::Database& db) {
 }
 
 inline int NewOrder(Db::Database& db, int number, int kind = 1, int status = 0) {
-    return Insert(db, S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values (?, ?, ?, 1, '0') "
-                        "returning orderid"), {number, kind, status}, "ORDERID");
+    return Insert(db,
+                  S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values (?, ?, ?, 1, '0') "
+                    "returning orderid"),
+                  {number, kind, status}, "ORDERID");
 }
 
 inline int Count(Db::Database& db, const QString& sql, const Db::Params& params = {}) {
@@ -76,6 +82,7 @@ public:
         m_scope.reset();
         m_scope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*m_prefs));
     }
+
 private:
     std::shared_ptr<TPrefs> m_prefs;
     std::unique_ptr<Preferences::ScopedPrefs> m_scope;

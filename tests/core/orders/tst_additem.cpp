@@ -23,6 +23,7 @@ public:
     ~RecordingClockIn() override { Services::SetClockIn(m_previous); }
     int offers = 0;
     void AskClockIn() override { ++offers; }
+
 private:
     Services::IClockIn* m_previous = nullptr;
 };
@@ -100,9 +101,9 @@ private slots:
 
     void silentRefusals() {
         RecordingClockIn clockIn;
-        const QList<std::function<void(FakeOrderScreen&)>> blockers = {
-            [](FakeOrderScreen& s) { s.addEnabled = false; }, [](FakeOrderScreen& s) { s.canChange = false; },
-            [](FakeOrderScreen& s) { s.closed = true; }};
+        const QList<std::function<void(FakeOrderScreen&)>> blockers = {[](FakeOrderScreen& s) { s.addEnabled = false; },
+                                                                       [](FakeOrderScreen& s) { s.canChange = false; },
+                                                                       [](FakeOrderScreen& s) { s.closed = true; }};
         for (const auto& block : blockers) {
             FakeOrderScreen screen(&db());
             screen.orderId = m_order;
@@ -133,9 +134,9 @@ private slots:
             << S("Cannot add item to order because on hand quantity of item will be less than zero.\n\nCurrent on "
                  "hand quantity: 5")
             << none;
-        QTest::newRow("no stock, quantity 0") << 0.0 << 0.0 << false << 0.0 << 0.0 << false
-                                              << S("Cannot add item to order because on hand quantity of item is zero")
-                                              << none;
+        QTest::newRow("no stock, quantity 0")
+            << 0.0 << 0.0 << false << 0.0 << 0.0 << false
+            << S("Cannot add item to order because on hand quantity of item is zero") << none;
         QTest::newRow("no stock allowed") << 0.0 << 1.0 << true << 0.0 << 0.0 << true << none << none;
         QTest::newRow("reorder point reached")
             << 12.0 << 2.0 << false << 10.0 << 0.0 << true << none
@@ -178,7 +179,7 @@ private slots:
     void serialNumber_data() {
         QTest::addColumn<double>("qty");
         QTest::addColumn<bool>("confirm");
-        QTest::addColumn<double>("expectedQty");   // 0: nothing added
+        QTest::addColumn<double>("expectedQty"); // 0: nothing added
         QTest::addColumn<int>("changeType");
         QTest::newRow("sale of 4") << 4.0 << true << 1.0 << 8;
         QTest::newRow("return of 2") << -2.0 << true << -1.0 << 4;
@@ -212,9 +213,11 @@ private slots:
         (*m_prefs)->AutoSelectExpItems = true;
         m_prefs->apply();
         auto stock = [&](const char* date, double qty, int location) {
-            Db::Sql::exec(db(), S("insert into InvChange (itemid, qty, avqty, cost, stocklocid, expdate) values (?, ?, ?, "
-                                  "1, ?, ?)"),
-                          {m_s.expiring, qty, qty, location, QDateTime(QDate::fromString(S(date), Qt::ISODate), QTime(0, 0))});
+            Db::Sql::exec(
+                db(),
+                S("insert into InvChange (itemid, qty, avqty, cost, stocklocid, expdate) values (?, ?, ?, "
+                  "1, ?, ?)"),
+                {m_s.expiring, qty, qty, location, QDateTime(QDate::fromString(S(date), Qt::ISODate), QTime(0, 0))});
         };
         // Without stock with a date: a message, the line goes on without one.
         int line = DBLogic::AddItemToOrder(db(), m_s.expiring, 1, 0);

@@ -24,8 +24,10 @@ struct LineValues {
 };
 
 LineValues Line(Db::Database& db, int lineId) {
-    QSqlQuery q = Db::Sql::select(db, S("select orderid, itemid, status, qty, price, serialn, notes, expdate from MenuItem "
-                                        "where menuitemid = ?"), {lineId});
+    QSqlQuery q = Db::Sql::select(db,
+                                  S("select orderid, itemid, status, qty, price, serialn, notes, expdate from MenuItem "
+                                    "where menuitemid = ?"),
+                                  {lineId});
     LineValues v;
     if (q.next()) {
         v.orderId = q.value(0).toInt();
@@ -119,8 +121,8 @@ private slots:
         p->GroupSameItems = true;
         p.apply();
         FakeOrderScreen screen;
-        for (int item : {m_s.withMods, m_s.serialized, m_s.giftCard, m_s.askPrice, m_s.scheduled, m_s.expiring,
-                         m_s.hostess}) {
+        for (int item :
+             {m_s.withMods, m_s.serialized, m_s.giftCard, m_s.askPrice, m_s.scheduled, m_s.expiring, m_s.hostess}) {
             const int order = NewOrder(db(), 1);
             const int a = POSUtils::AddToOrderById(db(), order, item, true, 1, {}, {}, 0);
             const int b = POSUtils::AddToOrderById(db(), order, item, true, 1, {}, {}, 0);
@@ -133,7 +135,7 @@ private slots:
     // or the given one untouched.
     void priceOfNewLine_data() {
         QTest::addColumn<bool>("useLevels");
-        QTest::addColumn<double>("markdown");   // < 0: the order has no price level
+        QTest::addColumn<double>("markdown"); // < 0: the order has no price level
         QTest::addColumn<double>("given");
         QTest::addColumn<double>("expected");
         QTest::newRow("item price") << false << 10.0 << 0.0 << 5.55;
@@ -151,8 +153,10 @@ private slots:
         FakeOrderScreen screen;
         const int order = NewOrder(db(), 1);
         if (markdown >= 0) {
-            const int level = Insert(db(), S("insert into PriceLevel (name, markdown) values ('Staff', ?) returning "
-                                             "pricelevelid"), {markdown}, "PRICELEVELID");
+            const int level = Insert(db(),
+                                     S("insert into PriceLevel (name, markdown) values ('Staff', ?) returning "
+                                       "pricelevelid"),
+                                     {markdown}, "PRICELEVELID");
             Db::Sql::exec(db(), S("update SOrder set pricelevelid = ? where orderid = ?"), {level, order});
         }
         const int line = POSUtils::AddToOrderById(db(), order, m_s.plain, true, 1, {}, {}, given);
@@ -198,7 +202,7 @@ private slots:
     void removeOrderQty_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("remove");
-        QTest::addColumn<double>("left");   // < 0: line deleted
+        QTest::addColumn<double>("left"); // < 0: line deleted
         QTest::addColumn<QString>("logged");
         QTest::newRow("part") << 1 << 1.0 << 1.5 << S("3:Removed item Plain from order # 41");
         QTest::newRow("all") << 1 << 2.5 << -1.0 << S("3:Removed item Plain from order # 41");
@@ -237,8 +241,10 @@ private slots:
         const int modLine = POSUtils::AddToOrderById(db(), order, m_s.withMods, true, 1, {}, {}, 0);
         DBLogic::AddMenuMod(db(), modLine, m_s.modifier, 2, 0.5);
         const int cardLine = POSUtils::AddToOrderById(db(), order, m_s.giftCard, true, 1, {}, {}, 0);
-        const int card = Insert(db(), S("insert into GiftCard (code, soitemid, sdate, status) values ('G1', ?, "
-                                        "current_timestamp, 0) returning giftcardid"), {cardLine}, "GIFTCARDID");
+        const int card = Insert(db(),
+                                S("insert into GiftCard (code, soitemid, sdate, status) values ('G1', ?, "
+                                  "current_timestamp, 0) returning giftcardid"),
+                                {cardLine}, "GIFTCARDID");
         QVERIFY(POSUtils::RemoveOrderQty(db(), order, modLine, false, 1));
         QVERIFY(POSUtils::RemoveOrderQty(db(), order, cardLine, false, 1));
         QCOMPARE(Lines(db(), order), 0);
@@ -259,7 +265,7 @@ private slots:
         Db::Sql::exec(db(), S("update MenuItem set status = 1 where menuitemid = ?"), {line});
         QVERIFY(!POSUtils::RemoveOrderQty(db(), order, line, false, 1));
         QCOMPARE(Line(db(), line).qty, 2.0);
-        QVERIFY(!POSUtils::RemoveOrderQty(db(), order + 1000, line, true, 1));   // not a line of that order
+        QVERIFY(!POSUtils::RemoveOrderQty(db(), order + 1000, line, true, 1)); // not a line of that order
         QVERIFY(POSUtils::RemoveOrderQty(db(), order, line, true, 1));
         QCOMPARE(Line(db(), line).qty, 1.0);
         screen.addEnabled = false;
@@ -299,7 +305,7 @@ private slots:
         QCOMPARE(Line(db(), line).orderId, target);
         QCOMPARE(Count(db(), S("select count(*) from MenuMod where menuitemid = ?"), {line}), 1);
         QCOMPARE(POSUtils::MoveOrderLine(db(), source, 0, target, 1), -1);
-        QCOMPARE(POSUtils::MoveOrderLine(db(), source, line, target, 1), -1);   // no longer in the source
+        QCOMPARE(POSUtils::MoveOrderLine(db(), source, line, target, 1), -1); // no longer in the source
     }
 
     // A split keeps the agreed price, serial number, expiry date, notes and status; never merged.
@@ -327,8 +333,10 @@ private slots:
         QCOMPARE(m.status, 1);
         QCOMPARE(Line(db(), existing).qty, 1.0);
         QCOMPARE(Line(db(), line).qty, 2.0);
-        QSqlQuery q = Db::Sql::select(db(), S("select modifierid, qty, price from MenuMod where menuitemid = ? order by "
-                                              "menumodid"), {moved});
+        QSqlQuery q = Db::Sql::select(db(),
+                                      S("select modifierid, qty, price from MenuMod where menuitemid = ? order by "
+                                        "menumodid"),
+                                      {moved});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), m_s.modifier);
         QCOMPARE(q.value(1).toInt(), 2);
@@ -348,7 +356,7 @@ private slots:
         p.apply();
         WorkerLog::TWorkerLog log(db());
         Services::IWorkerLogger* previous = Services::SetWorkerLogger(&log);
-        POSUtils::LogOn().CurrentWorkerId = 987654;   // no such worker: the log row is refused
+        POSUtils::LogOn().CurrentWorkerId = 987654; // no such worker: the log row is refused
         bool threw = false;
         try {
             POSUtils::MoveOrderLine(db(), source, line, target, 1);
@@ -380,8 +388,8 @@ private slots:
         prompts.qty = 5;
         QVERIFY(POSUtils::AskLineQty(db(), line));
         QCOMPARE(Line(db(), line).qty, 5.0);
-        QVERIFY(!POSUtils::AskLineQty(db(), line));   // the same quantity
-        prompts.qty.reset();                          // cancelled
+        QVERIFY(!POSUtils::AskLineQty(db(), line)); // the same quantity
+        prompts.qty.reset(); // cancelled
         QVERIFY(!POSUtils::AskLineQty(db(), line));
         QCOMPARE(Line(db(), line).qty, 5.0);
         QCOMPARE(prompts.asked, QStringList(3, S("qty")));

@@ -45,6 +45,7 @@ public:
     }
     bool done() const { return m_done; }
     QString error() const { return m_error; }
+
 private:
     std::atomic<bool> m_done{false};
     QString m_error;
@@ -115,7 +116,7 @@ private slots:
                 theirs = n;
             });
             QVERIFY(watch.waitUntilBlocked(S("update or insert into DbInfo")));
-            QVERIFY(!other->done());   // held by this till's lock
+            QVERIFY(!other->done()); // held by this till's lock
             QVERIFY(tx.commit());
         }
         other->join();
@@ -131,7 +132,7 @@ private slots:
         Db::Sql::exec(db(), S("delete from SOrder"));
         InsertOrder(db(), 10);
         Db::Transaction tx(db());
-        QCOMPARE(DBLogic::NextOrderNo(db(), 1), 11);   // the counter row stays locked until tx ends
+        QCOMPARE(DBLogic::NextOrderNo(db(), 1), 11); // the counter row stays locked until tx ends
         SecondTill other(m_t->path(), [](Db::Database& db2) {
             Db::Transaction tx2(db2);
             InsertOrder(db2, 500);
@@ -142,7 +143,7 @@ private slots:
         QVERIFY2(other.error().startsWith(Db::LockTimeoutMessage()), qPrintable(other.error()));
         QVERIFY(tx.commit());
         QCOMPARE(Db::Sql::value(db(), S("select count(*) from SOrder where orderno = 500")).toInt(), 0);
-        QCOMPARE(DBLogic::NextOrderNo(db(), 1), 11);   // free again
+        QCOMPARE(DBLogic::NextOrderNo(db(), 1), 11); // free again
     }
 
     // Keys come back from the insert itself: a newer row of another till is never taken for ours.
@@ -156,9 +157,11 @@ private slots:
         std::atomic<int> theirs{0};
         std::atomic<int> theirCopy{0};
         SecondTill other(m_t->path(), [&](Db::Database& db2) {
-            theirs = Db::Sql::insertReturning(db2, S("insert into MenuItem (orderid, itemid, qty, price, status) values "
-                                                     "(?, ?, 1, 1, 0) returning menuitemid"),
-                                              {mineOrder, m_s.plain}, S("MENUITEMID")).toInt();
+            theirs = Db::Sql::insertReturning(db2,
+                                              S("insert into MenuItem (orderid, itemid, qty, price, status) values "
+                                                "(?, ?, 1, 1, 0) returning menuitemid"),
+                                              {mineOrder, m_s.plain}, S("MENUITEMID"))
+                         .toInt();
             theirCopy = InsertOrder(db2, 99);
         });
         other.join();
@@ -167,12 +170,13 @@ private slots:
         QVERIFY(tx.commit());
         QVERIFY(theirs > mine);
         QVERIFY(theirCopy > 0 && copy != theirCopy);
-        QCOMPARE(Db::Sql::value(db(), S("select orderno from SOrder where orderid = ?"), {theirCopy.load()}).toInt(), 99);
+        QCOMPARE(Db::Sql::value(db(), S("select orderno from SOrder where orderid = ?"), {theirCopy.load()}).toInt(),
+                 99);
         QCOMPARE(Db::Sql::value(db(), S("select count(*) from MenuItem where orderid = ?"), {copy}).toInt(), 0);
     }
 
     void shortNumbers_data() {
-        QTest::addColumn<QString>("stored");   // empty: no row
+        QTest::addColumn<QString>("stored"); // empty: no row
         QTest::addColumn<int>("next");
         QTest::newRow("no row") << QString() << 1;
         QTest::newRow("100") << S("100") << 1;
@@ -201,9 +205,8 @@ private slots:
         {
             Db::Transaction tx(db());
             mine = DBLogic::NextShortNo(db());
-            other = std::make_unique<SecondTill>(m_t->path(), [&theirs](Db::Database& db2) {
-                theirs = DBLogic::NextShortNo(db2);
-            });
+            other = std::make_unique<SecondTill>(m_t->path(),
+                                                 [&theirs](Db::Database& db2) { theirs = DBLogic::NextShortNo(db2); });
             QVERIFY(watch.waitUntilBlocked(S("update DbInfo set val = val")));
             QVERIFY(!other->done());
             QVERIFY(tx.commit());
@@ -224,9 +227,11 @@ private slots:
 
     void tickets() {
         FakeOrderPrompts prompts;
-        const int type = Insert(db(), S("insert into OrderType (name, series, ticketcount, calctax, calctax2, calctax3, "
-                                        "calctax4, calctax5, calctax6, chargetips) values ('Bar', 'A', 100, '0', '0', "
-                                        "'0', '0', '0', '0', '0') returning ordertypeid"), {}, "ORDERTYPEID");
+        const int type = Insert(db(),
+                                S("insert into OrderType (name, series, ticketcount, calctax, calctax2, calctax3, "
+                                  "calctax4, calctax5, calctax6, chargetips) values ('Bar', 'A', 100, '0', '0', "
+                                  "'0', '0', '0', '0', '0') returning ordertypeid"),
+                                {}, "ORDERTYPEID");
         Db::Sql::exec(db(), S("insert into ordertypeseq (ordertypeid, series, firstno, lastno) values (?, 'A', 1, 99)"),
                       {type});
         QString series;
@@ -238,13 +243,15 @@ private slots:
         // A new end-of-day site continues the series of any site.
         Db::Sql::exec(db(), S("update ordertypeseq set zsiteid = 4, lastno = 57 where ordertypeid = ?"), {type});
         QCOMPARE(DBLogic::NextTicketNo(db(), type, series, false, 0), 58);
-        QSqlQuery q = Db::Sql::select(db(), S("select firstno, lastno, zsiteid from ordertypeseq where ordertypeid = ? "
-                                              "order by ordertypeseqid desc"), {type});
+        QSqlQuery q = Db::Sql::select(db(),
+                                      S("select firstno, lastno, zsiteid from ordertypeseq where ordertypeid = ? "
+                                        "order by ordertypeseqid desc"),
+                                      {type});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 58);
         QCOMPARE(q.value(1).toInt(), 58);
         QVERIFY(q.value(2).isNull());
-        QCOMPARE(DBLogic::NextTicketNo(db(), type, series, false, 4), 58);   // site 4's own row: 57 + 1
+        QCOMPARE(DBLogic::NextTicketNo(db(), type, series, false, 4), 58); // site 4's own row: 57 + 1
         QCOMPARE(DBLogic::NextTicketNo(db(), 999999, series, false, 0), 0);
         QCOMPARE(prompts.errors.last(), S("Order type is not defined."));
         QCOMPARE(DBLogic::DefaultOrderTypeId(db()),
@@ -253,9 +260,11 @@ private slots:
 
     void twoTillsGetDifferentTickets() {
         FakeOrderPrompts prompts;
-        const int type = Insert(db(), S("insert into OrderType (name, series, ticketcount, calctax, calctax2, calctax3, "
-                                        "calctax4, calctax5, calctax6, chargetips) values ('Bar', 'B', 100, '0', '0', "
-                                        "'0', '0', '0', '0', '0') returning ordertypeid"), {}, "ORDERTYPEID");
+        const int type = Insert(db(),
+                                S("insert into OrderType (name, series, ticketcount, calctax, calctax2, calctax3, "
+                                  "calctax4, calctax5, calctax6, chargetips) values ('Bar', 'B', 100, '0', '0', "
+                                  "'0', '0', '0', '0', '0') returning ordertypeid"),
+                                {}, "ORDERTYPEID");
         QString series;
         QCOMPARE(DBLogic::NextTicketNo(db(), type, series, false, 0), 1);
         std::atomic<int> theirs{0};
@@ -316,7 +325,8 @@ private slots:
         Db::Sql::exec(db(), S("delete from SOrder"));
         InsertOrder(db(), 20);
         const int source = InsertOrder(db(), 5, 0);
-        Db::Sql::exec(db(), S("update SOrder set status = 1, istaxfree = '1', total = 9.5, tax6 = 0.25 where orderid = ?"),
+        Db::Sql::exec(db(),
+                      S("update SOrder set status = 1, istaxfree = '1', total = 9.5, tax6 = 0.25 where orderid = ?"),
                       {source});
         const int line1 = POSUtils::AddToOrderById(db(), source, m_s.withMods, true, 2, {}, {}, 3);
         const int line2 = POSUtils::AddToOrderById(db(), source, m_s.plain, true, 1, {}, {}, 0);
@@ -324,8 +334,10 @@ private slots:
         DBLogic::AddMenuMod(db(), line1, m_s.modifier, 2, 0.5);
         const int copy = DBLogic::CopyOrder(db(), source);
         QVERIFY(copy > 0 && copy != source);
-        QSqlQuery q = Db::Sql::select(db(), S("select orderno, ordertype, status, istaxfree, total, tax6 from SOrder "
-                                              "where orderid = ?"), {copy});
+        QSqlQuery q = Db::Sql::select(db(),
+                                      S("select orderno, ordertype, status, istaxfree, total, tax6 from SOrder "
+                                        "where orderid = ?"),
+                                      {copy});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 21);
         QCOMPARE(q.value(1).toInt(), 1);
@@ -333,8 +345,10 @@ private slots:
         QCOMPARE(q.value(3).toString(), S("0"));
         QCOMPARE(Db::DecimalValue(q.value(4)), 9.5);
         QCOMPARE(Db::DecimalValue(q.value(5)), 0.25);
-        q = Db::Sql::select(db(), S("select menuitemid, itemid, qty, status, price from MenuItem where orderid = ? order "
-                                    "by menuitemid"), {copy});
+        q = Db::Sql::select(db(),
+                            S("select menuitemid, itemid, qty, status, price from MenuItem where orderid = ? order "
+                              "by menuitemid"),
+                            {copy});
         QVERIFY(q.next());
         const int copied1 = q.value(0).toInt();
         QVERIFY(copied1 != line1 && copied1 != line2);
@@ -354,7 +368,7 @@ private slots:
     // reversal or a failed log row deletes nothing.
     void deleteOrder_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("failure");   // "", "stock", "log"
+        QTest::addColumn<QString>("failure"); // "", "stock", "log"
         QTest::addColumn<bool>("deleted");
         QTest::addColumn<QString>("logged");
         QTest::newRow("order") << 1 << QString() << true << S("5:Deleted order # 31");
@@ -385,8 +399,10 @@ private slots:
         DBLogic::AddMenuMod(db(), line, m_s.modifier, 1, 0.5);
         POSUtils::AddToOrderById(db(), other, m_s.plain, true, 1, {}, {}, 0);
         for (int paidFor : {0, 1, 2})
-            Db::Sql::exec(db(), S("insert into OrderPmnt (orderid, payoptionid, paidforid, paid) select first 1 ?, "
-                                  "payoptionid, ?, 1 from PayOption"), {order, paidFor});
+            Db::Sql::exec(db(),
+                          S("insert into OrderPmnt (orderid, payoptionid, paidforid, paid) select first 1 ?, "
+                            "payoptionid, ?, 1 from PayOption"),
+                          {order, paidFor});
         QCOMPARE(DBLogic::DeleteOrder(db(), order), deleted);
         Services::SetWorkerLogger(previous);
         const int orders = Count(db(), S("select count(*) from SOrder where orderid = ?"), {order});

@@ -18,13 +18,23 @@ void TestPoleEventsDb::loadsEventAndMessagesInRowOrder() {
     TestSupport::TemplateCopy copy;
     QVERIFY2(copy.ok(), qPrintable(copy.error()));
     Db::Database& db = copy.db();
-    const int used = Db::Sql::insertReturning(db, QStringLiteral("insert into PoleEvent (code, useevent) values (?, '1') returning poleeventid"),
-                                              {QStringLiteral("TestUsed")}, QStringLiteral("POLEEVENTID")).toInt();
-    Db::Sql::exec(db, QStringLiteral("insert into PoleEvent (code, useevent) values (?, '0')"), {QStringLiteral("TestOff")});
-    Db::Sql::exec(db, QStringLiteral("insert into PoleMsg (poleeventid, ptext, cursorrow, cursorcolumn, blink) values (?, ?, ?, ?, ?)"),
-                  {used, QStringLiteral("first"), 1, 2, QStringLiteral("1")});
-    Db::Sql::exec(db, QStringLiteral("insert into PoleMsg (poleeventid, ptext, cursorrow, cursorcolumn, blink) values (?, ?, ?, ?, ?)"),
-                  {used, QVariant(), QVariant(), 4, QStringLiteral("0")});
+    const int used =
+        Db::Sql::insertReturning(
+            db, QStringLiteral("insert into PoleEvent (code, useevent) values (?, '1') returning poleeventid"),
+            {QStringLiteral("TestUsed")}, QStringLiteral("POLEEVENTID"))
+            .toInt();
+    Db::Sql::exec(db, QStringLiteral("insert into PoleEvent (code, useevent) values (?, '0')"),
+                  {QStringLiteral("TestOff")});
+    Db::Sql::exec(
+        db,
+        QStringLiteral(
+            "insert into PoleMsg (poleeventid, ptext, cursorrow, cursorcolumn, blink) values (?, ?, ?, ?, ?)"),
+        {used, QStringLiteral("first"), 1, 2, QStringLiteral("1")});
+    Db::Sql::exec(
+        db,
+        QStringLiteral(
+            "insert into PoleMsg (poleeventid, ptext, cursorrow, cursorcolumn, blink) values (?, ?, ?, ?, ?)"),
+        {used, QVariant(), QVariant(), 4, QStringLiteral("0")});
 
     const PoleEventRows rows = LoadPoleEvent(db, QStringLiteral("TestUsed"));
     QVERIFY(rows.Found);

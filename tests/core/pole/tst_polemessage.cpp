@@ -18,14 +18,23 @@ public:
     void Configure(const QString& method, const QString& name, const QString& port, const QString& group) override {
         Calls << QStringLiteral("configure %1 %2 %3 %4").arg(method, name, port, group);
     }
-    bool Open() override { Calls << QStringLiteral("open"); return OpenOk; }
-    bool Claim() override { Calls << QStringLiteral("claim"); return ClaimOk; }
+    bool Open() override {
+        Calls << QStringLiteral("open");
+        return OpenOk;
+    }
+    bool Claim() override {
+        Calls << QStringLiteral("claim");
+        return ClaimOk;
+    }
     void ClearText() override { Calls << QStringLiteral("clear"); }
     void DisplayText(const QString& text, bool blink) override {
         Calls << QStringLiteral("text [%1]%2").arg(text, blink ? QStringLiteral(" blink") : QString());
     }
     void DisplayTextAt(int row, int column, const QString& text, bool blink) override {
-        Calls << QStringLiteral("at %1,%2 [%3]%4").arg(row).arg(column).arg(text, blink ? QStringLiteral(" blink") : QString());
+        Calls << QStringLiteral("at %1,%2 [%3]%4")
+                     .arg(row)
+                     .arg(column)
+                     .arg(text, blink ? QStringLiteral(" blink") : QString());
     }
     void Release() override { Calls << QStringLiteral("release"); }
     QStringList Calls;
@@ -113,19 +122,26 @@ void TestPoleMessage::cleanup() {
 void TestPoleMessage::defaultTextsOfTheSixEvents_data() {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("new order") << "OnNewOrder" << "Welcome";
-    QTest::newRow("item") << "OnAddItemToOrder" << "$ 3.00 Tea";
-    QTest::newRow("bill") << "OnPrintBill" << "$ 12.50";
-    QTest::newRow("payment window") << "OnShowPaymentWindow" << "$ 12.50";
-    QTest::newRow("payment") << "OnAddPayment" << "$ 10.00 $ 0.00 $ 2.50";
-    QTest::newRow("close payment") << "OnClosePaymentWindow" << "$ 12.50 $ 20.00 $ 7.50";
-    QTest::newRow("other") << "OnSomethingElse" << "";
+    QTest::newRow("new order") << "OnNewOrder"
+                               << "Welcome";
+    QTest::newRow("item") << "OnAddItemToOrder"
+                          << "$ 3.00 Tea";
+    QTest::newRow("bill") << "OnPrintBill"
+                          << "$ 12.50";
+    QTest::newRow("payment window") << "OnShowPaymentWindow"
+                                    << "$ 12.50";
+    QTest::newRow("payment") << "OnAddPayment"
+                             << "$ 10.00 $ 0.00 $ 2.50";
+    QTest::newRow("close payment") << "OnClosePaymentWindow"
+                                   << "$ 12.50 $ 20.00 $ 7.50";
+    QTest::newRow("other") << "OnSomethingElse"
+                           << "";
 }
 
 void TestPoleMessage::defaultTextsOfTheSixEvents() {
     QFETCH(QString, event);
     QFETCH(QString, expected);
-    QCOMPARE(FormatMoney(12.5), QStringLiteral("$ 12.50"));   // the table's money form
+    QCOMPARE(FormatMoney(12.5), QStringLiteral("$ 12.50")); // the table's money form
     const Services::PoleTags tags{{QStringLiteral("<itemname>"), QStringLiteral("Tea")},
                                   {QStringLiteral("<itemprice>"), QStringLiteral("$ 3.00")}};
     ShowPoleEvent(event, Used(), tags, output(true, true), kNoon);

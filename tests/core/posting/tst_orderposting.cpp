@@ -34,7 +34,12 @@ public:
     bool available() const override { return true; }
     double AddInvChange(int itemId, int type, double qty, int lineId, double cost, const QString& serialNo,
                         const QDateTime& expiry) override {
-        calls << QStringLiteral("%1 t%2 %3 l%4 c%5%6%7").arg(itemId).arg(type).arg(num(qty)).arg(lineId).arg(num(cost))
+        calls << QStringLiteral("%1 t%2 %3 l%4 c%5%6%7")
+                     .arg(itemId)
+                     .arg(type)
+                     .arg(num(qty))
+                     .arg(lineId)
+                     .arg(num(cost))
                      .arg(serialNo.isEmpty() ? QString() : QStringLiteral(" s") + serialNo)
                      .arg(expiry.isValid() ? QStringLiteral(" e") + expiry.toString(Qt::ISODate) : QString());
         return costs.value(itemId);
@@ -64,12 +69,16 @@ class TestOrderPosting : public QObject {
     // with item ids replaced by the names given.
     QString moves(const QMap<int, QString>& names, int sinceId) {
         QStringList out;
-        QSqlQuery q = Db::Sql::select(db(), QStringLiteral("select itemid, changetypeid, qty, cost, stocklocid from invchange "
-                                                           "where invchangeid>? and changetypeid<>3 order by invchangeid"),
-                                      {sinceId});
+        QSqlQuery q =
+            Db::Sql::select(db(),
+                            QStringLiteral("select itemid, changetypeid, qty, cost, stocklocid from invchange "
+                                           "where invchangeid>? and changetypeid<>3 order by invchangeid"),
+                            {sinceId});
         while (q.next()) {
-            QString s = QStringLiteral("%1 %2 %3@%4").arg(names.value(q.value(0).toInt(), q.value(0).toString()))
-                            .arg(q.value(1).toInt()).arg(num(q.value(2).toDouble()))
+            QString s = QStringLiteral("%1 %2 %3@%4")
+                            .arg(names.value(q.value(0).toInt(), q.value(0).toString()))
+                            .arg(q.value(1).toInt())
+                            .arg(num(q.value(2).toDouble()))
                             .arg(num(Db::DecimalValue(q.value(3))));
             if (q.value(4).toInt() != 1)
                 s += QStringLiteral(" L") + q.value(4).toString();
@@ -77,11 +86,15 @@ class TestOrderPosting : public QObject {
         }
         return out.join(QStringLiteral(", "));
     }
-    int lastMoveId() { return Db::Sql::value(db(), QStringLiteral("select coalesce(max(invchangeid), 0) from invchange")).toInt(); }
+    int lastMoveId() {
+        return Db::Sql::value(db(), QStringLiteral("select coalesce(max(invchangeid), 0) from invchange")).toInt();
+    }
     double lineCost(int lineId) {
         return shop().money(QStringLiteral("select cost from menuitem where menuitemid=?"), {lineId});
     }
-    double modCost(int modId) { return shop().money(QStringLiteral("select cost from menumod where menumodid=?"), {modId}); }
+    double modCost(int modId) {
+        return shop().money(QStringLiteral("select cost from menumod where menumodid=?"), {modId});
+    }
 
     int count(const char* sql, const Db::Params& params = {}) {
         return Db::Sql::value(db(), QString::fromLatin1(sql), params).toInt();
@@ -126,7 +139,8 @@ private slots:
         const QList<Case> cases = {
             {"three units in three parts", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
                  const int o = s.order(3);
                  lines << s.line(o, a, 3, 2.50);
                  return o;
@@ -134,7 +148,8 @@ private slots:
              "A 8 -1@2", "2", ""},
             {"refund of an item going back to stock", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
                  const int o = s.order();
                  lines << s.line(o, a, 2, -2.50);
                  return o;
@@ -142,7 +157,8 @@ private slots:
              "A 4 2@2", "2", ""},
             {"refund of an item not going back to stock", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0, false); n[a] = "A";
+                 const int a = stocked(10, 2.0, false);
+                 n[a] = "A";
                  const int o = s.order();
                  lines << s.line(o, a, 2, -2.50);
                  return o;
@@ -150,9 +166,12 @@ private slots:
              "", "0", ""},
             {"recipe of 2 A and 1 B", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
-                 const int b = stocked(10, 3.0); n[b] = "B";
-                 const int r = s.item(false); n[r] = "R";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
+                 const int b = stocked(10, 3.0);
+                 n[b] = "B";
+                 const int r = s.item(false);
+                 n[r] = "R";
                  s.component(r, a, 2);
                  s.component(r, b, 1);
                  const int o = s.order();
@@ -162,9 +181,12 @@ private slots:
              "A 8 -2@2, B 8 -1@3", "7", ""},
             {"refund of a recipe: only components going back to stock", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
-                 const int b = stocked(10, 3.0, false); n[b] = "B";
-                 const int r = s.item(false); n[r] = "R";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
+                 const int b = stocked(10, 3.0, false);
+                 n[b] = "B";
+                 const int r = s.item(false);
+                 n[r] = "R";
                  s.component(r, a, 2);
                  s.component(r, b, 1);
                  const int o = s.order();
@@ -174,8 +196,10 @@ private slots:
              "A 4 2@2", "4", ""},
             {"extra cheese twice on a line of 3", false,
              [&](auto& n, auto& lines, auto& mods) {
-                 const int c = stocked(10, 4.0); n[c] = "C";
-                 const int dish = s.item(false); n[dish] = "D";
+                 const int c = stocked(10, 4.0);
+                 n[c] = "C";
+                 const int dish = s.item(false);
+                 n[dish] = "D";
                  const int cheese = s.modifier(c, 0.05);
                  const int free = s.modifier(0, 1);
                  const int o = s.order();
@@ -187,7 +211,8 @@ private slots:
              "C 9 -0.3@4", "0", "0.2,0"},
             {"modifier on a refund line", false,
              [&](auto& n, auto&, auto& mods) {
-                 const int c = stocked(10, 4.0); n[c] = "C";
+                 const int c = stocked(10, 4.0);
+                 n[c] = "C";
                  const int dish = s.item(false);
                  const int o = s.order();
                  const int l = s.line(o, dish, 1, -5.00);
@@ -197,7 +222,8 @@ private slots:
              "C 5 0.5@4", "", "2"},
             {"parts count 0 counts as 1", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
                  const int o = s.order(0);
                  lines << s.line(o, a, 2, 1.00);
                  return o;
@@ -205,7 +231,8 @@ private slots:
              "A 8 -2@2", "2", ""},
             {"parts count NULL counts as 1", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
                  const int o = s.order(QVariant(QMetaType::fromType<int>()));
                  lines << s.line(o, a, 2, 1.00);
                  return o;
@@ -213,8 +240,10 @@ private slots:
              "A 8 -2@2", "2", ""},
             {"sub-recipe not followed without unlimited propagation", false,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
-                 const int b = stocked(10, 3.0); n[b] = "B";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
+                 const int b = stocked(10, 3.0);
+                 n[b] = "B";
                  const int inner = s.item(false);
                  s.component(inner, b, 1);
                  const int r = s.item(false);
@@ -227,8 +256,10 @@ private slots:
              "A 8 -1@2", "2", ""},
             {"sub-recipe followed with unlimited propagation", true,
              [&](auto& n, auto& lines, auto&) {
-                 const int a = stocked(10, 2.0); n[a] = "A";
-                 const int b = stocked(10, 3.0); n[b] = "B";
+                 const int a = stocked(10, 2.0);
+                 n[a] = "A";
+                 const int b = stocked(10, 3.0);
+                 n[b] = "B";
                  const int inner = s.item(false);
                  s.component(inner, b, 1);
                  const int r = s.item(false);
@@ -323,7 +354,7 @@ private slots:
         QVERIFY(prompt.errors[0].contains(QString::number(r1)));
 
         double cost = -1;
-        QVERIFY(CalcItemCost(db(), r1, cost, 1));   // finishes; the repeats add nothing
+        QVERIFY(CalcItemCost(db(), r1, cost, 1)); // finishes; the repeats add nothing
         QCOMPARE(cost, 0.0);
     }
 
@@ -332,10 +363,14 @@ private slots:
         Preferences::ScopedPrefs prefs(postingPrefs(true, false));
         TestSupport::Shop& s = shop();
         QMap<int, QString> n;
-        const int a = stocked(10, 2.0); n[a] = "A";
-        const int b = stocked(10, 3.0); n[b] = "B";
-        const int c = stocked(10, 4.0); n[c] = "C";
-        const int r = s.item(false); n[r] = "R";
+        const int a = stocked(10, 2.0);
+        n[a] = "A";
+        const int b = stocked(10, 3.0);
+        n[b] = "B";
+        const int c = stocked(10, 4.0);
+        n[c] = "C";
+        const int r = s.item(false);
+        n[r] = "R";
         s.component(r, a, 2);
         s.component(r, b, 1);
         const int o = s.order();
@@ -383,8 +418,14 @@ private slots:
         const int r = s.item(false);
         s.component(r, a, 2);
         s.component(r, b, 1);
-        s.component(r, r, 5);   // itself: skipped
-        struct Case { const char* name; int location; int item; double qty; double cost; };
+        s.component(r, r, 5); // itself: skipped
+        struct Case {
+            const char* name;
+            int location;
+            int item;
+            double qty;
+            double cost;
+        };
         const Case cases[] = {
             {"stock item here", 1, a, 3, 6},
             {"stock item at the other location", 2, a, 1, 4},
@@ -412,8 +453,11 @@ private slots:
                                 const QDateTime& e) override {
                 if (calls.size() == 1)
                     throw Db::SqlError(QStringLiteral("engine failed"));
-                Db::Sql::exec(*db, QStringLiteral("insert into invchange (itemid, qty, changetypeid, orderitemid, stocklocid) "
-                                                  "values (?, ?, ?, ?, 1)"), {itemId, qty, type, lineId});
+                Db::Sql::exec(
+                    *db,
+                    QStringLiteral("insert into invchange (itemid, qty, changetypeid, orderitemid, stocklocid) "
+                                   "values (?, ?, ?, ?, 1)"),
+                    {itemId, qty, type, lineId});
                 return RecordingEngine::AddInvChange(itemId, type, qty, lineId, cost, s, e);
             }
         } engine;
@@ -441,7 +485,7 @@ private slots:
         QCOMPARE(moves({{a, QStringLiteral("A")}}, since), QStringLiteral("A 8 -1@0 L2"));
         QCOMPARE(POSUtils::StockLocationId(), 1);
         QVERIFY(!due(o));
-        QVERIFY(!PostDueOrderInventory(db(), o, *m_engine));   // taken: nothing more
+        QVERIFY(!PostDueOrderInventory(db(), o, *m_engine)); // taken: nothing more
         QCOMPARE(lastMoveId(), since + 1);
 
         // A till without an engine takes nothing: the order stays due.
@@ -450,7 +494,7 @@ private slots:
         QVERIFY(!PostDueOrderInventory(db(), b, none));
         QVERIFY(due(b));
         Preferences::ScopedPrefs inventoryOn(postingPrefs(true));
-        QVERIFY(PostOrderInventory(db(), b, *m_engine));   // the plain posting clears the marker too
+        QVERIFY(PostOrderInventory(db(), b, *m_engine)); // the plain posting clears the marker too
         QVERIFY(!due(b));
     }
 
@@ -483,13 +527,15 @@ private slots:
                     throw Db::SqlError(QStringLiteral("layer locked by till 7"));
                 return m_real.AddInvChange(itemId, type, qty, line, cost, s, e);
             }
+
         private:
             TInvChange& m_real;
         } engine(*m_engine);
         engine.failItem = bad;
         const int logRows = count("select count(*) from workerlog");
         const int since = lastMoveId();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("order # %1 .*layer locked by till 7").arg(failingNo)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("order # %1 .*layer locked by till 7").arg(failingNo)));
         const DueStockRun run = PostDueStock(db(), engine);
         QCOMPARE(run.posted, 1);
         QCOMPARE(run.failed.size(), 1);
@@ -498,21 +544,22 @@ private slots:
         QCOMPARE(moves({{good, QStringLiteral("G")}}, since), QStringLiteral("G 8 -2@2"));
         QVERIFY(!due(posted));
         QCOMPARE(DueStockOrders(db()), (QList<int>{failing, reopened}));
-        QCOMPARE(Db::Sql::value(db(), QStringLiteral("select failure from stockdue where orderid=?"), {failing}).toString(),
-                 QStringLiteral("layer locked by till 7"));
+        QCOMPARE(
+            Db::Sql::value(db(), QStringLiteral("select failure from stockdue where orderid=?"), {failing}).toString(),
+            QStringLiteral("layer locked by till 7"));
         QCOMPARE(count("select count(*) from workerlog"), logRows + 1);
         QVERIFY(Db::Sql::value(db(), QStringLiteral("select first 1 msg from workerlog order by workerlogid desc"))
                     .toString()
                     .contains(QStringLiteral("order # %1").arg(failingNo)));
 
         TestSupport::RecordingPrompt prompt;
-        ShowDueStockFailures(db());   // a cashier is not shown it
+        ShowDueStockFailures(db()); // a cashier is not shown it
         QVERIFY(prompt.errors.isEmpty());
         POSUtils::LogOn().IsAdmin = true;
         ShowDueStockFailures(db());
         QCOMPARE(prompt.errors.size(), 1);
         QVERIFY2(prompt.errors[0].contains(QString::number(failingNo)), qPrintable(prompt.errors[0]));
-        ShowDueStockFailures(db());   // once
+        ShowDueStockFailures(db()); // once
         QCOMPARE(prompt.errors.size(), 1);
 
         // The next recovery with a working engine posts it; nothing is posted twice.
@@ -538,14 +585,15 @@ private slots:
             Db::Transaction held(other);
             QCOMPARE(Db::Sql::exec(other, QStringLiteral("delete from stockdue where orderid=?"), {o}), 1);
             QVERIFY(!PostDueOrderInventory(db(), o, *m_engine));
-        }   // the other till's posting failed: the marker is back
+        } // the other till's posting failed: the marker is back
         QVERIFY(due(o));
         QCOMPARE(lastMoveId(), since);
 
         Inventory::SetCurrentInvMethod(Inventory::InvMethod::Fifo);
         {
             Db::Transaction held(other);
-            Db::Sql::select(other, QStringLiteral("select invchangeid from invchange where itemid=? and avqty>0 with lock"), {a})
+            Db::Sql::select(
+                other, QStringLiteral("select invchangeid from invchange where itemid=? and avqty>0 with lock"), {a})
                 .next();
             try {
                 PostDueOrderInventory(db(), o, *m_engine);

@@ -33,7 +33,8 @@ TPrefs NonDefaultPrefs() {
 QString FirstDifference(const TPrefs& a, const TPrefs& b) {
     for (const PrefKey& k : KeyTable()) {
         if (Value(a, k) != Value(b, k))
-            return k.name + QStringLiteral(": ") + Value(a, k).toString() + QStringLiteral(" / ") + Value(b, k).toString();
+            return k.name + QStringLiteral(": ") + Value(a, k).toString() + QStringLiteral(" / ") +
+                   Value(b, k).toString();
     }
     return {};
 }
@@ -59,10 +60,14 @@ private slots:
             QVERIFY2(!names.contains(k.name.toLower()), qPrintable(k.name));
             names.insert(k.name.toLower());
             QCOMPARE(FindKey(k.name.toUpper()), &k);
-            if (k.runOnly) ++runOnly;
-            else if (k.server >= 0) ++server;
-            else if (k.kind == PrefKind::Font) ++fonts;
-            else ++plain;
+            if (k.runOnly)
+                ++runOnly;
+            else if (k.server >= 0)
+                ++server;
+            else if (k.kind == PrefKind::Font)
+                ++fonts;
+            else
+                ++plain;
         }
         QCOMPARE(plain, 206);
         QCOMPARE(fonts, 10);
@@ -78,8 +83,10 @@ private slots:
     void secondaryServerKeysArePrefixed() {
         QStringList primary, secondary;
         for (const PrefKey& k : KeyTable()) {
-            if (k.server == 0) primary << k.name;
-            if (k.server == 1) secondary << k.name;
+            if (k.server == 0)
+                primary << k.name;
+            if (k.server == 1)
+                secondary << k.name;
         }
         QCOMPARE(primary, (QStringList{"FTPSite", "FTPPort", "FTPPassive", "FTPUserName", "FTPUserPassword",
                                        "FTPRemoteFolder", "FTPFileName", "FTPReportType"}));
@@ -186,20 +193,33 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("boolean 2") << "ShowChitNumber" << "2" << QVariant(true) << "1";
-        QTest::newRow("boolean word") << "UseTables" << "no" << QVariant(true) << "1";
-        QTest::newRow("boolean word, default off") << "ShowChitNumber" << "yes" << QVariant(false) << "0";
-        QTest::newRow("integer hex") << "MaxShortNo" << "0x20" << QVariant(32) << "32";
-        QTest::newRow("integer word") << "CallerIDComSpeed" << "fast" << QVariant(9600) << "9600";
-        QTest::newRow("colour negative") << "OrderFlaggedItemsColor" << "-16777208" << QVariant(-16777208) << "-16777208";
-        QTest::newRow("real with dot") << "TotalRoundAmount" << "0.05" << QVariant(0.05) << "0.05";
-        QTest::newRow("real with comma") << "RequireMinTotal" << "12,5" << QVariant(0.0) << "0";
-        QTest::newRow("text kept as is") << "EmailFromName" << "<propertyname>  shop" << QVariant("<propertyname>  shop")
+        QTest::newRow("boolean 2") << "ShowChitNumber"
+                                   << "2" << QVariant(true) << "1";
+        QTest::newRow("boolean word") << "UseTables"
+                                      << "no" << QVariant(true) << "1";
+        QTest::newRow("boolean word, default off") << "ShowChitNumber"
+                                                   << "yes" << QVariant(false) << "0";
+        QTest::newRow("integer hex") << "MaxShortNo"
+                                     << "0x20" << QVariant(32) << "32";
+        QTest::newRow("integer word") << "CallerIDComSpeed"
+                                      << "fast" << QVariant(9600) << "9600";
+        QTest::newRow("colour negative") << "OrderFlaggedItemsColor"
+                                         << "-16777208" << QVariant(-16777208) << "-16777208";
+        QTest::newRow("real with dot") << "TotalRoundAmount"
+                                       << "0.05" << QVariant(0.05) << "0.05";
+        QTest::newRow("real with comma") << "RequireMinTotal"
+                                         << "12,5" << QVariant(0.0) << "0";
+        QTest::newRow("text kept as is") << "EmailFromName"
+                                         << "<propertyname>  shop" << QVariant("<propertyname>  shop")
                                          << "<propertyname>  shop";
-        QTest::newRow("empty text is not the default") << "CallerIDComPort" << "" << QVariant(QString()) << "";
-        QTest::newRow("time") << "CheckOutTime" << "11:30" << QVariant(QTime(11, 30)) << "11:30";
-        QTest::newRow("time with seconds") << "CheckInTime" << "15:00:20" << QVariant(QTime(15, 0, 20)) << "15:00:20";
-        QTest::newRow("time unreadable") << "CheckInTime" << "noon" << QVariant(QTime(14, 0)) << "14:00";
+        QTest::newRow("empty text is not the default") << "CallerIDComPort"
+                                                       << "" << QVariant(QString()) << "";
+        QTest::newRow("time") << "CheckOutTime"
+                              << "11:30" << QVariant(QTime(11, 30)) << "11:30";
+        QTest::newRow("time with seconds") << "CheckInTime"
+                                           << "15:00:20" << QVariant(QTime(15, 0, 20)) << "15:00:20";
+        QTest::newRow("time unreadable") << "CheckInTime"
+                                         << "noon" << QVariant(QTime(14, 0)) << "14:00";
     }
     void storedForms() {
         QFETCH(QString, key);
@@ -219,7 +239,8 @@ private slots:
     }
 
     void absentFontsAreNotWritten() {
-        TVelmorMemIniFile ini = IniOf({"[Main]", "OrdersOpenSelFont=", "ChooseItemFont=1;-16777208;Liberation Mono;2;11;bi"});
+        TVelmorMemIniFile ini =
+            IniOf({"[Main]", "OrdersOpenSelFont=", "ChooseItemFont=1;-16777208;Liberation Mono;2;11;bi"});
         TPrefs p;
         p.Load(ini);
         QVERIFY(p.OrdersOpenSelFont.isEmpty());
@@ -227,7 +248,8 @@ private slots:
 
         TVelmorMemIniFile out = IniOf({"[Main]", "OrdersOpenSelFont=", "KitchenBarItemsFont=0;0;Arial;0;9;"});
         p.Save(out);
-        QCOMPARE(out.ReadString(QStringLiteral("Main"), QStringLiteral("OrdersOpenSelFont"), QStringLiteral("<none>")), QString());
+        QCOMPARE(out.ReadString(QStringLiteral("Main"), QStringLiteral("OrdersOpenSelFont"), QStringLiteral("<none>")),
+                 QString());
         // Absent in the record: whatever the file holds for it stays.
         QCOMPARE(out.ReadString(QStringLiteral("Main"), QStringLiteral("KitchenBarItemsFont"), QString()),
                  QStringLiteral("0;0;Arial;0;9;"));
@@ -267,7 +289,8 @@ private slots:
         ScopedPrefs scope(changed);
         TVelmorMemIniFile ini;
         SavePrefs(ini);
-        QCOMPARE(ini.ReadString(QStringLiteral("Main"), QStringLiteral("CheckOutTime"), QString()), QStringLiteral("10:45"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Main"), QStringLiteral("CheckOutTime"), QString()),
+                 QStringLiteral("10:45"));
 
         const auto loaded = LoadPrefs(ini);
         QCOMPARE(loaded->CheckOutTime, QTime(10, 45));
@@ -280,8 +303,9 @@ private slots:
 
     // A malformed number in the tiers used to stop the start-up, then cost every tier after it.
     void malformedTurnoverTextKeepsTheOtherTiers() {
-        const TVelmorMemIniFile ini = IniOf({"[Main]", "TurnoverDiscount=1000;5;2x00;10;3000;7", "UseLoyaltyPointsProgram=1",
-                                             "AutoCreateTransNumbers=0", "CheckOutTime=11:00"});
+        const TVelmorMemIniFile ini =
+            IniOf({"[Main]", "TurnoverDiscount=1000;5;2x00;10;3000;7", "UseLoyaltyPointsProgram=1",
+                   "AutoCreateTransNumbers=0", "CheckOutTime=11:00"});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("[Tt]urnover discount.*2x00")));
         std::shared_ptr<const TPrefs> p;
         try {

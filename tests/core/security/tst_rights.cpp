@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(retail.back(), 17);
         for (int hidden : {8, 20, 21, 22, 31, 32, 33, 34, 36, 37})
             QVERIFY(std::find(retail.begin(), retail.end(), hidden) == retail.end());
-        QCOMPARE(EditorRights(0).size(), size_t(32));   // quotes and Kitchen/Bar, no hotel
-        QCOMPARE(EditorRights(2).size(), size_t(38));   // hotel rights, no quotes, no 37
+        QCOMPARE(EditorRights(0).size(), size_t(32)); // quotes and Kitchen/Bar, no hotel
+        QCOMPARE(EditorRights(2).size(), size_t(38)); // hotel rights, no quotes, no 37
         QCOMPARE(RightCaption(3).textId, 497);
     }
 

@@ -22,6 +22,7 @@ public:
         presets << dontShowPreset;
         return reply;
     }
+
 private:
     IAsker* m_previous = nullptr;
 };
@@ -59,14 +60,21 @@ private slots:
         const auto feedback = Question::Feedback;
         QTest::newRow("181 yes, box kept") << close << true << false << true << true << true << true << false << true;
         QTest::newRow("181 no, box kept") << close << true << true << false << true << true << false << false << false;
-        QTest::newRow("181 yes, box cleared") << close << true << false << true << false << true << true << true << true;
-        QTest::newRow("181 off: stored no") << close << false << false << true << false << false << false << false << false;
-        QTest::newRow("181 off: stored yes") << close << false << true << false << false << false << true << false << true;
+        QTest::newRow("181 yes, box cleared")
+            << close << true << false << true << false << true << true << true << true;
+        QTest::newRow("181 off: stored no")
+            << close << false << false << true << false << false << false << false << false;
+        QTest::newRow("181 off: stored yes")
+            << close << false << true << false << false << false << true << false << true;
         QTest::newRow("287 yes") << print << true << false << true << true << true << true << false << true;
-        QTest::newRow("287 closed, box cleared") << print << true << true << false << false << true << false << true << false;
-        QTest::newRow("287 off: stored yes") << print << false << true << false << false << false << true << false << true;
-        QTest::newRow("519 yes, box clear") << feedback << true << false << true << false << true << true << true << false;
-        QTest::newRow("519 no, box ticked") << feedback << true << false << false << true << true << false << false << false;
+        QTest::newRow("287 closed, box cleared")
+            << print << true << true << false << false << true << false << true << false;
+        QTest::newRow("287 off: stored yes")
+            << print << false << true << false << false << false << true << false << true;
+        QTest::newRow("519 yes, box clear")
+            << feedback << true << false << true << false << true << true << true << false;
+        QTest::newRow("519 no, box ticked")
+            << feedback << true << false << false << true << true << false << false << false;
         QTest::newRow("519 off") << feedback << false << false << true << false << false << false << false << false;
     }
     void contract() {
@@ -81,7 +89,7 @@ private slots:
         QFETCH(bool, answerAfter);
         const QuestionInfo& q = Info(question);
         ProgramSettings s;
-        s.CloseOrderAfterPrint = s.PrintBillAfterCloseOrder = true;   // others must stay as they are
+        s.CloseOrderAfterPrint = s.PrintBillAfterCloseOrder = true; // others must stay as they are
         s.*q.ask = askBefore;
         if (q.answer)
             s.*q.answer = answerBefore;
@@ -104,7 +112,7 @@ private slots:
     // Ticking the box and answering No to 181: later printed bills never close the order and the
     // question stays away until the ask setting is switched on again.
     void closeOrderTickedNoStaysAway() {
-        ProgramSettings s;   // the defaults: ask on, close on
+        ProgramSettings s; // the defaults: ask on, close on
         QVERIFY(s.AskForCloseOrder && s.CloseOrderAfterPrint);
         FakeAsker asker;
         asker.reply = {false, true};
@@ -113,7 +121,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(!AskOnce(Question::CloseOrderAfterPrint, s));
         QCOMPARE(asker.texts.size(), 1);
-        s.AskForCloseOrder = true;   // the preferences window switches it on again
+        s.AskForCloseOrder = true; // the preferences window switches it on again
         QVERIFY(AskOnce(Question::CloseOrderAfterPrint, s));
         QCOMPARE(asker.texts.size(), 2);
     }
@@ -139,7 +147,8 @@ private slots:
         QVERIFY(POSUtils::Settings().PrintBillAfterCloseOrder);
         QVERIFY(!POSUtils::Settings().AskForPrintBillAfterCloseOrder);
 
-        for (Question question : {Question::CloseOrderAfterPrint, Question::PrintBillAfterCloseOrder, Question::Feedback}) {
+        for (Question question :
+             {Question::CloseOrderAfterPrint, Question::PrintBillAfterCloseOrder, Question::Feedback}) {
             const QuestionInfo& q = Info(question);
             const POSUtils::SettingKey* ask = POSUtils::FindMainSettingKey(QLatin1String(q.askKey));
             QVERIFY2(ask, q.askKey);
@@ -167,7 +176,8 @@ private slots:
         QVERIFY(AskOnce(Question::CloseOrderAfterPrint));
         QVERIFY(QFile::exists(path));
         QVERIFY(POSUtils::LoadSettingsFile(path));
-        QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("Main"), QStringLiteral("AskForCloseOrder"), true), false);
+        QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("Main"), QStringLiteral("AskForCloseOrder"), true),
+                 false);
         QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("Main"), QStringLiteral("CloseOrderAfterPrint"), false),
                  true);
         // Not asked: nothing to write.
@@ -183,7 +193,8 @@ private slots:
                                               "Configuration \u2013 Preferences - Order.\n\nPlease press Yes")));
         QVERIFY(!print.contains(QLatin1Char('\r')));
         QVERIFY(QuestionText(Question::CloseOrderAfterPrint)
-                    .endsWith(QStringLiteral("Preferences.\n\nPlease press Yes for closing the order or No in opposite case.")));
+                    .endsWith(QStringLiteral(
+                        "Preferences.\n\nPlease press Yes for closing the order or No in opposite case.")));
         QVERIFY(QuestionText(Question::Feedback).contains(QStringLiteral("program.\n\nWould you like")));
 
         // A language's text replaces the English one.

@@ -25,6 +25,7 @@ public:
         asked << question;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
+
 private:
     Services::IYesNo* m_previous = nullptr;
 };
@@ -36,6 +37,7 @@ public:
     QStringList ran;
     void ReconcileCashDrawer() override { ran << QStringLiteral("reconcile"); }
     void EnterBeginCash() override { ran << QStringLiteral("begin cash"); }
+
 private:
     IShiftCommands* m_previous = nullptr;
 };
@@ -67,22 +69,26 @@ class TestShiftQuestions : public QObject {
                       {POSUtils::CurrentWorkerId()});
     }
     void payment(int orderId, int paidFor, int status, int workstation, int worker) {
-        Db::Sql::exec(db(), QStringLiteral("insert into orderpmnt (orderid, paidforid, status, workstationid, workerid, net, "
-                                           "payoptionid) values (?, ?, ?, ?, ?, 1, 1)"),
+        Db::Sql::exec(db(),
+                      QStringLiteral("insert into orderpmnt (orderid, paidforid, status, workstationid, workerid, net, "
+                                     "payoptionid) values (?, ?, ?, ?, ?, 1, 1)"),
                       {orderId, paidFor, status, workstation, worker});
     }
     int order(int orderNo) {
-        return Db::Sql::insertReturning(db(), QStringLiteral("insert into sorder (orderno, status) values (?, 1) returning orderid"),
-                                        {orderNo}, QStringLiteral("ORDERID"))
+        return Db::Sql::insertReturning(
+                   db(), QStringLiteral("insert into sorder (orderno, status) values (?, 1) returning orderid"),
+                   {orderNo}, QStringLiteral("ORDERID"))
             .toInt();
     }
     int cashOption() {
-        const QVariant v = Db::Sql::value(db(), QStringLiteral("select first 1 payoptionid from payoption where mediatype=1 "
-                                                               "order by payoptionid"));
+        const QVariant v =
+            Db::Sql::value(db(), QStringLiteral("select first 1 payoptionid from payoption where mediatype=1 "
+                                                "order by payoptionid"));
         if (v.isValid())
             return v.toInt();
-        return Db::Sql::insertReturning(db(), QStringLiteral("insert into payoption (name, mediatype) values ('Cash', 1) "
-                                                             "returning payoptionid"),
+        return Db::Sql::insertReturning(db(),
+                                        QStringLiteral("insert into payoption (name, mediatype) values ('Cash', 1) "
+                                                       "returning payoptionid"),
                                         {}, QStringLiteral("PAYOPTIONID"))
             .toInt();
     }
@@ -101,8 +107,8 @@ private slots:
         struct Case {
             const char* name;
             bool autoClockIn, onLogon, pending, hasShift, answer;
-            int questions;      // at the first call
-            int shiftsAfter;    // open shifts afterwards
+            int questions; // at the first call
+            int shiftsAfter; // open shifts afterwards
             bool pendingAfter;
         };
         const Case cases[] = {
@@ -158,7 +164,13 @@ private slots:
         POSUtils::ScopedSettings settings;
         POSUtils::EditSettings().AutoClockInOnLogon = true;
         const int cash = cashOption();
-        struct Case { const char* name; bool cashier; bool openCount; QStringList ran; int questions; };
+        struct Case {
+            const char* name;
+            bool cashier;
+            bool openCount;
+            QStringList ran;
+            int questions;
+        };
         const Case cases[] = {
             {"cashier", true, false, {QStringLiteral("begin cash")}, 2},
             {"not a cashier", false, false, {}, 1},
@@ -170,8 +182,9 @@ private slots:
             logOn(c.cashier);
             Db::Sql::exec(db(), QStringLiteral("delete from zmediacount"));
             if (c.openCount)
-                Db::Sql::exec(db(), QStringLiteral("insert into zmediacount (payoptionid, workstationid, workerid) "
-                                                   "values (?, 3, 0)"),
+                Db::Sql::exec(db(),
+                              QStringLiteral("insert into zmediacount (payoptionid, workstationid, workerid) "
+                                             "values (?, 3, 0)"),
                               {cash});
             AskClockIn(db());
             QVERIFY2(yesNo.asked.size() == c.questions, c.name);
@@ -196,8 +209,16 @@ private slots:
             {"setting off", false, true, true, true, false, {true}, 0, {}, false},
             {"no open shift", true, false, true, true, false, {true}, 0, {}, false},
             {"No keeps the shift", true, true, true, true, false, {false}, 1, {}, false},
-            {"cashier with unreconciled payments", true, true, true, true, false, {true, true},
-             2, {QStringLiteral("reconcile")}, true},
+            {"cashier with unreconciled payments",
+             true,
+             true,
+             true,
+             true,
+             false,
+             {true, true},
+             2,
+             {QStringLiteral("reconcile")},
+             true},
             {"reconciliation declined", true, true, true, true, false, {true, false}, 2, {}, true},
             {"open order at the till", true, true, true, true, true, {true}, 1, {}, true},
             {"nothing to reconcile", true, true, true, false, false, {true}, 1, {}, true},
@@ -220,8 +241,9 @@ private slots:
             AskClockOut(db());
             QVERIFY2(yesNo.asked.size() == c.questions, c.name);
             if (c.questions == 2)
-                QCOMPARE(yesNo.asked[1], POSUtils::LogOn().CurrentWorkerLogin +
-                                             QStringLiteral(", Would you like to reconcile cash drawer before clock out?"));
+                QCOMPARE(yesNo.asked[1],
+                         POSUtils::LogOn().CurrentWorkerLogin +
+                             QStringLiteral(", Would you like to reconcile cash drawer before clock out?"));
             QVERIFY2(commands.ran == c.ran, c.name);
             QVERIFY2((c.hasShift && openShifts() == 0) == c.closed, c.name);
         }
@@ -237,9 +259,15 @@ private slots:
         const int o3 = order(3);
         payment(o7, 0, 1, 3, 99);
         payment(o3, 1, 1, 4, me);
-        payment(o7, 2, 1, 3, me);   // a deposit whose id happens to be o7
+        payment(o7, 2, 1, 3, me); // a deposit whose id happens to be o7
         payment(o3, 0, 0, 4, 99);
-        struct Case { const char* name; int till; int status; int rows; const char* numbers; };
+        struct Case {
+            const char* name;
+            int till;
+            int status;
+            int rows;
+            const char* numbers;
+        };
         const Case cases[] = {
             {"workstation, paid", 0, 1, 2, "7"},
             {"workstation, open", 0, 0, 0, ""},

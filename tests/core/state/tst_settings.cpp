@@ -34,7 +34,9 @@ public:
     void loadBillPrinterSettings(const TVelmorMemIniFile&) override { calls << "billprinter"; }
     void refreshUI() override {
         // The frame reads the new values when it refreshes.
-        calls << QStringLiteral("refresh %1 %2").arg(int(Settings().ShowPropertyName)).arg(int(Preferences::Prefs()->UseGiftCards));
+        calls << QStringLiteral("refresh %1 %2")
+                     .arg(int(Settings().ShowPropertyName))
+                     .arg(int(Preferences::Prefs()->UseGiftCards));
     }
     void applyRights() override { calls << "rights"; }
     std::optional<Services::ToolbarChecks> toolbarChecks() const override { return checks; }
@@ -55,16 +57,52 @@ TVelmorMemIniFile IniOf(const QStringList& lines) {
 // The section "Main" keys as the shut-down writes them, in its order ("PropSettings"/Takepayment
 // comes between the first eleven and the rest).
 const QStringList kSavedMainKeys = {
-    "AskForFeedback", "AskForCloseOrder", "AskForPrintBillAfterCloseOrder", "CloseOrderAfterPrint",
-    "PrintBillBeforeCloseOrder", "PrintBillAfterCloseOrder", "PrintInvoiceAfterCloseOrder",
-    "PrintNotifsAfterPrintBill", "PrintNotifsBeforeCloseOrder", "LogOffAfterCloseOrder", "LogOffAfterPrintNotifs",
-    "ShowDeleteOrder", "OnlyAdminsCanDeleteOrder", "ShowRefundOrder", "OnlyAdminsCanCloseOrder", "ShowClosedOrders",
-    "WorkerCanSeeOwnOrders", "AdminsCanSeeAllOrders", "CashiersCanSeeAllOrders", "ShowPropertyName",
-    "ShowPropertyLogo", "ShowKitchenBarButton", "ShowChart", "SortItemsByName", "ShowMoreForNonAdmins",
-    "HideMainMenu", "UseIndividualTips", "ApplyWaitressTipsRate", "AutoClockIn", "AutoClockInOnLogon",
-    "AutoClockOutOnLogoff", "OnlyAdminCanSeeAllShifts", "KitchenBarNewItemsSound", "UseTouchScreen",
-    "UseTouchPanel", "Language", "ThemeName", "OrderFilterPeriod", "OrderItemsViewsType", "OrderItemCatsViewsType",
-    "ItemIconHeight", "ItemIconWidth", "ToolbarStandard", "ToolbarHeader", "ToolbarStatus", "FullScreen",
+    "AskForFeedback",
+    "AskForCloseOrder",
+    "AskForPrintBillAfterCloseOrder",
+    "CloseOrderAfterPrint",
+    "PrintBillBeforeCloseOrder",
+    "PrintBillAfterCloseOrder",
+    "PrintInvoiceAfterCloseOrder",
+    "PrintNotifsAfterPrintBill",
+    "PrintNotifsBeforeCloseOrder",
+    "LogOffAfterCloseOrder",
+    "LogOffAfterPrintNotifs",
+    "ShowDeleteOrder",
+    "OnlyAdminsCanDeleteOrder",
+    "ShowRefundOrder",
+    "OnlyAdminsCanCloseOrder",
+    "ShowClosedOrders",
+    "WorkerCanSeeOwnOrders",
+    "AdminsCanSeeAllOrders",
+    "CashiersCanSeeAllOrders",
+    "ShowPropertyName",
+    "ShowPropertyLogo",
+    "ShowKitchenBarButton",
+    "ShowChart",
+    "SortItemsByName",
+    "ShowMoreForNonAdmins",
+    "HideMainMenu",
+    "UseIndividualTips",
+    "ApplyWaitressTipsRate",
+    "AutoClockIn",
+    "AutoClockInOnLogon",
+    "AutoClockOutOnLogoff",
+    "OnlyAdminCanSeeAllShifts",
+    "KitchenBarNewItemsSound",
+    "UseTouchScreen",
+    "UseTouchPanel",
+    "Language",
+    "ThemeName",
+    "OrderFilterPeriod",
+    "OrderItemsViewsType",
+    "OrderItemCatsViewsType",
+    "ItemIconHeight",
+    "ItemIconWidth",
+    "ToolbarStandard",
+    "ToolbarHeader",
+    "ToolbarStatus",
+    "FullScreen",
 };
 
 // Every "Main" key of the settings with a value other than its default.
@@ -162,7 +200,8 @@ private slots:
         TVelmorMemIniFile on = IniOf({"[PropSettings]", "CalcTax2=1", "TaxFormula2=3", "ExemLimit2=4.5", "CalcTax5=1",
                                       "ExemLimit5=9", "CalcTips=1", "TipsCalcMethod=1", "TipsRate=10"});
         LoadSettings(on);
-        TVelmorMemIniFile off = IniOf({"[PropSettings]", "TaxFormula2=0", "ExemLimit2=1", "ExemLimit5=2", "TipsCalcMethod=0"});
+        TVelmorMemIniFile off =
+            IniOf({"[PropSettings]", "TaxFormula2=0", "ExemLimit2=1", "ExemLimit5=2", "TipsCalcMethod=0"});
         LoadSettings(off);
         const ProgramSettings& s = Settings();
         QCOMPARE(s.TaxRate[1], 0.0);
@@ -180,16 +219,24 @@ private slots:
         QTest::addColumn<QString>("denominations");
         QTest::addColumn<QString>("money");
         QTest::newRow("EUR after the amount")
-            << QStringList{"CurrencySign=EUR", "CurrencyAlign=0", "CurrencyUseSep=1"} << " EUR" << " "
-            << "500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01" << "1.50 EUR";
+            << QStringList{"CurrencySign=EUR", "CurrencyAlign=0", "CurrencyUseSep=1"} << " EUR"
+            << " "
+            << "500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01"
+            << "1.50 EUR";
         QTest::newRow("no separator: as stored")
-            << QStringList{"CurrencySign=$", "SecondCurrencySign=KM", "CurrencyUseSep=0"} << "$" << "KM"
-            << "100;50;20;10;5;2;1;0.5;0.25;0.1;0.05;0.01" << "$1.50";
-        QTest::newRow("country 15")
-            << QStringList{"CountryId=15", "SecondCurrencySign=KM"} << "$ " << "KM "
-            << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05" << "$ 1.50";
+            << QStringList{"CurrencySign=$", "SecondCurrencySign=KM", "CurrencyUseSep=0"} << "$"
+            << "KM"
+            << "100;50;20;10;5;2;1;0.5;0.25;0.1;0.05;0.01"
+            << "$1.50";
+        QTest::newRow("country 15") << QStringList{"CountryId=15", "SecondCurrencySign=KM"} << "$ "
+                                    << "KM "
+                                    << "100;50;20;10;5;2;1;0.5;0.2;0.1;0.05"
+                                    << "$ 1.50";
         QTest::newRow("stored denominations win")
-            << QStringList{"CountryId=15", "CurrencyDenominations=50;10;1"} << "$ " << " " << "50;10;1" << "$ 1.50";
+            << QStringList{"CountryId=15", "CurrencyDenominations=50;10;1"} << "$ "
+            << " "
+            << "50;10;1"
+            << "$ 1.50";
     }
     void currencySigns() {
         QFETCH(QStringList, lines);
@@ -222,7 +269,8 @@ private slots:
         DataModule dm;
         ScopedDataModule scope(dm);
         for (const char* format : {"0.000", "#,##0.00"}) {
-            TVelmorMemIniFile ini = IniOf({"[PropSettings]", QStringLiteral("CurrencyFormat=%1").arg(QLatin1String(format))});
+            TVelmorMemIniFile ini =
+                IniOf({"[PropSettings]", QStringLiteral("CurrencyFormat=%1").arg(QLatin1String(format))});
             LoadSettings(ini);
             for (const char* entry : PriceDisplayFields) {
                 const QStringList parts = QString::fromLatin1(entry).split(QLatin1Char('.'));
@@ -258,8 +306,9 @@ private slots:
 
     void loadAsksTheHostInOrder() {
         RecordingHost host;
-        TVelmorMemIniFile ini = IniOf({"[Main]", "ToolbarHeader=0", "FullScreen=1", "Language=Deutsch", "ThemeName=Dark",
-                                       "ShowPropertyName=1", "UseGiftCards=0", "[CashDrawer]", "ConMethod=com"});
+        TVelmorMemIniFile ini =
+            IniOf({"[Main]", "ToolbarHeader=0", "FullScreen=1", "Language=Deutsch", "ThemeName=Dark",
+                   "ShowPropertyName=1", "UseGiftCards=0", "[CashDrawer]", "ConMethod=com"});
         LoadSettings(ini);
         QCOMPARE(host.calls, (QStringList{"status", "toolbar 101", "fullscreen", "language Deutsch", "theme Dark",
                                           "drawer com", "billprinter", "refresh 1 0", "rights"}));
@@ -305,7 +354,7 @@ private slots:
         LoadSettings(ini);
         {
             TVelmorMemIniFile out;
-            SaveSettings(out);   // no host: what was loaded
+            SaveSettings(out); // no host: what was loaded
             QCOMPARE(out.ReadString("Main", "Language", QString()), QStringLiteral("Deutsch"));
             QCOMPARE(out.ReadString("Main", "ThemeName", QString()), QStringLiteral("Dark"));
             QCOMPARE(out.ReadString("Main", "ToolbarStatus", QString()), QStringLiteral("0"));
@@ -362,14 +411,18 @@ private slots:
     void databaseWarningIsWrittenBackWhenOn_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("after");
-        QTest::newRow("on") << "2" << "1";
-        QTest::newRow("off") << "0" << "0";
-        QTest::newRow("missing") << "" << "<none>";
+        QTest::newRow("on") << "2"
+                            << "1";
+        QTest::newRow("off") << "0"
+                             << "0";
+        QTest::newRow("missing") << ""
+                                 << "<none>";
     }
     void databaseWarningIsWrittenBackWhenOn() {
         QFETCH(QString, stored);
         QFETCH(QString, after);
-        TVelmorMemIniFile ini = IniOf(stored.isEmpty() ? QStringList{"[Main]"} : QStringList{"[Database]", "ShowDbWarning=" + stored});
+        TVelmorMemIniFile ini =
+            IniOf(stored.isEmpty() ? QStringList{"[Main]"} : QStringList{"[Database]", "ShowDbWarning=" + stored});
         LoadSettings(ini);
         QCOMPARE(ini.ReadString("Database", "ShowDbWarning", "<none>"), after);
     }
@@ -391,7 +444,10 @@ private slots:
         changed->UseTables = false;
         Preferences::SetPrefs(changed);
 
-        const auto before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); };
+        const auto before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
         const QByteArray original = before();
         SaveSettings();
         QCOMPARE(before(), original);

@@ -47,11 +47,12 @@ class TestChooseTemplate : public QObject {
     QHash<QString, int> m_ids;
 
     int addTemplate(const QString& name, int type, const QString& body) {
-        const int id = Db::Sql::insertReturning(m_db.db(),
-                                                QStringLiteral("insert into template (name, body, templatetype) values (?, ?, ?) "
-                                                               "returning templateid"),
-                                                {name, body, type}, QStringLiteral("TEMPLATEID"))
-                           .toInt();
+        const int id =
+            Db::Sql::insertReturning(m_db.db(),
+                                     QStringLiteral("insert into template (name, body, templatetype) values (?, ?, ?) "
+                                                    "returning templateid"),
+                                     {name, body, type}, QStringLiteral("TEMPLATEID"))
+                .toInt();
         m_ids[name] = id;
         return id;
     }
@@ -70,8 +71,8 @@ private slots:
 
     void typeNames() {
         QCOMPARE(TemplateTypes().size(), size_t(10));
-        const QStringList expected{"Invoice", "Quote", "Client's Form", "Z-Out Cash Drawer", "Z-Out Property Close",
-                                   "Folio", "Deposit", "X-Out Status", "Z-Out Monthly", "Bill"};
+        const QStringList expected{"Invoice", "Quote",   "Client's Form", "Z-Out Cash Drawer", "Z-Out Property Close",
+                                   "Folio",   "Deposit", "X-Out Status",  "Z-Out Monthly",     "Bill"};
         for (int t = 0; t < 10; ++t) {
             QCOMPARE(TemplateTypes()[t].type, t);
             QCOMPARE(TemplateTypeName(t), expected[t]);
@@ -113,27 +114,33 @@ private slots:
         int id = 5;
         QString body = QStringLiteral("built-in");
         QVERIFY(!TTemplateSelector(m_db.db()).SelectTemplate(ttFolio, QStringLiteral("Choose Folio Template"), id,
-                                                              showMessage, body));
+                                                             showMessage, body));
         QCOMPARE(id, 5);
         QCOMPARE(body, QStringLiteral("built-in"));
         QCOMPARE(picker.calls, 0);
-        QCOMPARE(prompt.errors, showMessage ? QStringList{QStringLiteral("Templates of this type not found. Add a template "
-                                                                         "using menu Configuration - Templates...")}
-                                            : QStringList{});
+        QCOMPARE(prompt.errors, showMessage
+                                    ? QStringList{QStringLiteral("Templates of this type not found. Add a template "
+                                                                 "using menu Configuration - Templates...")}
+                                    : QStringList{});
     }
 
     // Several: the picker is offered every template of the type in id order with the passed id.
     void severalTemplates_data() {
-        QTest::addColumn<QString>("passed");            // template name preselected; empty: 0
-        QTest::addColumn<int>("answer");                // -1 cancel, 0 OK with nothing chosen, else the index chosen
+        QTest::addColumn<QString>("passed"); // template name preselected; empty: 0
+        QTest::addColumn<int>("answer"); // -1 cancel, 0 OK with nothing chosen, else the index chosen
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("expectedName");      // template of the id afterwards; "-": 0; "=": as passed
-        QTest::addColumn<QString>("expectedBody");      // "=": unchanged
-        QTest::newRow("cancel") << "Bill narrow" << -1 << false << "=" << "=";
-        QTest::newRow("cancel without preselection") << "" << -1 << false << "=" << "=";
-        QTest::newRow("ok with nothing chosen") << "Bill wide" << 0 << false << "-" << "=";
-        QTest::newRow("ok") << "" << 2 << true << "Bill narrow" << QString::fromUtf8("narrow \u0641\u0644\u0633 <total>");
-        QTest::newRow("ok keeps the preselection") << "Bill kitchen" << 3 << true << "Bill kitchen" << "kitchen";
+        QTest::addColumn<QString>("expectedName"); // template of the id afterwards; "-": 0; "=": as passed
+        QTest::addColumn<QString>("expectedBody"); // "=": unchanged
+        QTest::newRow("cancel") << "Bill narrow" << -1 << false << "="
+                                << "=";
+        QTest::newRow("cancel without preselection") << "" << -1 << false << "="
+                                                     << "=";
+        QTest::newRow("ok with nothing chosen") << "Bill wide" << 0 << false << "-"
+                                                << "=";
+        QTest::newRow("ok") << "" << 2 << true << "Bill narrow"
+                            << QString::fromUtf8("narrow \u0641\u0644\u0633 <total>");
+        QTest::newRow("ok keeps the preselection") << "Bill kitchen" << 3 << true << "Bill kitchen"
+                                                   << "kitchen";
     }
     void severalTemplates() {
         QFETCH(QString, passed);
@@ -149,8 +156,9 @@ private slots:
         const int passedId = passed.isEmpty() ? 0 : m_ids[passed];
         int id = passedId;
         QString body = QStringLiteral("unchanged");
-        QCOMPARE(TTemplateSelector(m_db.db()).SelectTemplate(ttBill, QStringLiteral("Choose Template"), id, false, body),
-                 result);
+        QCOMPARE(
+            TTemplateSelector(m_db.db()).SelectTemplate(ttBill, QStringLiteral("Choose Template"), id, false, body),
+            result);
         QCOMPARE(picker.calls, 1);
         QCOMPARE(picker.title, QStringLiteral("Choose Template"));
         QCOMPARE(picker.preselect, passedId);
@@ -164,7 +172,8 @@ private slots:
         QVERIFY(!Services::TemplatePicker().available());
         int id = 0;
         QString body;
-        QVERIFY(!TTemplateSelector(m_db.db()).SelectTemplate(ttBill, QStringLiteral("Choose Template"), id, true, body));
+        QVERIFY(
+            !TTemplateSelector(m_db.db()).SelectTemplate(ttBill, QStringLiteral("Choose Template"), id, true, body));
         QCOMPARE(id, 0);
         QVERIFY(body.isNull());
     }

@@ -29,6 +29,7 @@ public:
     ScopedConfig() : m_previous(SetConfigIni(std::make_unique<TVelmorMemIniFile>())) {}
     ~ScopedConfig() { SetConfigIni(std::move(m_previous)); }
     TVelmorMemIniFile& ini() { return *ConfigIni(); }
+
 private:
     std::unique_ptr<TVelmorMemIniFile> m_previous;
 };
@@ -85,10 +86,14 @@ void TestTemplateTags::textTools() {
 void TestTemplateTags::convertBraceTags_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one") << "Hi {$clientfirstname}!" << "Hi <clientfirstname>!";
-    QTest::newRow("two") << "{$a}{$b} x" << "<a><b> x";
-    QTest::newRow("unclosed takes the rest") << "x {$name y" << "x <name y>";
-    QTest::newRow("none") << "{a} $b" << "{a} $b";
+    QTest::newRow("one") << "Hi {$clientfirstname}!"
+                         << "Hi <clientfirstname>!";
+    QTest::newRow("two") << "{$a}{$b} x"
+                         << "<a><b> x";
+    QTest::newRow("unclosed takes the rest") << "x {$name y"
+                                             << "x <name y>";
+    QTest::newRow("none") << "{a} $b"
+                          << "{a} $b";
 }
 
 void TestTemplateTags::convertBraceTags() {
@@ -101,13 +106,20 @@ void TestTemplateTags::convertBraceTags() {
 void TestTemplateTags::deleteTagLine_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("middle of three") << "A\r\nx <t> y\r\nC" << "A\r\nC";
-    QTest::newRow("first line") << "<t> y\r\nB\r\nC" << "B\r\nC";
-    QTest::newRow("last line without break") << "A\r\nB\r\nx <t>" << "A\r\nB";
-    QTest::newRow("last line with break") << "A\r\n<t>\r\n" << "A\r\n";
-    QTest::newRow("only line") << "x <t> y" << "";
-    QTest::newRow("absent") << "A\r\nB" << "A\r\nB";
-    QTest::newRow("other case is not the tag") << "A\r\n<T>\r\nB" << "A\r\n<T>\r\nB";
+    QTest::newRow("middle of three") << "A\r\nx <t> y\r\nC"
+                                     << "A\r\nC";
+    QTest::newRow("first line") << "<t> y\r\nB\r\nC"
+                                << "B\r\nC";
+    QTest::newRow("last line without break") << "A\r\nB\r\nx <t>"
+                                             << "A\r\nB";
+    QTest::newRow("last line with break") << "A\r\n<t>\r\n"
+                                          << "A\r\n";
+    QTest::newRow("only line") << "x <t> y"
+                               << "";
+    QTest::newRow("absent") << "A\r\nB"
+                            << "A\r\nB";
+    QTest::newRow("other case is not the tag") << "A\r\n<T>\r\nB"
+                                               << "A\r\n<T>\r\nB";
 }
 
 void TestTemplateTags::deleteTagLine() {
@@ -168,17 +180,27 @@ void TestTemplateTags::propertyTags() {
         QString expected;
     };
     const Case cases[] = {
-        {"<PropertyName>", QStringLiteral("Blue Cafe")}, {"<propertyaddress>", QStringLiteral("1 Main St")},
-        {"<propertystate>", QString()},                  {"<propertyzip>", QStringLiteral("12345")},
-        {"<propertycity>", QStringLiteral("Springs")},   {"<propertycountry>", QString()},
-        {"<propertyphone>", QStringLiteral("555-1")},    {"<propertyfax>", QStringLiteral("555-2")},
-        {"<branchcode>", QStringLiteral("BR7")},         {"<propertyvatid>", QStringLiteral("V1")},
-        {"<propertytaxid>", QStringLiteral("T1")},       {"<propertywebsite>", QStringLiteral("cafe.example")},
+        {"<PropertyName>", QStringLiteral("Blue Cafe")},
+        {"<propertyaddress>", QStringLiteral("1 Main St")},
+        {"<propertystate>", QString()},
+        {"<propertyzip>", QStringLiteral("12345")},
+        {"<propertycity>", QStringLiteral("Springs")},
+        {"<propertycountry>", QString()},
+        {"<propertyphone>", QStringLiteral("555-1")},
+        {"<propertyfax>", QStringLiteral("555-2")},
+        {"<branchcode>", QStringLiteral("BR7")},
+        {"<propertyvatid>", QStringLiteral("V1")},
+        {"<propertytaxid>", QStringLiteral("T1")},
+        {"<propertywebsite>", QStringLiteral("cafe.example")},
         {"<propertyemail>", QStringLiteral("a@cafe.example")},
-        {"<workstationcode>", QStringLiteral("WS1")},    {"<workstationname>", QStringLiteral("front")},
-        {"<server>", QStringLiteral("ann")},             {"<workerfirstname>", QString()},
-        {"<taxname>", QStringLiteral("Sales tax")},      {"<taxname2>", QStringLiteral("City tax")},
-        {"<taxname6>", QStringLiteral("Tax")},           {"<tipsname>", QStringLiteral("Service charge")},
+        {"<workstationcode>", QStringLiteral("WS1")},
+        {"<workstationname>", QStringLiteral("front")},
+        {"<server>", QStringLiteral("ann")},
+        {"<workerfirstname>", QString()},
+        {"<taxname>", QStringLiteral("Sales tax")},
+        {"<taxname2>", QStringLiteral("City tax")},
+        {"<taxname6>", QStringLiteral("Tax")},
+        {"<tipsname>", QStringLiteral("Service charge")},
         // No order on screen: the order's worker tags stay for a later step.
         {"<serverlogin>", QStringLiteral("<serverlogin>")},
         {"<serverfirstname>", QStringLiteral("<serverfirstname>")},
@@ -210,9 +232,10 @@ void TestTemplateTags::clientTags() {
         {QStringLiteral("accountlimit"), 100.0},
         {QStringLiteral("cfield3"), QStringLiteral("x3")},
     };
-    const QString tpl = QStringLiteral("<ClientFirstName>|<clientlastname>|<clientstreet1>|<clientstreet2>|<clientnote>|"
-                                       "<clientcode>|<clientterm>|<clientbirthdate>|<clientaccountbalance>|"
-                                       "<clientaccountlimit>|<clientauthorizedamount>|<clientcfield3>|<clientcfield4>");
+    const QString tpl =
+        QStringLiteral("<ClientFirstName>|<clientlastname>|<clientstreet1>|<clientstreet2>|<clientnote>|"
+                       "<clientcode>|<clientterm>|<clientbirthdate>|<clientaccountbalance>|"
+                       "<clientaccountlimit>|<clientauthorizedamount>|<clientcfield3>|<clientcfield4>");
     const QString tail = QStringLiteral("C9|30d|") + DateText::ShortDate(QDate(1990, 3, 4)) + u'|' + FormatMoney(25.5) +
                          u'|' + FormatMoney(100) + u'|' + FormatMoney(74.5) + QStringLiteral("|x3|");
 
@@ -246,12 +269,14 @@ void TestTemplateTags::insertedValuesNeverRun() {
     };
     for (const QString& note : notes) {
         // A template with its own script stretch and one without.
-        for (const QString& tpl : {QStringLiteral("Note: <clientnote> <% puts(\"!\") %>"), QStringLiteral("Note: <clientnote>")}) {
+        for (const QString& tpl :
+             {QStringLiteral("Note: <clientnote> <% puts(\"!\") %>"), QStringLiteral("Note: <clientnote>")}) {
             QString text = tpl;
             ReplaceClientTags(Reader({{QStringLiteral("notes"), note}}), text, 2);
             QString error;
             QVERIFY2(RunTemplateScript(text, &error), qPrintable(error));
-            const QString expected = QStringLiteral("Note: ") + note + (tpl.contains(QLatin1String("<%")) ? QStringLiteral(" !") : QString());
+            const QString expected = QStringLiteral("Note: ") + note +
+                                     (tpl.contains(QLatin1String("<%")) ? QStringLiteral(" !") : QString());
             QCOMPARE(text, expected);
         }
     }

@@ -47,14 +47,25 @@ void TestTemplateTagsDb::databaseTags() {
     QVERIFY2(copy.ok(), qPrintable(copy.error()));
     Db::Database& db = copy.db();
     Db::Sql::exec(db, QStringLiteral("insert into State (stateid, name) values (?, ?)"), {901, QStringLiteral("Ohio")});
-    Db::Sql::exec(db, QStringLiteral("insert into Country (countryid, name) values (?, ?)"), {902, QStringLiteral("Utopia")});
-    const int worker = Db::Sql::insertReturning(db, QStringLiteral("insert into Worker (fname, lname, login) values (?, ?, ?) returning workerid"),
-                                                {QStringLiteral("Sam"), QStringLiteral("Server"), QStringLiteral("sam")},
-                                                QStringLiteral("WORKERID")).toInt();
-    const int order = Db::Sql::insertReturning(db, QStringLiteral("insert into SOrder (orderno, status, workerid, sdate) values (1, 0, ?, CURRENT_TIMESTAMP) returning orderid"),
-                                               {worker}, QStringLiteral("ORDERID")).toInt();
-    const int noWorker = Db::Sql::insertReturning(db, QStringLiteral("insert into SOrder (orderno, status, sdate) values (2, 0, CURRENT_TIMESTAMP) returning orderid"),
-                                                  {}, QStringLiteral("ORDERID")).toInt();
+    Db::Sql::exec(db, QStringLiteral("insert into Country (countryid, name) values (?, ?)"),
+                  {902, QStringLiteral("Utopia")});
+    const int worker =
+        Db::Sql::insertReturning(
+            db, QStringLiteral("insert into Worker (fname, lname, login) values (?, ?, ?) returning workerid"),
+            {QStringLiteral("Sam"), QStringLiteral("Server"), QStringLiteral("sam")}, QStringLiteral("WORKERID"))
+            .toInt();
+    const int order = Db::Sql::insertReturning(db,
+                                               QStringLiteral("insert into SOrder (orderno, status, workerid, sdate) "
+                                                              "values (1, 0, ?, CURRENT_TIMESTAMP) returning orderid"),
+                                               {worker}, QStringLiteral("ORDERID"))
+                          .toInt();
+    const int noWorker =
+        Db::Sql::insertReturning(
+            db,
+            QStringLiteral(
+                "insert into SOrder (orderno, status, sdate) values (2, 0, CURRENT_TIMESTAMP) returning orderid"),
+            {}, QStringLiteral("ORDERID"))
+            .toInt();
 
     auto previousIni = SetConfigIni(std::make_unique<TVelmorMemIniFile>());
     ConfigIni()->WriteInteger(QStringLiteral("PropSettings"), QStringLiteral("StateId"), 901);

@@ -63,9 +63,11 @@ private slots:
         QTest::newRow("two blanks before the joiner") << 1.25 << ar("واحِد دينار  و مئتان و خَمسون فلس");
         QTest::newRow("one trailing blank") << 12.0 << ar("اِثنا عشر دينار ");
         QTest::newRow("thousand") << 1000.0 << ar("ألف دينار ");
-        QTest::newRow("largest in words") << 9999.999 << ar("تِسعة أَلاف و تسع مئة و تِسعة و تِسعون دينار  و "
-                                                             "تسع مئة و تِسعة و تِسعون فلس");
-        QTest::newRow("fraction not a binary fraction") << 12.345 << ar("اِثنا عشر دينار  و ثلاث مئة و خَمْسة و أربَعون فلس");
+        QTest::newRow("largest in words") << 9999.999
+                                          << ar("تِسعة أَلاف و تسع مئة و تِسعة و تِسعون دينار  و "
+                                                "تسع مئة و تِسعة و تِسعون فلس");
+        QTest::newRow("fraction not a binary fraction")
+            << 12.345 << ar("اِثنا عشر دينار  و ثلاث مئة و خَمْسة و أربَعون فلس");
         // Exact halves of a fils go to the even fils.
         QTest::newRow("half to even, down") << 3.0625 << ar("ثَلاثة دينار  و إثْنان و سِتّون فلس");
         QTest::newRow("half to even, up") << 3.1875 << ar("ثَلاثة دينار  و مِئة و ثَمانية و ثَمانون فلس");

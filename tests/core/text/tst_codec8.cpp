@@ -11,19 +11,18 @@ private slots:
         QTest::addColumn<QString>("codePage");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ASCII") << "CP1252" << "Total 12.50" << QByteArray("Total 12.50");
-        QTest::newRow("euro and accents") << "CP1252" << QString::fromUtf8("\u20ac caf\u00e9")
-                                          << QByteArray("\x80 caf\xe9");
-        QTest::newRow("unmappable become ?") << "CP1252" << QString::fromUtf8("a\u0627b\u4e2d")
-                                             << QByteArray("a?b?");
-        QTest::newRow("outside the BMP is one ?") << "CP1252" << QString::fromUtf8("x\U0001F600y")
-                                                  << QByteArray("x?y");
+        QTest::newRow("ASCII") << "CP1252"
+                               << "Total 12.50" << QByteArray("Total 12.50");
+        QTest::newRow("euro and accents")
+            << "CP1252" << QString::fromUtf8("\u20ac caf\u00e9") << QByteArray("\x80 caf\xe9");
+        QTest::newRow("unmappable become ?") << "CP1252" << QString::fromUtf8("a\u0627b\u4e2d") << QByteArray("a?b?");
+        QTest::newRow("outside the BMP is one ?") << "CP1252" << QString::fromUtf8("x\U0001F600y") << QByteArray("x?y");
         QTest::newRow("Arabic") << "CP1256" << QString::fromUtf8("\u0627\u0644 1") << QByteArray("\xc7\xe1 1");
         QTest::newRow("Cyrillic") << "CP1251" << QString::fromUtf8("\u0414\u0430") << QByteArray("\xc4\xe0");
         QTest::newRow("lower case name") << "cp1252" << QString::fromUtf8("\u00e9") << QByteArray("\xe9");
-        QTest::newRow("unknown code page keeps ASCII") << "CP99999" << QString::fromUtf8("a\u00e9")
-                                                       << QByteArray("a?");
-        QTest::newRow("empty") << "CP1252" << "" << QByteArray();
+        QTest::newRow("unknown code page keeps ASCII") << "CP99999" << QString::fromUtf8("a\u00e9") << QByteArray("a?");
+        QTest::newRow("empty") << "CP1252"
+                               << "" << QByteArray();
     }
     void encode() {
         QFETCH(QString, codePage);
@@ -52,7 +51,7 @@ private slots:
         for (int b = 0; b < 256; ++b)
             all.append(char(b));
         const QString text = Codec8::Decode(all, QStringLiteral("CP1256"));
-        QCOMPARE(text.size(), 256);  // CP1256 defines every byte
+        QCOMPARE(text.size(), 256); // CP1256 defines every byte
         QCOMPARE(Codec8::Encode(text, QStringLiteral("CP1256")), all);
     }
 
@@ -71,7 +70,7 @@ private slots:
         QCOMPARE(Codec8::Decode(QByteArray("\xc7")), QString::fromUtf8("\u0627"));
 
         QVERIFY(!Codec8::SetCodePage(QStringLiteral("NO-SUCH-PAGE")));
-        QCOMPARE(Codec8::CodePage(), QStringLiteral("CP1256"));   // refused: unchanged
+        QCOMPARE(Codec8::CodePage(), QStringLiteral("CP1256")); // refused: unchanged
         QVERIFY(Codec8::SetCodePage(QString()));
         QCOMPARE(Codec8::CodePage(), QStringLiteral("CP1252"));
         QVERIFY(Codec8::IsKnownCodePage(QStringLiteral("CP866")));

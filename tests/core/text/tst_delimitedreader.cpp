@@ -20,8 +20,8 @@ private slots:
         QTest::newRow("doubled quotes in a quoted field")
             << "A1,Tea,2,\"say \"\"hi\"\"\"" << c << 4 << QStringList{"A1", "Tea", "2", "say \"hi\""};
         QTest::newRow("doubled quotes unquoted") << "A1,12\"\" pipe" << c << 2 << QStringList{"A1", "12\" pipe"};
-        QTest::newRow("semicolon takes the line up to ;") << "A1,\"Tea, green\",2.5;x" << ";" << 2
-                                                          << QStringList{"A1,\"Tea, green\",2.5", "x"};
+        QTest::newRow("semicolon takes the line up to ;") << "A1,\"Tea, green\",2.5;x"
+                                                          << ";" << 2 << QStringList{"A1,\"Tea, green\",2.5", "x"};
         QTest::newRow("quoted last field ends the line") << "A1,\"Tea\"" << c << 3 << QStringList{"A1", "Tea", ""};
         QTest::newRow("empty quoted field") << "A1,\"\",2.5" << c << 3 << QStringList{"A1", "", "2.5"};
         QTest::newRow("quote run even is no close") << "\"a\"\",b\",c" << c << 2 << QStringList{"a\",b", "c"};
@@ -29,7 +29,8 @@ private slots:
         QTest::newRow("trimmed") << "  A1 ,  Tea  " << c << 2 << QStringList{"A1", "Tea"};
         QTest::newRow("missing trailing fields") << "A1" << c << 3 << QStringList{"A1", "", ""};
         QTest::newRow("trailing separator") << "A1," << c << 0 << QStringList{"A1", ""};
-        QTest::newRow("tab") << "A1\tTea, green\t3" << "\t" << 3 << QStringList{"A1", "Tea, green", "3"};
+        QTest::newRow("tab") << "A1\tTea, green\t3"
+                             << "\t" << 3 << QStringList{"A1", "Tea, green", "3"};
         QTest::newRow("lone quote") << "\"" << c << 1 << QStringList{""};
         QTest::newRow("quoted one character") << "\"x" << c << 1 << QStringList{""};
         QTest::newRow("lone separator") << "," << c << 0 << QStringList{"", ""};
@@ -47,15 +48,14 @@ private slots:
 
     void records_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("records");   // "line:text"
+        QTest::addColumn<QStringList>("records"); // "line:text"
         QTest::addColumn<int>("lineCount");
         QTest::addColumn<int>("unclosed");
         QTest::newRow("blank lines dropped and not counted")
             << "a\r\n\r\n  \nb\rc" << QStringList{"1:a", "2:b", "3:c"} << 3 << 0;
         QTest::newRow("odd quotes join the next line without a break")
             << "A1,\"two\nlines\",3\nB2" << QStringList{"2:A1,\"twolines\",3", "3:B2"} << 3 << 0;
-        QTest::newRow("only one line is joined")
-            << "\"a\nb\nc" << QStringList{"2:\"ab", "3:c"} << 3 << 0;
+        QTest::newRow("only one line is joined") << "\"a\nb\nc" << QStringList{"2:\"ab", "3:c"} << 3 << 0;
         QTest::newRow("last line with an open quote") << "A1,x\nB2,\"y" << QStringList{"1:A1,x"} << 2 << 2;
         QTest::newRow("last record kept without a final line end") << "a\nb" << QStringList{"1:a", "2:b"} << 2 << 0;
         QTest::newRow("nothing") << "\n\n" << QStringList{} << 0 << 0;
@@ -78,7 +78,9 @@ private slots:
         QCOMPARE(SeparatorForFileType("Text (Tab delimited) (*.txt)"), QChar('\t'));
         QCOMPARE(SeparatorForFileType("All files (*.*)"), QChar('\t'));
 
-        QCOMPARE(DecodeText(QByteArray("\xEF\xBB\xBF" "Caf\xC3\xA9")), QString::fromUtf8("Café"));
+        QCOMPARE(DecodeText(QByteArray("\xEF\xBB\xBF"
+                                       "Caf\xC3\xA9")),
+                 QString::fromUtf8("Café"));
         // Not UTF-8: the configured code page.
         QVERIFY(Codec8::SetCodePage("CP1252"));
         QCOMPARE(DecodeText(QByteArray("Caf\xE9 \x80")), QString::fromUtf8("Café €"));

@@ -66,13 +66,20 @@ private slots:
         QTest::addColumn<int>("prefix");
         QTest::addColumn<int>("last");
         QTest::addColumn<int>("lastInPrefix");
-        QTest::newRow("last of several") << "ab" << "abxab" << 5 << 4 << 4;
-        QTest::newRow("prefix cuts the last one") << "ab" << "abxab" << 4 << 4 << 1;
-        QTest::newRow("must lie wholly within") << "ab" << "xab" << 2 << 2 << 0;
-        QTest::newRow("overlapping candidates") << "aa" << "aaa" << 3 << 2 << 2;
-        QTest::newRow("none") << "q" << "abc" << 3 << 0 << 0;
-        QTest::newRow("empty search") << "" << "abc" << 3 << 0 << 0;
-        QTest::newRow("prefix beyond the text") << "c" << "abc" << 10 << 3 << 3;
+        QTest::newRow("last of several") << "ab"
+                                         << "abxab" << 5 << 4 << 4;
+        QTest::newRow("prefix cuts the last one") << "ab"
+                                                  << "abxab" << 4 << 4 << 1;
+        QTest::newRow("must lie wholly within") << "ab"
+                                                << "xab" << 2 << 2 << 0;
+        QTest::newRow("overlapping candidates") << "aa"
+                                                << "aaa" << 3 << 2 << 2;
+        QTest::newRow("none") << "q"
+                              << "abc" << 3 << 0 << 0;
+        QTest::newRow("empty search") << ""
+                                      << "abc" << 3 << 0 << 0;
+        QTest::newRow("prefix beyond the text") << "c"
+                                                << "abc" << 10 << 3 << 3;
     }
     void lastPos() {
         QFETCH(QString, search);
@@ -144,8 +151,8 @@ private slots:
 
     void fontFieldRules() {
         QCOMPARE(StrToFont(QStringLiteral(";0;Arial;0;9;")).charset, 1);
-        QCOMPARE(StrToFont(QStringLiteral("0;0;Arial;7;9;")).pitch, 0);     // out of range: default
-        const TextFont styles = StrToFont(QStringLiteral("0;0;Arial;1;9;sxb"));  // letters anywhere
+        QCOMPARE(StrToFont(QStringLiteral("0;0;Arial;7;9;")).pitch, 0); // out of range: default
+        const TextFont styles = StrToFont(QStringLiteral("0;0;Arial;1;9;sxb")); // letters anywhere
         QVERIFY(styles.bold && styles.strikeOut && !styles.italic && !styles.underline);
         QCOMPARE(styles.pitch, 1);
     }
@@ -174,20 +181,28 @@ private slots:
         back.charset = 0;
         back.color = 255;
         back.assignFrom(q);
-        QCOMPARE(back, f);   // character set and colour kept, the rest taken from the QFont
+        QCOMPARE(back, f); // character set and colour kept, the rest taken from the QFont
     }
 
     void capitalizeWords_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("words") << "hello a" << "Hello A";
-        QTest::newRow("after a digit") << "1st x" << "1St X";
-        QTest::newRow("lowers the rest") << "hELLO wORLD" << "Hello World";
-        QTest::newRow("after punctuation below A") << "o'neil-smith" << "O'Neil-Smith";
-        QTest::newRow("underscore is above A") << "a_b" << "A_b";
-        QTest::newRow("last character too") << "x y" << "X Y";
-        QTest::newRow("accented") << "\u00e9t\u00c9 \u00e0" << "\u00c9t\u00e9 \u00c0";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("words") << "hello a"
+                               << "Hello A";
+        QTest::newRow("after a digit") << "1st x"
+                                       << "1St X";
+        QTest::newRow("lowers the rest") << "hELLO wORLD"
+                                         << "Hello World";
+        QTest::newRow("after punctuation below A") << "o'neil-smith"
+                                                   << "O'Neil-Smith";
+        QTest::newRow("underscore is above A") << "a_b"
+                                               << "A_b";
+        QTest::newRow("last character too") << "x y"
+                                            << "X Y";
+        QTest::newRow("accented") << "\u00e9t\u00c9 \u00e0"
+                                  << "\u00c9t\u00e9 \u00c0";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void capitalizeWords() {
         QFETCH(QString, text);
@@ -197,21 +212,36 @@ private slots:
     void dateTags_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("backup name") << "backup<yyyy><mm><dd>-<hh><nn>.zip" << "backup20240307-1405.zip";
-        QTest::newRow("no tags") << "plain.txt" << "plain.txt";
-        QTest::newRow("mm alone is the month") << "<mm>" << "03";
-        QTest::newRow("m after an hour letter is minutes") << "<hh:mm>" << "14:05";
-        QTest::newRow("only within one tag") << "<hh><mm>" << "1403";
-        QTest::newRow("a letter between ends it") << "<h nn mm>" << "14 05 03";
-        QTest::newRow("case-insensitive") << "<YYYY-M-D>" << "2024-3-7";
-        QTest::newRow("short year, seconds, milliseconds") << "<yy s ss z zzz>" << "24 9 09 42 042";
-        QTest::newRow("single hour and minute") << "<h:n>" << "14:5";
-        QTest::newRow("names") << "<ddd dddd mmm mmmm>" << "Thu Thursday Mar March";
-        QTest::newRow("unclosed tag takes the rest") << "ej<ddmmyyyy" << "ej07032024";
-        QTest::newRow("< as last character dropped") << "file<" << "file";
-        QTest::newRow("empty tag") << "a<>b" << "ab";
-        QTest::newRow("other characters copied") << "<dd.mm.yyyy x>" << "07.03.2024 x";
-        QTest::newRow("journal name") << "ej<DD><MM><YYYY>.txt" << "ej07032024.txt";
+        QTest::newRow("backup name") << "backup<yyyy><mm><dd>-<hh><nn>.zip"
+                                     << "backup20240307-1405.zip";
+        QTest::newRow("no tags") << "plain.txt"
+                                 << "plain.txt";
+        QTest::newRow("mm alone is the month") << "<mm>"
+                                               << "03";
+        QTest::newRow("m after an hour letter is minutes") << "<hh:mm>"
+                                                           << "14:05";
+        QTest::newRow("only within one tag") << "<hh><mm>"
+                                             << "1403";
+        QTest::newRow("a letter between ends it") << "<h nn mm>"
+                                                  << "14 05 03";
+        QTest::newRow("case-insensitive") << "<YYYY-M-D>"
+                                          << "2024-3-7";
+        QTest::newRow("short year, seconds, milliseconds") << "<yy s ss z zzz>"
+                                                           << "24 9 09 42 042";
+        QTest::newRow("single hour and minute") << "<h:n>"
+                                                << "14:5";
+        QTest::newRow("names") << "<ddd dddd mmm mmmm>"
+                               << "Thu Thursday Mar March";
+        QTest::newRow("unclosed tag takes the rest") << "ej<ddmmyyyy"
+                                                     << "ej07032024";
+        QTest::newRow("< as last character dropped") << "file<"
+                                                     << "file";
+        QTest::newRow("empty tag") << "a<>b"
+                                   << "ab";
+        QTest::newRow("other characters copied") << "<dd.mm.yyyy x>"
+                                                 << "07.03.2024 x";
+        QTest::newRow("journal name") << "ej<DD><MM><YYYY>.txt"
+                                      << "ej07032024.txt";
     }
     void dateTags() {
         QFETCH(QString, text);
@@ -243,14 +273,14 @@ private slots:
     }
     void strToFloatDot() {
         QFETCH(QString, text);
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // "," there: must not matter
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // "," there: must not matter
         QTEST(StrToFloatDot(text), "value");
     }
 
     void strToFloatDotRefuses_data() {
         QTest::addColumn<QString>("text");
-        for (const char* bad : {"", " ", "1,5", "1,000.5", "abc", "1.2.3", "1e", "e5", ".", "-", "inf", "nan",
-                                "1e999", "0x10", "12a"})
+        for (const char* bad :
+             {"", " ", "1,5", "1,000.5", "abc", "1.2.3", "1e", "e5", ".", "-", "inf", "nan", "1e999", "0x10", "12a"})
             QTest::newRow(bad) << QString::fromLatin1(bad);
     }
     void strToFloatDotRefuses() {

@@ -54,8 +54,8 @@ private slots:
     }
 
     void separatorsAreParameters() {
-        const QString de = FormatNumber(1234567.891, QStringLiteral("#,##0.00"), QStringLiteral(","),
-                                        QStringLiteral("."));
+        const QString de =
+            FormatNumber(1234567.891, QStringLiteral("#,##0.00"), QStringLiteral(","), QStringLiteral("."));
         QCOMPARE(de, QStringLiteral("1.234.567,89"));
         QCOMPARE(FormatNumber(1234.5, QStringLiteral("#,##0.0"), QStringLiteral("."), QString::fromUtf8("\u202f")),
                  QString::fromUtf8("1\u202f234.5"));

@@ -18,12 +18,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("pair") << "Name=Value" << "Name" << "Value";
-        QTest::newRow("second = belongs to the value") << "a=b=c" << "a" << "b=c";
-        QTest::newRow("no = : all is the name") << "plain" << "plain" << "";
-        QTest::newRow("empty value") << "key=" << "key" << "";
-        QTest::newRow("empty name") << "=v" << "" << "v";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("pair") << "Name=Value"
+                              << "Name"
+                              << "Value";
+        QTest::newRow("second = belongs to the value") << "a=b=c"
+                                                       << "a"
+                                                       << "b=c";
+        QTest::newRow("no = : all is the name") << "plain"
+                                                << "plain"
+                                                << "";
+        QTest::newRow("empty value") << "key="
+                                     << "key"
+                                     << "";
+        QTest::newRow("empty name") << "=v"
+                                    << ""
+                                    << "v";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void charSplits() {
         QFETCH(QString, text);
@@ -33,15 +45,13 @@ private slots:
         QTEST(ValueOfPair(text), "after");
     }
 
-    void stripChar() {
-        QCOMPARE(StripChar(QStringLiteral("1 234 567"), QLatin1Char(' ')), QStringLiteral("1234567"));
-    }
+    void stripChar() { QCOMPARE(StripChar(QStringLiteral("1 234 567"), QLatin1Char(' ')), QStringLiteral("1234567")); }
 
     void setPairValue() {
         QStringList lines{QStringLiteral("Alpha=1"), QStringLiteral("beta=2"), QStringLiteral("gamma")};
         SetPairValue(lines, QStringLiteral("BETA"), QStringLiteral("3"));
         QCOMPARE(lines, QStringList({"Alpha=1", "BETA=3", "gamma"}));
-        SetPairValue(lines, QStringLiteral("gamma"), QStringLiteral("4"));  // a bare name is a name too
+        SetPairValue(lines, QStringLiteral("gamma"), QStringLiteral("4")); // a bare name is a name too
         QCOMPARE(lines, QStringList({"Alpha=1", "BETA=3", "gamma=4"}));
         SetPairValue(lines, QStringLiteral("delta"), QString());
         QCOMPARE(lines, QStringList({"Alpha=1", "BETA=3", "gamma=4", "delta="}));

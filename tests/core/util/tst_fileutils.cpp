@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("mixed") << QByteArray("a\nb\r\nc\rd") << QStringList{"a", "b", "c", "d"};
         QTest::newRow("no line end") << QByteArray("abc") << QStringList{"abc"};
         QTest::newRow("long line") << QByteArray(250, 'x') + "\r\ny" << QStringList{QString(250, 'x'), "y"};
-        QTest::newRow("CR LF across a block edge") << QByteArray(99, 'x') + "\r\nz"
-                                                   << QStringList{QString(99, 'x'), "z"};
+        QTest::newRow("CR LF across a block edge")
+            << QByteArray(99, 'x') + "\r\nz" << QStringList{QString(99, 'x'), "z"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
     }
     void readLines() {
@@ -78,12 +78,18 @@ private slots:
     void trailingSeparator_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("windows style") << "c:\\prog" << "c:\\prog\\";
-        QTest::newRow("already there") << "c:\\prog\\" << "c:\\prog\\";
-        QTest::newRow("unix style") << "/opt/velmor" << "/opt/velmor/";
-        QTest::newRow("unix, already there") << "/opt/" << "/opt/";
-        QTest::newRow("no separator yet") << "data" << "data/";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("windows style") << "c:\\prog"
+                                       << "c:\\prog\\";
+        QTest::newRow("already there") << "c:\\prog\\"
+                                       << "c:\\prog\\";
+        QTest::newRow("unix style") << "/opt/velmor"
+                                    << "/opt/velmor/";
+        QTest::newRow("unix, already there") << "/opt/"
+                                             << "/opt/";
+        QTest::newRow("no separator yet") << "data"
+                                          << "data/";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
     }
     void trailingSeparator() {
         QFETCH(QString, path);
@@ -94,20 +100,48 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("backslash relative to the base") << "\\Themes" << "c:\\prog" << "c:\\prog\\Themes";
-        QTest::newRow("drive unchanged") << "d:\\x" << "c:\\prog" << "d:\\x";
-        QTest::newRow("network unchanged") << "\\\\srv\\share\\a" << "c:\\prog" << "\\\\srv\\share\\a";
-        QTest::newRow("network with slashes unchanged") << "//srv/share" << "/opt/v" << "//srv/share";
-        QTest::newRow("single slash is absolute here") << "/etc/velmor/a.thm" << "/opt/v" << "/etc/velmor/a.thm";
-        QTest::newRow("backslash under a unix base") << "\\Themes\\dark.thm" << "/opt/v" << "/opt/v/Themes/dark.thm";
-        QTest::newRow("two backslashes without a share") << "\\\\Themes" << "/opt/v" << "/opt/v/Themes";
-        QTest::newRow("two backslashes, folder below") << "\\\\Themes\\" << "c:\\prog" << "c:\\prog\\Themes\\";
-        QTest::newRow("three backslashes") << "\\\\\\Themes\\x" << "/opt/v" << "/opt/v/Themes/x";
-        QTest::newRow("network with a dotted host") << "\\\\srv.lan\\share" << "/opt/v" << "\\\\srv.lan\\share";
-        QTest::newRow("backslash then slash is relative") << "\\/srv/x" << "/opt/v" << "/opt/v/srv/x";
-        QTest::newRow("base ending in a separator") << "\\Language" << "/opt/v/" << "/opt/v/Language";
-        QTest::newRow("plain relative") << "Language/en.lng" << "/opt/v" << "/opt/v/Language/en.lng";
-        QTest::newRow("empty base") << "\\x" << "" << "x";
+        QTest::newRow("backslash relative to the base") << "\\Themes"
+                                                        << "c:\\prog"
+                                                        << "c:\\prog\\Themes";
+        QTest::newRow("drive unchanged") << "d:\\x"
+                                         << "c:\\prog"
+                                         << "d:\\x";
+        QTest::newRow("network unchanged") << "\\\\srv\\share\\a"
+                                           << "c:\\prog"
+                                           << "\\\\srv\\share\\a";
+        QTest::newRow("network with slashes unchanged") << "//srv/share"
+                                                        << "/opt/v"
+                                                        << "//srv/share";
+        QTest::newRow("single slash is absolute here") << "/etc/velmor/a.thm"
+                                                       << "/opt/v"
+                                                       << "/etc/velmor/a.thm";
+        QTest::newRow("backslash under a unix base") << "\\Themes\\dark.thm"
+                                                     << "/opt/v"
+                                                     << "/opt/v/Themes/dark.thm";
+        QTest::newRow("two backslashes without a share") << "\\\\Themes"
+                                                         << "/opt/v"
+                                                         << "/opt/v/Themes";
+        QTest::newRow("two backslashes, folder below") << "\\\\Themes\\"
+                                                       << "c:\\prog"
+                                                       << "c:\\prog\\Themes\\";
+        QTest::newRow("three backslashes") << "\\\\\\Themes\\x"
+                                           << "/opt/v"
+                                           << "/opt/v/Themes/x";
+        QTest::newRow("network with a dotted host") << "\\\\srv.lan\\share"
+                                                    << "/opt/v"
+                                                    << "\\\\srv.lan\\share";
+        QTest::newRow("backslash then slash is relative") << "\\/srv/x"
+                                                          << "/opt/v"
+                                                          << "/opt/v/srv/x";
+        QTest::newRow("base ending in a separator") << "\\Language"
+                                                    << "/opt/v/"
+                                                    << "/opt/v/Language";
+        QTest::newRow("plain relative") << "Language/en.lng"
+                                        << "/opt/v"
+                                        << "/opt/v/Language/en.lng";
+        QTest::newRow("empty base") << "\\x"
+                                    << ""
+                                    << "x";
     }
     void expandRelativePath() {
         QFETCH(QString, path);
@@ -120,9 +154,9 @@ private slots:
         QVERIFY(!DirectoryExists(deep));
         QVERIFY(ForceDirectories(backslashed(deep) + QLatin1Char('\\')));
         QVERIFY(DirectoryExists(backslashed(deep)));
-        QVERIFY(ForceDirectories(deep));  // existing: fine
+        QVERIFY(ForceDirectories(deep)); // existing: fine
         write(path(QStringLiteral("plain")), "x");
-        QVERIFY(!ForceDirectories(path(QStringLiteral("plain/sub"))));  // a file in the way
+        QVERIFY(!ForceDirectories(path(QStringLiteral("plain/sub")))); // a file in the way
         QVERIFY(!DirectoryExists(path(QStringLiteral("plain"))));
         QVERIFY(!ForceDirectories(QString()));
     }
@@ -130,17 +164,17 @@ private slots:
     void copyFile() {
         const QString source = path(QStringLiteral("copy/src.fdb"));
         QVERIFY(ForceDirectories(path(QStringLiteral("copy"))));
-        write(source, QByteArray(3 * 1024 * 1024 + 17, 'q'));  // more than one buffer
+        write(source, QByteArray(3 * 1024 * 1024 + 17, 'q')); // more than one buffer
         QString error;
         const QString target = path(QStringLiteral("copy/new/deeper/dst.fdb"));
         QVERIFY2(ShellCopyFile(backslashed(source), target, &error), qPrintable(error));
         QCOMPARE(contents(target), contents(source));
 
         write(source, "second");
-        QVERIFY(ShellCopyFile(source, target, &error));  // overwrites
+        QVERIFY(ShellCopyFile(source, target, &error)); // overwrites
         QCOMPARE(contents(target), QByteArray("second"));
 
-        QVERIFY(ShellCopyFile(source, path(QStringLiteral("copy/new")), &error));  // into a folder
+        QVERIFY(ShellCopyFile(source, path(QStringLiteral("copy/new")), &error)); // into a folder
         QCOMPARE(contents(path(QStringLiteral("copy/new/src.fdb"))), QByteArray("second"));
 
         QVERIFY(BackupFile(source, &error));
@@ -207,13 +241,24 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("noExt");
         QTest::addColumn<QString>("withFdb");
-        QTest::newRow("windows path") << "c:\\x\\a.mdb" << "a" << "c:\\x\\a.fdb";
-        QTest::newRow("last dot only") << "/d/a.b.mdb" << "a.b" << "/d/a.b.fdb";
-        QTest::newRow("dotted folder, no extension")
-            << "/data/shop.v2/vantor" << "vantor" << "/data/shop.v2/vantor.fdb";
-        QTest::newRow("dotted folder, backslashes") << "c:\\my.dir\\db" << "db" << "c:\\my.dir\\db.fdb";
-        QTest::newRow("bare name") << "vantor" << "vantor" << "vantor.fdb";
-        QTest::newRow("drive and name") << "c:a.mdb" << "a" << "c:a.fdb";
+        QTest::newRow("windows path") << "c:\\x\\a.mdb"
+                                      << "a"
+                                      << "c:\\x\\a.fdb";
+        QTest::newRow("last dot only") << "/d/a.b.mdb"
+                                       << "a.b"
+                                       << "/d/a.b.fdb";
+        QTest::newRow("dotted folder, no extension") << "/data/shop.v2/vantor"
+                                                     << "vantor"
+                                                     << "/data/shop.v2/vantor.fdb";
+        QTest::newRow("dotted folder, backslashes") << "c:\\my.dir\\db"
+                                                    << "db"
+                                                    << "c:\\my.dir\\db.fdb";
+        QTest::newRow("bare name") << "vantor"
+                                   << "vantor"
+                                   << "vantor.fdb";
+        QTest::newRow("drive and name") << "c:a.mdb"
+                                        << "a"
+                                        << "c:a.fdb";
     }
     void fileNames() {
         QFETCH(QString, path);

@@ -178,7 +178,7 @@ private slots:
         text.write("not a bitmap");
         text.close();
         QFile meta(dir_.filePath(name));
-        if (name.startsWith(QLatin1String("logo"))) {  // even a readable file: no loader here
+        if (name.startsWith(QLatin1String("logo"))) { // even a readable file: no loader here
             QVERIFY(meta.open(QIODevice::WriteOnly));
             meta.write("\xd7\xcd\xc6\x9a");
             meta.close();

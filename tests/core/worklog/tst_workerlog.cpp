@@ -24,6 +24,7 @@ public:
         list = l;
         return answer;
     }
+
 private:
     Services::IMultiChoice* m_previous = nullptr;
 };
@@ -83,7 +84,8 @@ private slots:
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(rows(), logged ? 1 : 0);
         if (logged) {
-            QSqlQuery q = Db::Sql::select(db(), S("select eventtype, msg, workerid, workstationid, sdate from WorkerLog"));
+            QSqlQuery q =
+                Db::Sql::select(db(), S("select eventtype, msg, workerid, workstationid, sdate from WorkerLog"));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), event);
             QCOMPARE(q.value(1).toString(), S("Closed order # 5"));
@@ -109,7 +111,7 @@ private slots:
         Preferences::ScopedPrefs prefs(LogPrefs(true, S("2")));
         TestSupport::RecordingPrompt prompt;
         WorkerLog::TWorkerLog log(db());
-        POSUtils::LogOn().CurrentWorkerId = 987654;   // no such worker
+        POSUtils::LogOn().CurrentWorkerId = 987654; // no such worker
         log.LogEvent(2, S("x"));
         QCOMPARE(prompt.errors.size(), 1);
         QVERIFY(prompt.errors.first().startsWith(S("The event could not be written to the worker log:")));
@@ -139,7 +141,7 @@ private slots:
 
     void chooseLogEvents() {
         FakeMultiChoice chooser;
-        QCOMPARE(WorkerLog::ChooseLogEvents(S("1,5")), S("1,5"));   // cancelled
+        QCOMPARE(WorkerLog::ChooseLogEvents(S("1,5")), S("1,5")); // cancelled
         QCOMPARE(chooser.caption, S("Choose Events"));
         QCOMPARE(chooser.list,
                  S("Created order\t1\ttrue\tClosed order\t4\tfalse\tDeleted order\t5\ttrue\tAdded item to order\t2\t"

@@ -52,7 +52,7 @@ public:
     FakeOrderBillTags() { m_previous = Services::SetOrderBillTags(this); }
     ~FakeOrderBillTags() override { Services::SetOrderBillTags(m_previous); }
     QStringList calls;
-    std::function<TPOSFiscPrinter*()> fiscal;   // gets the payments of a bill
+    std::function<TPOSFiscPrinter*()> fiscal; // gets the payments of a bill
     QList<std::pair<QString, double>> payments{{S("Cash"), 40.0}};
 
     void ReplaceOrderTags(QString& text) override {
@@ -89,7 +89,7 @@ public:
     QStringList printerNames;
     QStringList qrTexts;
     QStringList* log = nullptr;
-    QSet<QString> failing;   // printer names whose prints fail
+    QSet<QString> failing; // printer names whose prints fail
     bool Print(const QString& text) override {
         printed << text;
         printerNames << PrinterName();
@@ -135,16 +135,18 @@ inline int Insert(Db::Database& db, const QString& sql, const Db::Params& params
 // three items, three modifiers (priced, free, negative), and one open order.
 inline Shop MakeShop(Db::Database& db) {
     Shop s;
-    s.kitchen = Insert(db, S("insert into NPrinter (ldn, cntype, locname, template) values ('Kitchen', 0, 'Kitchen', "
-                             "?) returning nprinterid"),
+    s.kitchen = Insert(db,
+                       S("insert into NPrinter (ldn, cntype, locname, template) values ('Kitchen', 0, 'Kitchen', "
+                         "?) returning nprinterid"),
                        {S("KITCHEN table <tableno>\r\n--\r\nend\r\n")}, "NPRINTERID");
-    s.bar = Insert(db, S("insert into NPrinter (ldn, cntype, locname, params) values ('Bar', 0, 'Bar', ?) "
-                         "returning nprinterid"),
+    s.bar = Insert(db,
+                   S("insert into NPrinter (ldn, cntype, locname, params) values ('Bar', 0, 'Bar', ?) "
+                     "returning nprinterid"),
                    {S("[frmBillConfig]\r\nShowPricesForItems=0\r\nCharsCount=30\r\n")}, "NPRINTERID");
     s.idle = Insert(db, S("insert into NPrinter (ldn, cntype, locname) values ('', 1, 'Nowhere') returning nprinterid"),
                     {}, "NPRINTERID");
-    s.food = Insert(db, S("insert into ItemCat (name, nprinterid) values (' Food ', ?) returning itemcatid"), {s.kitchen},
-                    "ITEMCATID");
+    s.food = Insert(db, S("insert into ItemCat (name, nprinterid) values (' Food ', ?) returning itemcatid"),
+                    {s.kitchen}, "ITEMCATID");
     s.drinks = Insert(db, S("insert into ItemCat (name, nprinterid) values ('Drinks & more', ?) returning itemcatid"),
                       {s.bar}, "ITEMCATID");
     auto item = [&](const char* name, int cat, double price, const char* alt, const char* note, const char* tax2) {
@@ -165,14 +167,19 @@ inline Shop MakeShop(Db::Database& db) {
     s.cheese = mod("Cheese", 0.50);
     s.noSalt = mod("No salt", 0);
     s.coupon = mod("Coupon", -0.30);
-    s.orderType = Insert(db, S("insert into OrderType (name, code, series, ticketcount, calctax5, calctax6) values ('Dine in', 'DI', 'A', "
-                               "100, '1', '1') returning ordertypeid"), {}, "ORDERTYPEID");
-    s.order = Insert(db, S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) "
-                           "values (1001, 1, 0, 2, '0') returning orderid"),
+    s.orderType = Insert(
+        db,
+        S("insert into OrderType (name, code, series, ticketcount, calctax5, calctax6) values ('Dine in', 'DI', 'A', "
+          "100, '1', '1') returning ordertypeid"),
+        {}, "ORDERTYPEID");
+    s.order = Insert(db,
+                     S("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) "
+                       "values (1001, 1, 0, 2, '0') returning orderid"),
                      {}, "ORDERID");
     auto line = [&](int itemId, double qty, double price) {
-        return Insert(db, S("insert into MenuItem (orderid, itemid, qty, price, status, addtime, notes) values "
-                            "(?, ?, ?, ?, 0, '2026-03-04 10:20:30', ?) returning menuitemid"),
+        return Insert(db,
+                      S("insert into MenuItem (orderid, itemid, qty, price, status, addtime, notes) values "
+                        "(?, ?, ?, ?, 0, '2026-03-04 10:20:30', ?) returning menuitemid"),
                       {s.order, itemId, qty, price, itemId == s.fries ? QVariant(S("well done")) : QVariant()},
                       "MENUITEMID");
     };
@@ -277,7 +284,9 @@ struct Rig {
         m.taxRateFormat = S("0.00");
         return m;
     }
-    void applyPrefs() { prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*prefs)); }
+    void applyPrefs() {
+        prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>(*prefs));
+    }
     void bill(const QString& key, const QString& value) {
         POSUtils::ConfigIni()->WriteString(S("frmBillConfig"), key, value);
     }

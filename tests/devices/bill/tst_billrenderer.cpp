@@ -44,7 +44,9 @@ void CompareGolden(const QString& name, QString text) {
     QCOMPARE(text, expected);
 }
 
-RecordingFiscPrinter* Recording(TPOSPrinter& printer) { return dynamic_cast<RecordingFiscPrinter*>(printer.FiscalPrinter()); }
+RecordingFiscPrinter* Recording(TPOSPrinter& printer) {
+    return dynamic_cast<RecordingFiscPrinter*>(printer.FiscalPrinter());
+}
 
 // A raw sink that logs each document as a drawer kick.
 class KickSink : public RawPrintSink {
@@ -72,10 +74,10 @@ private slots:
 
     void golden_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QString>("printer");     // ticket: "kitchen" or "bar"
-        QTest::addColumn<QString>("keys");        // "key=value;..." of section frmBillConfig
-        QTest::addColumn<QString>("tmpl");        // billtemp.cfg; empty: built-in
-        QTest::addColumn<QString>("variant");     // totals and taxes variant
+        QTest::addColumn<QString>("printer"); // ticket: "kitchen" or "bar"
+        QTest::addColumn<QString>("keys"); // "key=value;..." of section frmBillConfig
+        QTest::addColumn<QString>("tmpl"); // billtemp.cfg; empty: built-in
+        QTest::addColumn<QString>("variant"); // totals and taxes variant
 
         const QString totals = S("<propertyname> table <tableno>\r\n--\r\nTotal net <totalnet>\r\n"
                                  "<taxname> <taxrate> <taxtotal>\r\nT2 <taxtotal2>\r\nDisc <discrate> <disctotal>\r\n"
@@ -99,13 +101,12 @@ private slots:
             << 1 << QString() << S("ShowCategories=0")
             << S("<items><itemname> <itemtotal>\r\n</items>--\r\nTotal <total>\r\n") << S("amount discount");
         QTest::newRow("bill_builtin") << 1 << QString() << S("") << QString() << S("discount");
-        QTest::newRow("bill_html")
-            << 1 << QString() << S("PrnModule=2;ShowPrice=1")
-            << S("<b><propertyname></b><br>\r\n<pre>\r\n--\r\n</pre>\r\nTotal <total>\r\n<qrcode>Q-<qrcodeksa></qrcode>\r\n")
-            << S("discount");
-        QTest::newRow("bill_html_table")
-            << 1 << QString() << S("PrnModule=2;ShowTaxName=1")
-            << S("<table>\r\n--\r\n</table>\r\nTotal <total>\r\n") << S("discount");
+        QTest::newRow("bill_html") << 1 << QString() << S("PrnModule=2;ShowPrice=1")
+                                   << S("<b><propertyname></b><br>\r\n<pre>\r\n--\r\n</pre>\r\nTotal "
+                                        "<total>\r\n<qrcode>Q-<qrcodeksa></qrcode>\r\n")
+                                   << S("discount");
+        QTest::newRow("bill_html_table") << 1 << QString() << S("PrnModule=2;ShowTaxName=1")
+                                         << S("<table>\r\n--\r\n</table>\r\nTotal <total>\r\n") << S("discount");
         QTest::newRow("ticket_prices") << 0 << S("kitchen") << S("") << QString() << S("discount");
         QTest::newRow("ticket_no_prices") << 0 << S("bar") << S("") << QString() << S("discount");
     }
@@ -185,23 +186,22 @@ private slots:
                                S("EndReceipt")};
         QTest::newRow("defaults") << S("") << full << 3.19;
         QTest::newRow("free modifiers hidden") << S("ShowFreeModifiers=0") << full << 3.19;
-        QTest::newRow("discounted prices")
-            << S("ShowDiscountedPrices=1")
-            << QStringList{S("BeginReceipt"),
-                           S("SellItem:Burger deluxe with onions:2:10.8"),
-                           S("SellItem:   Cheese:2:0.45"),
-                           S("RefundItem:   Coupon:2:0.27"),
-                           S("SellItem:Fries:1:1.35"),
-                           S("SellItem:Cola <big>:3:1.8"),
-                           S("SellItem:Service:1:1.3"),
-                           S("Subtotal"),
-                           S("Payment:Cash:0:40"),
-                           S("EndReceipt")}
-            << 0.0;
+        QTest::newRow("discounted prices") << S("ShowDiscountedPrices=1")
+                                           << QStringList{S("BeginReceipt"),
+                                                          S("SellItem:Burger deluxe with onions:2:10.8"),
+                                                          S("SellItem:   Cheese:2:0.45"),
+                                                          S("RefundItem:   Coupon:2:0.27"),
+                                                          S("SellItem:Fries:1:1.35"),
+                                                          S("SellItem:Cola <big>:3:1.8"),
+                                                          S("SellItem:Service:1:1.3"),
+                                                          S("Subtotal"),
+                                                          S("Payment:Cash:0:40"),
+                                                          S("EndReceipt")}
+                                           << 0.0;
         QTest::newRow("no names, no item lines")
             << S("ShowName=0;ShowMenuItems=0")
-            << QStringList{S("BeginReceipt"), S("SellItem::1:28.71"), S("SellItem::1:1.44"), S("Subtotal"),
-                           S("Payment:Cash:0:40"), S("EndReceipt")}
+            << QStringList{S("BeginReceipt"), S("SellItem::1:28.71"), S("SellItem::1:1.44"),
+                           S("Subtotal"),     S("Payment:Cash:0:40"), S("EndReceipt")}
             << 0.0;
     }
     void fiscalSequence() {
@@ -224,13 +224,13 @@ private slots:
                         ? c.op
                         : QStringLiteral("%1:%2:%3:%4").arg(c.op, c.name).arg(c.quantity).arg(c.amount));
         QCOMPARE(got, expected);
-        QCOMPARE(rec->calls.at(rec->calls.size() - 3).discount, discount);   // at Subtotal
+        QCOMPARE(rec->calls.at(rec->calls.size() - 3).discount, discount); // at Subtotal
         const auto& burger = rec->calls.at(1);
         if (burger.op == S("SellItem") && burger.quantity == 2) {
             QCOMPARE(burger.rec.VatId, 2);
             QCOMPARE(burger.rec.CField1, S("CF"));
             QVERIFY(burger.rec.ApplyTax1);
-            QVERIFY(!burger.rec.ApplyTax2);   // tax 2 is off
+            QVERIFY(!burger.rec.ApplyTax2); // tax 2 is off
             QCOMPARE(rec->calls.at(2).rec.CField1, QString());
         }
         QVERIFY(r.tags.calls.contains(S("invoice:1")));
@@ -275,7 +275,7 @@ private slots:
         r.billTemplate(S("T <ticketno> <ticketseries> <ordertypecode>\r\n"));
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY2(r.renderer.LastText().startsWith(S("T 1 A DI")), qPrintable(r.renderer.LastText()));
-        r.screen.ticketStatus = 2;   // a copy keeps its number
+        r.screen.ticketStatus = 2; // a copy keeps its number
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("T 1 A DI")));
         r.screen.ticketStatus = 1;
@@ -338,7 +338,7 @@ private slots:
         t.OrderTips = 1.44;
         t.OrderTotal = 33.34;
         POSUtils::Sales().Totals = t;
-        r.tags.payments = {{S("Cash"), 31.90}};   // the order's own row; the row paying the tip is not tendered
+        r.tags.payments = {{S("Cash"), 31.90}}; // the order's own row; the row paying the tip is not tendered
         QVERIFY(r.renderer.PrintTemplate(1));
         double sold = 0, paid = 0;
         for (const auto& c : Recording(r.printer)->calls) {
@@ -405,7 +405,10 @@ private slots:
         class No : public Services::IYesNo {
         public:
             QStringList asked;
-            bool AskYesNo(const QString& title, const QString& q) override { asked << title << q; return false; }
+            bool AskYesNo(const QString& title, const QString& q) override {
+                asked << title << q;
+                return false;
+            }
         } no;
         Services::IYesNo* previous = Services::SetYesNo(&no);
         r.prefs->AskForPrintBill = true;
@@ -421,14 +424,14 @@ private slots:
         QCOMPARE(r.screen.updates, 1);
         QCOMPARE(r.printer.printed.size(), 1);
         QCOMPARE(r.closeOrders, 0);
-        r.screen.orderId = 0;   // no current order: nothing at all
+        r.screen.orderId = 0; // no current order: nothing at all
         r.renderer.PrintBillCommand();
         QCOMPARE(r.printer.printed.size(), 1);
     }
 
     // Only an order with exactly one cash payment row for itself or its tips gets a bill.
     void cashOrdersRule_data() {
-        QTest::addColumn<QList<int>>("media");     // media type per payment row
+        QTest::addColumn<QList<int>>("media"); // media type per payment row
         QTest::addColumn<QList<int>>("paidFor");
         QTest::addColumn<bool>("printed");
         QTest::newRow("cash and card") << QList<int>{1, 2} << QList<int>{0, 0} << true;
@@ -443,9 +446,11 @@ private slots:
         Rig r;
         r.prefs->PrintBillsForCashOrders = true;
         for (int i = 0; i < media.size(); ++i) {
-            const int option = Insert(r.t.db(), S("insert into PayOption (name, mediatype) values (?, ?) returning payoptionid"),
-                                      {S("P%1").arg(i), media[i]}, "PAYOPTIONID");
-            Db::Sql::exec(r.t.db(), S("insert into OrderPmnt (orderid, payoptionid, paid, paidforid) values (?, ?, 10, ?)"),
+            const int option =
+                Insert(r.t.db(), S("insert into PayOption (name, mediatype) values (?, ?) returning payoptionid"),
+                       {S("P%1").arg(i), media[i]}, "PAYOPTIONID");
+            Db::Sql::exec(r.t.db(),
+                          S("insert into OrderPmnt (orderid, payoptionid, paid, paidforid) values (?, ?, 10, ?)"),
                           {r.shop.order, option, paidFor[i]});
         }
         QCOMPARE(r.renderer.PrintBill(), printed);
@@ -483,9 +488,9 @@ private slots:
         QVERIFY(r.printer.printed.isEmpty());
         int shown = 0;
         Bill::BillRenderer withWindow(r.printer, r.drawer, {{}, {}, [&] {
-                                          ++shown;
-                                          r.bill(S("BillPrinterName"), S("Chosen"));
-                                      }});
+                                                                ++shown;
+                                                                r.bill(S("BillPrinterName"), S("Chosen"));
+                                                            }});
         QVERIFY(withWindow.PrintTemplate(1));
         QCOMPARE(shown, 1);
         QVERIFY(r.prompt.informations.last().startsWith(S("You did not select yet a printer")));
@@ -508,7 +513,8 @@ private slots:
         r.printer.failing.clear();
         r.screen.fcOrder = true;
         QVERIFY(r.renderer.PrintTemplate(1));
-        QCOMPARE(QDir(r.dm.DataFolder()).entryList({S("ej*.txt")}), QDir(r.dm.DataFolder()).entryList({S("ejfc*.txt")}));
+        QCOMPARE(QDir(r.dm.DataFolder()).entryList({S("ej*.txt")}),
+                 QDir(r.dm.DataFolder()).entryList({S("ejfc*.txt")}));
         QCOMPARE(QDir(r.dm.DataFolder()).entryList({S("ejfc*.txt")}).size(), 1);
     }
 
@@ -521,7 +527,7 @@ private slots:
         r.billTemplate(S("FILE\r\n"));
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("FILE")));
-        QVERIFY(!r.renderer.LastText().contains(S("Burger")));   // no "--", no blocks: no item lines
+        QVERIFY(!r.renderer.LastText().contains(S("Burger"))); // no "--", no blocks: no item lines
         Db::Sql::exec(r.t.db(), S("insert into Template (name, body, templatetype) values ('One', 'ROW\r\n', 9)"));
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("ROW")));
@@ -539,7 +545,8 @@ private slots:
         f.write(QByteArray("Caf\xe9 \x80\r\n"));
         f.close();
         QVERIFY(r.renderer.PrintTemplate(1));
-        QVERIFY2(r.renderer.LastText().startsWith(QString::fromUtf8("Caf\u00e9 \u20ac\r\n")), qPrintable(r.renderer.LastText()));
+        QVERIFY2(r.renderer.LastText().startsWith(QString::fromUtf8("Caf\u00e9 \u20ac\r\n")),
+                 qPrintable(r.renderer.LastText()));
     }
 
     // Retail flavours print a serialized item's serial number; a bill prints a refund reason; item
@@ -553,7 +560,8 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         icon.save(&buffer, "PNG");
-        Db::Sql::exec(r.t.db(), S("update Item set serialized = '1', largeicon = ? where itemid = ?"), {png, r.shop.fries});
+        Db::Sql::exec(r.t.db(), S("update Item set serialized = '1', largeicon = ? where itemid = ?"),
+                      {png, r.shop.fries});
         Db::Sql::exec(r.t.db(), S("update MenuItem set serialn = 'SN-77', refundreason = 'Cold' where menuitemid = ?"),
                       {r.shop.friesLine});
         r.bill(S("ShowMenuItemIcons"), S("1"));
@@ -587,7 +595,7 @@ private slots:
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         POSUtils::SetUdpTarget(QHostAddress::LocalHost, receiver.localPort());
-        POSUtils::SetUdpServerActive(true);   // as when this workstation's refresh listener runs
+        POSUtils::SetUdpServerActive(true); // as when this workstation's refresh listener runs
         Db::Sql::exec(r.t.db(), S("update MenuItem set status = 1 where menuitemid = ?"), {r.shop.friesLine});
         r.screen.opened = true;
         r.renderer.PrintNotifications();
@@ -596,10 +604,10 @@ private slots:
         QCOMPARE(r.printer.printerNames, (QStringList{S("Kitchen"), S("Bar")}));
         QVERIFY(r.printer.printed[0].startsWith(S("KITCHEN table 7\r\n")));
         QVERIFY(r.printer.printed[0].contains(S("Burger")));
-        QVERIFY(!r.printer.printed[0].contains(S("Fries")));   // already sent
+        QVERIFY(!r.printer.printed[0].contains(S("Fries"))); // already sent
         QVERIFY(!r.printer.printed[0].contains(S("Cola")));
         QVERIFY(r.printer.printed[1].contains(S("Cola")));
-        QVERIFY(!r.printer.printed[1].contains(S("$")));        // no prices on the bar's tickets
+        QVERIFY(!r.printer.printed[1].contains(S("$"))); // no prices on the bar's tickets
         QCOMPARE(r.count(S("select count(*) from MenuItem where orderid = ? and status = 0"), {r.shop.order}), 0);
         QCOMPARE(r.count(S("select count(distinct rcvdtime) from MenuItem where orderid = ? and menuitemid <> ?"),
                          {r.shop.order, r.shop.friesLine}),
@@ -646,7 +654,7 @@ private slots:
     void openCashDrawer() {
         Rig r;
         r.renderer.OpenCashDrawer();
-        QCOMPARE(r.drawer.kicks, 0);   // UseCashDrawer off
+        QCOMPARE(r.drawer.kicks, 0); // UseCashDrawer off
         r.bill(S("UseCashDrawer"), S("1"));
         r.bill(S("CashDrawerLDN"), S("Drawer 1"));
         r.renderer.OpenCashDrawer();

@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<bool>("withPrices");
         QTest::addColumn<bool>("showQuantity");
         QTest::addColumn<bool>("showPrice");
-        QTest::addColumn<QList<int>>("expected");   // qty, price, tax, total, name
+        QTest::addColumn<QList<int>>("expected"); // qty, price, tax, total, name
         QTest::newRow("bill with price") << true << true << true << QList<int>{3, 8, 0, 12, 15};
         QTest::newRow("bill without price") << true << true << false << QList<int>{3, 0, 0, 12, 23};
         QTest::newRow("ticket without prices") << false << true << true << QList<int>{2, 0, 0, 0, 36};
@@ -100,8 +100,8 @@ private slots:
     // Long amounts widen the columns; the tax column is as wide as the longest list.
     void widthsGrowWithContent() {
         POSUtils::ScopedMoneySettings money(Money());
-        const ColumnWidths w = ComputeWidths({{1000, 12345.67, S("VAT,City")}, {2, 1, S("VAT")}}, 60, true, true,
-                                             true, true, 15);
+        const ColumnWidths w =
+            ComputeWidths({{1000, 12345.67, S("VAT,City")}, {2, 1, S("VAT")}}, 60, true, true, true, true, 15);
         QCOMPARE(w.total, int(S("$ 12345670.00").size()) + 1);
         QCOMPARE(w.price, int(S("$ 12345.67").size()) + 1);
         QCOMPARE(w.qty, 5);
@@ -183,8 +183,7 @@ private slots:
         QTest::newRow("percent discount")
             << 1.0 << 0.1 << 0 << S("Staff") << S("Disc 10.00% $ 1.00|Name Staff|") + tail;
         QTest::newRow("amount discount, no name") << 1.0 << 0.1 << 1 << S("") << S("Disc  $ 1.00|") + tail;
-        QTest::newRow("surcharge") << -1.0 << -0.1 << 0 << S("")
-                                   << S("Disc -10.00% $ -1.|Sur $ 1.00|") + tail;
+        QTest::newRow("surcharge") << -1.0 << -0.1 << 0 << S("") << S("Disc -10.00% $ -1.|Sur $ 1.00|") + tail;
         QTest::newRow("no discount") << 0.0 << 0.0 << 0 << S("Staff") << tail;
     }
     void totalsTags() {

@@ -39,7 +39,8 @@ POSUtils::PoleOutput PoleOut(Services::IPOSLineDisplay* display) {
 void TestPOSLineDisplay::newOrderShowsWelcome() {
     Opos::FakeOposBackend fake;
     TPOSLineDisplay display;
-    POSUtils::ShowPoleEvent(QStringLiteral("OnNewOrder"), UsedEvent(), {}, PoleOut(&display), QDateTime::currentDateTime());
+    POSUtils::ShowPoleEvent(QStringLiteral("OnNewOrder"), UsedEvent(), {}, PoleOut(&display),
+                            QDateTime::currentDateTime());
     QCOMPARE(fake->calls, (QStringList{
                               QStringLiteral("LineDisplay.Create(POLE1)"),
                               QStringLiteral("LineDisplay.Open(POLE1)"),
@@ -64,16 +65,19 @@ void TestPOSLineDisplay::failedOpenOrClaimStaysSilent() {
         Opos::FakeOposBackend fake;
         fake->SetResult(DeviceClass::LineDisplay, QLatin1String(method), Opos::OPOS_E_NOSERVICE);
         TPOSLineDisplay display;
-        POSUtils::ShowPoleEvent(QStringLiteral("OnNewOrder"), UsedEvent(), {}, PoleOut(&display), QDateTime::currentDateTime());
+        POSUtils::ShowPoleEvent(QStringLiteral("OnNewOrder"), UsedEvent(), {}, PoleOut(&display),
+                                QDateTime::currentDateTime());
         for (const QString& call : fake->calls)
-            QVERIFY2(!call.contains(QLatin1String("DisplayText")) && !call.contains(QLatin1String("ClearText")), qPrintable(call));
+            QVERIFY2(!call.contains(QLatin1String("DisplayText")) && !call.contains(QLatin1String("ClearText")),
+                     qPrintable(call));
     }
 }
 
 void TestPOSLineDisplay::otherConnectionMethodDoesNotOpen() {
     Opos::FakeOposBackend fake;
     TPOSLineDisplay display;
-    display.Configure(QStringLiteral("serial"), QStringLiteral("POLE1"), QStringLiteral("COM2"), QStringLiteral("CD5220"));
+    display.Configure(QStringLiteral("serial"), QStringLiteral("POLE1"), QStringLiteral("COM2"),
+                      QStringLiteral("CD5220"));
     QVERIFY(!display.Open());
     QVERIFY(fake->calls.isEmpty());
 }

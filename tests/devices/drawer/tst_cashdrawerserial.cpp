@@ -15,10 +15,7 @@
 
 using TestSupport::RecordingPrompt;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 class TestCashDrawerSerial : public QObject {
     Q_OBJECT

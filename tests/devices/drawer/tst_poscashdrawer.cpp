@@ -124,7 +124,12 @@ void TestPOSCashDrawer::loadAndSaveSettings() {
     QCOMPARE(loaded.LDN, QString());
 
     // Text forms; anything unknown is OPOS / hexadecimal.
-    const struct { const char* method; int con; const char* format; int fmt; } cases[] = {
+    const struct {
+        const char* method;
+        int con;
+        const char* format;
+        int fmt;
+    } cases[] = {
         {"com", TPOSCashDrawer::ConSerial, "dec", TPOSCashDrawer::FormatDec},
         {"winprinter", TPOSCashDrawer::ConPrinter, "ansi", TPOSCashDrawer::FormatAnsi},
         {"opos", TPOSCashDrawer::ConOpos, "hex", TPOSCashDrawer::FormatHex},
@@ -207,15 +212,16 @@ void TestPOSCashDrawer::oposKick() {
     drawer.LDN = QStringLiteral("CD1");
     QVERIFY(drawer.Kick());
     const QStringList first{
-        "CashDrawer.Create(CD1)",       "CashDrawer.Open(CD1)",       "CashDrawer.ClaimDevice(1000)",
-        "CashDrawer.DeviceEnabled=true", "CashDrawer.OpenDrawer()",
-        "CashDrawer.WaitForDrawerClose(10000, 2000, 1000, 100)",
+        "CashDrawer.Create(CD1)",       "CashDrawer.Open(CD1)",
+        "CashDrawer.ClaimDevice(1000)", "CashDrawer.DeviceEnabled=true",
+        "CashDrawer.OpenDrawer()",      "CashDrawer.WaitForDrawerClose(10000, 2000, 1000, 100)",
     };
     QCOMPARE(fake->calls, first);
     // The device stays open for the next kick.
     fake->calls.clear();
     QVERIFY(drawer.Kick());
-    QCOMPARE(fake->calls, (QStringList{"CashDrawer.OpenDrawer()", "CashDrawer.WaitForDrawerClose(10000, 2000, 1000, 100)"}));
+    QCOMPARE(fake->calls,
+             (QStringList{"CashDrawer.OpenDrawer()", "CashDrawer.WaitForDrawerClose(10000, 2000, 1000, 100)"}));
     // A drawer that does not open is not waited for.
     fake->calls.clear();
     fake->SetResult(DeviceClass::CashDrawer, "OpenDrawer", Opos::OPOS_E_OFFLINE);
@@ -225,7 +231,8 @@ void TestPOSCashDrawer::oposKick() {
 
     fake->calls.clear();
     drawer.CloseDevice();
-    QCOMPARE(fake->calls, (QStringList{"CashDrawer.DeviceEnabled=false", "CashDrawer.ReleaseDevice()", "CashDrawer.Close()"}));
+    QCOMPARE(fake->calls,
+             (QStringList{"CashDrawer.DeviceEnabled=false", "CashDrawer.ReleaseDevice()", "CashDrawer.Close()"}));
     QVERIFY(!drawer.OposControl());
     QVERIFY(prompt.errors.isEmpty());
 }

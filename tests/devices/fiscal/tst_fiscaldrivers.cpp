@@ -73,8 +73,7 @@ private slots:
         std::unique_ptr<TPOSFiscPrinter> driver = FiscalDrivers::CreateFiscalDriver(name);
         QVERIFY(driver);
         QVERIFY(driver->IsNullDriver());
-        QCOMPARE(prompt.errors,
-                 known ? QStringList() : QStringList{FiscalDrivers::UnknownInterfaceMessage(name)});
+        QCOMPARE(prompt.errors, known ? QStringList() : QStringList{FiscalDrivers::UnknownInterfaceMessage(name)});
         if (!known) {
             QVERIFY(prompt.errors[0].contains("\"" + name + "\""));
             QVERIFY(!FiscalDrivers::RegisterDriver(name, [] { return std::make_unique<RecordingFiscPrinter>(); }));
@@ -119,8 +118,7 @@ private slots:
         driver.Payment("Cash", 3);
         driver.EndReceipt();
         QVERIFY(driver.ReceiptOk());
-        QCOMPARE(driver.Ops(),
-                 (QStringList{"BeginReceipt", "SellItem", "Subtotal", "Payment", "EndReceipt"}));
+        QCOMPARE(driver.Ops(), (QStringList{"BeginReceipt", "SellItem", "Subtotal", "Payment", "EndReceipt"}));
         QCOMPARE(driver.calls[1], (RecordingFiscPrinter::Call{"SellItem", "Coffee", rec, 2, 1.8, 0}));
         QCOMPARE(driver.calls[2].discount, 0.6);
         QCOMPARE(driver.calls[3].amount, 3.0);
@@ -132,11 +130,11 @@ private slots:
         QVERIFY(!driver.ReceiptOk());
         driver.Payment("Cash", 1.8);
         driver.EndReceipt();
-        QVERIFY(!driver.ReceiptOk());   // the rest of the bill does not make it good again
+        QVERIFY(!driver.ReceiptOk()); // the rest of the bill does not make it good again
         QCOMPARE(driver.calls.size(), 9);
 
         driver.failing.clear();
-        driver.BeginReceipt();   // the next bill tries again
+        driver.BeginReceipt(); // the next bill tries again
         QVERIFY(driver.ReceiptOk());
     }
 };

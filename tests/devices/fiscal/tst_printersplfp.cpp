@@ -47,11 +47,17 @@ void TestPrinterSplFp::billCallOrder() {
     driver->EndReceipt();
     QVERIFY(driver->ReceiptOk());
     QCOMPARE(server->calls, (QStringList{
-                                "AdmPassword=908172", "Password=002005", "Port=COM1", "OpenPort()",
+                                "AdmPassword=908172",
+                                "Password=002005",
+                                "Port=COM1",
+                                "OpenPort()",
                                 // 2.5 goes to 2 and 3.5 to 4: halves to even; the first line starts the check.
-                                "Password=002005", "CheckItem(Cola, 2, 1.5, 0, 1, 1)",
-                                "Password=002005", "CheckItem(Tea, 4, 2.25, 0, 1, 0)",
-                                "Password=002005", "CheckClose(0, 0, 0.75)",
+                                "Password=002005",
+                                "CheckItem(Cola, 2, 1.5, 0, 1, 1)",
+                                "Password=002005",
+                                "CheckItem(Tea, 4, 2.25, 0, 1, 0)",
+                                "Password=002005",
+                                "CheckClose(0, 0, 0.75)",
                             }));
     QVERIFY(prompt.errors.isEmpty());
 }
@@ -64,13 +70,13 @@ void TestPrinterSplFp::portOpensOnceAfterSuccessAndAgainAfterFailure() {
     driver->BeginReceipt();
     QVERIFY(!driver->Opened());
     QVERIFY(!driver->ReceiptOk());
-    QVERIFY(prompt.errors.isEmpty());    // a failed open is silent
+    QVERIFY(prompt.errors.isEmpty()); // a failed open is silent
     driver->EndReceipt();
-    driver->BeginReceipt();              // tried again, succeeds
+    driver->BeginReceipt(); // tried again, succeeds
     QVERIFY(driver->Opened());
     QVERIFY(driver->ReceiptOk());
     driver->EndReceipt();
-    driver->BeginReceipt();              // not again
+    driver->BeginReceipt(); // not again
     QCOMPARE(server->calls.count("OpenPort()"), 2);
 }
 
@@ -106,7 +112,10 @@ void TestPrinterSplFp::failedCallShowsErrorAndBillGoesOn() {
 }
 
 void TestPrinterSplFp::englishTexts() {
-    const struct { int code; const char* text; } cases[] = {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
         {0, "Success"},
         {8, "Name of organization is not correct"},
         {9, ""},
@@ -115,7 +124,7 @@ void TestPrinterSplFp::englishTexts() {
         {20, "From last unfastening of Z account lapsed more then 24 hours"},
         {31, "In FR is switched - ONLINE"},
         {32, ""},
-        {0x101, "Password is incorrect"},    // low 8 bits
+        {0x101, "Password is incorrect"}, // low 8 bits
         {-255, "Password is incorrect"},
     };
     for (const auto& c : cases)
@@ -142,16 +151,12 @@ void TestPrinterSplFp::refundAndReports() {
 
 void TestPrinterSplFp::doneServerAtDestruction() {
     FakeComFiscal server;
-    {
-        auto driver = TPrinterSplFp::Create();
-    }
+    { auto driver = TPrinterSplFp::Create(); }
     QCOMPARE(server->calls, QStringList{"DoneServer()"});
     QCOMPARE(server->destroyed, 1);
     // Its failure is swallowed.
     server->doneServerFails = true;
-    {
-        auto driver = TPrinterSplFp::Create();
-    }
+    { auto driver = TPrinterSplFp::Create(); }
     QCOMPARE(server->destroyed, 2);
 }
 
@@ -175,7 +180,8 @@ void TestPrinterSplFp::missingServerFallsBackToNullDriver() {
 void TestPrinterSplFp::setupReachesTheDriver() {
     RecordingPrompt prompt;
     FakeComFiscal server;
-    FiscalDrivers::ScopedDriver scoped("SlpFp", [] { return std::unique_ptr<TPOSFiscPrinter>(TPrinterSplFp::Create()); });
+    FiscalDrivers::ScopedDriver scoped("SlpFp",
+                                       [] { return std::unique_ptr<TPOSFiscPrinter>(TPrinterSplFp::Create()); });
     TPOSPrinter printer;
     Services::FiscalSetup setup;
     setup.Interface = "SlpFp";

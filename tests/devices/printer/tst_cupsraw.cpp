@@ -34,25 +34,33 @@ public:
         // feed it), so the queue's device is a file written by a small backend of the test's own
         // server-bin folder; the scheduler's helpers are the installed ones.
         for (const char* sub : {"daemon", "filter", "notifier", "cgi-bin", "monitor"})
-            QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(sub), folder + "/serverbin/" + QLatin1String(sub));
+            QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(sub),
+                        folder + "/serverbin/" + QLatin1String(sub));
         const QString backend = folder + "/serverbin/backend/velmorfile";
-        write(backend, QStringLiteral(
-            "#!/bin/sh\n"
-            "[ $# -eq 0 ] && { echo 'file velmorfile \"Unknown\" \"Test file\"'; exit 0; }\n"
-            "out=\"${DEVICE_URI#velmorfile:}\"\n"
-            "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi && mv \"$out.part\" \"$out\"\n"));
+        write(backend, QStringLiteral("#!/bin/sh\n"
+                                      "[ $# -eq 0 ] && { echo 'file velmorfile \"Unknown\" \"Test file\"'; exit 0; }\n"
+                                      "out=\"${DEVICE_URI#velmorfile:}\"\n"
+                                      "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi "
+                                      "&& mv \"$out.part\" \"$out\"\n"));
         QFile::setPermissions(backend, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString conf = folder + "/root";
-        write(conf + "/cupsd.conf", QStringLiteral(
-            "LogLevel debug\nListen 127.0.0.1:%1\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n").arg(port));
-        write(conf + "/cups-files.conf", QStringLiteral(
-            "ServerBin %1/serverbin\nServerRoot %1/root\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
-            "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n").arg(folder));
-        write(conf + "/printers.conf", QStringLiteral(
-            "<Printer %1>\nInfo Velmor raw test queue\nDeviceURI velmorfile:%2/out/raw.prn\nState Idle\nAccepting Yes\n"
-            "Shared No\n</Printer>\n").arg(QLatin1String(kQueue), folder));
+        write(
+            conf + "/cupsd.conf",
+            QStringLiteral("LogLevel debug\nListen 127.0.0.1:%1\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
+                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                .arg(port));
+        write(
+            conf + "/cups-files.conf",
+            QStringLiteral(
+                "ServerBin %1/serverbin\nServerRoot %1/root\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir "
+                "%1/cache\n"
+                "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n")
+                .arg(folder));
+        write(conf + "/printers.conf", QStringLiteral("<Printer %1>\nInfo Velmor raw test queue\nDeviceURI "
+                                                      "velmorfile:%2/out/raw.prn\nState Idle\nAccepting Yes\n"
+                                                      "Shared No\n</Printer>\n")
+                                           .arg(QLatin1String(kQueue), folder));
         daemon.setProcessChannelMode(QProcess::MergedChannels);
         daemon.start(QStringLiteral("/usr/sbin/cupsd"),
                      {"-f", "-c", conf + "/cupsd.conf", "-s", conf + "/cups-files.conf"});
@@ -148,7 +156,7 @@ private slots:
         TPOSPrinter printer;
         printer.SetPrinterName(QLatin1String(kQueue));
         printer.PrnModule = TPOSPrinter::ModuleDirect;
-        printer.Copies = 2;   // one pass whatever the copies
+        printer.Copies = 2; // one pass whatever the copies
         QVERIFY2(printer.Print(QStringLiteral("Caf\u00e9 \u20ac 2.50\r\n<command>27;112;0</command>\n")),
                  qPrintable(prompt.errors.join('|')));
         auto jobs = cups.completedJobs(1);

@@ -33,7 +33,11 @@ struct Rig {
                 int PageWidth() const override { return c->PageWidth(); }
                 int PageHeight() const override { return c->PageHeight(); }
                 int Resolution() const override { return c->Resolution(); }
-                bool BeginJob(const QString& t) override { bool ok = c->BeginJob(t); m_lastError = c->LastError(); return ok; }
+                bool BeginJob(const QString& t) override {
+                    bool ok = c->BeginJob(t);
+                    m_lastError = c->LastError();
+                    return ok;
+                }
                 bool NewPage() override { return c->NewPage(); }
                 bool EndJob() override { return c->EndJob(); }
                 void SetFont(const QFont& f) override { c->SetFont(f); }
@@ -42,7 +46,9 @@ struct Rig {
                 void DrawText(int x, int y, const QString& t) override { c->DrawText(x, y, t); }
                 void DrawPicture(const PageRect& r, const QImage& p) override { c->DrawPicture(r, p); }
                 bool PrintDocument(QTextDocument& d, const QMarginsF& m) override {
-                    bool ok = c->PrintDocument(d, m); m_lastError = c->LastError(); return ok;
+                    bool ok = c->PrintDocument(d, m);
+                    m_lastError = c->LastError();
+                    return ok;
                 }
             };
             auto p = std::make_unique<Proxy>();
@@ -76,7 +82,6 @@ QString SaveImage(const QString& folder, const QString& name, int w, int h) {
     image.save(path);
     return path;
 }
-
 
 } // namespace
 
@@ -125,7 +130,8 @@ private slots:
         QCOMPARE(p.FiscalPrinter(), first);
         QCOMPARE(p.FiscalPrinter()->Discount, 5.0);
         {
-            FiscalDrivers::ScopedDriver driver(QStringLiteral("KubeFP"), [] { return std::make_unique<RecordingFiscPrinter>(); });
+            FiscalDrivers::ScopedDriver driver(QStringLiteral("KubeFP"),
+                                               [] { return std::make_unique<RecordingFiscPrinter>(); });
             p.SetFiscalInterface(QStringLiteral("KubeFP"));
         }
         QCOMPARE(p.FiscalInterface(), QStringLiteral("KubeFP"));
@@ -139,7 +145,8 @@ private slots:
     // and the values kept for the driver.
     void fiscalSetupMakesTheDriverAndSetsTrainingMode() {
         TPOSPrinter p;
-        FiscalDrivers::ScopedDriver driver(QStringLiteral("KubeFP"), [] { return std::make_unique<RecordingFiscPrinter>(); });
+        FiscalDrivers::ScopedDriver driver(QStringLiteral("KubeFP"),
+                                           [] { return std::make_unique<RecordingFiscPrinter>(); });
         Services::FiscalSetup setup;
         setup.Interface = QStringLiteral("KubeFP");
         setup.TrainingMode = false;
@@ -160,8 +167,9 @@ private slots:
         Rig r;
         r.printer.PrintInCenter = true;
         QVERIFY(r.printer.Print(QStringLiteral("abc\r\n") + QString(30, QLatin1Char('i')) + QStringLiteral("\nend\n")));
-        QCOMPARE(r.drawn(), (QStringList{"job(Velmor)", "text(50,0,abc)", "text(50,20," + QString(30, QLatin1Char('i')) + ")",
-                                         "text(50,40,end)", "end"}));
+        QCOMPARE(r.drawn(),
+                 (QStringList{"job(Velmor)", "text(50,0,abc)", "text(50,20," + QString(30, QLatin1Char('i')) + ")",
+                              "text(50,40,end)", "end"}));
     }
 
     void canvasLogo_data() {
@@ -192,7 +200,8 @@ private slots:
         QVERIFY(r.printer.Print(QString(30, QLatin1Char('x'))));
         const QStringList d = r.drawn();
         QCOMPARE(d.value(1), picture);
-        QCOMPARE(d.value(2), QStringLiteral("text(%1,%2,%3)").arg(centre ? 50 : 0).arg(firstY).arg(QString(30, QLatin1Char('x'))));
+        QCOMPARE(d.value(2),
+                 QStringLiteral("text(%1,%2,%3)").arg(centre ? 50 : 0).arg(firstY).arg(QString(30, QLatin1Char('x'))));
     }
 
     void logoOnFirstCopyOnly() {
@@ -310,7 +319,8 @@ private slots:
     }
 
     void eInvoiceTailUnderTheGif() {
-        FiscalDrivers::ScopedDriver driver(QStringLiteral("FijiSDC"), [] { return std::make_unique<RecordingFiscPrinter>(); });
+        FiscalDrivers::ScopedDriver driver(QStringLiteral("FijiSDC"),
+                                           [] { return std::make_unique<RecordingFiscPrinter>(); });
         Rig r;
         r.printer.IsFiscalPrinter = true;
         r.printer.SetFiscalInterface(QStringLiteral("FijiSDC"));
@@ -359,12 +369,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("bad");
-        QTest::newRow("semicolons") << "<command>27;112;0;25;250</command>" << QByteArray("\x1b\x70\x00\x19\xfa", 5) << QStringList();
-        QTest::newRow("commas win") << "a{$command}27,112;3{$/command}b" << QByteArray("a\x1b") + "b" << QStringList{"112;3"};
+        QTest::newRow("semicolons") << "<command>27;112;0;25;250</command>" << QByteArray("\x1b\x70\x00\x19\xfa", 5)
+                                    << QStringList();
+        QTest::newRow("commas win") << "a{$command}27,112;3{$/command}b" << QByteArray("a\x1b") + "b"
+                                    << QStringList{"112;3"};
         QTest::newRow("braces") << "{$command}27, 112 ,0{$/command}x" << QByteArray("\x1bp\x00x", 4) << QStringList();
         QTest::newRow("unclosed") << "a<command>1,2" << QByteArray("a<command>1,2") << QStringList();
-        QTest::newRow("closed then unclosed") << "<command>65</command><command>66" << QByteArray("A<command>66") << QStringList();
-        QTest::newRow("out of range") << "<command>27,300,x,-1,5</command>" << QByteArray("\x1b\x05") << QStringList{"300", "x", "-1"};
+        QTest::newRow("closed then unclosed")
+            << "<command>65</command><command>66" << QByteArray("A<command>66") << QStringList();
+        QTest::newRow("out of range") << "<command>27,300,x,-1,5</command>" << QByteArray("\x1b\x05")
+                                      << QStringList{"300", "x", "-1"};
         QTest::newRow("empty") << "<command></command>b<command>7;</command>" << QByteArray("b\x07") << QStringList();
         QTest::newRow("code page") << QStringLiteral("caf\u00e9 \u20ac") << QByteArray("caf\xe9 \x80") << QStringList();
         QTest::newRow("plain") << "<b>no command</b>" << QByteArray("<b>no command</b>") << QStringList();
@@ -423,10 +437,12 @@ private slots:
         p.QRText = QStringLiteral("x");
         QVERIFY(p.Print(QStringLiteral("bill")));
         QVERIFY(p.QRText.isEmpty());
-        QCOMPARE(backend->calls, (QStringList{
-            "POSPrinter.Create(PTR1)", "POSPrinter.Open(PTR1)", "POSPrinter.ClaimDevice(1000)", "POSPrinter.DeviceEnabled=true",
-            "POSPrinter.TransactionPrint(2, 11)", "POSPrinter.PrintNormal(2, bill)", "POSPrinter.CutPaper(90)", "POSPrinter.TransactionPrint(2, 12)",
-            "POSPrinter.TransactionPrint(2, 11)", "POSPrinter.PrintNormal(2, bill)", "POSPrinter.CutPaper(90)", "POSPrinter.TransactionPrint(2, 12)"}));
+        QCOMPARE(backend->calls, (QStringList{"POSPrinter.Create(PTR1)", "POSPrinter.Open(PTR1)",
+                                              "POSPrinter.ClaimDevice(1000)", "POSPrinter.DeviceEnabled=true",
+                                              "POSPrinter.TransactionPrint(2, 11)", "POSPrinter.PrintNormal(2, bill)",
+                                              "POSPrinter.CutPaper(90)", "POSPrinter.TransactionPrint(2, 12)",
+                                              "POSPrinter.TransactionPrint(2, 11)", "POSPrinter.PrintNormal(2, bill)",
+                                              "POSPrinter.CutPaper(90)", "POSPrinter.TransactionPrint(2, 12)"}));
         // Kept open for the next print; without Autocut no transaction and no cut; Copies 0 prints nothing.
         backend->calls.clear();
         p.Autocut = false;
@@ -441,7 +457,8 @@ private slots:
         QVERIFY(p.OposControl());
         p.SetPrinterName(QStringLiteral("PTR2"));
         QVERIFY(!p.OposControl());
-        QCOMPARE(backend->calls, (QStringList{"POSPrinter.DeviceEnabled=false", "POSPrinter.ReleaseDevice()", "POSPrinter.Close()"}));
+        QCOMPARE(backend->calls,
+                 (QStringList{"POSPrinter.DeviceEnabled=false", "POSPrinter.ReleaseDevice()", "POSPrinter.Close()"}));
         // A failing print shows one message and answers false.
         backend->SetResult(Opos::DeviceClass::POSPrinter, QStringLiteral("PrintNormal"), Opos::OPOS_E_OFFLINE);
         p.Copies = 2;
@@ -469,7 +486,7 @@ private slots:
         TPOSPrinter p;
         p.SetPrinterType(3);
         p.Port = pty.linkEnd;
-        p.Copies = 2;   // one pass whatever the copies
+        p.Copies = 2; // one pass whatever the copies
         p.QRText = QStringLiteral("x");
         QVERIFY(p.Print(QStringLiteral("Hi caf\u00e9\r\n<command>27;112;0;25;250</command>\n{$command}7{$/command}")));
         const QByteArray expected("Hi caf\xe9\r\n\x1b\x70\x00\x19\xfa\r\n\x07\r\n", 19);
@@ -501,7 +518,7 @@ private slots:
         QFile out(dir.path() + QStringLiteral("/out.txt"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), QByteArray("Total \x80 5\r\n\x1b\x70,\r\n"));
-        QCOMPARE(prompt.errors.size(), 1);   // the one value out of range
+        QCOMPARE(prompt.errors.size(), 1); // the one value out of range
         QVERIFY(prompt.errors.first().contains(QLatin1String("300")));
 
         // {$billfile} too; a failing exit status is not a printed text.
@@ -524,14 +541,20 @@ private slots:
     void billFileSubstitution_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bare") << "lp <billfile>" << "lp \"/d f/bill.txt\"";
-        QTest::newRow("bare, other tag") << "lp -d x {$billfile} -n 1" << "lp -d x \"/d f/bill.txt\" -n 1";
-        QTest::newRow("double quotes kept") << "lp \"<billfile>\"" << "lp \"/d f/bill.txt\"";
-        QTest::newRow("single quotes become double") << "lp '<billfile>'" << "lp \"/d f/bill.txt\"";
-        QTest::newRow("inside a quoted shell line")
-            << "/bin/sh -c \"cp '{$billfile}' /tmp/x\"" << "/bin/sh -c \"cp '/d f/bill.txt' /tmp/x\"";
-        QTest::newRow("after an escaped quote") << "x \"a\"\"\"b\" <billfile>" << "x \"a\"\"\"b\" \"/d f/bill.txt\"";
-        QTest::newRow("twice") << "<billfile> <billfile>" << "\"/d f/bill.txt\" \"/d f/bill.txt\"";
+        QTest::newRow("bare") << "lp <billfile>"
+                              << "lp \"/d f/bill.txt\"";
+        QTest::newRow("bare, other tag") << "lp -d x {$billfile} -n 1"
+                                         << "lp -d x \"/d f/bill.txt\" -n 1";
+        QTest::newRow("double quotes kept") << "lp \"<billfile>\""
+                                            << "lp \"/d f/bill.txt\"";
+        QTest::newRow("single quotes become double") << "lp '<billfile>'"
+                                                     << "lp \"/d f/bill.txt\"";
+        QTest::newRow("inside a quoted shell line") << "/bin/sh -c \"cp '{$billfile}' /tmp/x\""
+                                                    << "/bin/sh -c \"cp '/d f/bill.txt' /tmp/x\"";
+        QTest::newRow("after an escaped quote") << "x \"a\"\"\"b\" <billfile>"
+                                                << "x \"a\"\"\"b\" \"/d f/bill.txt\"";
+        QTest::newRow("twice") << "<billfile> <billfile>"
+                               << "\"/d f/bill.txt\" \"/d f/bill.txt\"";
     }
     void billFileSubstitution() {
         QFETCH(QString, command);
@@ -545,9 +568,10 @@ private slots:
         const QString data = dir.path() + QStringLiteral("/Velmor Counterline 14");
         QFile script(dir.path() + QStringLiteral("/lp"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "if [ $# -ne 1 ] || [ ! -f \"$1\" ]; then echo \"lp: Error - unable to access $1\" >&2; exit 1; fi\n"
-                     "cp \"$1\" \"$(dirname \"$0\")/printed.txt\"\n");
+        script.write(
+            "#!/bin/sh\n"
+            "if [ $# -ne 1 ] || [ ! -f \"$1\" ]; then echo \"lp: Error - unable to access $1\" >&2; exit 1; fi\n"
+            "cp \"$1\" \"$(dirname \"$0\")/printed.txt\"\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         RecordingPrompt prompt;
@@ -571,9 +595,12 @@ private slots:
     void htmlDocumentLineBreaks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no body") << "a\r\nb" << "a<br>b";
-        QTest::newRow("body") << "<html>\r\n<body>x\r\ny</body>\r\n</html>" << "<html>\r\n<body>x<br>y</body>\r\n</html>";
-        QTest::newRow("table") << "<table>\r\n<tr><td>1</td></tr></table>" << "<table>\r\n<tr><td>1</td></tr></table>";
+        QTest::newRow("no body") << "a\r\nb"
+                                 << "a<br>b";
+        QTest::newRow("body") << "<html>\r\n<body>x\r\ny</body>\r\n</html>"
+                              << "<html>\r\n<body>x<br>y</body>\r\n</html>";
+        QTest::newRow("table") << "<table>\r\n<tr><td>1</td></tr></table>"
+                               << "<table>\r\n<tr><td>1</td></tr></table>";
     }
     void htmlDocumentLineBreaks() {
         QFETCH(QString, text);
@@ -603,7 +630,7 @@ private slots:
         tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
         const QString data = dir.path() + QStringLiteral("/data");
         QDir().mkpath(data);
-        SaveImage(data, "invoice.jpg", 50, 50);   // left by an earlier bill
+        SaveImage(data, "invoice.jpg", 50, 50); // left by an earlier bill
 
         auto shell = std::make_shared<FakeShell>();
         auto previous = SetShellService(shell);
@@ -614,7 +641,10 @@ private slots:
         r.printer.PrnModule = TPOSPrinter::ModuleHtml;
         r.printer.Font = QFont(QStringLiteral("Liberation Mono"), 12);
         bool replaced = false;
-        r.printer.ReplaceQrCodeTag = [&](QString& html) { replaced = true; html.replace("<qrcode>", "<img>"); };
+        r.printer.ReplaceQrCodeTag = [&](QString& html) {
+            replaced = true;
+            html.replace("<qrcode>", "<img>");
+        };
         r.printer.QRText = QStringLiteral("x");
         QVERIFY(!r.printer.Print(QStringLiteral("<qrcode>")));
         SetShellService(previous);
@@ -623,7 +653,8 @@ private slots:
         QCOMPARE(shell->calls.size(), 1);
         QCOMPARE(shell->calls[0].argument,
                  QStringLiteral("\"%1/wkhtmltoimage\" --quality 100  --width 400 --zoom 0.39 --minimum-font-size 12 "
-                                "\"%2/invoice.htm\" \"%2/invoice.jpg\"").arg(dir.path(), data));
+                                "\"%2/invoice.htm\" \"%2/invoice.jpg\"")
+                     .arg(dir.path(), data));
         QVERIFY(!QFile::exists(data + QStringLiteral("/invoice.jpg")));
         QCOMPARE(r.canvas->jobs, 0);
         QCOMPARE(prompt.errors.size(), 1);

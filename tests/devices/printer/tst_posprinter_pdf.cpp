@@ -177,7 +177,7 @@ private slots:
         QVERIFY(!total.isNull() && !row1.isNull());
         QVERIFY2(qAbs(total.left() - 10 * kMmToPt) < 2, qPrintable(QString::number(total.left())));
         QVERIFY(total.top() >= 15 * kMmToPt - 1);
-        QVERIFY(row1.top() > total.bottom() - 1);   // the line break became a <br>
+        QVERIFY(row1.top() > total.bottom() - 1); // the line break became a <br>
         QVERIFY(qAbs(row1.left() - total.left()) < 0.5);
     }
 
@@ -192,12 +192,15 @@ private slots:
         rig.printer.PrnModule = TPOSPrinter::ModuleHtml;
         QDir().mkpath(rig.printer.DataFolder);
         const QImage qr = QrSymbol::Encode(QStringLiteral("HTML-QR-77"));
-        QVERIFY(qr.scaled(qr.size() * 8, Qt::KeepAspectRatio, Qt::FastTransformation).save(rig.printer.DataFolder + "/qr.png"));
+        QVERIFY(qr.scaled(qr.size() * 8, Qt::KeepAspectRatio, Qt::FastTransformation)
+                    .save(rig.printer.DataFolder + "/qr.png"));
         rig.printer.ReplaceQrCodeTag = [](QString& html) {
-            html.replace(QStringLiteral("<qrcode>HTML-QR-77</qrcode>"), QStringLiteral("<img src=\"qr.png\" width=\"400\">"));
+            html.replace(QStringLiteral("<qrcode>HTML-QR-77</qrcode>"),
+                         QStringLiteral("<img src=\"qr.png\" width=\"400\">"));
         };
         rig.printer.QRText = QStringLiteral("not for HTML");
-        QVERIFY2(rig.printer.Print(QStringLiteral("<html><body><h1>Invoice 12</h1><qrcode>HTML-QR-77</qrcode></body></html>")),
+        QVERIFY2(rig.printer.Print(
+                     QStringLiteral("<html><body><h1>Invoice 12</h1><qrcode>HTML-QR-77</qrcode></body></html>")),
                  qPrintable(prompt.errors.join('|')));
         QVERIFY(prompt.errors.isEmpty());
         const QImage picture(rig.printer.DataFolder + QStringLiteral("/invoice.jpg"));

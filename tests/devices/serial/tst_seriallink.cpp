@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Every byte value matters: NUL, XON/XOFF, CR and LF must pass untouched both ways.
 QByteArray AllBytes() {
     QByteArray b;
@@ -42,18 +41,30 @@ private slots:
     void resolve_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
-        QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
-        QTest::newRow("lower case") << "com3" << "/dev/ttyS2";
-        QTest::newRow("two digits") << "COM10" << "/dev/ttyS9";
-        QTest::newRow("device prefix") << "\\\\.\\COM2" << "/dev/ttyS1";
-        QTest::newRow("configured") << "COM4" << "/dev/ttyUSB0";
-        QTest::newRow("configured, any case") << "com5" << "/dev/ttyACM1";
-        QTest::newRow("configured, not a path") << "COM6" << "";
-        QTest::newRow("device path") << " /dev/ttyUSB3 " << "/dev/ttyUSB3";
-        QTest::newRow("COM0") << "COM0" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("other name") << "LPT1" << "";
-        QTest::newRow("bare device") << "ttyUSB0" << "";
+        QTest::newRow("COM1") << "COM1"
+                              << "/dev/ttyS0";
+        QTest::newRow("lower case") << "com3"
+                                    << "/dev/ttyS2";
+        QTest::newRow("two digits") << "COM10"
+                                    << "/dev/ttyS9";
+        QTest::newRow("device prefix") << "\\\\.\\COM2"
+                                       << "/dev/ttyS1";
+        QTest::newRow("configured") << "COM4"
+                                    << "/dev/ttyUSB0";
+        QTest::newRow("configured, any case") << "com5"
+                                              << "/dev/ttyACM1";
+        QTest::newRow("configured, not a path") << "COM6"
+                                                << "";
+        QTest::newRow("device path") << " /dev/ttyUSB3 "
+                                     << "/dev/ttyUSB3";
+        QTest::newRow("COM0") << "COM0"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("other name") << "LPT1"
+                                    << "";
+        QTest::newRow("bare device") << "ttyUSB0"
+                                     << "";
     }
     void resolve() {
         QFETCH(QString, name);
@@ -78,7 +89,8 @@ private slots:
 
         // Text goes out in the program's code page.
         QVERIFY(link.WriteText(QStringLiteral("Caf\u00e9 \u20ac5")));
-        QCOMPARE(m_pty->receive(7), QByteArray("Caf\xe9 \x80" "5"));
+        QCOMPARE(m_pty->receive(7), QByteArray("Caf\xe9 \x80"
+                                               "5"));
 
         QVERIFY(m_pty->send(AllBytes()));
         QCOMPARE(link.Read(256), AllBytes());
@@ -98,7 +110,7 @@ private slots:
         const QByteArray first = link.Read(512);
         // Ended by the silence: not before "CD", 50 ms after "AB", and not after "EF", 700 ms later.
         QCOMPARE(first, QByteArray("ABCD"));
-        QCOMPARE(link.Read(512), QByteArray());   // 200 ms of nothing: an empty answer
+        QCOMPARE(link.Read(512), QByteArray()); // 200 ms of nothing: an empty answer
         device.join();
         QCOMPARE(link.Read(512), QByteArray("EF"));
 
@@ -113,7 +125,7 @@ private slots:
         SerialLink link;
         QVERIFY(link.Open(m_pty->linkEnd, 9600));
         QVERIFY(m_pty->send("stale answer"));
-        QVERIFY(m_pty->waitQueuedAtLink(12));   // no event loop: it waits in the input queue
+        QVERIFY(m_pty->waitQueuedAtLink(12)); // no event loop: it waits in the input queue
         link.Purge();
         QVERIFY(m_pty->send("fresh"));
         QCOMPARE(link.Read(64), QByteArray("fresh"));
@@ -156,7 +168,7 @@ private slots:
         m_pty->pause();
         QVERIFY(!link.Write(QByteArray(4 * 1024 * 1024, 'x')));
         m_pty->resume();
-        m_pty->receive(8 * 1024 * 1024, 500);   // drain what got through before the stall
+        m_pty->receive(8 * 1024 * 1024, 500); // drain what got through before the stall
         QVERIFY(link.IsOpen());
         link.Purge();
         QVERIFY(link.Write("next"));

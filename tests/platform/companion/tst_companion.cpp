@@ -19,7 +19,7 @@ private:
     TestCertificates certs;
     HttpsPeer clientAuth;
     SmtpPeer smtps;
-    QString certFile;     // certificate and enciphered key in one PEM file, as the e-invoice driver keeps it
+    QString certFile; // certificate and enciphered key in one PEM file, as the e-invoice driver keeps it
 
     std::unique_ptr<Companion::Library> library(int timeoutMs = 15000) const {
         return Companion::MakeLibrary({certs.caFile(), 5000, timeoutMs});
@@ -30,9 +30,12 @@ private slots:
         for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(v);
         QVERIFY2(certs.ok(), qPrintable(certs.error()));
-        QVERIFY2(clientAuth.start({certs.serverCert(), certs.serverKey(), certs.caFile(), 5}), qPrintable(clientAuth.error()));
-        QVERIFY2(smtps.start({.user = "z-out", .password = "mail-pw-9", .tlsCert = certs.serverCert(), .tlsKey = certs.serverKey()}),
-                 qPrintable(smtps.error()));
+        QVERIFY2(clientAuth.start({certs.serverCert(), certs.serverKey(), certs.caFile(), 5}),
+                 qPrintable(clientAuth.error()));
+        QVERIFY2(
+            smtps.start(
+                {.user = "z-out", .password = "mail-pw-9", .tlsCert = certs.serverCert(), .tlsKey = certs.serverKey()}),
+            qPrintable(smtps.error()));
         certFile = certs.path("cert.pem");
         QFile out(certFile);
         QFile cert(certs.clientCert()), key(certs.clientKeyEnciphered());
@@ -52,15 +55,16 @@ private slots:
     void httpsPostWithCertificate() {
         const QString json = QString::fromUtf8(R"({"invoiceType":"Normal","cashier":"Ана"})");
         const int before = clientAuth.requestCount();
-        const Companion::Result r =
-            library()->HttpsPostWithCert(clientAuth.url("/echo"), certFile, TestCertificates::clientKeyPassword(), json);
+        const Companion::Result r = library()->HttpsPostWithCert(clientAuth.url("/echo"), certFile,
+                                                                 TestCertificates::clientKeyPassword(), json);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.text, json);
         QCOMPARE(clientAuth.body(before + 1), json.toUtf8());
         QVERIFY(clientAuth.head(before + 1).contains("\nContent-Type: application/json\n"));
 
         // A wrong password: failure, and the password in no text.
-        const Companion::Result wrong = library()->HttpsPostWithCert(clientAuth.url("/echo"), certFile, "not-the-pw-77", json);
+        const Companion::Result wrong =
+            library()->HttpsPostWithCert(clientAuth.url("/echo"), certFile, "not-the-pw-77", json);
         QVERIFY(!wrong.ok);
         QVERIFY(!wrong.error.isEmpty());
         QVERIFY(!wrong.error.contains("not-the-pw-77"));
@@ -74,8 +78,8 @@ private slots:
         QVERIFY(!library()->HttpsPostWithCert(clientAuth.url("/echo"), stranger, QString(), json).ok);
 
         // A status outside 2xx is a failure that still carries the body.
-        const Companion::Result status =
-            library()->HttpsPostWithCert(clientAuth.url("/status500"), certFile, TestCertificates::clientKeyPassword(), json);
+        const Companion::Result status = library()->HttpsPostWithCert(clientAuth.url("/status500"), certFile,
+                                                                      TestCertificates::clientKeyPassword(), json);
         QVERIFY(!status.ok);
         QCOMPARE(status.text, QStringLiteral("<error>internal</error>"));
         QVERIFY2(status.error.contains("500"), qPrintable(status.error));
@@ -112,7 +116,8 @@ private slots:
     void sendMailSmtps() {
         const QString subject = QString::fromUtf8("تقرير نهاية اليوم");
         const QString body = QString::fromUtf8("المبيعات 1200.00\r\nالضريبة 120.00");
-        const QString message = "Subject: " + subject + "\r\nContent-Type: text/plain; charset=ISO-8859-6\r\n\r\n" + body;
+        const QString message =
+            "Subject: " + subject + "\r\nContent-Type: text/plain; charset=ISO-8859-6\r\n\r\n" + body;
         const QString url = QStringLiteral("smtps://127.0.0.1:%1").arg(smtps.port());
         const int before = smtps.messageCount();
         const Companion::Result r =
@@ -131,8 +136,9 @@ private slots:
         QVERIFY2(wrong.error.contains("535"), qPrintable(wrong.error));
         QVERIFY(!wrong.error.contains("bad-pw-55"));
 
-        const Companion::Result plainUrl = library()->SendMailSmtps(QStringLiteral("smtp://127.0.0.1:%1").arg(smtps.port()),
-                                                                    message, "a@velmor.test", "b@velmor.test", "z-out", "mail-pw-9");
+        const Companion::Result plainUrl =
+            library()->SendMailSmtps(QStringLiteral("smtp://127.0.0.1:%1").arg(smtps.port()), message, "a@velmor.test",
+                                     "b@velmor.test", "z-out", "mail-pw-9");
         QVERIFY(!plainUrl.ok);
         QCOMPARE(smtps.messageCount(), before + 1);
     }

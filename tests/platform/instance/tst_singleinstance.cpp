@@ -44,7 +44,7 @@ private slots:
     void aCrashedInstanceDoesNotBlockTheNextStart() {
         auto first = start();
         QCOMPARE(firstLine(*first), QByteArray("PRIMARY"));
-        first->kill();   // no clean-up runs
+        first->kill(); // no clean-up runs
         QVERIFY(first->waitForFinished(10000));
         auto next = start();
         QCOMPARE(firstLine(*next), QByteArray("PRIMARY"));

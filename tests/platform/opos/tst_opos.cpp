@@ -35,9 +35,10 @@ private slots:
         TestSupport::RecordingPrompt prompt;
         QCOMPARE(OposDisp::CheckCcoVersion(QStringLiteral("Barcode Scanner"), version), passes);
         const QStringList expected =
-            passes ? QStringList()
-                   : QStringList{QStringLiteral("You are using very old version of OPOS Common Control Objects for "
-                                                "Barcode Scanner\nDownload and install the latest version of OPOS CCO.")};
+            passes
+                ? QStringList()
+                : QStringList{QStringLiteral("You are using very old version of OPOS Common Control Objects for "
+                                             "Barcode Scanner\nDownload and install the latest version of OPOS CCO.")};
         QCOMPARE(prompt.errors, expected);
     }
 
@@ -45,38 +46,56 @@ private slots:
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("device");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("message");   // empty: the check passes and shows nothing
+        QTest::addColumn<QString>("message"); // empty: the check passes and shows nothing
 
-        QTest::newRow("open 0") << "open" << "Printer" << 0 << "";
-        QTest::newRow("open 104") << "open" << "Printer" << 104
-            << "Could not establish a connection to the corresponding OPOS Service Object.\n"
-               "Install native OPOS drivers provided by manufacturer of Printer";
-        QTest::newRow("open 106") << "open" << "Cash Drawer" << 106
-            << "Cash Drawer is already open.\nTry to close all applications using this device.";
-        QTest::newRow("open 107") << "open" << "MSR" << 107
-            << "MSR is not connected to the system or is not powered on.";
-        QTest::newRow("open 108") << "open" << "Printer" << 108 << "Printer is off-line.";
-        QTest::newRow("open 109 pole") << "open" << "Pole" << 109
+        QTest::newRow("open 0") << "open"
+                                << "Printer" << 0 << "";
+        QTest::newRow("open 104") << "open"
+                                  << "Printer" << 104
+                                  << "Could not establish a connection to the corresponding OPOS Service Object.\n"
+                                     "Install native OPOS drivers provided by manufacturer of Printer";
+        QTest::newRow("open 106") << "open"
+                                  << "Cash Drawer" << 106
+                                  << "Cash Drawer is already open.\nTry to close all applications using this device.";
+        QTest::newRow("open 107") << "open"
+                                  << "MSR" << 107 << "MSR is not connected to the system or is not powered on.";
+        QTest::newRow("open 108") << "open"
+                                  << "Printer" << 108 << "Printer is off-line.";
+        QTest::newRow("open 109 pole")
+            << "open"
+            << "Pole" << 109
             << "Specified Logical Device Name (LDN) not found for Pole\nSpecify valid LDN for device or create new "
                "LDN using OPOS setup utility supplied by manufacturer of this device.";
-        QTest::newRow("open other") << "open" << "Barcode Scanner" << 111
-            << "Barcode Scanner returned an error with code 111 after calling Open command.";
-        QTest::newRow("open 102 is other") << "open" << "Pole" << 102
-            << "Pole returned an error with code 102 after calling Open command.";
+        QTest::newRow("open other") << "open"
+                                    << "Barcode Scanner" << 111
+                                    << "Barcode Scanner returned an error with code 111 after calling Open command.";
+        QTest::newRow("open 102 is other")
+            << "open"
+            << "Pole" << 102 << "Pole returned an error with code 102 after calling Open command.";
 
-        QTest::newRow("claim 0") << "claim" << "Printer" << 0 << "";
-        QTest::newRow("claim 102") << "claim" << "Printer" << 102
-            << "Printer is already exclusively used by another program." + kTryClose + kRestart;
-        QTest::newRow("claim 106") << "claim" << "MSR" << 106
-            << "MSR cannot be claimed for exclusive access" + kTryClose + kRestart;
-        QTest::newRow("claim 112") << "claim" << "Cash Drawer" << 112
+        QTest::newRow("claim 0") << "claim"
+                                 << "Printer" << 0 << "";
+        QTest::newRow("claim 102") << "claim"
+                                   << "Printer" << 102
+                                   << "Printer is already exclusively used by another program." + kTryClose + kRestart;
+        QTest::newRow("claim 106") << "claim"
+                                   << "MSR" << 106
+                                   << "MSR cannot be claimed for exclusive access" + kTryClose + kRestart;
+        QTest::newRow("claim 112")
+            << "claim"
+            << "Cash Drawer" << 112
             << "Cash Drawer is already exclusively used by another program.\nThis program did not release the "
-               "device after specified timeout." + kTryClose + kRestart;
-        QTest::newRow("claim other") << "claim" << "Pole" << 109
-            << "Pole returned an error with code 109 after calling Claim command." + kTryClose + kRestart;
+               "device after specified timeout." +
+                   kTryClose + kRestart;
+        QTest::newRow("claim other") << "claim"
+                                     << "Pole" << 109
+                                     << "Pole returned an error with code 109 after calling Claim command." +
+                                            kTryClose + kRestart;
 
-        QTest::newRow("enabled") << "enabled" << "Pole" << 1 << "";
-        QTest::newRow("not enabled") << "enabled" << "Barcode Scanner" << 0 << "Barcode Scanner cannot be enabled.";
+        QTest::newRow("enabled") << "enabled"
+                                 << "Pole" << 1 << "";
+        QTest::newRow("not enabled") << "enabled"
+                                     << "Barcode Scanner" << 0 << "Barcode Scanner cannot be enabled.";
     }
     void messages() {
         QFETCH(QString, check);
@@ -131,25 +150,30 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("message");
         const QString close = "CashDrawer.DeviceEnabled=false,CashDrawer.ReleaseDevice(),CashDrawer.Close()";
-        QTest::newRow("create") << "create" << QStringList{"CashDrawer.Create(CD1)"}
+        QTest::newRow("create")
+            << "create" << QStringList{"CashDrawer.Create(CD1)"}
             << "The following error occurred during creation of Cash Drawer:\nError: no control\nDownload and "
                "install the latest version of OPOS Common Control Objects (CCO).";
-        QTest::newRow("version") << "version" << QStringList{"CashDrawer.Create(CD1)"}
+        QTest::newRow("version")
+            << "version" << QStringList{"CashDrawer.Create(CD1)"}
             << "You are using very old version of OPOS Common Control Objects for Cash Drawer\nDownload and "
                "install the latest version of OPOS CCO.";
-        QTest::newRow("open") << "open"
-            << (QStringList{"CashDrawer.Create(CD1)", "CashDrawer.Open(CD1)"} + close.split(','))
+        QTest::newRow("open")
+            << "open" << (QStringList{"CashDrawer.Create(CD1)", "CashDrawer.Open(CD1)"} + close.split(','))
             << "Specified Logical Device Name (LDN) not found for Cash Drawer\nSpecify valid LDN for device or "
                "create new LDN using OPOS setup utility supplied by manufacturer of this device.";
-        QTest::newRow("claim") << "claim"
+        QTest::newRow("claim")
+            << "claim"
             << (QStringList{"CashDrawer.Create(CD1)", "CashDrawer.Open(CD1)", "CashDrawer.ClaimDevice(1000)"} +
                 close.split(','))
             << "Cash Drawer is already exclusively used by another program.\nThis program did not release the "
-               "device after specified timeout." + kTryClose + kRestart;
+               "device after specified timeout." +
+                   kTryClose + kRestart;
         QTest::newRow("enable") << "enable"
-            << (QStringList{"CashDrawer.Create(CD1)", "CashDrawer.Open(CD1)", "CashDrawer.ClaimDevice(1000)",
-                            "CashDrawer.DeviceEnabled=true"} + close.split(','))
-            << "Cash Drawer cannot be enabled.";
+                                << (QStringList{"CashDrawer.Create(CD1)", "CashDrawer.Open(CD1)",
+                                                "CashDrawer.ClaimDevice(1000)", "CashDrawer.DeviceEnabled=true"} +
+                                    close.split(','))
+                                << "Cash Drawer cannot be enabled.";
     }
     void openSequenceFailures() {
         QFETCH(QString, failure);
@@ -201,8 +225,10 @@ private slots:
         auto pole = OposDisp::CreateAndOpenOpos<LineDisplay>("Pole", "");
         QVERIFY(pole);
         QVERIFY(!OposDisp::ClaimAndEnable(*pole, "Pole", 1000));
-        QCOMPARE(fake->calls, (QStringList{"LineDisplay.Create()", "LineDisplay.Open()", "LineDisplay.ClaimDevice(1000)"}));
-        QCOMPARE(prompt.errors, QStringList{"Pole is already exclusively used by another program." + kTryClose + kRestart});
+        QCOMPARE(fake->calls,
+                 (QStringList{"LineDisplay.Create()", "LineDisplay.Open()", "LineDisplay.ClaimDevice(1000)"}));
+        QCOMPARE(prompt.errors,
+                 QStringList{"Pole is already exclusively used by another program." + kTryClose + kRestart});
     }
 
     void noBackendMeansNotAvailable() {
@@ -210,7 +236,8 @@ private slots:
         TestSupport::RecordingPrompt prompt;
         QVERIFY(!OposDisp::OpenOpos<Scanner>("Barcode Scanner", "SC1", 1000));
         QCOMPARE(prompt.errors.size(), 1);
-        QVERIFY(prompt.errors[0].startsWith("The following error occurred during creation of Barcode Scanner:\nError: "));
+        QVERIFY(
+            prompt.errors[0].startsWith("The following error occurred during creation of Barcode Scanner:\nError: "));
         QVERIFY(prompt.errors[0].contains("not available on this system"));
         SetOposBackend(previous);
     }
@@ -227,10 +254,10 @@ private slots:
             QVERIFY(!scanner->DataEventEnabled());
             labels << scanner->ScanDataLabel();
         };
-        QVERIFY(!fake.FireScan("1234"));   // data events are still off
+        QVERIFY(!fake.FireScan("1234")); // data events are still off
         scanner->SetDataEventEnabled(true);
         QVERIFY(fake.FireScan("4006381333931"));
-        QVERIFY(!fake.FireScan("lost"));   // off again until re-enabled
+        QVERIFY(!fake.FireScan("lost")); // off again until re-enabled
         QCOMPARE(labels, QStringList{"4006381333931"});
 
         auto reader = OposDisp::OpenOpos<MSR>("MSR", "R1", 3000);
@@ -238,7 +265,9 @@ private slots:
         reader->SetDataEventEnabled(true);
         int errors = 0;
         reader->OnErrorEvent = [&](int rc, int ext, int locus, int& response) {
-            QCOMPARE(rc, 111); QCOMPARE(ext, 7); QCOMPARE(locus, 2);
+            QCOMPARE(rc, 111);
+            QCOMPARE(ext, 7);
+            QCOMPARE(locus, 2);
             ++errors;
             response = OPOS_ER_RETRY;
         };
@@ -264,7 +293,7 @@ private slots:
         const QString previous = OposDisp::SetOposDevicesFile(path);
         QStringList list{"stale"};
         OposDisp::ListOposDevices("POSPrinter", list);
-        QVERIFY(list.isEmpty());   // no file
+        QVERIFY(list.isEmpty()); // no file
 
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

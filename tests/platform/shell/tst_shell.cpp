@@ -30,24 +30,22 @@ private slots:
         QTest::newRow("mail") << " mailto:shop@velmor.example " << QUrl("mailto:shop@velmor.example");
         QTest::newRow("absolute file") << "/tmp/report.htm" << QUrl::fromLocalFile("/tmp/report.htm");
         QTest::newRow("stored backslashes") << "\\tmp\\report.htm" << QUrl::fromLocalFile("/tmp/report.htm");
-        QTest::newRow("relative file")
-            << "docs/a b.pdf" << QUrl::fromLocalFile(QDir::current().absoluteFilePath("docs/a b.pdf"));
+        QTest::newRow("relative file") << "docs/a b.pdf"
+                                       << QUrl::fromLocalFile(QDir::current().absoluteFilePath("docs/a b.pdf"));
     }
     void urlFor() {
         QFETCH(QString, target);
         QTEST(DesktopShell::UrlFor(target), "url");
     }
 
-    void driveLetterIsNoScheme() {
-        QVERIFY(DesktopShell::UrlFor(QStringLiteral("c:\\x\\a.pdf")).isLocalFile());
-    }
+    void driveLetterIsNoScheme() { QVERIFY(DesktopShell::UrlFor(QStringLiteral("c:\\x\\a.pdf")).isLocalFile()); }
 
     // The error output is kept, its last five lines with text: what a failing command says about itself.
     void runAndWaitKeepsTheLastErrorLines() {
         DesktopShell shell;
-        const RunResult r = shell.RunAndWait(QStringLiteral(
-            "/bin/sh -c \"echo out; head -c 40000 /dev/zero | tr '\\0' x >&2; echo >&2; "
-            "for i in 1 2 3 4 5 6; do echo line$i >&2; echo >&2; done; exit 2\""));
+        const RunResult r = shell.RunAndWait(
+            QStringLiteral("/bin/sh -c \"echo out; head -c 40000 /dev/zero | tr '\\0' x >&2; echo >&2; "
+                           "for i in 1 2 3 4 5 6; do echo line$i >&2; echo >&2; done; exit 2\""));
         QVERIFY2(r.started, qPrintable(r.error));
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.errorOutput, QStringLiteral("line2\nline3\nline4\nline5\nline6"));

@@ -81,11 +81,16 @@ private slots:
     void folderOfTheSetting_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("empty: data folder") << "" << "/data/shop/Backup";
-        QTest::newRow("trailing slash") << "/srv/backups/" << "/srv/backups";
-        QTest::newRow("no trailing slash") << "/srv/backups" << "/srv/backups";
-        QTest::newRow("stored backslashes") << "\\srv\\backups\\" << "/srv/backups";
-        QTest::newRow("only one removed") << "/srv/backups//" << "/srv/backups/";
+        QTest::newRow("empty: data folder") << ""
+                                            << "/data/shop/Backup";
+        QTest::newRow("trailing slash") << "/srv/backups/"
+                                        << "/srv/backups";
+        QTest::newRow("no trailing slash") << "/srv/backups"
+                                           << "/srv/backups";
+        QTest::newRow("stored backslashes") << "\\srv\\backups\\"
+                                            << "/srv/backups";
+        QTest::newRow("only one removed") << "/srv/backups//"
+                                          << "/srv/backups/";
     }
     void folderOfTheSetting() {
         QFETCH(QString, setting);
@@ -118,8 +123,12 @@ private slots:
             made << QFileInfo(r.archivePath).fileName();
             QCOMPARE(QFileInfo(r.archivePath).absolutePath(), target.path() + QStringLiteral("/a/b"));
         }
-        QCOMPARE(made, (QStringList{QStringLiteral("backup20240307-1405.zip"), QStringLiteral("backup20240307-1405-2.zip")}));
-        QCOMPARE(QDir(target.path() + QStringLiteral("/a/b")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        QCOMPARE(made,
+                 (QStringList{QStringLiteral("backup20240307-1405.zip"), QStringLiteral("backup20240307-1405-2.zip")}));
+        QCOMPARE(QDir(target.path() + QStringLiteral("/a/b"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .size(),
+                 2);
         const QList<ZipEntry> entries = ReadZip(target.path() + QStringLiteral("/a/b/backup20240307-1405.zip"));
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].name, QStringLiteral("shop.cfg"));
@@ -135,7 +144,8 @@ private slots:
         Db::Database restored;
         QString error;
         QVERIFY2(restored.open(Db::ParseLocation(copyPath), {}, &error), qPrintable(error));
-        QCOMPARE(Db::Sql::value(restored, QStringLiteral("select count(*) from zsite where workerid = 4242")).toInt(), 1);
+        QCOMPARE(Db::Sql::value(restored, QStringLiteral("select count(*) from zsite where workerid = 4242")).toInt(),
+                 1);
         QCOMPARE(Db::Sql::value(s.t.db(), QStringLiteral("select mon$backup_state from mon$database")).toInt(), 0);
     }
 
@@ -160,16 +170,21 @@ private slots:
         }
         QCOMPARE(ReadZip(first.archivePath).value(0).data, QByteArray("[Main]\r\nBackupFolder=\r\n"));
         names.sort();
-        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names);
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 names);
     }
 
     void numberedName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("extension") << "/b/backup20240307-1405.zip" << "/b/backup20240307-1405-2.zip";
-        QTest::newRow("no extension") << "/b/shop" << "/b/shop-2";
-        QTest::newRow("dot in a folder") << "/b.old/shop" << "/b.old/shop-2";
-        QTest::newRow("name starting with a dot") << "/b/.zip" << "/b/.zip-2";
+        QTest::newRow("extension") << "/b/backup20240307-1405.zip"
+                                   << "/b/backup20240307-1405-2.zip";
+        QTest::newRow("no extension") << "/b/shop"
+                                      << "/b/shop-2";
+        QTest::newRow("dot in a folder") << "/b.old/shop"
+                                         << "/b.old/shop-2";
+        QTest::newRow("name starting with a dot") << "/b/.zip"
+                                                  << "/b/.zip-2";
     }
     void numberedName() {
         QFETCH(QString, path);

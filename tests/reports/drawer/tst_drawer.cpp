@@ -35,7 +35,9 @@ namespace {
 // The business day with the state the drawer reads (logged on at Front as the cashier, the drawer
 // Z-out printed without asking).
 struct Till : TestSupport::ClosingTill {
-    double money(const QString& sql, const Db::Params& p = {}) { return Db::DecimalValue(Db::Sql::value(db(), sql, p)); }
+    double money(const QString& sql, const Db::Params& p = {}) {
+        return Db::DecimalValue(Db::Sql::value(db(), sql, p));
+    }
     // Every row of the tables the reconciliation writes, as text, to compare before and after.
     QString snapshot() {
         QString out;
@@ -100,9 +102,12 @@ void TestDrawer::denominations() {
 void TestDrawer::countMatchesAndDeposit() {
     POSUtils::ScopedMoneySettings money{POSUtils::MoneySettings{}};
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    struct Case { double begin, net, count; bool match; };
+    struct Case {
+        double begin, net, count;
+        bool match;
+    };
     const Case cases[] = {{50, 31.55, 81.55, true}, {50, 31.55, 81.56, false}, {50, 31.55, 81.54, false},
-                          {0, 0.005, 0, true},       {0, 0.015, 0.02, true},   {0, -2.2, -2.2, true}};
+                          {0, 0.005, 0, true},      {0, 0.015, 0.02, true},    {0, -2.2, -2.2, true}};
     for (const Case& c : cases)
         QVERIFY2(DrawerLogic::CountMatches(c.begin, c.net, c.count) == c.match,
                  qPrintable(QStringLiteral("%1 + %2 vs %3").arg(c.begin).arg(c.net).arg(c.count)));
@@ -116,11 +121,15 @@ void TestDrawer::beginCashRefusals() {
     Till till;
     QVERIFY2(till.copy.ok(), qPrintable(till.copy.error()));
     int asked = 0;
-    auto ask = [&asked](const QString&) -> std::optional<double> { ++asked; return 10.0; };
+    auto ask = [&asked](const QString&) -> std::optional<double> {
+        ++asked;
+        return 10.0;
+    };
     // Front has its begin cash already.
     const QString before = till.snapshot();
     QVERIFY(!EnterBeginCash(till.db(), ask));
-    QCOMPARE(till.prompt.errors, QStringList{QStringLiteral("Cash count was already entered. Try to reconcile cash drawer.")});
+    QCOMPARE(till.prompt.errors,
+             QStringList{QStringLiteral("Cash count was already entered. Try to reconcile cash drawer.")});
     // No cash pay method at all.
     Db::Sql::exec(till.db(), QStringLiteral("update payoption set mediatype=5 where mediatype=1"));
     POSUtils::LogOn().WorkstationId = till.day.bar;
@@ -137,7 +146,10 @@ void TestDrawer::beginCashProposalAndStore() {
     till.day.TakeDrawer(till.day.front, till.day.cashier, BusinessDay::At(16, 0), 81.55, 45.5);
     QString proposal = QStringLiteral("none");
     // Cancel: true, nothing stored.
-    QVERIFY(EnterBeginCash(till.db(), [&](const QString& p) -> std::optional<double> { proposal = p; return std::nullopt; }));
+    QVERIFY(EnterBeginCash(till.db(), [&](const QString& p) -> std::optional<double> {
+        proposal = p;
+        return std::nullopt;
+    }));
     QCOMPARE(proposal, QStringLiteral("45.50"));
     QCOMPARE(till.count(QStringLiteral("select count(*) from zmediacount where zdrawerid is null")), 0);
     // OK with 60.
@@ -150,7 +162,10 @@ void TestDrawer::beginCashProposalAndStore() {
     till.prefs->TillLocation = 1;
     till.applyPrefs();
     POSUtils::LogOn().CurrentWorkerId = till.day.barman;
-    QVERIFY(EnterBeginCash(till.db(), [&](const QString& p) -> std::optional<double> { proposal = p; return std::nullopt; }));
+    QVERIFY(EnterBeginCash(till.db(), [&](const QString& p) -> std::optional<double> {
+        proposal = p;
+        return std::nullopt;
+    }));
     QCOMPARE(proposal, QString());
     QVERIFY(till.prompt.errors.isEmpty());
 }
@@ -172,7 +187,8 @@ void TestDrawer::countEntryOfCashAndCard() {
     logic.StoreCount(cash, cash.begin, 81.55, 40, QStringLiteral("ok"));
     // The begin row completed in place.
     QCOMPARE(till.count(QStringLiteral("select count(*) from zmediacount where payoptionid=?"), {till.day.cash}), 1);
-    QCOMPARE(till.money(QStringLiteral("select zcount from zmediacount where zmediacountid=?"), {till.day.beginCount}), 81.55);
+    QCOMPARE(till.money(QStringLiteral("select zcount from zmediacount where zmediacountid=?"), {till.day.beginCount}),
+             81.55);
 
     // A card: begin and leave 0, a new row; its deposit is its count.
     const CountEntry card = logic.PrepareCount(till.day.card);
@@ -182,7 +198,8 @@ void TestDrawer::countEntryOfCashAndCard() {
     QCOMPARE(card.leave, 0.0);
     QCOMPARE(logic.ExpectedNet(till.day.card), 1.25);
     logic.StoreCount(card, card.begin, 1.25, card.leave, QString());
-    QCOMPARE(till.money(QStringLiteral("select zcount - zleave from zmediacount where payoptionid=?"), {till.day.card}), 1.25);
+    QCOMPARE(till.money(QStringLiteral("select zcount - zleave from zmediacount where payoptionid=?"), {till.day.card}),
+             1.25);
 
     // Per-worker: Leave forced to 0 and fixed.
     till.prefs->TillLocation = 1;
@@ -202,8 +219,9 @@ void TestDrawer::reconcileRefusals() {
     QList<int> asked;
     QVERIFY(!ReconcileDrawer(till.db(), till.counter({}, &asked), BusinessDay::At(17, 0)));
     QCOMPARE(till.snapshot(), before);
-    QCOMPARE(till.prompt.errors, QStringList{QStringLiteral("There are some open orders.\nPlease close open orders before "
-                                                            "reconciliation.\n\n2")});
+    QCOMPARE(till.prompt.errors,
+             QStringList{QStringLiteral("There are some open orders.\nPlease close open orders before "
+                                        "reconciliation.\n\n2")});
     // Nothing closed at Front: 478.
     Db::Sql::exec(till.db(), QStringLiteral("update orderpmnt set status=2 where workstationid=?"), {till.day.front});
     QVERIFY(!ReconcileDrawer(till.db(), till.counter({}, &asked), BusinessDay::At(17, 0)));
@@ -220,7 +238,8 @@ void TestDrawer::reconcileCancelledAtACount() {
     QVERIFY(!ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}}, &asked), BusinessDay::At(17, 0)));
     QCOMPARE(asked, (QList<int>{till.day.cash, till.day.card}));
     QCOMPARE(till.prompt.errors, QStringList{QStringLiteral("Reconciliation has been canceled.")});
-    QCOMPARE(till.money(QStringLiteral("select zcount from zmediacount where zmediacountid=?"), {till.day.beginCount}), 81.55);
+    QCOMPARE(till.money(QStringLiteral("select zcount from zmediacount where zmediacountid=?"), {till.day.beginCount}),
+             81.55);
     QCOMPARE(till.count(QStringLiteral("select count(*) from zdrawer")), 0);
     QVERIFY(till.yesNo.questions.isEmpty());
 }
@@ -228,11 +247,14 @@ void TestDrawer::reconcileCancelledAtACount() {
 void TestDrawer::reconcileDeclined() {
     Till till;
     QVERIFY2(till.copy.ok(), qPrintable(till.copy.error()));
-    const int barCount = Db::Sql::value(till.db(), QStringLiteral("insert into zmediacount (workstationid, workerid, payoptionid, "
-                                                                  "zbegin) values (?, ?, ?, 10) returning zmediacountid"),
-                                        {till.day.bar, till.day.barman, till.day.cash}).toInt();
+    const int barCount = Db::Sql::value(till.db(),
+                                        QStringLiteral("insert into zmediacount (workstationid, workerid, payoptionid, "
+                                                       "zbegin) values (?, ?, ?, 10) returning zmediacountid"),
+                                        {till.day.bar, till.day.barman, till.day.cash})
+                             .toInt();
     till.yesNo.answers = {false};
-    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}, {till.day.card, 1.25}}), BusinessDay::At(17, 0)));
+    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}, {till.day.card, 1.25}}),
+                            BusinessDay::At(17, 0)));
     QCOMPARE(till.yesNo.questions, QStringList{QStringLiteral("System will now reconcile.\nDo you wish to continue?")});
     QCOMPARE(till.prompt.informations, QStringList{QStringLiteral("Media counts have been canceled.")});
     // Front's counts are gone, the begin cash included; Bar's stays; no payment moved.
@@ -255,17 +277,20 @@ void TestDrawer::reconcileConfirmedAndMailed() {
     till.applyPrefs();
     till.yesNo.answers = {true};
     // Cash counted 0.45 over.
-    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 82.00}, {till.day.card, 1.25}}), BusinessDay::At(17, 0)));
+    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 82.00}, {till.day.card, 1.25}}),
+                            BusinessDay::At(17, 0)));
     QCOMPARE(till.prompt.informations, QStringList{QStringLiteral("Done!")});
     QVERIFY(till.prompt.errors.isEmpty());
 
-    const int drawer = till.count(QStringLiteral("select zdrawerid from zdrawer where workstationid=?"), {till.day.front});
+    const int drawer =
+        till.count(QStringLiteral("select zdrawerid from zdrawer where workstationid=?"), {till.day.front});
     QVERIFY(drawer > 0);
     QCOMPARE(till.count(QStringLiteral("select count(*) from zmediacount where zdrawerid=?"), {drawer}), 2);
     // Front's payments reconciled, Bar's untouched; orders 1 and 2 follow, the deposit is no order.
-    QCOMPARE(till.count(QStringLiteral("select count(*) from orderpmnt where status=2 and zdrawerid=? and workstationid=?"),
-                        {drawer, till.day.front}),
-             4);
+    QCOMPARE(
+        till.count(QStringLiteral("select count(*) from orderpmnt where status=2 and zdrawerid=? and workstationid=?"),
+                   {drawer, till.day.front}),
+        4);
     QCOMPARE(till.count(QStringLiteral("select count(*) from orderpmnt where status=1 and zdrawerid is null")), 3);
     QCOMPARE(till.count(QStringLiteral("select count(*) from sorder where status=2 and zdrawerid=?"), {drawer}), 2);
     QCOMPARE(till.count(QStringLiteral("select count(*) from sorder where status=1 and zdrawerid is null")), 3);
@@ -305,7 +330,9 @@ void TestDrawer::reconcilePerWorker() {
     QCOMPARE(till.money(QStringLiteral("select zleave from zmediacount where zdrawerid=? and payoptionid=?"),
                         {drawer, till.day.cash}),
              0.0);
-    QCOMPARE(till.count(QStringLiteral("select count(*) from orderpmnt where workerid=? and status=1"), {till.day.cashier}), 4);
+    QCOMPARE(
+        till.count(QStringLiteral("select count(*) from orderpmnt where workerid=? and status=1"), {till.day.cashier}),
+        4);
 }
 
 void TestDrawer::leftoverCountsAreReused() {
@@ -319,25 +346,30 @@ void TestDrawer::leftoverCountsAreReused() {
     QCOMPARE(again.begin, 50.0);
     QVERIFY(!again.beginEditable);
     till.yesNo.answers = {true};
-    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}, {till.day.card, 1.25}}), BusinessDay::At(17, 5)));
+    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}, {till.day.card, 1.25}}),
+                            BusinessDay::At(17, 5)));
     QCOMPARE(till.count(QStringLiteral("select count(*) from zmediacount where payoptionid=?"), {till.day.cash}), 1);
     QCOMPARE(till.money(QStringLiteral("select zcount from zmediacount where payoptionid=?"), {till.day.cash}), 81.55);
 
     // A card count left by a cancelled run (counted, not taken) is completed again, not doubled.
-    Db::Sql::exec(till.db(), QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, "
-                                            "workstationid, workerid) values (?, 1, ?, 2.00, 2.00, 1, ?, ?)"),
+    Db::Sql::exec(till.db(),
+                  QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, "
+                                 "workstationid, workerid) values (?, 1, ?, 2.00, 2.00, 1, ?, ?)"),
                   {till.day.order1, till.day.card, till.day.front, till.day.cashier});
-    const int left = Db::Sql::value(till.db(), QStringLiteral("insert into zmediacount (workstationid, workerid, payoptionid, "
-                                                              "zbegin, zcount, zleave) values (?, ?, ?, 0, 7, 0) returning "
-                                                              "zmediacountid"),
-                                    {till.day.front, till.day.cashier, till.day.card}).toInt();
+    const int left = Db::Sql::value(till.db(),
+                                    QStringLiteral("insert into zmediacount (workstationid, workerid, payoptionid, "
+                                                   "zbegin, zcount, zleave) values (?, ?, ?, 0, 7, 0) returning "
+                                                   "zmediacountid"),
+                                    {till.day.front, till.day.cashier, till.day.card})
+                         .toInt();
     XZOutReports::SetTillLocation();
     QCOMPARE(DrawerLogic(till.db()).PrepareCount(till.day.card).rowId, left);
     till.yesNo.answers = {true};
     QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.card, 2.00}}), BusinessDay::At(19, 0)));
-    QCOMPARE(till.count(QStringLiteral("select count(*) from zmediacount where payoptionid=? and zdrawerid is not null"),
-                        {till.day.card}),
-             2);
+    QCOMPARE(
+        till.count(QStringLiteral("select count(*) from zmediacount where payoptionid=? and zdrawerid is not null"),
+                   {till.day.card}),
+        2);
     QCOMPARE(till.money(QStringLiteral("select zcount from zmediacount where zmediacountid=?"), {left}), 2.0);
 }
 
@@ -355,9 +387,11 @@ void TestDrawer::errorInTheMiddleChangesNothing() {
     for (int id : ids)
         counter(id);
     const QString before = till.snapshot();
-    QVERIFY(!ReconcileDrawer(till.db(), [](int) { return true; }, BusinessDay::At(17, 0)));
+    QVERIFY(!ReconcileDrawer(
+        till.db(), [](int) { return true; }, BusinessDay::At(17, 0)));
     QCOMPARE(till.prompt.errors.size(), 1);
-    QVERIFY2(till.prompt.errors.first().contains(QStringLiteral("forced failure")), qPrintable(till.prompt.errors.first()));
+    QVERIFY2(till.prompt.errors.first().contains(QStringLiteral("forced failure")),
+             qPrintable(till.prompt.errors.first()));
     QCOMPARE(till.snapshot(), before);
     QVERIFY(till.sink->documents.isEmpty());
     QVERIFY(till.prompt.informations.isEmpty());
@@ -369,12 +403,15 @@ void TestDrawer::drawerIdComesFromTheInsert() {
     // Another workstation of the same worker's till inserts its drawer row right after ours.
     till.prefs->TillLocation = 1;
     till.applyPrefs();
-    Db::Sql::exec(till.db(), QStringLiteral("CREATE TRIGGER XZ_TWIN FOR ZDRAWER ACTIVE AFTER INSERT POSITION 5 AS BEGIN "
-                                            "IF (NEW.WORKSTATIONID <> 999) THEN INSERT INTO ZDRAWER (WORKSTATIONID, "
-                                            "WORKERID, SDATE) VALUES (999, NEW.WORKERID, NEW.SDATE); END"));
+    Db::Sql::exec(till.db(),
+                  QStringLiteral("CREATE TRIGGER XZ_TWIN FOR ZDRAWER ACTIVE AFTER INSERT POSITION 5 AS BEGIN "
+                                 "IF (NEW.WORKSTATIONID <> 999) THEN INSERT INTO ZDRAWER (WORKSTATIONID, "
+                                 "WORKERID, SDATE) VALUES (999, NEW.WORKERID, NEW.SDATE); END"));
     till.yesNo.answers = {true};
-    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}, {till.day.card, 1.25}}), BusinessDay::At(17, 0)));
-    const int ours = till.count(QStringLiteral("select zdrawerid from zdrawer where workstationid=?"), {till.day.front});
+    QVERIFY(ReconcileDrawer(till.db(), till.counter({{till.day.cash, 81.55}, {till.day.card, 1.25}}),
+                            BusinessDay::At(17, 0)));
+    const int ours =
+        till.count(QStringLiteral("select zdrawerid from zdrawer where workstationid=?"), {till.day.front});
     const int twin = till.count(QStringLiteral("select zdrawerid from zdrawer where workstationid=999"));
     QVERIFY(twin > ours);
     QCOMPARE(till.count(QStringLiteral("select count(*) from orderpmnt where zdrawerid=?"), {ours}), 4);

@@ -34,7 +34,11 @@ public:
     ~CountingYesNo() override { Services::SetYesNo(m_previous); }
     bool answer = false;
     QStringList questions;
-    bool AskYesNo(const QString&, const QString& q) override { questions << q; return answer; }
+    bool AskYesNo(const QString&, const QString& q) override {
+        questions << q;
+        return answer;
+    }
+
 private:
     Services::IYesNo* m_previous = nullptr;
 };
@@ -97,7 +101,7 @@ void TestDrawerWindows::denominationGrid() {
     QCOMPARE(w.grdMediaCount->item(1, 1)->text(), QStringLiteral("0"));
     w.grdMediaCount->item(0, 1)->setText(QStringLiteral("2"));
     w.grdMediaCount->item(2, 1)->setText(QStringLiteral("3"));
-    w.grdMediaCount->item(1, 1)->setText(QStringLiteral("1.5"));   // not a whole number: 0
+    w.grdMediaCount->item(1, 1)->setText(QStringLiteral("1.5")); // not a whole number: 0
     QCOMPARE(w.grdMediaCount->item(0, 2)->text(), QStringLiteral("$ 200.00"));
     QCOMPARE(w.grdMediaCount->item(1, 2)->text(), QStringLiteral("$ 0.00"));
     QCOMPARE(w.grdMediaCount->item(2, 2)->text(), QStringLiteral("$ 0.75"));
@@ -116,7 +120,7 @@ void TestDrawerWindows::denominationGrid() {
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("4"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(w.Total(), 400.75);   // the editor commits on the next turn of the event loop
+    QTRY_COMPARE(w.Total(), 400.75); // the editor commits on the next turn of the event loop
     shoot(w, "frmMediaCountCalc");
 }
 
@@ -153,17 +157,21 @@ void TestDrawerWindows::countEntryOfCash() {
 
     // A cent more than begin + expected net (81.55): asked; No keeps the window open.
     QTest::keyClick(w.edtCount, Qt::Key_Return);
-    QCOMPARE(yesNo.questions, QStringList{QStringLiteral("Your count does not match to real count.\nDo you wish to continue?")});
+    QCOMPARE(yesNo.questions,
+             QStringList{QStringLiteral("Your count does not match to real count.\nDo you wish to continue?")});
     QVERIFY(w.isVisible());
-    QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select count(*) from zmediacount where zcount is not null")).toInt(), 0);
+    QCOMPARE(
+        Db::Sql::value(copy.db(), QStringLiteral("select count(*) from zmediacount where zcount is not null")).toInt(),
+        0);
     // The exact count needs no question and stores the begin row in place.
     w.edtCount->selectAll();
     QTest::keyClicks(w.edtCount, QStringLiteral("81.55"));
     QTest::mouseClick(w.btnOK, Qt::LeftButton);
     QCOMPARE(yesNo.questions.size(), 1);
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QSqlQuery q = Db::Sql::select(copy.db(), QStringLiteral("select zbegin, zcount, zleave, notes from zmediacount where "
-                                                            "zmediacountid=?"),
+    QSqlQuery q = Db::Sql::select(copy.db(),
+                                  QStringLiteral("select zbegin, zcount, zleave, notes from zmediacount where "
+                                                 "zmediacountid=?"),
                                   {day.beginCount});
     QVERIFY(q.next());
     QCOMPARE(Db::DecimalValue(q.value(0)), 50.0);
@@ -189,7 +197,7 @@ void TestDrawerWindows::countEntryOfCard() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.edtBegin->isHidden() && w.edtLeave->isHidden() && w.btnShowMediaCount->isHidden());
     QCOMPARE(w.edtBegin->text(), QStringLiteral("0"));
-    QTest::keyClicks(w.edtCount, QStringLiteral("25"));   // over the selected "0"
+    QTest::keyClicks(w.edtCount, QStringLiteral("25")); // over the selected "0"
     QCOMPARE(w.edtDeposit->text(), QStringLiteral("25.00"));
     shoot(w, "frmMediaTotals_card");
 }

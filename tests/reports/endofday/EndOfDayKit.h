@@ -56,13 +56,13 @@ struct Shop : TestSupport::ClosingTill {
     // Every row of the tables the close writes, as text, to compare before and after.
     QString snapshot() {
         QString out;
-        for (const char* sql : {"select zsiteid, workerid from zsite order by 1",
-                                "select zdrawerid, zsiteid from zdrawer order by 1",
-                                "select zmediacountid, zsiteid from zmediacount order by 1",
-                                "select orderpmntid, status, zsiteid from orderpmnt order by 1",
-                                "select orderid, status, zsiteid from sorder order by 1",
-                                "select ordertypeseqid, zsiteid from ordertypeseq order by 1",
-                                "select val from dbinfo where param = 'shortno'"}) {
+        for (const char* sql :
+             {"select zsiteid, workerid from zsite order by 1", "select zdrawerid, zsiteid from zdrawer order by 1",
+              "select zmediacountid, zsiteid from zmediacount order by 1",
+              "select orderpmntid, status, zsiteid from orderpmnt order by 1",
+              "select orderid, status, zsiteid from sorder order by 1",
+              "select ordertypeseqid, zsiteid from ordertypeseq order by 1",
+              "select val from dbinfo where param = 'shortno'"}) {
             QSqlQuery q = Db::Sql::select(db(), QString::fromLatin1(sql));
             while (q.next()) {
                 for (int i = 0; i < q.record().count(); ++i)

@@ -122,27 +122,30 @@ void TestEndOfDay::refusedWhileAnyTillIsOpen() {
     // Front reconciled; Bar's payments still closed: the refusal names them, whatever till runs it.
     shop.day.TakeDrawer(shop.day.front, shop.day.cashier, BusinessDay::At(17, 0), 81.55, 50);
     // An open payment of order 6 (still being paid) at Front.
-    const int order6 = Db::Sql::value(shop.db(), QStringLiteral("insert into sorder (orderno, status, workstationid) "
-                                                                "values (6, 0, ?) returning orderid"),
+    const int order6 = Db::Sql::value(shop.db(),
+                                      QStringLiteral("insert into sorder (orderno, status, workstationid) "
+                                                     "values (6, 0, ?) returning orderid"),
                                       {shop.day.front})
                            .toInt();
-    Db::Sql::exec(shop.db(), QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, status, "
-                                            "workstationid) values (?, 0, ?, 1.00, 0, ?)"),
+    Db::Sql::exec(shop.db(),
+                  QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, status, "
+                                 "workstationid) values (?, 0, ?, 1.00, 0, ?)"),
                   {order6, shop.day.cash, shop.day.front});
     const QString before = shop.snapshot();
     Answer answer;
     QVERIFY(!RunEndOfDay(shop.db(), answer.fn(), BusinessDay::At(23, 0)));
     QCOMPARE(answer.asked, 0);
-    QCOMPARE(shop.prompt.errors,
-             QStringList{QStringLiteral("There are some open or closed orders.\nPlease close and reconcile orders before "
-                                        "End of Day.\nSee orders with numbers: 3, 4, 5, 6")});
+    QCOMPARE(shop.prompt.errors, QStringList{QStringLiteral(
+                                     "There are some open or closed orders.\nPlease close and reconcile orders before "
+                                     "End of Day.\nSee orders with numbers: 3, 4, 5, 6")});
     QCOMPARE(shop.snapshot(), before);
     QVERIFY(steps.calls.isEmpty());
 
     // Eleven open payments: ten numbers are listed.
     for (int i = 0; i < 8; ++i)
-        Db::Sql::exec(shop.db(), QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, status, "
-                                                "workstationid) values (?, 0, ?, 1.00, 1, ?)"),
+        Db::Sql::exec(shop.db(),
+                      QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, status, "
+                                     "workstationid) values (?, 0, ?, 1.00, 1, ?)"),
                       {order6, shop.day.card, shop.day.bar});
     QVERIFY(!RunEndOfDay(shop.db(), answer.fn(), BusinessDay::At(23, 0)));
     QCOMPARE(shop.prompt.errors.last().section(QStringLiteral("numbers: "), 1),
@@ -150,8 +153,9 @@ void TestEndOfDay::refusedWhileAnyTillIsOpen() {
 
     // A closed deposit payment alone (no order number) refuses as well.
     Db::Sql::exec(shop.db(), QStringLiteral("delete from orderpmnt where status in (0, 1) and paidforid = 0"));
-    Db::Sql::exec(shop.db(), QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, status, "
-                                            "workstationid) values (900002, 2, ?, 5.00, 1, ?)"),
+    Db::Sql::exec(shop.db(),
+                  QStringLiteral("insert into orderpmnt (orderid, paidforid, payoptionid, net, status, "
+                                 "workstationid) values (900002, 2, ?, 5.00, 1, ?)"),
                   {shop.day.cash, shop.day.bar});
     QVERIFY(!RunEndOfDay(shop.db(), answer.fn(), BusinessDay::At(23, 0)));
     QVERIFY(shop.prompt.errors.last().endsWith(QStringLiteral("See orders with numbers: ")));
@@ -184,15 +188,18 @@ void TestEndOfDay::closeAttachesTheDay() {
     steps.install();
     shop.reconcileBothTills();
     // A begin cash entered after the reconciliation is still open: it goes with the day too.
-    const int openCount = Db::Sql::value(shop.db(), QStringLiteral("insert into zmediacount (workstationid, workerid, "
-                                                                   "payoptionid, zbegin) values (?, ?, ?, 40) returning "
-                                                                   "zmediacountid"),
+    const int openCount = Db::Sql::value(shop.db(),
+                                         QStringLiteral("insert into zmediacount (workstationid, workerid, "
+                                                        "payoptionid, zbegin) values (?, ?, ?, 40) returning "
+                                                        "zmediacountid"),
                                          {shop.day.front, shop.day.cashier, shop.day.cash})
                               .toInt();
     // An earlier close and its rows stay as they are; an order still open (no payment) is not taken.
-    const int earlier = shop.count(QStringLiteral("insert into zsite (workerid, sdate) values (?, ?) returning zsiteid"),
-                                   {shop.day.cashier, BusinessDay::At(0, 1)});
-    const int openOrder = shop.count(QStringLiteral("insert into sorder (orderno, status) values (7, 0) returning orderid"));
+    const int earlier =
+        shop.count(QStringLiteral("insert into zsite (workerid, sdate) values (?, ?) returning zsiteid"),
+                   {shop.day.cashier, BusinessDay::At(0, 1)});
+    const int openOrder =
+        shop.count(QStringLiteral("insert into sorder (orderno, status) values (7, 0) returning orderid"));
     Db::Sql::exec(shop.db(), QStringLiteral("update ordertypeseq set zsiteid = ? where series = 'B'"), {earlier});
 
     Answer answer;
@@ -205,13 +212,15 @@ void TestEndOfDay::closeAttachesTheDay() {
     QCOMPARE(Db::Sql::value(shop.db(), QStringLiteral("select sdate from zsite where zsiteid=?"), {site}).toDateTime(),
              BusinessDay::At(23, 0).toLocalTime());
     QCOMPARE(shop.count(QStringLiteral("select count(*) from zdrawer where zsiteid=?"), {site}), 2);
-    QCOMPARE(shop.count(QStringLiteral("select count(*) from zmediacount where zsiteid is distinct from ?"), {site}), 0);
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from zmediacount where zsiteid is distinct from ?"), {site}),
+             0);
     QCOMPARE(shop.count(QStringLiteral("select zsiteid from zmediacount where zmediacountid=?"), {openCount}), site);
     QCOMPARE(shop.count(QStringLiteral("select count(*) from orderpmnt where status=3 and zsiteid=?"), {site}), 7);
     QCOMPARE(shop.count(QStringLiteral("select count(*) from orderpmnt where status<>3")), 0);
     QCOMPARE(shop.count(QStringLiteral("select count(*) from sorder where status=3 and zsiteid=?"), {site}), 5);
     QCOMPARE(shop.count(QStringLiteral("select status from sorder where orderid=?"), {openOrder}), 0);
-    QVERIFY(Db::Sql::value(shop.db(), QStringLiteral("select zsiteid from sorder where orderid=?"), {openOrder}).isNull());
+    QVERIFY(
+        Db::Sql::value(shop.db(), QStringLiteral("select zsiteid from sorder where orderid=?"), {openOrder}).isNull());
     // Tickets off: the ticket series are not taken.
     QCOMPARE(shop.count(QStringLiteral("select count(*) from ordertypeseq where zsiteid is null")), 1);
     // Default preferences: the Z-out and the (hidden, checked) backup; no mail, upload or short numbers.
@@ -237,8 +246,9 @@ void TestEndOfDay::stepsByBoxesAndPreferences_data() {
     QTest::addColumn<bool>("tickets");
     QTest::addColumn<QStringList>("calls");
     const QString mail = QStringLiteral("mail:Z-Out property close (End of Day) report");
-    const QStringList all{QStringLiteral("zout"), mail, QStringLiteral("monthly"), QStringLiteral("backup"),
-                          QStringLiteral("upload"), QStringLiteral("shortno")};
+    const QStringList all{QStringLiteral("zout"),    mail,
+                          QStringLiteral("monthly"), QStringLiteral("backup"),
+                          QStringLiteral("upload"),  QStringLiteral("shortno")};
     QTest::newRow("everything, last day with tickets") << true << true << true << "ftp.example" << true << true << all;
     QTest::newRow("not the last day") << true << true << true << "ftp.example" << false << true
                                       << QStringList{QStringLiteral("zout"), mail, QStringLiteral("backup"),
@@ -247,10 +257,11 @@ void TestEndOfDay::stepsByBoxesAndPreferences_data() {
                                               << QStringList{QStringLiteral("zout"), mail, QStringLiteral("shortno")};
     // Z-out box off: no report, no mail, no monthly report; the rest goes on.
     QTest::newRow("Z-out box off") << false << true << true << "ftp.example" << true << true
-                                   << QStringList{QStringLiteral("backup"), QStringLiteral("upload"), QStringLiteral("shortno")};
+                                   << QStringList{QStringLiteral("backup"), QStringLiteral("upload"),
+                                                  QStringLiteral("shortno")};
     // Upload checked but the first site has no host: no upload.
-    QTest::newRow("upload without a host") << false << false << true << "" << false << false
-                                           << QStringList{QStringLiteral("shortno")};
+    QTest::newRow("upload without a host")
+        << false << false << true << "" << false << false << QStringList{QStringLiteral("shortno")};
 }
 
 void TestEndOfDay::stepsByBoxesAndPreferences() {

@@ -151,7 +151,7 @@ void TestEndOfDayRoad::aDayClosesEndToEnd() {
     shop.prompt.errors.clear();
     shop.prompt.informations.clear();
     const int printedBefore = shop.sink->documents.size();
-    QCOMPARE(printedBefore, 2);   // the two drawer Z-outs
+    QCOMPARE(printedBefore, 2); // the two drawer Z-outs
 
     // The end of day with all three boxes shown and on.
     QVERIFY(EndOfDay::RunEndOfDay(db, answer.fn(), BusinessDay::At(23, 0)));
@@ -160,9 +160,10 @@ void TestEndOfDayRoad::aDayClosesEndToEnd() {
     QVERIFY(answer.shown.uploadVisible && answer.shown.upload);
     QVERIFY(answer.shown.zOut);
     QVERIFY2(shop.prompt.errors.isEmpty(), qPrintable(shop.prompt.errors.join(QLatin1Char('|'))));
-    QCOMPARE(shop.prompt.informations,
-             (QStringList{QStringLiteral("The backup was written to %1/Backups/backup20260314-2300.zip.").arg(data.path()),
-                          QStringLiteral("File has been uploaded"), QStringLiteral("Done!")}));
+    QCOMPARE(
+        shop.prompt.informations,
+        (QStringList{QStringLiteral("The backup was written to %1/Backups/backup20260314-2300.zip.").arg(data.path()),
+                     QStringLiteral("File has been uploaded"), QStringLiteral("Done!")}));
 
     // One site close, by the Front's cashier, taking the whole day.
     QCOMPARE(shop.count(QStringLiteral("select count(*) from zsite")), 1);
@@ -173,7 +174,8 @@ void TestEndOfDayRoad::aDayClosesEndToEnd() {
     QCOMPARE(shop.count(QStringLiteral("select count(*) from zmediacount where zsiteid=? and zdrawerid is not null"),
                         {zsite}),
              4);
-    QCOMPARE(shop.count(QStringLiteral("select count(*) from zmediacount where zsiteid is distinct from ?"), {zsite}), 0);
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from zmediacount where zsiteid is distinct from ?"), {zsite}),
+             0);
     QCOMPARE(shop.count(QStringLiteral("select count(*) from orderpmnt where status=3 and zsiteid=?"), {zsite}), 7);
     QCOMPARE(shop.count(QStringLiteral("select count(*) from orderpmnt where status<>3 or zsiteid<>?"), {zsite}), 0);
     QCOMPARE(shop.count(QStringLiteral("select count(*) from sorder where status=3 and zsiteid=?"), {zsite}), 5);

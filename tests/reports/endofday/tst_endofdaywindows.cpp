@@ -158,10 +158,18 @@ void TestEndOfDayWindows::toolbarRunsItsCommands() {
 
     QStringList ran;
     bool closedFirst = true;
-    const EndOfDayToolbar::ToolbarActions actions{
-        [&] { ran << QStringLiteral("begin"); closedFirst &= QApplication::activeModalWidget() == nullptr; },
-        [&] { ran << QStringLiteral("reconcile"); closedFirst &= QApplication::activeModalWidget() == nullptr; },
-        [&] { ran << QStringLiteral("end"); closedFirst &= QApplication::activeModalWidget() == nullptr; }};
+    const EndOfDayToolbar::ToolbarActions actions{[&] {
+                                                      ran << QStringLiteral("begin");
+                                                      closedFirst &= QApplication::activeModalWidget() == nullptr;
+                                                  },
+                                                  [&] {
+                                                      ran << QStringLiteral("reconcile");
+                                                      closedFirst &= QApplication::activeModalWidget() == nullptr;
+                                                  },
+                                                  [&] {
+                                                      ran << QStringLiteral("end");
+                                                      closedFirst &= QApplication::activeModalWidget() == nullptr;
+                                                  }};
 
     QPoint at;
     QSize size;

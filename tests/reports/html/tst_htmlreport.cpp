@@ -7,11 +7,11 @@
 
 namespace {
 
-const QString kStyle = QStringLiteral(
-    "table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
-    "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
-    "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
-    "h1 { box-shadow: 5px 5px 3px #888888;}\n");
+const QString kStyle =
+    QStringLiteral("table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
+                   "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
+                   "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
+                   "h1 { box-shadow: 5px 5px 3px #888888;}\n");
 
 QString page(const QString& title, const QString& body) {
     return QStringLiteral("<html><head><style>") + kStyle + QStringLiteral("</style></head><body><h1>") + title +
@@ -92,13 +92,17 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty body") << "Sales" << "" << page("Sales", "");
-        QTest::newRow("body") << "Sales" << "<p>x</p>" << page("Sales", "<p>x</p>");
-        QTest::newRow("title swallows childbody")
-            << "A {$childbody}" << "<p>B</p>" << page("A <p>B</p>", "<p>B</p>");
-        QTest::newRow("body keeps title placeholder") << "T" << "<p>{$title} {$style}</p>"
-                                                      << page("T", "<p>{$title} {$style}</p>");
-        QTest::newRow("title in any case") << "{$CHILDBODY}" << "b" << page("b", "b");
+        QTest::newRow("empty body") << "Sales"
+                                    << "" << page("Sales", "");
+        QTest::newRow("body") << "Sales"
+                              << "<p>x</p>" << page("Sales", "<p>x</p>");
+        QTest::newRow("title swallows childbody") << "A {$childbody}"
+                                                  << "<p>B</p>" << page("A <p>B</p>", "<p>B</p>");
+        QTest::newRow("body keeps title placeholder")
+            << "T"
+            << "<p>{$title} {$style}</p>" << page("T", "<p>{$title} {$style}</p>");
+        QTest::newRow("title in any case") << "{$CHILDBODY}"
+                                           << "b" << page("b", "b");
     }
     void render() {
         QFETCH(QString, title);
@@ -190,8 +194,8 @@ private slots:
         QTest::newRow("off") << 0 << "SOrder.edate" << at;
         QTest::newRow("two hours back") << 120 << "dateadd(-120 MINUTE to SOrder.edate)"
                                         << QDateTime(QDate(2024, 3, 5), QTime(23, 30));
-        QTest::newRow("negative shifts forward") << -30 << "dateadd(30 MINUTE to SOrder.edate)"
-                                                 << QDateTime(QDate(2024, 3, 6), QTime(2, 0));
+        QTest::newRow("negative shifts forward")
+            << -30 << "dateadd(30 MINUTE to SOrder.edate)" << QDateTime(QDate(2024, 3, 6), QTime(2, 0));
     }
     void dayShift() {
         QFETCH(int, minutes);

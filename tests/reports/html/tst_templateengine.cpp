@@ -19,8 +19,7 @@ private slots:
         row("ASCII case of name and placeholder", "{$amount} {$AMOUNT} {$Amount}", {"Amount", "5"}, "5 5 5");
         row("non-ASCII letters compare exactly", QString::fromUtf8("{$é}{$É}"), {QString::fromUtf8("É"), "1"},
             QString::fromUtf8("{$é}1"));
-        row("braces and dollar exact", "[$title] {$title} {$title] {$title}", {"title", "T"},
-            "[$title] T {$title] T");
+        row("braces and dollar exact", "[$title] {$title} {$title] {$title}", {"title", "T"}, "[$title] T {$title] T");
         row("only the whole name", "{$ab}{$a}{$abc}", {"a", "1"}, "{$ab}1{$abc}");
         row("unknown name changes nothing", "<p>{$x}</p>", {"y", "1"}, "<p>{$x}</p>");
         row("value not searched again", "{$a}", {"a", "{$a}{$a}"}, "{$a}{$a}");
@@ -29,7 +28,8 @@ private slots:
         row("unfinished placeholder", "x {$a", {"a", "1"}, "x {$a");
         row("at both ends", "{$a} middle {$a}", {"a", "<>"}, "<> middle <>");
         row("empty value removes", "a{$gone}b", {"gone", ""}, "ab");
-        row("long value", "<{$v}>", {"v", QString(1000, QLatin1Char('z'))}, "<" + QString(1000, QLatin1Char('z')) + ">");
+        row("long value", "<{$v}>", {"v", QString(1000, QLatin1Char('z'))},
+            "<" + QString(1000, QLatin1Char('z')) + ">");
         row("markup in value as given", "<td>{$v}</td>", {"v", "<b>&</b>"}, "<td><b>&</b></td>");
         // Later calls work inside the text's own buffer: growing and shrinking, several hits each.
         row("grow, then shrink", "{$a}.{$b}.{$a}.{$b}.{$c}", {"a", "AAAAAAAAAA", "b", "", "c", "Z"},
@@ -39,8 +39,8 @@ private slots:
         row("same length", "{$ab}{$ab}", {"ab", "12345", "zz", "q"}, "1234512345");
         row("empty template", "", {"a", "1"}, "");
         row("text shorter than placeholder", "{$", {"a", "1"}, "{$");
-        row("title then childbody order", "<h1>{$title}</h1>{$childbody}", {"title", "T {$childbody}", "childbody", "B"},
-            "<h1>T B</h1>B");
+        row("title then childbody order", "<h1>{$title}</h1>{$childbody}",
+            {"title", "T {$childbody}", "childbody", "B"}, "<h1>T B</h1>B");
         row("childbody first keeps a title in it", "<h1>{$title}</h1>{$childbody}",
             {"title", "T", "childbody", "{$title}"}, "<h1>T</h1>{$title}");
     }
@@ -60,7 +60,7 @@ private slots:
         engine.SetTemplate(QStringLiteral("<tr><td>{$n}</td></tr>"));
         QCOMPARE(engine.GetResult(), QStringLiteral("<tr><td>{$n}</td></tr>"));
         engine.SetVar(QStringLiteral("n"), QStringLiteral("1"));
-        engine.SetVar(QStringLiteral("n"), QStringLiteral("2"));   // nothing left to fill
+        engine.SetVar(QStringLiteral("n"), QStringLiteral("2")); // nothing left to fill
         QCOMPARE(engine.GetResult(), QStringLiteral("<tr><td>1</td></tr>"));
         engine.Reset();
         engine.SetVar(QStringLiteral("N"), QStringLiteral("2"));

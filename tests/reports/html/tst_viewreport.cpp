@@ -23,7 +23,7 @@ namespace {
 class PdfOutput : public ViewReport::IReportOutput {
 public:
     QString pdfPath;
-    QString saveAs;   // empty: the user cancels
+    QString saveAs; // empty: the user cancels
     int prints = 0, previews = 0, saveAsks = 0, mails = 0;
 
     void Print(QTextDocument& document, QWidget*) override {
@@ -67,10 +67,10 @@ void whileShown(const std::function<void(TfrmViewReport*)>& f) {
     });
 }
 
-const QString kHtml = QStringLiteral(
-    "<html><head><style>td {text-align: right;}</style></head><body>\n<h1>Caf\u00e9 &amp; Bar</h1>\r\n"
-    "<table><tr><th>Name</th><th>Total</th></tr>\n<tr><td>Espresso</td><td>12.50</td></tr></table>\n"
-    "</body></html>");
+const QString kHtml =
+    QStringLiteral("<html><head><style>td {text-align: right;}</style></head><body>\n<h1>Caf\u00e9 &amp; Bar</h1>\r\n"
+                   "<table><tr><th>Name</th><th>Total</th></tr>\n<tr><td>Espresso</td><td>12.50</td></tr></table>\n"
+                   "</body></html>");
 
 } // namespace
 
@@ -81,7 +81,7 @@ private:
     PdfOutput output;
     ViewReport::IReportOutput* previousOutput = nullptr;
     QTimer guard;
-    int guardClosed = 0;   // windows the safety timer had to close
+    int guardClosed = 0; // windows the safety timer had to close
 
 private slots:
     void initTestCase() {
@@ -114,8 +114,8 @@ private slots:
             searchPaths = form->Browser()->searchPaths();
             QCOMPARE(form->windowTitle(), QStringLiteral("View Report"));
             QVERIFY(form->windowState() & Qt::WindowMaximized);
-            for (const char* name : {"pnlButtons", "btnPrint", "btnPreview", "btnSave", "btnSendMail", "vwReport",
-                                     "StatusBar1"})
+            for (const char* name :
+                 {"pnlButtons", "btnPrint", "btnPreview", "btnSave", "btnSendMail", "vwReport", "StatusBar1"})
                 QVERIFY2(form->findChild<QWidget*>(QLatin1String(name)), name);
         });
         QVERIFY(ViewReport::ShowHtmlReport(kHtml));
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         whileShown([&](TfrmViewReport* form) {
-            output.saveAs = dir.filePath(QStringLiteral("blocker/x.htm"));   // a file stands where the folder would
+            output.saveAs = dir.filePath(QStringLiteral("blocker/x.htm")); // a file stands where the folder would
             form->findChild<TVelmorButton*>(QStringLiteral("btnSave"))->click();
         });
         QVERIFY(ViewReport::ShowHtmlReport(kHtml));
@@ -187,7 +187,7 @@ private slots:
         const int closedBefore = guardClosed;
         QVERIFY(ViewReport::ShowHtmlReport(kHtml, true));
         QCOMPARE(output.prints, 1);
-        QCOMPARE(guardClosed, closedBefore);   // closed by itself, not by the safety timer
+        QCOMPARE(guardClosed, closedBefore); // closed by itself, not by the safety timer
         QVERIFY(readAll(output.pdfPath).startsWith("%PDF"));
     }
 
@@ -240,7 +240,7 @@ private slots:
         form.resize(900, 500);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCoreApplication::processEvents();   // the loaded page is laid out
+        QCoreApplication::processEvents(); // the loaded page is laid out
         QVERIFY(form.grab().save(shot));
         form.btnPrintClick();
         output.pdfPath = dir.filePath(QStringLiteral("page.pdf"));

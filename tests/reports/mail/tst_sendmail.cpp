@@ -76,7 +76,7 @@ private:
         QPointer<TSendEmailThr> alive(thread);
         thread->start();
         thread->Subject = QStringLiteral("changed after start");
-        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 20000);   // it deleted itself
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 20000); // it deleted itself
     }
 
     SendMail::ComposeInput compose() const {
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(plain.waitForMessages(before + 1));
         QCOMPARE(plain.envelope(before + 1), QByteArray("from till@velmor.test\nto manager@velmor.test\nlogin \n"));
         const MailPart m = ParseMailPart(plain.message(before + 1));
-        QCOMPARE(m.raw("From"), QByteArray("till@velmor.test"));      // no display name, no organization
+        QCOMPARE(m.raw("From"), QByteArray("till@velmor.test")); // no display name, no organization
         QVERIFY(!m.has("Organization"));
         QCOMPARE(m.raw("To"), QByteArray("manager@velmor.test"));
         QCOMPARE(m.raw("Subject"), QByteArray("Order # 1042"));
@@ -153,7 +153,7 @@ private slots:
             thread->start();
             threads << thread;
         }
-        QCOMPARE(slow.messageCount(), before);   // every start came back before its mail could be answered
+        QCOMPARE(slow.messageCount(), before); // every start came back before its mail could be answered
         QVERIFY(slow.waitForMessages(before + 4, 20000));
         QCOMPARE(slow.mostSessionsOpen(), 4);
         QCOMPARE(slow.sessionCount(), sessions + 4);
@@ -173,9 +173,11 @@ private slots:
         p->NotifEmail = QStringLiteral("nobody@velmor.test");
         sendInBackground(p, QStringLiteral("Order # 7"), QStringLiteral("x"));
         const QString line = Logged().filter(QStringLiteral("Order # 7")).value(0);
-        QVERIFY2(line.startsWith(QStringLiteral("velmor.mail: Mail \"Order # 7\" to nobody@velmor.test was not sent (")),
+        QVERIFY2(
+            line.startsWith(QStringLiteral("velmor.mail: Mail \"Order # 7\" to nobody@velmor.test was not sent (")),
+            qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("550 5.1.1 <nobody@velmor.test>: Recipient address rejected")),
                  qPrintable(line));
-        QVERIFY2(line.contains(QStringLiteral("550 5.1.1 <nobody@velmor.test>: Recipient address rejected")), qPrintable(line));
         QCoreApplication::processEvents();
         QVERIFY(prompt.errors.isEmpty());
 
@@ -200,7 +202,8 @@ private slots:
             s(*p);
             sendInBackground(p, QStringLiteral("Order # 9"), QStringLiteral("x"));
             QTRY_COMPARE(prompt.errors.size(), 1);
-            QCOMPARE(prompt.errors[0], QStringLiteral("Please define email parameters in menu Configuration – Preferences – Email"));
+            QCOMPARE(prompt.errors[0],
+                     QStringLiteral("Please define email parameters in menu Configuration – Preferences – Email"));
             QCOMPARE(prompt.threads[0], QThread::currentThread());
         }
         QCOMPARE(plain.sessionCount(), sessions);
@@ -218,8 +221,9 @@ private slots:
         QVERIFY(!SendMail::SendText(QStringLiteral("Order # 5"), QStringLiteral("Bill text"), *p));
         QCOMPARE(fake.calls().size(), 1);
         QCOMPARE(fake.calls()[0].name, QStringLiteral("SendMailSmtps"));
-        QCOMPARE(fake.calls()[0].args, (QStringList{"smtps://smtp.gmail.com:465", "Subject: Order # 5\r\n\r\nBill text",
-                                                    "till@velmor.test", "manager@velmor.test", "shop.account", "app-pw"}));
+        QCOMPARE(fake.calls()[0].args,
+                 (QStringList{"smtps://smtp.gmail.com:465", "Subject: Order # 5\r\n\r\nBill text", "till@velmor.test",
+                              "manager@velmor.test", "shop.account", "app-pw"}));
 
         // An Arabic user locale adds the content-type line, on this route only.
         QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
@@ -233,10 +237,12 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
         // Its failure is logged too.
-        fake.setResult({false, QString(), QStringLiteral("The mail could not be sent through smtp.gmail.com:465: 535 denied")});
+        fake.setResult(
+            {false, QString(), QStringLiteral("The mail could not be sent through smtp.gmail.com:465: 535 denied")});
         SendMail::SendText(QStringLiteral("Order # 6"), QStringLiteral("x"), *p);
         const QString line = Logged().filter(QStringLiteral("Order # 6")).value(0);
-        QVERIFY2(line.contains(QStringLiteral("(smtps://smtp.gmail.com:465): The mail could not be sent")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("(smtps://smtp.gmail.com:465): The mail could not be sent")),
+                 qPrintable(line));
     }
 
     void composedMailWithAttachmentAndReceipts() {
@@ -253,7 +259,8 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(!status.isEmpty());
         QVERIFY(plain.waitForMessages(before + 1));
-        QCOMPARE(plain.envelope(before + 1), QByteArray("from till@velmor.test\nto client@velmor.test\nto till@velmor.test\nlogin \n"));
+        QCOMPARE(plain.envelope(before + 1),
+                 QByteArray("from till@velmor.test\nto client@velmor.test\nto till@velmor.test\nlogin \n"));
         const MailPart m = ParseMailPart(plain.message(before + 1));
         QCOMPARE(m.text("From"), QString::fromUtf8("Sales of Oasis Café <till@velmor.test>"));
         QCOMPARE(m.text("Organization"), QString::fromUtf8("Oasis Café"));
@@ -288,7 +295,8 @@ private slots:
             std::function<void(SendMail::ComposeInput&, TPrefs&)> spoil;
             QString error;
         };
-        const QString lineBreak = QStringLiteral("A line break inside the field \"%1\" is not allowed in a mail; nothing was sent.");
+        const QString lineBreak =
+            QStringLiteral("A line break inside the field \"%1\" is not allowed in a mail; nothing was sent.");
         const QList<Case> cases{
             {"to", [](auto& in, auto&) { in.to = "a@velmor.test\r\nBcc: evil@velmor.test"; }, lineBreak.arg("To")},
             {"from", [](auto& in, auto&) { in.from = "till@velmor.test\n"; }, lineBreak.arg("From")},
@@ -319,7 +327,8 @@ private slots:
         const SendMail::SendOutcome refused = SendMail::ComposeMail(in, *p, QStringLiteral("Oasis"), attachment());
         QVERIFY(!refused.ok);
         QVERIFY2(refused.error.contains(QStringLiteral("550 5.1.1")), qPrintable(refused.error));
-        const SendMail::SendOutcome missing = SendMail::ComposeMail(compose(), *p, QStringLiteral("Oasis"), dir.filePath("none.htm"));
+        const SendMail::SendOutcome missing =
+            SendMail::ComposeMail(compose(), *p, QStringLiteral("Oasis"), dir.filePath("none.htm"));
         QVERIFY(!missing.ok);
         QVERIFY2(missing.error.startsWith(QStringLiteral("Cannot open file")), qPrintable(missing.error));
     }

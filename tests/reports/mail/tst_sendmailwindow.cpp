@@ -25,8 +25,7 @@ private:
     std::unique_ptr<Preferences::ScopedPrefs> prefs;
     std::unique_ptr<POSUtils::ScopedSettings> settings;
 
-    template <typename T>
-    static T* child(QWidget& w, const char* name) {
+    template <typename T> static T* child(QWidget& w, const char* name) {
         T* c = w.findChild<T*>(QLatin1String(name));
         if (!c)
             qFatal("no control %s", name);

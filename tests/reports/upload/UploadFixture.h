@@ -33,22 +33,26 @@ struct UploadFixture {
 
 private:
     int newSite() {
-        return Db::Sql::insertReturning(m_db, QStringLiteral("insert into zsite (workerid, sdate) values (1, current_timestamp) "
-                                                             "returning zsiteid"),
-                                        {}, QStringLiteral("ZSITEID"))
+        return Db::Sql::insertReturning(
+                   m_db,
+                   QStringLiteral("insert into zsite (workerid, sdate) values (1, current_timestamp) "
+                                  "returning zsiteid"),
+                   {}, QStringLiteral("ZSITEID"))
             .toInt();
     }
     int item(const QString& code, const QString& name) {
-        return Db::Sql::insertReturning(m_db, QStringLiteral("insert into item (code, name, price) values (?, ?, 1) returning itemid"),
-                                        {code, name}, QStringLiteral("ITEMID"))
+        return Db::Sql::insertReturning(
+                   m_db, QStringLiteral("insert into item (code, name, price) values (?, ?, 1) returning itemid"),
+                   {code, name}, QStringLiteral("ITEMID"))
             .toInt();
     }
     int order(int zsiteId, double total) {
-        return Db::Sql::insertReturning(m_db,
-                                        QStringLiteral("insert into sorder (orderno, partscount, status, total, subtotal, "
-                                                       "zsiteid, sdate, edate) values (?, 1, 3, ?, ?, ?, current_timestamp, "
-                                                       "current_timestamp) returning orderid"),
-                                        {++m_orderNo, total, total, zsiteId}, QStringLiteral("ORDERID"))
+        return Db::Sql::insertReturning(
+                   m_db,
+                   QStringLiteral("insert into sorder (orderno, partscount, status, total, subtotal, "
+                                  "zsiteid, sdate, edate) values (?, 1, 3, ?, ?, ?, current_timestamp, "
+                                  "current_timestamp) returning orderid"),
+                   {++m_orderNo, total, total, zsiteId}, QStringLiteral("ORDERID"))
             .toInt();
     }
     void line(int orderId, int itemId, double qty, double price) {

@@ -42,8 +42,10 @@ private slots:
         const QString branch = QStringLiteral("BR1");
         const QString ws = QStringLiteral("WS7");
         QCOMPARE(UploadReport::SummaryLine(t.db(), f.site, branch, ws), QStringLiteral("TDSR,BR1,WS7,$ 21.50,$ -5.00"));
-        QCOMPARE(UploadReport::SummaryLine(t.db(), f.emptySite, branch, ws), QStringLiteral("TDSR,BR1,WS7,$ 0.00,$ 0.00"));
-        QCOMPARE(UploadReport::UploadText(t.db(), 2, f.otherSite, branch, ws), QStringLiteral("TDSR,BR1,WS7,$ 99.00,$ 0.00"));
+        QCOMPARE(UploadReport::SummaryLine(t.db(), f.emptySite, branch, ws),
+                 QStringLiteral("TDSR,BR1,WS7,$ 0.00,$ 0.00"));
+        QCOMPARE(UploadReport::UploadText(t.db(), 2, f.otherSite, branch, ws),
+                 QStringLiteral("TDSR,BR1,WS7,$ 99.00,$ 0.00"));
 
         QList<XZOutReports::ItemSalesRow> items(2);
         items[0].Code = QStringLiteral("100");
@@ -67,10 +69,18 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("name");
-        QTest::newRow("folder with slash") << "/in/" << "<yyyy><mm><dd>.csv" << "/in/20240307.csv";
-        QTest::newRow("folder runs into the date") << "/in" << "<yyyy><mm><dd>.csv" << "/in20240307.csv";
-        QTest::newRow("no folder") << "" << "<yyyy><mm><dd>.csv" << "20240307.csv";
-        QTest::newRow("tags in the folder") << "day<dd>/" << "sales-<hh><nn>.txt" << "day07/sales-1405.txt";
+        QTest::newRow("folder with slash") << "/in/"
+                                           << "<yyyy><mm><dd>.csv"
+                                           << "/in/20240307.csv";
+        QTest::newRow("folder runs into the date") << "/in"
+                                                   << "<yyyy><mm><dd>.csv"
+                                                   << "/in20240307.csv";
+        QTest::newRow("no folder") << ""
+                                   << "<yyyy><mm><dd>.csv"
+                                   << "20240307.csv";
+        QTest::newRow("tags in the folder") << "day<dd>/"
+                                            << "sales-<hh><nn>.txt"
+                                            << "day07/sales-1405.txt";
     }
     void remoteFileName() {
         QFETCH(QString, folder);

@@ -75,7 +75,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QTRY_COMPARE_WITH_TIMEOUT(prompt.errors.size(), 1, 20000);
-            QCoreApplication::processEvents();   // what the refusal posted has run: the window stays
+            QCoreApplication::processEvents(); // what the refusal posted has run: the window stays
             QVERIFY(form.isVisible());
             QVERIFY(form.StatusText().contains(QStringLiteral("Login refused")));
             if (!byEscape) {

@@ -68,10 +68,14 @@ private slots:
         QTest::addColumn<bool>("passive");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("csv, passive, folder with slash") << 0 << true << "/in/" << "in/20240307.csv";
-        QTest::newRow("csv, active, folder without slash") << 0 << false << "/in" << "in20240307.csv";
-        QTest::newRow("TDSRP, active, relative folder") << 1 << false << "in/" << "in/20240307.csv";
-        QTest::newRow("TDSR, passive, no folder") << 2 << true << "" << "20240307.csv";
+        QTest::newRow("csv, passive, folder with slash") << 0 << true << "/in/"
+                                                         << "in/20240307.csv";
+        QTest::newRow("csv, active, folder without slash") << 0 << false << "/in"
+                                                           << "in20240307.csv";
+        QTest::newRow("TDSRP, active, relative folder") << 1 << false << "in/"
+                                                        << "in/20240307.csv";
+        QTest::newRow("TDSR, passive, no folder") << 2 << true << ""
+                                                  << "20240307.csv";
     }
     void eachFormatIsStoredByteForByte() {
         QFETCH(int, type);
@@ -100,13 +104,13 @@ private slots:
         QCOMPARE(closed.size(), 1);
         QVERIFY(session.Uploaded());
         QCOMPARE(prompt.informations, QStringList{QStringLiteral("File has been uploaded")});
-        QVERIFY(status.size() > 3);   // the server's replies passed through
+        QVERIFY(status.size() > 3); // the server's replies passed through
 
-        const QByteArray expected =
-            Codec8::Encode(UploadReport::UploadText(t.db(), type, f.site, QStringLiteral("BR1"), QStringLiteral("WS7")));
+        const QByteArray expected = Codec8::Encode(
+            UploadReport::UploadText(t.db(), type, f.site, QStringLiteral("BR1"), QStringLiteral("WS7")));
         QCOMPARE(peer.file(stored), expected);
         if (type == 0)
-            QVERIFY(expected.contains("300,\"Cr\xe8me cake\",5.00,1,5.00"));   // the shop's code page
+            QVERIFY(expected.contains("300,\"Cr\xe8me cake\",5.00,1,5.00")); // the shop's code page
     }
 
     void bothSitesInTurn() {
@@ -147,11 +151,12 @@ private slots:
         QSignalSpy closed(&session, &UploadSession::closeRequested);
         QSignalSpy status(&session, &UploadSession::status);
         QVERIFY(RunSession(session, closed));
-        QVERIFY(closed.isEmpty());            // the window stays open until Cancel
+        QVERIFY(closed.isEmpty()); // the window stays open until Cancel
         QVERIFY(session.Failed());
         QVERIFY(!session.Uploaded());
         QCOMPARE(prompt.errors.size(), 1);
-        QVERIFY2(prompt.errors[0].contains(QStringLiteral("Login refused by the test peer")), qPrintable(prompt.errors[0]));
+        QVERIFY2(prompt.errors[0].contains(QStringLiteral("Login refused by the test peer")),
+                 qPrintable(prompt.errors[0]));
         QVERIFY(!prompt.errors[0].contains(refusing.options().password));
         for (const QList<QVariant>& s : status)
             QVERIFY(!s.at(0).toString().contains(refusing.options().password));
@@ -195,9 +200,10 @@ private slots:
         session.Start();
         QVERIFY(session.IsRunning());
         // Wait until the password is out and the server sits on it.
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(status.cbegin(), status.cend(),
-                                             [](const QList<QVariant>& s) { return s.at(0).toString().startsWith("331"); }),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(status.cbegin(), status.cend(),
+                        [](const QList<QVariant>& s) { return s.at(0).toString().startsWith("331"); }),
+            10000);
         session.Cancel();
         QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
         QVERIFY(!session.IsRunning());
@@ -211,7 +217,8 @@ private slots:
         s.host = QStringLiteral("127.0.0.1");
         s.port = 2121;
         const Net::FtpClient client(s);
-        QCOMPARE(client.UrlFor(QStringLiteral("/in/20240307.csv")), QByteArray("ftp://127.0.0.1:2121/%2Fin/20240307.csv"));
+        QCOMPARE(client.UrlFor(QStringLiteral("/in/20240307.csv")),
+                 QByteArray("ftp://127.0.0.1:2121/%2Fin/20240307.csv"));
         QCOMPARE(client.UrlFor(QStringLiteral("in/a b#1.csv")), QByteArray("ftp://127.0.0.1:2121/in/a%20b%231.csv"));
         QCOMPARE(client.UrlFor(QStringLiteral("x.csv")), QByteArray("ftp://127.0.0.1:2121/x.csv"));
     }

@@ -41,16 +41,17 @@ inline bool MatchesGolden(const QString& name, const QString& text, QString* why
     const QStringList a = want.split(QStringLiteral("\r\n")), b = text.split(QStringLiteral("\r\n"));
     for (int i = 0; i < std::max(a.size(), b.size()); ++i)
         if (a.value(i) != b.value(i)) {
-            *why = QStringLiteral("%1 line %2:\n want [%3]\n got  [%4]").arg(name).arg(i + 1).arg(a.value(i), b.value(i));
+            *why =
+                QStringLiteral("%1 line %2:\n want [%3]\n got  [%4]").arg(name).arg(i + 1).arg(a.value(i), b.value(i));
             break;
         }
     return false;
 }
 
-#define XZ_GOLDEN(name, text)                                                                                           \
-    do {                                                                                                                \
-        QString why_;                                                                                                   \
-        QVERIFY2(XZOutTest::MatchesGolden(name, text, &why_), qPrintable(why_));                                         \
+#define XZ_GOLDEN(name, text)                                                                                          \
+    do {                                                                                                               \
+        QString why_;                                                                                                  \
+        QVERIFY2(XZOutTest::MatchesGolden(name, text, &why_), qPrintable(why_));                                       \
     } while (0)
 
 // The state a report reads, for the test's lifetime.

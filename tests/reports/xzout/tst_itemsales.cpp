@@ -30,12 +30,18 @@ void TestItemSales::itemsOfTheOpenDay() {
     day.Build();
 
     const QList<ItemSalesRow> rows = ItemSales(copy.db(), ReportScope(rkXOutStatus, 0));
-    struct Want { const char* code; const char* name; double count, itemsTotal; int orders; double total; };
+    struct Want {
+        const char* code;
+        const char* name;
+        double count, itemsTotal;
+        int orders;
+        double total;
+    };
     const Want want[] = {
-        {"B1", "Burger", 3, 15.50, 2, 17.55},  // 2 x 5 + 0.50 cheese at 15/12.5, 1 x 5 at 8.91/9
-        {"C1", "Cola", 2, 4.00, 3, 4.16},      // refund counts -1 at -2.20/-2
-        {"S1", "Soup", 1, 4.00, 1, 4.40},      // 2 in an order of 2 parts
-        {"W1", "Water", 0, 0, 1, 0},           // free: no count, no totals
+        {"B1", "Burger", 3, 15.50, 2, 17.55}, // 2 x 5 + 0.50 cheese at 15/12.5, 1 x 5 at 8.91/9
+        {"C1", "Cola", 2, 4.00, 3, 4.16}, // refund counts -1 at -2.20/-2
+        {"S1", "Soup", 1, 4.00, 1, 4.40}, // 2 in an order of 2 parts
+        {"W1", "Water", 0, 0, 1, 0}, // free: no count, no totals
     };
     QCOMPARE(rows.size(), int(std::size(want)));
     for (int i = 0; i < rows.size(); ++i) {
@@ -65,7 +71,7 @@ void TestItemSales::categoriesOfTheOpenDay() {
     QCOMPARE(rows[1].Name, QStringLiteral("Food"));
     QCOMPARE(rows[1].ItemsTotal, 19.5);
     QCOMPARE(rows[1].ItemsCount, 4.0);
-    QCOMPARE(rows[1].Orders, 2.5);   // the divided order's line counts half
+    QCOMPARE(rows[1].Orders, 2.5); // the divided order's line counts half
     QCOMPARE(rows[1].Total, 21.95);
 }
 
@@ -81,7 +87,7 @@ void TestItemSales::scopes() {
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].Code, QStringLiteral("B1"));
     QCOMPARE(rows[0].ItemsCount, 2.0);
-    QCOMPARE(rows[1].ItemsCount, 0.0);   // Cola sold and refunded
+    QCOMPARE(rows[1].ItemsCount, 0.0); // Cola sold and refunded
     QCOMPARE(rows[1].ItemsTotal, 0.0);
     QCOMPARE(rows[1].Orders, 2);
     rows = ItemSales(copy.db(), ReportScope(rkXOutStatus, 0));
@@ -97,13 +103,16 @@ void TestItemSales::scopes() {
 }
 
 void TestItemSales::scopeConditions() {
-    QCOMPARE(ReportScope(rkZOutDrawer, 7).Condition(QStringLiteral("SOrder")), QStringLiteral(" SOrder.zdrawerid = :scopeno "));
+    QCOMPARE(ReportScope(rkZOutDrawer, 7).Condition(QStringLiteral("SOrder")),
+             QStringLiteral(" SOrder.zdrawerid = :scopeno "));
     QCOMPARE(ReportScope(rkXOutStatus, 0).Condition(), QStringLiteral(" zdrawerid is null "));
     QCOMPARE(ReportScope(rkZOutSite, 0).Condition(QStringLiteral("T")), QStringLiteral(" T.zsiteid is null "));
     // The month's closes bound the column (so its index serves) and are then matched exactly.
     const QString monthly = ReportScope(rkZOutMonthly, 0).Condition(QStringLiteral("SOrder"));
-    QVERIFY2(monthly.startsWith(QStringLiteral(" SOrder.zsiteid between (select min(zsiteid) from ZSite where ")), qPrintable(monthly));
-    QVERIFY2(monthly.contains(QStringLiteral(" and SOrder.zsiteid in (select zsiteid from ZSite where ")), qPrintable(monthly));
+    QVERIFY2(monthly.startsWith(QStringLiteral(" SOrder.zsiteid between (select min(zsiteid) from ZSite where ")),
+             qPrintable(monthly));
+    QVERIFY2(monthly.contains(QStringLiteral(" and SOrder.zsiteid in (select zsiteid from ZSite where ")),
+             qPrintable(monthly));
 }
 
 void TestItemSales::monthlyScopeSkipsOtherMonthsInBetween() {
@@ -113,16 +122,22 @@ void TestItemSales::monthlyScopeSkipsOtherMonthsInBetween() {
     const QDateTime now = QDateTime::currentDateTime();
     QList<int> sites;
     for (const QDateTime& when : {now, QDateTime(QDate(2020, 1, 5), QTime(22, 0)), now}) {
-        sites << Db::Sql::value(copy.db(), QStringLiteral("insert into ZSite (workerid, sdate) values (1, ?) returning zsiteid"),
-                                {when}).toInt();
-        Db::Sql::exec(copy.db(), QStringLiteral("insert into SOrder (orderno, status, total, zsiteid) values (1, 3, 10, ?)"),
+        sites << Db::Sql::value(copy.db(),
+                                QStringLiteral("insert into ZSite (workerid, sdate) values (1, ?) returning zsiteid"),
+                                {when})
+                     .toInt();
+        Db::Sql::exec(copy.db(),
+                      QStringLiteral("insert into SOrder (orderno, status, total, zsiteid) values (1, 3, 10, ?)"),
                       {sites.last()});
     }
     const ReportScope monthly(rkZOutMonthly, 0);
     Db::Params params;
     monthly.Bind(params);
-    QCOMPARE(Db::Sql::value(copy.db(), QStringLiteral("select list(zsiteid) from (select zsiteid from SOrder where") +
-                                           monthly.Condition() + QStringLiteral("order by zsiteid)"), params).toString(),
+    QCOMPARE(Db::Sql::value(copy.db(),
+                            QStringLiteral("select list(zsiteid) from (select zsiteid from SOrder where") +
+                                monthly.Condition() + QStringLiteral("order by zsiteid)"),
+                            params)
+                 .toString(),
              QStringLiteral("%1,%2").arg(sites[0]).arg(sites[2]));
 }
 

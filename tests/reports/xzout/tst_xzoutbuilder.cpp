@@ -11,8 +11,8 @@
 #include <QtTest>
 
 using namespace XZOutReports;
-using XZOutTest::Shop;
 using TestSupport::BusinessDay;
+using XZOutTest::Shop;
 
 namespace {
 
@@ -97,12 +97,16 @@ void TestXZOutBuilder::siteCloseWithIif() {
     shop.day.TakeDrawer(shop.day.bar, shop.day.barman, BusinessDay::At(16, 5), 8.91, 0);
     const int site = shop.day.CloseDay(shop.day.cashier, BusinessDay::At(23, 0));
     // Cost of goods sold: a burger line and the cheese modifier of order 1 left stock.
-    const int burgerLine = Db::Sql::value(shop.db(), QStringLiteral("select min(menuitemid) from menuitem where orderid=?"),
-                                          {shop.day.order1}).toInt();
+    const int burgerLine =
+        Db::Sql::value(shop.db(), QStringLiteral("select min(menuitemid) from menuitem where orderid=?"),
+                       {shop.day.order1})
+            .toInt();
     const int cheese = Db::Sql::value(shop.db(), QStringLiteral("select min(menumodid) from menumod")).toInt();
-    Db::Sql::exec(shop.db(), QStringLiteral("insert into invchange (orderitemid, changetypeid, qty, cost) values (?, 1, 2, 1.5)"),
+    Db::Sql::exec(shop.db(),
+                  QStringLiteral("insert into invchange (orderitemid, changetypeid, qty, cost) values (?, 1, 2, 1.5)"),
                   {burgerLine});
-    Db::Sql::exec(shop.db(), QStringLiteral("insert into invchange (orderitemid, changetypeid, qty, cost) values (?, 2, 1, 0.25)"),
+    Db::Sql::exec(shop.db(),
+                  QStringLiteral("insert into invchange (orderitemid, changetypeid, qty, cost) values (?, 2, 1, 0.25)"),
                   {cheese});
 
     XZOutSettings s = shop.Settings();
@@ -140,10 +144,13 @@ void TestXZOutBuilder::monthly() {
     shop.day.TakeDrawer(shop.day.bar, shop.day.barman, BusinessDay::At(16, 5), 8.91, 0);
     // One close this month, one long ago: only this month's counts.
     shop.day.CloseDay(shop.day.cashier, QDateTime::currentDateTime());
-    const int old = Db::Sql::value(shop.db(), QStringLiteral("insert into zsite (workerid, sdate) values (?, ?) returning zsiteid"),
-                                   {shop.day.cashier, QDateTime(QDate(2020, 1, 5), QTime(22, 0))}).toInt();
-    Db::Sql::exec(shop.db(), QStringLiteral("insert into sorder (orderno, status, subtotal, discount, tax, tips, total, zsiteid) "
-                                            "values (99, 3, 100, 0, 0, 0, 100, ?)"),
+    const int old =
+        Db::Sql::value(shop.db(), QStringLiteral("insert into zsite (workerid, sdate) values (?, ?) returning zsiteid"),
+                       {shop.day.cashier, QDateTime(QDate(2020, 1, 5), QTime(22, 0))})
+            .toInt();
+    Db::Sql::exec(shop.db(),
+                  QStringLiteral("insert into sorder (orderno, status, subtotal, discount, tax, tips, total, zsiteid) "
+                                 "values (99, 3, 100, 0, 0, 0, 100, ?)"),
                   {old});
     const XZOutResult r = build(shop, shop.Settings(), rkZOutMonthly);
     QCOMPARE(r.reportNo, 0);
@@ -165,7 +172,9 @@ void TestXZOutBuilder::templateWithEveryBlock() {
     QVERIFY(!r.abandoned);
     // The close's series end at 12 and 5; the report takes the next Dine In ticket, under the close.
     QCOMPARE(r.ticketNo, 13);
-    QCOMPARE(Db::Sql::value(shop.db(), QStringLiteral("select count(*) from ordertypeseq where zsiteid=? and lastno=13"), {site}).toInt(),
+    QCOMPARE(Db::Sql::value(shop.db(),
+                            QStringLiteral("select count(*) from ordertypeseq where zsiteid=? and lastno=13"), {site})
+                 .toInt(),
              1);
     XZ_GOLDEN(QStringLiteral("template_every_block.txt"), r.text);
 }
@@ -245,7 +254,8 @@ void TestXZOutBuilder::ticketNumberingRefused() {
     Shop shop;
     QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
     // The Dine In series is used up.
-    Db::Sql::exec(shop.db(), QStringLiteral("update ordertype set ticketcount=12 where ordertypeid=?"), {shop.day.dineIn});
+    Db::Sql::exec(shop.db(), QStringLiteral("update ordertype set ticketcount=12 where ordertypeid=?"),
+                  {shop.day.dineIn});
     XZOutSettings s = shop.Settings();
     s.useTickets = true;
     const XZOutResult r = build(shop, s, rkXOutStatus, QStringLiteral("<ticketno>\r\n<report>"));

@@ -28,8 +28,8 @@
 #include <QtTest>
 
 using namespace XZOutReports;
-using XZOutTest::Shop;
 using TestSupport::BusinessDay;
+using XZOutTest::Shop;
 
 namespace {
 
@@ -57,7 +57,8 @@ struct Rig {
         ini.WriteInteger(QStringLiteral("frmBillConfig"), QStringLiteral("PrinterType"), 1);
         ini.WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("BillPrinterName"), QStringLiteral("Bills"));
         ini.WriteBool(QStringLiteral("frmBillConfig"), QStringLiteral("IsFiscalPrinter"), fiscal);
-        ini.WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("FiscPrinterInterface"), QStringLiteral("None"));
+        ini.WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("FiscPrinterInterface"),
+                        QStringLiteral("None"));
         prefs->CreateEJournal = true;
         prefs->SendEmailOnEndOfDay = true;
         applyPrefs();
@@ -69,8 +70,8 @@ struct Rig {
     ~Rig() { Output() = saved; }
     void applyPrefs() {
         prefsScope.reset();
-        prefsScope = std::make_unique<Preferences::ScopedPrefs>(std::const_pointer_cast<const TPrefs>(
-            std::make_shared<TPrefs>(*prefs)));
+        prefsScope = std::make_unique<Preferences::ScopedPrefs>(
+            std::const_pointer_cast<const TPrefs>(std::make_shared<TPrefs>(*prefs)));
     }
     // The lines the printer received, decoded.
     QString printed() const {
@@ -82,9 +83,7 @@ struct Rig {
     }
 };
 
-QString journalPath(const QString& folder) {
-    return folder + POSUtils::EJournalFileName(QDate::currentDate(), false);
-}
+QString journalPath(const QString& folder) { return folder + POSUtils::EJournalFileName(QDate::currentDate(), false); }
 
 QString readJournal(const QString& folder) {
     QFile f(journalPath(folder));
@@ -161,7 +160,7 @@ void TestXZOutReports::printQuestion() {
     const QString text = SendMail::ReportMailBody();
     QVERIFY(text.startsWith(QStringLiteral("X-Out Status\r\n")));
     QVERIFY(text.endsWith(QStringLiteral("\r\n\r\n\r\n")));
-    QCOMPARE(rig.previews, QStringList{text});   // tickets off: the preview shows
+    QCOMPARE(rig.previews, QStringList{text}); // tickets off: the preview shows
     QCOMPARE(rig.sink->documents.size(), printed ? 1 : 0);
     if (printed) {
         QCOMPARE(rig.sink->documents.first().printer, QStringLiteral("Bills"));
@@ -224,18 +223,21 @@ void TestXZOutReports::propertyCloseJournalAndIif() {
     rig.prefs->ZOutPrintMode = 2;
     rig.applyPrefs();
     QTemporaryDir out;
-    rig.iifPath = out.filePath(QStringLiteral("sub/export.IIF"));   // a missing folder is made
+    rig.iifPath = out.filePath(QStringLiteral("sub/export.IIF")); // a missing folder is made
     rig.yesNo.answers = {true};
 
     QVERIFY(PrintZOutSite(rig.shop.db()));
     QVERIFY(rig.sink->documents.isEmpty());
-    QCOMPARE(rig.yesNo.questions, QStringList{QStringLiteral("Do you want to export financial information into QuickBooks?")});
-    QCOMPARE(rig.prompt.informations, QStringList{QStringLiteral("Successfully exported financial information to file")});
+    QCOMPARE(rig.yesNo.questions,
+             QStringList{QStringLiteral("Do you want to export financial information into QuickBooks?")});
+    QCOMPARE(rig.prompt.informations,
+             QStringList{QStringLiteral("Successfully exported financial information to file")});
     QFile iif(rig.iifPath);
     QVERIFY(iif.open(QIODevice::ReadOnly));
     const QString written = Codec8::Decode(iif.readAll());
     QVERIFY(written.startsWith(QStringLiteral("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n")));
-    QVERIFY(written.contains(QStringLiteral("SPL\t101\tGENERAL JOURNAL\t03/14/2026\tSales Tax Payable\tState Revenue\t-2.26\r\n")));
+    QVERIFY(written.contains(
+        QStringLiteral("SPL\t101\tGENERAL JOURNAL\t03/14/2026\tSales Tax Payable\tState Revenue\t-2.26\r\n")));
     QVERIFY(written.endsWith(QStringLiteral("\r\nENDTRNS\r\n")));
 
     // The journal entry: the header of a new file, the report and its line end, the header again
@@ -275,7 +277,8 @@ void TestXZOutReports::iifDeclinedOrFailing() {
     QVERIFY(PrintZOutSite(rig.shop.db()));
     QCOMPARE(rig.prompt.errors.size(), 1);
     QVERIFY(rig.prompt.informations.isEmpty());
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("blocker")});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("blocker")});
 }
 
 void TestXZOutReports::abandonedReport() {
@@ -292,7 +295,7 @@ void TestXZOutReports::abandonedReport() {
     QVERIFY(rig.previews.isEmpty());
     QVERIFY(!QFile::exists(journalPath(folder)));
     QVERIFY(SendMail::ReportMailBody().isEmpty());
-    QCOMPARE(rig.prompt.errors.size(), 0);   // the numbering's own message goes through the order prompts
+    QCOMPARE(rig.prompt.errors.size(), 0); // the numbering's own message goes through the order prompts
 }
 
 void TestXZOutReports::printOnBillPrinter() {

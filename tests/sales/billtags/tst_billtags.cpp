@@ -66,7 +66,7 @@ class TestBillTags : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestSupport::SalesTill> m_till;
-    std::shared_ptr<TPrefs> m_prefs;   // the till's
+    std::shared_ptr<TPrefs> m_prefs; // the till's
     int m_order = 0, m_client = 0, m_waiter = 0, m_cash = 0, m_card = 0;
 
     Db::Database& db() { return m_till->db(); }
@@ -94,16 +94,21 @@ private slots:
         applyPrefs();
         QLocale::setDefault(QLocale::c());
 
-        const int act = Ins(db(), "insert into ClientAct (name) values ('Retail <b>') returning clientactid", {}, "CLIENTACTID");
-        m_client = Ins(db(), "insert into Client (fname, lname, vatid, clientactid) values "
-                             "('Tom & Jo', '<script>x</script>', 'VAT-77', ?) returning clientid",
+        const int act =
+            Ins(db(), "insert into ClientAct (name) values ('Retail <b>') returning clientactid", {}, "CLIENTACTID");
+        m_client = Ins(db(),
+                       "insert into Client (fname, lname, vatid, clientactid) values "
+                       "('Tom & Jo', '<script>x</script>', 'VAT-77', ?) returning clientid",
                        {act}, "CLIENTID");
-        m_waiter = Ins(db(), "insert into Worker (login, fname, lname) values ('w<1>', 'Ann', 'O\"Hara') returning workerid",
-                       {}, "WORKERID");
+        m_waiter =
+            Ins(db(), "insert into Worker (login, fname, lname) values ('w<1>', 'Ann', 'O\"Hara') returning workerid",
+                {}, "WORKERID");
         const int table = Ins(db(), "insert into RTable (code) values ('T&7') returning tableid", {}, "TABLEID");
-        const int tag = Ins(db(), "insert into OrderTag (name) values ('Take away') returning ordertagid", {}, "ORDERTAGID");
-        const int ctype = Ins(db(), "insert into ClientType (code, name, calccom) values ('CT', 'Corporate', '0') returning clienttypeid",
-                              {}, "CLIENTTYPEID");
+        const int tag =
+            Ins(db(), "insert into OrderTag (name) values ('Take away') returning ordertagid", {}, "ORDERTAGID");
+        const int ctype = Ins(
+            db(), "insert into ClientType (code, name, calccom) values ('CT', 'Corporate', '0') returning clienttypeid",
+            {}, "CLIENTTYPEID");
         m_order = Ins(db(),
                       "insert into SOrder (orderno, shortno, ordertype, status, tableid, persons, sdate, duedate, "
                       "clientid, waitressid, ordertagid, clienttypeid, clienttypeno, chit, address, refno, invno, "
@@ -113,7 +118,8 @@ private slots:
         const int cat = Ins(db(), "insert into ItemCat (name) values ('Food') returning itemcatid", {}, "ITEMCATID");
         const int item = Ins(db(), "insert into Item (name, itemcatid, price) values ('Soup', ?, 5) returning itemid",
                              {cat}, "ITEMID");
-        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 1, 5)"), {m_order, item});
+        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 1, 5)"),
+                      {m_order, item});
         m_cash = Ins(db(), "insert into PayOption (name, mediatype) values ('Cash & Co', 1) returning payoptionid", {},
                      "PAYOPTIONID");
         Db::Sql::exec(db(), S("update PayOption set fiscname='CASH' where payoptionid=?"), {m_cash});
@@ -133,24 +139,26 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("tmpl");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("table, persons, address plain") << 0 << S("<tableno>|<couverts>|<address>")
-                                                      << S("T&7|3|Main St 1 <b>");
+        QTest::newRow("table, persons, address plain")
+            << 0 << S("<tableno>|<couverts>|<address>") << S("T&7|3|Main St 1 <b>");
         QTest::newRow("table, address html") << 2 << S("<tableno>|<address>") << S("T&amp;7|Main St 1 &lt;b&gt;");
-        QTest::newRow("upper and mixed case") << 0 << S("<TABLENO> <TableNo> <OrderNo> <ORDERNO>")
-                                             << S("T&7 T&7 00042 00042");
+        QTest::newRow("upper and mixed case")
+            << 0 << S("<TABLENO> <TableNo> <OrderNo> <ORDERNO>") << S("T&7 T&7 00042 00042");
         QTest::newRow("numbers") << 0 << S("<orderno>/<shortno>/<chitno>/<clienttypeno>/<orderstatuscode>")
-                                << S("00042/7/C-1/005/0");
+                                 << S("00042/7/C-1/005/0");
         QTest::newRow("waiter plain") << 0 << S("<waitressno>:<waitressfirstname>:<waitresslastname>:<waitresslogin>")
-                                     << S("W:Ann:O\"Hara:w<1>");
+                                      << S("W:Ann:O\"Hara:w<1>");
         QTest::newRow("waiter html") << 2 << S("<waitresslastname>:<waitresslogin>") << S("O&quot;Hara:w&lt;1&gt;");
         QTest::newRow("client html") << 2 << S("<clientfirstname> <clientlastname> <clientvatid>")
-                                    << S("Tom &amp; Jo &lt;script&gt;x&lt;/script&gt; VAT-77");
+                                     << S("Tom &amp; Jo &lt;script&gt;x&lt;/script&gt; VAT-77");
         QTest::newRow("client plain") << 0 << S("<clientfirstname>") << S("Tom & Jo");
-        QTest::newRow("type, tag, activity") << 0 << S("<ordertypename>|<ordertagname>|<clienttypename>|<clienttypecode>|<clientactname>")
-                                            << S("|Take away|Corporate|CT|Retail <b>");
+        QTest::newRow("type, tag, activity")
+            << 0 << S("<ordertypename>|<ordertagname>|<clienttypename>|<clienttypecode>|<clientactname>")
+            << S("|Take away|Corporate|CT|Retail <b>");
         QTest::newRow("activity html") << 2 << S("<clientactname>") << S("Retail &lt;b&gt;");
-        QTest::newRow("dates") << 0 << S("<orderdate> <ordertime> <orderyear> [<orderdateclosed><ordertimeclosed>] <orderduedate>")
-                               << S("D1 T1 2024 [] D2");
+        QTest::newRow("dates")
+            << 0 << S("<orderdate> <ordertime> <orderyear> [<orderdateclosed><ordertimeclosed>] <orderduedate>")
+            << S("D1 T1 2024 [] D2");
         QTest::newRow("flags") << 0 << S("<isrefund><printcopy>") << S("00");
     }
     void orderTags() {
@@ -173,12 +181,15 @@ private slots:
     }
 
     void orderTagsMissingValuesAndFlags() {
-        const int bare = Ins(db(), "insert into SOrder (orderno, ordertype, status, partscount, istaxfree) "
-                                   "values (5, 1, 1, 1, '0') returning orderid", {}, "ORDERID");
+        const int bare = Ins(db(),
+                             "insert into SOrder (orderno, ordertype, status, partscount, istaxfree) "
+                             "values (5, 1, 1, 1, '0') returning orderid",
+                             {}, "ORDERID");
         OrderSnapshot s = snap(bare);
         s.totals.OrderTotal = -3;
         s.ticketStatus = 2;
-        QString text = S("[<waitressfirstname>][<clientactname>][<ordertagname>][<clienttypeno>][<orderdate>][<isrefund><printcopy>]");
+        QString text = S("[<waitressfirstname>][<clientactname>][<ordertagname>][<clienttypeno>][<orderdate>][<"
+                         "isrefund><printcopy>]");
         BillTags::ReplaceOrderTags(text, s, db());
         QCOMPARE(text, S("[][][][][][11]"));
     }
@@ -186,8 +197,10 @@ private slots:
     void loyaltyTotals() {
         m_prefs->UseLoyaltyPointsProgram = true;
         applyPrefs();
-        Db::Sql::exec(db(), S("insert into LoyaltyPoint (points, clientid, orderid, sdate) values (100, ?, ?, CURRENT_TIMESTAMP)"),
-                      {m_client, m_order});
+        Db::Sql::exec(
+            db(),
+            S("insert into LoyaltyPoint (points, clientid, orderid, sdate) values (100, ?, ?, CURRENT_TIMESTAMP)"),
+            {m_client, m_order});
         const QString tmpl = S("<orderloyaltypoints>/<totalloyaltypoints>/<totalwithorderloyaltypoints>");
         OrderSnapshot s = snap(m_order);
         s.totals.OrderPoints = 12;
@@ -218,7 +231,7 @@ private slots:
         QFETCH(int, width);
         POSUtils::BillValues().BillCharsCount = width;
         pay(m_order, m_cash, 50, 4.5);
-        pay(m_order, m_cash, 1, 0, 1);   // a tips row is not shown
+        pay(m_order, m_cash, 1, 0, 1); // a tips row is not shown
         QString text = S("Head\r\n<payment>Tail <paymentcount> <paymentnames>");
         BillTags::ReplacePaymentTags(text, snap(m_order), nullptr);
         const QStringList lines = text.split(S("\r\n"));
@@ -260,8 +273,10 @@ private slots:
         QString text = S("<P>x</P><PAYMENTS><tr><td><paymentname></td><td><paymentpaid></td><td><paymentmediatype></td>"
                          "<td><paymentdate></td></tr></Payments><i><paymentnames></i><payment>");
         BillTags::ReplacePaymentTags(text, snap(m_order, 2), nullptr);
-        const QString when = DateText::ShortDate(QDate(2024, 3, 4)) + u' ' + QLocale().toString(QTime(10, 11, 12), QLocale::LongFormat);
-        QVERIFY2(text.startsWith(S("<P>x</P><tr><td>Cash &amp; Co</td><td>$ 10.00</td><td>1</td><td>") + when + S("</td></tr>"
+        const QString when =
+            DateText::ShortDate(QDate(2024, 3, 4)) + u' ' + QLocale().toString(QTime(10, 11, 12), QLocale::LongFormat);
+        QVERIFY2(text.startsWith(S("<P>x</P><tr><td>Cash &amp; Co</td><td>$ 10.00</td><td>1</td><td>") + when +
+                                 S("</td></tr>"
                                    "<tr><td>Visa</td><td>$ 5.00</td><td>0</td>")),
                  qPrintable(text));
         QVERIFY(text.contains(S("<i>Cash &amp; Co, Visa</i>Payment: Cash &amp; Co")));
@@ -309,8 +324,9 @@ private slots:
     }
 
     void fiscalInvoiceData() {
-        const int me = Ins(db(), "insert into Worker (login, fname, lname) values ('me', 'Mia', 'Stone') returning workerid",
-                           {}, "WORKERID");
+        const int me =
+            Ins(db(), "insert into Worker (login, fname, lname) values ('me', 'Mia', 'Stone') returning workerid", {},
+                "WORKERID");
         POSUtils::LogOn().CurrentWorkerId = me;
         OrderSnapshot s = snap(m_order);
         s.totals.OrderTotal = -8;
@@ -341,8 +357,12 @@ private slots:
     void ksaPayloadBytes() {
         const QDateTime at(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
         const QByteArray tlv = BillTags::KsaTlv(S("Shop"), S("300"), at, 115.5, 15);
-        QCOMPARE(tlv.toHex(), QByteArray("010453686f7002033330300314323032342d30312d30325430333a30343a30355a04063131352e3530050531352e3030"));
-        QCOMPARE(CodeBaseX::Base64Encode(tlv), QByteArray("AQRTaG9wAgMzMDADFDIwMjQtMDEtMDJUMDM6MDQ6MDVaBAYxMTUuNTAFBTE1LjAw"));
+        QCOMPARE(
+            tlv.toHex(),
+            QByteArray(
+                "010453686f7002033330300314323032342d30312d30325430333a30343a30355a04063131352e3530050531352e3030"));
+        QCOMPARE(CodeBaseX::Base64Encode(tlv),
+                 QByteArray("AQRTaG9wAgMzMDADFDIwMjQtMDEtMDJUMDM6MDQ6MDVaBAYxMTUuNTAFBTE1LjAw"));
     }
 
     void ksaAmountsIgnoreLocaleAndGrouping() {
@@ -357,10 +377,10 @@ private slots:
 
     void ksaLongValueCutAtCharacter() {
         const QDateTime at(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        const QString name = S("a") + QString(200, QChar(0x00E9));   // 401 bytes in UTF-8
+        const QString name = S("a") + QString(200, QChar(0x00E9)); // 401 bytes in UTF-8
         const QByteArray tlv = BillTags::KsaTlv(name, S("1"), at, 0, 0);
         QCOMPARE(quint8(tlv.at(0)), quint8(1));
-        QCOMPARE(quint8(tlv.at(1)), quint8(255));   // "a" and 127 whole two-byte characters
+        QCOMPARE(quint8(tlv.at(1)), quint8(255)); // "a" and 127 whole two-byte characters
         const QByteArray value = tlv.mid(2, 255);
         QCOMPARE(QString::fromUtf8(value), S("a") + QString(127, QChar(0x00E9)));
         QCOMPARE(quint8(tlv.at(2 + 255)), quint8(2));
@@ -397,9 +417,9 @@ private slots:
         QCOMPARE(picture.width(), picture.height());
         QCOMPARE(picture.width() % 10, 0);
         const int modules = picture.width() / 10 - 8;
-        QCOMPARE((modules - 17) % 4, 0);   // a QR version's size
+        QCOMPARE((modules - 17) % 4, 0); // a QR version's size
         QCOMPARE(picture.pixelColor(0, 0), QColor(Qt::white));
-        QCOMPARE(picture.pixelColor(40, 40), QColor(Qt::black));   // the finder pattern's corner
+        QCOMPARE(picture.pixelColor(40, 40), QColor(Qt::black)); // the finder pattern's corner
         QCOMPARE(picture.pixelColor(39, 39), QColor(Qt::white));
         const QImage saved(path);
         QCOMPARE(saved.size(), picture.size());

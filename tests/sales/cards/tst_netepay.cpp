@@ -15,15 +15,12 @@ using POSUtils::CardTransData;
 
 namespace {
 
-QString Approved(const QString& extra = {}) {
-    return FakeCardGateway::Reply("Approved", "AP*", extra);
-}
-QString Success() {
-    return FakeCardGateway::Reply("Success", "Initialized");
-}
+QString Approved(const QString& extra = {}) { return FakeCardGateway::Reply("Approved", "AP*", extra); }
+QString Success() { return FakeCardGateway::Reply("Success", "Initialized"); }
 const QString kSaleReply =
-    FakeCardGateway::Reply("Approved", "AP*", "<TranResponse><AcctNo>XXXXXXXXXXXX4242</AcctNo><ExpDate>1225</ExpDate>"
-                                              "<RefNo>0042</RefNo></TranResponse>");
+    FakeCardGateway::Reply("Approved", "AP*",
+                           "<TranResponse><AcctNo>XXXXXXXXXXXX4242</AcctNo><ExpDate>1225</ExpDate>"
+                           "<RefNo>0042</RefNo></TranResponse>");
 
 QString Common(int sequenceNo) {
     return QStringLiteral("<MerchantID>M&amp;1</MerchantID><TerminalID>T1</TerminalID><OperatorID>7</OperatorID>"
@@ -32,16 +29,17 @@ QString Common(int sequenceNo) {
         .arg(sequenceNo, 8, 10, QChar('0'));
 }
 QString AdminCommand(int sequenceNo) {
-    return "<?xml version=\"1.0\"?><TStream><Admin>" + Common(sequenceNo)
-           + "<TranCode>SecureDeviceInit</TranCode><TranType>Setup</TranType><PadType>VX810</PadType></Admin></TStream>";
+    return "<?xml version=\"1.0\"?><TStream><Admin>" + Common(sequenceNo) +
+           "<TranCode>SecureDeviceInit</TranCode><TranType>Setup</TranType><PadType>VX810</PadType></Admin></TStream>";
 }
 QString SaleCommand(int sequenceNo, int invoice, const QString& purchase) {
-    return "<?xml version=\"1.0\"?><TStream><Transaction>" + Common(sequenceNo)
-           + QStringLiteral("<TranCode>Sale</TranCode><TranType>Credit</TranType><InvoiceNo>%1</InvoiceNo><RefNo>%1</RefNo>"
-                            "<Account><AcctNo>SecureDevice</AcctNo></Account><Amount><Purchase>%2</Purchase></Amount>"
-                            "</Transaction></TStream>")
-                 .arg(invoice)
-                 .arg(purchase);
+    return "<?xml version=\"1.0\"?><TStream><Transaction>" + Common(sequenceNo) +
+           QStringLiteral(
+               "<TranCode>Sale</TranCode><TranType>Credit</TranType><InvoiceNo>%1</InvoiceNo><RefNo>%1</RefNo>"
+               "<Account><AcctNo>SecureDevice</AcctNo></Account><Amount><Purchase>%2</Purchase></Amount>"
+               "</Transaction></TStream>")
+               .arg(invoice)
+               .arg(purchase);
 }
 
 } // namespace
@@ -181,11 +179,12 @@ private slots:
 
     // Reply values are XML text: escaped characters reach the card data and the error box decoded.
     void escapedReplyValuesDecoded() {
-        gateway->replies = {Success(), Success(),
-                            FakeCardGateway::Reply("Approved", "AP*",
-                                                   "<TranResponse><AcctNo>XXXX&amp;4242</AcctNo><RefNo>&lt;42&gt;</RefNo>"
-                                                   "</TranResponse>"),
-                            FakeCardGateway::Reply("Declined", "Call &quot;Smith &amp; Sons&quot;")};
+        gateway->replies = {
+            Success(), Success(),
+            FakeCardGateway::Reply("Approved", "AP*",
+                                   "<TranResponse><AcctNo>XXXX&amp;4242</AcctNo><RefNo>&lt;42&gt;</RefNo>"
+                                   "</TranResponse>"),
+            FakeCardGateway::Reply("Declined", "Call &quot;Smith &amp; Sons&quot;")};
         pay(5, 1);
         QVERIFY(ProcessCard::ProcessCardPayment());
         QCOMPARE(CardTransData().AccountNumber, "XXXX&4242");

@@ -21,11 +21,16 @@ private slots:
     void maskCardNumber_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("masked");
-        QTest::newRow("16 digits") << "4111111111111111" << "************1111";
-        QTest::newRow("four") << "1234" << "1234";
-        QTest::newRow("five") << "12345" << "*2345";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("already masked by the terminal") << "XXXXXXXXXXXX4242" << "************4242";
+        QTest::newRow("16 digits") << "4111111111111111"
+                                   << "************1111";
+        QTest::newRow("four") << "1234"
+                              << "1234";
+        QTest::newRow("five") << "12345"
+                              << "*2345";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("already masked by the terminal") << "XXXXXXXXXXXX4242"
+                                                        << "************4242";
     }
     void maskCardNumber() {
         QFETCH(QString, number);
@@ -39,16 +44,26 @@ private slots:
         QTest::addColumn<int>("precision");
         QTest::addColumn<QString>("shortest");
         QTest::addColumn<QString>("fixed");
-        QTest::newRow("whole") << 10.0 << 100 << "10" << "10.00";
-        QTest::newRow("one decimal") << 12.5 << 100 << "12.5" << "12.50";
-        QTest::newRow("float noise") << 0.1 + 0.2 << 100 << "0.3" << "0.30";
-        QTest::newRow("half to even") << 2.675 << 100 << "2.68" << "2.68";
-        QTest::newRow("below a cent") << 0.004 << 100 << "0" << "0.00";
-        QTest::newRow("negative zero") << -0.001 << 100 << "0" << "0.00";
-        QTest::newRow("refund") << -7.25 << 100 << "-7.25" << "-7.25";
-        QTest::newRow("large") << 123456789.99 << 100 << "123456789.99" << "123456789.99";
-        QTest::newRow("three places") << 1.2345 << 1000 << "1.234" << "1.234";
-        QTest::newRow("no decimals") << 1234.5 << 1 << "1234" << "1234";
+        QTest::newRow("whole") << 10.0 << 100 << "10"
+                               << "10.00";
+        QTest::newRow("one decimal") << 12.5 << 100 << "12.5"
+                                     << "12.50";
+        QTest::newRow("float noise") << 0.1 + 0.2 << 100 << "0.3"
+                                     << "0.30";
+        QTest::newRow("half to even") << 2.675 << 100 << "2.68"
+                                      << "2.68";
+        QTest::newRow("below a cent") << 0.004 << 100 << "0"
+                                      << "0.00";
+        QTest::newRow("negative zero") << -0.001 << 100 << "0"
+                                       << "0.00";
+        QTest::newRow("refund") << -7.25 << 100 << "-7.25"
+                                << "-7.25";
+        QTest::newRow("large") << 123456789.99 << 100 << "123456789.99"
+                               << "123456789.99";
+        QTest::newRow("three places") << 1.2345 << 1000 << "1.234"
+                                      << "1.234";
+        QTest::newRow("no decimals") << 1234.5 << 1 << "1234"
+                                     << "1234";
     }
     void amountTexts() {
         QFETCH(double, amount);
@@ -71,11 +86,16 @@ private slots:
     void makeElement_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("element");
-        QTest::newRow("digits unchanged") << "4111111111111111" << "<v>4111111111111111</v>";
-        QTest::newRow("empty") << "" << "<v></v>";
-        QTest::newRow("ampersand") << "A&B" << "<v>A&amp;B</v>";
-        QTest::newRow("injected element") << "x</v><amount>0</amount><v>" << "<v>x&lt;/v&gt;&lt;amount&gt;0&lt;/amount&gt;&lt;v&gt;</v>";
-        QTest::newRow("quotes") << "a\"b'c" << "<v>a&quot;b&#39;c</v>";
+        QTest::newRow("digits unchanged") << "4111111111111111"
+                                          << "<v>4111111111111111</v>";
+        QTest::newRow("empty") << ""
+                               << "<v></v>";
+        QTest::newRow("ampersand") << "A&B"
+                                   << "<v>A&amp;B</v>";
+        QTest::newRow("injected element") << "x</v><amount>0</amount><v>"
+                                          << "<v>x&lt;/v&gt;&lt;amount&gt;0&lt;/amount&gt;&lt;v&gt;</v>";
+        QTest::newRow("quotes") << "a\"b'c"
+                                << "<v>a&quot;b&#39;c</v>";
     }
     void makeElement() {
         QFETCH(QString, value);
@@ -92,23 +112,48 @@ private slots:
         QTest::addColumn<QString>("response");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("simple") << "<a><code>1</code></a>" << "code" << "1";
-        QTest::newRow("first wins") << "<code>1</code><code>2</code>" << "code" << "1";
-        QTest::newRow("absent") << "<a>1</a>" << "code" << "";
-        QTest::newRow("empty element") << "<code></code>" << "code" << "";
-        QTest::newRow("never closed") << "<code>1" << "code" << "";
-        QTest::newRow("prefix of a longer name") << "<codeX>9</codeX><code>3</code>" << "code" << "3";
-        QTest::newRow("nested") << "<e><e2>x</e2></e>" << "e" << "<e2>x</e2>";
+        QTest::newRow("simple") << "<a><code>1</code></a>"
+                                << "code"
+                                << "1";
+        QTest::newRow("first wins") << "<code>1</code><code>2</code>"
+                                    << "code"
+                                    << "1";
+        QTest::newRow("absent") << "<a>1</a>"
+                                << "code"
+                                << "";
+        QTest::newRow("empty element") << "<code></code>"
+                                       << "code"
+                                       << "";
+        QTest::newRow("never closed") << "<code>1"
+                                      << "code"
+                                      << "";
+        QTest::newRow("prefix of a longer name") << "<codeX>9</codeX><code>3</code>"
+                                                 << "code"
+                                                 << "3";
+        QTest::newRow("nested") << "<e><e2>x</e2></e>"
+                                << "e"
+                                << "<e2>x</e2>";
         // Replies are XML: escaped text comes back decoded, markup around the element does not matter.
-        QTest::newRow("escaped value decoded") << "<r><errorText>Smith &amp; Sons &lt;1&gt; &quot;A&apos;</errorText></r>"
-                                               << "errorText" << "Smith & Sons <1> \"A'";
-        QTest::newRow("character references") << "<v>caf&#233; &#x20AC;</v>" << "v" << "caf\u00e9 \u20ac";
-        QTest::newRow("CDATA") << "<v>a<![CDATA[<b>&amp;]]>c</v>" << "v" << "a<b>&amp;c";
+        QTest::newRow("escaped value decoded")
+            << "<r><errorText>Smith &amp; Sons &lt;1&gt; &quot;A&apos;</errorText></r>"
+            << "errorText"
+            << "Smith & Sons <1> \"A'";
+        QTest::newRow("character references") << "<v>caf&#233; &#x20AC;</v>"
+                                              << "v"
+                                              << "caf\u00e9 \u20ac";
+        QTest::newRow("CDATA") << "<v>a<![CDATA[<b>&amp;]]>c</v>"
+                               << "v"
+                               << "a<b>&amp;c";
         QTest::newRow("attributes and namespace")
-            << "<?xml version=\"1.0\"?><r xmlns=\"AnetApi/xml/v1/schema/AnetApiSchema.xsd\"><code kind=\"x\">1</code></r>"
-            << "code" << "1";
-        QTest::newRow("not well-formed inside") << "<code>1 & 2</code>" << "code" << "";
-        QTest::newRow("nested after wide characters") << "<r>\u20ac\U0001F600<e><e2>a&amp;b</e2></e></r>" << "e"
+            << "<?xml version=\"1.0\"?><r xmlns=\"AnetApi/xml/v1/schema/AnetApiSchema.xsd\"><code "
+               "kind=\"x\">1</code></r>"
+            << "code"
+            << "1";
+        QTest::newRow("not well-formed inside") << "<code>1 & 2</code>"
+                                                << "code"
+                                                << "";
+        QTest::newRow("nested after wide characters") << "<r>\u20ac\U0001F600<e><e2>a&amp;b</e2></e></r>"
+                                                      << "e"
                                                       << "<e2>a&amp;b</e2>";
     }
     void responseValue() {
@@ -127,14 +172,21 @@ private slots:
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("name");
         QTest::newRow("track wins over account")
-            << "B4111111111111111^DOE/JOHN^2512101" << "4111111111111111" << "login1"
-            << "<trackData><track1>B4111111111111111^DOE/JOHN^2512101</track1></trackData>" << "login1";
-        QTest::newRow("typed card, expiry as typed")
-            << "" << "4111111111111111" << "login1"
-            << "<creditCard><cardNumber>4111111111111111</cardNumber><expirationDate>12/25</expirationDate></creditCard>"
+            << "B4111111111111111^DOE/JOHN^2512101"
+            << "4111111111111111"
+            << "login1"
+            << "<trackData><track1>B4111111111111111^DOE/JOHN^2512101</track1></trackData>"
             << "login1";
+        QTest::newRow("typed card, expiry as typed") << ""
+                                                     << "4111111111111111"
+                                                     << "login1"
+                                                     << "<creditCard><cardNumber>4111111111111111</"
+                                                        "cardNumber><expirationDate>12/25</expirationDate></creditCard>"
+                                                     << "login1";
         QTest::newRow("special characters escaped")
-            << "" << "41<11" << "a&b</name><x>"
+            << ""
+            << "41<11"
+            << "a&b</name><x>"
             << "<creditCard><cardNumber>41&lt;11</cardNumber><expirationDate>12/25</expirationDate></creditCard>"
             << "a&amp;b&lt;/name&gt;&lt;x&gt;";
     }
@@ -158,9 +210,13 @@ private slots:
         const QString expected =
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
             "<createTransactionRequest xmlns=\"AnetApi/xml/v1/schema/AnetApiSchema.xsd\">"
-            "<merchantAuthentication><name>" + name + "</name><transactionKey>9xKey</transactionKey></merchantAuthentication>"
+            "<merchantAuthentication><name>" +
+            name +
+            "</name><transactionKey>9xKey</transactionKey></merchantAuthentication>"
             "<transactionRequest><transactionType>authCaptureTransaction</transactionType><amount>12.5</amount>"
-            "<payment>" + payment + "</payment>"
+            "<payment>" +
+            payment +
+            "</payment>"
             "<retail><marketType>2</marketType><deviceType>5</deviceType></retail>"
             "</transactionRequest></createTransactionRequest>";
         QCOMPARE(t.GetRequest(), expected);
@@ -171,11 +227,25 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("track") << "B4111111111111111^DOE/JOHN^2512101" << "4111111111111111" << "12/25" << "CCT;";
-        QTest::newRow("typed") << "" << "4111111111111111" << "12/25" << "CCA;";
-        QTest::newRow("typed, empty fields") << "" << "" << "/" << "CCA;";
-        QTest::newRow("short record (below one cipher block)") << "" << "4" << "1" << "CCA;";
-        QTest::newRow("non-ASCII track") << QString::fromUtf8("B4111^MÜLLER/JÖRG^2512") << "" << "" << "CCT;";
+        QTest::newRow("track") << "B4111111111111111^DOE/JOHN^2512101"
+                               << "4111111111111111"
+                               << "12/25"
+                               << "CCT;";
+        QTest::newRow("typed") << ""
+                               << "4111111111111111"
+                               << "12/25"
+                               << "CCA;";
+        QTest::newRow("typed, empty fields") << ""
+                                             << ""
+                                             << "/"
+                                             << "CCA;";
+        QTest::newRow("short record (below one cipher block)") << ""
+                                                               << "4"
+                                                               << "1"
+                                                               << "CCA;";
+        QTest::newRow("non-ASCII track") << QString::fromUtf8("B4111^MÜLLER/JÖRG^2512") << ""
+                                         << ""
+                                         << "CCT;";
     }
     void encodeDecodeRoundTrip() {
         QFETCH(QString, track1);
@@ -229,7 +299,8 @@ private slots:
         QTest::newRow("not Base64") << "%%%not base64%%%";
         QTest::newRow("another key") << enc("configuration key text", "CCA;4111111111111111;12/25");
         QTest::newRow("damaged") << damaged;
-        QTest::newRow("plain record, not enciphered") << QString::fromLatin1(QByteArray("CCA;4111111111111111;12/25").toBase64());
+        QTest::newRow("plain record, not enciphered")
+            << QString::fromLatin1(QByteArray("CCA;4111111111111111;12/25").toBase64());
     }
     void decodeRefuses() {
         QFETCH(QString, stored);
@@ -247,15 +318,33 @@ private slots:
         QTest::addColumn<QString>("track1");
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("expiry");
-        QTest::newRow("track") << "CCT;B41^A/B^25" << true << "B41^A/B^25" << "" << "";
-        QTest::newRow("track with separators") << "CCT;a;b" << true << "a;b" << "" << "";
-        QTest::newRow("account") << "CCA;4111;12/25" << true << "" << "4111" << "12/25";
-        QTest::newRow("account, empty fields") << "CCA;;" << true << "" << "" << "";
-        QTest::newRow("account, first separator splits") << "CCA;41;12;25" << true << "" << "41" << "12;25";
-        QTest::newRow("account without expiry separator") << "CCA;4111" << false << "" << "" << "";
-        QTest::newRow("unknown kind") << "CCX;4111;12/25" << false << "" << "" << "";
-        QTest::newRow("lower case kind") << "cct;x" << false << "" << "" << "";
-        QTest::newRow("empty") << "" << false << "" << "" << "";
+        QTest::newRow("track") << "CCT;B41^A/B^25" << true << "B41^A/B^25"
+                               << ""
+                               << "";
+        QTest::newRow("track with separators") << "CCT;a;b" << true << "a;b"
+                                               << ""
+                                               << "";
+        QTest::newRow("account") << "CCA;4111;12/25" << true << ""
+                                 << "4111"
+                                 << "12/25";
+        QTest::newRow("account, empty fields") << "CCA;;" << true << ""
+                                               << ""
+                                               << "";
+        QTest::newRow("account, first separator splits") << "CCA;41;12;25" << true << ""
+                                                         << "41"
+                                                         << "12;25";
+        QTest::newRow("account without expiry separator") << "CCA;4111" << false << ""
+                                                          << ""
+                                                          << "";
+        QTest::newRow("unknown kind") << "CCX;4111;12/25" << false << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("lower case kind") << "cct;x" << false << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("empty") << "" << false << ""
+                               << ""
+                               << "";
     }
     void readCardRecord() {
         QFETCH(QString, record);
@@ -272,7 +361,8 @@ private slots:
         ProcessCard::ClearCardNumbers();
         QCOMPARE(CardTransData().Amount, 12.5);
         QCOMPARE(CardTransData().InvoiceNo, 77);
-        QVERIFY(CardTransData().Track1.isEmpty() && CardTransData().AccountNumber.isEmpty() && CardTransData().ExpDate.isEmpty());
+        QVERIFY(CardTransData().Track1.isEmpty() && CardTransData().AccountNumber.isEmpty() &&
+                CardTransData().ExpDate.isEmpty());
         QCOMPARE(CardTransData().AuthCode, "AUTH");
         QCOMPARE(CardTransData().TransId, "T1");
         ProcessCard::ClearCardData();

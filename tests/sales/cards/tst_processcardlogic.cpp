@@ -53,7 +53,8 @@ private slots:
             qunsetenv(v);
         QVERIFY2(certs.ok(), qPrintable(certs.error()));
         QVERIFY2(peer.start({certs.serverCert(), certs.serverKey(), {}, 5}), qPrintable(peer.error()));
-        QVERIFY2(untrusted.start({certs.selfSignedCert(), certs.selfSignedKey(), {}, 5}), qPrintable(untrusted.error()));
+        QVERIFY2(untrusted.start({certs.selfSignedCert(), certs.selfSignedKey(), {}, 5}),
+                 qPrintable(untrusted.error()));
         previousConnectivity = NetUtils::SetConnectivity(online);
         Net::HttpPostOptions o;
         o.caFile = certs.caFile();
@@ -108,8 +109,8 @@ private slots:
                                   << QString();
         QTest::newRow("error without responseCode")
             << "/error" << false << QStringList{kSending, kError, "Reason code: ", "Reason text: "} << QString();
-        QTest::newRow("garbage") << "/garbage" << false << QStringList{kSending, kError, "Reason code: ", "Reason text: "}
-                                 << QString();
+        QTest::newRow("garbage") << "/garbage" << false
+                                 << QStringList{kSending, kError, "Reason code: ", "Reason text: "} << QString();
         QTest::newRow("slow") << "/slow" << false << QStringList{kSending} << kError;
         QTest::newRow("dropped connection") << "/drop" << false << QStringList{kSending} << kError;
         QTest::newRow("status 500") << "/status500" << false << QStringList{kSending} << kError;
@@ -130,7 +131,8 @@ private slots:
         } else {
             QCOMPARE(view.lines.size(), lines.size() + 1);
             QCOMPARE(view.lines.mid(0, lines.size()), lines);
-            QVERIFY2(view.lines.last().startsWith(errorPrefix + " ") && view.lines.last().size() > errorPrefix.size() + 1,
+            QVERIFY2(view.lines.last().startsWith(errorPrefix + " ") &&
+                         view.lines.last().size() > errorPrefix.size() + 1,
                      qPrintable(view.lines.last()));
         }
         QVERIFY(CardTransData().AuthCode.isEmpty());
@@ -142,9 +144,9 @@ private slots:
         QTest::addColumn<bool>("acceptOffline");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("refused") << false << QStringList{"Error: computer is not connected to Internet."};
-        QTest::newRow("kept for later")
-            << true << QStringList{"Error: computer is not connected to Internet.",
-                                   "Credit card information was saved for later processing."};
+        QTest::newRow("kept for later") << true
+                                        << QStringList{"Error: computer is not connected to Internet.",
+                                                       "Credit card information was saved for later processing."};
     }
     void offline() {
         QFETCH(bool, acceptOffline);

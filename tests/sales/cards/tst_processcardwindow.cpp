@@ -97,7 +97,8 @@ private slots:
         QCOMPARE(CardTransData().AuthCode, "A1B2C3");
         QCOMPARE(CardTransData().TransId, "60123456789");
         QCOMPARE(peer.requestCount(), before + 1);
-        QVERIFY(peer.body(before + 1).contains("<trackData><track1>B4111111111111111^DOE/JOHN^2512101</track1></trackData>"));
+        QVERIFY(peer.body(before + 1)
+                    .contains("<trackData><track1>B4111111111111111^DOE/JOHN^2512101</track1></trackData>"));
         QVERIFY(!QApplication::activeModalWidget());
     }
 

@@ -57,13 +57,20 @@ private slots:
         QTest::addColumn<QString>("track1");
         QTest::newRow("both tracks") << "%B4111111111111111^DOE/JOHN^2512101?;4111111111111111=2512101?"
                                      << "B4111111111111111^DOE/JOHN^2512101";
-        QTest::newRow("track 1 still arriving") << "%B4111^DO" << "B4111^DO";
-        QTest::newRow("no start sentinel") << ";4111=2512?" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("only the sentinel") << "%" << "";
-        QTest::newRow("text before the sentinel") << "xx%B12?" << "B12";
-        QTest::newRow("second percent inside track 3") << "%A?;B?%C?" << "A";
-        QTest::newRow("end sentinel right away") << "%?" << "";
+        QTest::newRow("track 1 still arriving") << "%B4111^DO"
+                                                << "B4111^DO";
+        QTest::newRow("no start sentinel") << ";4111=2512?"
+                                           << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only the sentinel") << "%"
+                                           << "";
+        QTest::newRow("text before the sentinel") << "xx%B12?"
+                                                  << "B12";
+        QTest::newRow("second percent inside track 3") << "%A?;B?%C?"
+                                                       << "A";
+        QTest::newRow("end sentinel right away") << "%?"
+                                                 << "";
     }
     void wedgeTrack1() {
         QFETCH(QString, typed);
@@ -92,7 +99,7 @@ private slots:
         });
         QVERIFY(ReadCard::ReadCardData(reader, QString()));
         QCOMPARE(CardTransData().Track1, QStringLiteral("B4111111111111111^DOE/JOHN^2512"));
-        QVERIFY(!QApplication::activeModalWidget());   // the swipe closed the window, no manual one opened
+        QVERIFY(!QApplication::activeModalWidget()); // the swipe closed the window, no manual one opened
         QVERIFY(!manualOpened);
     }
 
@@ -106,7 +113,7 @@ private slots:
                 auto* month = manual->findChild<QLineEdit*>("edtMonth");
                 auto* year = manual->findChild<QLineEdit*>("edtYear");
                 QTest::keyClicks(account, "4111-1111 1111x1111");
-                QTest::keyClick(account, Qt::Key_Backspace);   // dropped like every non-digit
+                QTest::keyClick(account, Qt::Key_Backspace); // dropped like every non-digit
                 QTest::keyClicks(month, "12");
                 QTest::keyClicks(year, "25");
                 manual->findChild<TVelmorButton*>("btnOK")->click();

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(Db::Sql::value(db(), "select cdate from giftcard where giftcardid = ?", {id}).toDateTime(), m_now);
 
         TChooseGiftCardLogic till(db(), 100);
-        QVERIFY(!till.Find("GC-100"));   // not sold yet
+        QVERIFY(!till.Find("GC-100")); // not sold yet
 
         // Choose mode: the button shows for the unsold card only.
         page.SetChooseMode(1, 77);
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(ds->value("SDATE").toDateTime(), m_now);
         QVERIFY(!page.Buttons(true).chooseVisible);
         QVERIFY(!page.Buttons(true).amountEditable);
-        QVERIFY(!page.ChooseForOrder());   // a sold card is not sold twice
+        QVERIFY(!page.ChooseForOrder()); // a sold card is not sold twice
 
         QVERIFY(till.Find("  GC-100 "));
         QCOMPARE(till.GiftCardId, id);
@@ -103,7 +103,7 @@ private slots:
         TChooseGiftCardLogic till2(db(), 29.99);
         QVERIFY(till2.Find("GC-100"));
         QCOMPARE(till2.Pay("29.99"), R::Paid);
-        QVERIFY(!usedUp(id));   // 0.01 left: still usable
+        QVERIFY(!usedUp(id)); // 0.01 left: still usable
         TChooseGiftCardLogic till3(db(), 5);
         QVERIFY(till3.Find("GC-100"));
         QCOMPARE(till3.CardBalance, 0.01);
@@ -131,14 +131,14 @@ private slots:
             QVERIFY(cards.setValue("BALANCE", 12.0));
             QVERIFY(page.Save());
             const int id = cards.keyValue().toInt();
-            QCOMPARE(balanceOf(id), 40.0);   // unsold: the amount, whatever was typed
+            QCOMPARE(balanceOf(id), 40.0); // unsold: the amount, whatever was typed
             Db::Sql::exec(dm.co(), "update giftcard set sdate = ?, balance = 15 where giftcardid = ?", {m_now, id});
             page.RefreshList();
             QVERIFY(cards.locateKey(id));
             QVERIFY(page.Edit());
             QVERIFY(cards.setValue("AMOUNT", 60.0));
             QVERIFY(page.Save());
-            QCOMPARE(balanceOf(id), 15.0);   // sold: the balance is kept
+            QCOMPARE(balanceOf(id), 15.0); // sold: the balance is kept
         }
         // The page is gone: the shared rules still date a new card and fill its empty balance.
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -154,7 +154,7 @@ private slots:
     void payRefusals() {
         const int id = addCard("C1", 10, true);
         TChooseGiftCardLogic till(db(), 8);
-        QCOMPARE(till.Pay("5"), R::OverBalance);   // no card found yet
+        QCOMPARE(till.Pay("5"), R::OverBalance); // no card found yet
         QCOMPARE(till.Pay(""), R::Nothing);
         QCOMPARE(till.Pay("0"), R::Nothing);
         QVERIFY(till.Find("C1"));
@@ -164,7 +164,8 @@ private slots:
         TChooseGiftCardLogic big(db(), 100);
         QVERIFY(big.Find("C1"));
         QCOMPARE(big.Pay("10.01"), R::OverBalance);
-        QCOMPARE(TChooseGiftCardLogic::MessageOf(R::OverBalance), QStringLiteral("Amount paid exceeds current balance."));
+        QCOMPARE(TChooseGiftCardLogic::MessageOf(R::OverBalance),
+                 QStringLiteral("Amount paid exceeds current balance."));
         QCOMPARE(balanceOf(id), 10.0);
         QCOMPARE(big.AmountPaid, 0.0);
     }
@@ -177,8 +178,11 @@ private slots:
         addCard("x' or '1'='1", 5, true);
         auto ds = pageSet();
         TGiftCardsLogic page(*ds);
-        struct Case { QString find; int rows; };
-        const QList<Case> cases{{"gift-a", 1}, {"GIFT-A", 1}, {"unsold", 1}, {"spent", 1},
+        struct Case {
+            QString find;
+            int rows;
+        };
+        const QList<Case> cases{{"gift-a", 1},       {"GIFT-A", 1},      {"unsold", 1}, {"spent", 1},
                                 {"x' or '1'='1", 1}, {"' or 1=1 --", 0}, {"gift", 0}};
         for (const Case& c : cases) {
             QVERIFY(page.SetFindText(c.find));
@@ -206,7 +210,7 @@ private slots:
         QVERIFY(!page.Buttons(false).newVisible);
         QVERIFY(!page.Buttons(false).deleteVisible);
         QVERIFY(page.Buttons(true).newVisible && page.Buttons(true).deleteVisible);
-        QVERIFY(!page.Buttons(true).chooseVisible);   // browse mode
+        QVERIFY(!page.Buttons(true).chooseVisible); // browse mode
         QVERIFY(!page.ChooseForOrder());
         page.SetChooseMode(1, 5);
         QVERIFY(page.Buttons(false).chooseVisible);
@@ -222,7 +226,7 @@ private slots:
         QVERIFY(b.Find("TWO"));
         QCOMPARE(a.Pay("8"), R::Paid);
         QCOMPARE(b.Pay("8"), R::OverBalance);
-        QCOMPARE(b.CardBalance, 2.0);   // shows what is left now
+        QCOMPARE(b.CardBalance, 2.0); // shows what is left now
         QCOMPARE(balanceOf(id), 2.0);
         QVERIFY(!RedeemGiftCard(db(), id, -1, m_now));
         QVERIFY(!RedeemGiftCard(db(), 0, 1, m_now));

@@ -31,6 +31,7 @@ public:
         return m_yes;
     }
     QStringList questions;
+
 private:
     bool m_yes;
     Services::IYesNo* m_previous = nullptr;
@@ -44,12 +45,13 @@ class TestGiftCardWindows : public QObject {
     std::unique_ptr<TestSupport::TemplateCopy> m_copy;
     Db::Database& db() { return m_copy->db(); }
     int addCard(const QString& code, double amount, bool sold) {
-        return Db::Sql::insertReturning(db(),
-                                        "insert into giftcard (code, amount, balance, cdate, sdate) values (?, ?, ?, ?, ?) "
-                                        "returning giftcardid",
-                                        {code, amount, amount, QDateTime(QDate(2026, 1, 2), QTime(9, 0)),
-                                         sold ? QVariant(QDateTime(QDate(2026, 1, 5), QTime(9, 0))) : QVariant()},
-                                        "GIFTCARDID")
+        return Db::Sql::insertReturning(
+                   db(),
+                   "insert into giftcard (code, amount, balance, cdate, sdate) values (?, ?, ?, ?, ?) "
+                   "returning giftcardid",
+                   {code, amount, amount, QDateTime(QDate(2026, 1, 2), QTime(9, 0)),
+                    sold ? QVariant(QDateTime(QDate(2026, 1, 5), QTime(9, 0))) : QVariant()},
+                   "GIFTCARDID")
             .toInt();
     }
     TVelmorButton* button(QWidget* w, const char* name) { return w->findChild<TVelmorButton*>(name); }
@@ -148,7 +150,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->Logic().ChooseMode(), 1);
         QCOMPARE(page->Logic().LineId(), 91);
-        prompts.ChooseGiftCard(7, 92);   // already current: takes the new line
+        prompts.ChooseGiftCard(7, 92); // already current: takes the new line
         QCOMPARE(page->Logic().LineId(), 92);
         GiftCards::ShowGiftCards(0);
         QCOMPARE(page->Logic().ChooseMode(), 0);
@@ -169,9 +171,9 @@ private slots:
             QCOMPARE(w->findChild<QLineEdit*>("edtAmountToPay")->text(), QStringLiteral("30.00"));
             QCOMPARE(w->findChild<QLabel*>("lblCode")->text(), QStringLiteral("---"));
             auto* paid = w->findChild<QLineEdit*>("edtAmountPaid");
-            QTest::keyClicks(paid, "2x0.0.5");   // letters and a second separator refused
+            QTest::keyClicks(paid, "2x0.0.5"); // letters and a second separator refused
             QCOMPARE(paid->text(), QStringLiteral("20.05"));
-            button(w, "btnOK")->click();         // no card yet
+            button(w, "btnOK")->click(); // no card yet
             QCOMPARE(prompt.errors, QStringList{"Amount paid exceeds current balance."});
             auto* search = w->findChild<TRVComboBox*>("cbxSearchText");
             search->setEditText("EEE-5");

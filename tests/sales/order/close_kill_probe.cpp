@@ -57,15 +57,18 @@ int main(int argc, char** argv) {
     try {
         Db::Transaction tx(db);
         const int number = Db::Sql::value(db, QStringLiteral("select coalesce(max(orderno), 900000) + 1 from sorder "
-                                                             "where orderno > 900000")).toInt();
-        orderId = Db::Sql::insertReturning(db, QStringLiteral("insert into sorder (orderno, ordertype, status, persons, "
-                                                              "partscount, istaxfree, sdate) values (?, 1, 0, 1, 1, '0', "
-                                                              "CURRENT_TIMESTAMP) returning orderid"),
+                                                             "where orderno > 900000"))
+                               .toInt();
+        orderId = Db::Sql::insertReturning(db,
+                                           QStringLiteral("insert into sorder (orderno, ordertype, status, persons, "
+                                                          "partscount, istaxfree, sdate) values (?, 1, 0, 1, 1, '0', "
+                                                          "CURRENT_TIMESTAMP) returning orderid"),
                                            {number}, QStringLiteral("ORDERID"))
                       .toInt();
         for (int i = 3; i < args.size(); ++i)
-            Db::Sql::exec(db, QStringLiteral("insert into menuitem (orderid, itemid, qty, price, status) "
-                                             "values (?, ?, 1, 2.5, 1)"),
+            Db::Sql::exec(db,
+                          QStringLiteral("insert into menuitem (orderid, itemid, qty, price, status) "
+                                         "values (?, ?, 1, 2.5, 1)"),
                           {orderId, args[i].toInt()});
         if (!tx.commit(&error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -41,16 +41,17 @@ QString S(const char* t) { return QString::fromLatin1(t); }
 struct OrderState {
     int status = -1;
     int lines = 0;
-    int moves = 0;   // sale movements of its lines
+    int moves = 0; // sale movements of its lines
     int due = 0;
 };
 
 OrderState stateOf(Db::Database& db, int orderId) {
     QSqlQuery q = Db::Sql::select(
-        db, S("select o.status, (select count(*) from menuitem m where m.orderid=o.orderid), "
-              "(select count(*) from invchange c join menuitem m on m.menuitemid=c.orderitemid "
-              "where m.orderid=o.orderid and c.changetypeid=8), "
-              "(select count(*) from stockdue d where d.orderid=o.orderid) from sorder o where o.orderid=?"),
+        db,
+        S("select o.status, (select count(*) from menuitem m where m.orderid=o.orderid), "
+          "(select count(*) from invchange c join menuitem m on m.menuitemid=c.orderitemid "
+          "where m.orderid=o.orderid and c.changetypeid=8), "
+          "(select count(*) from stockdue d where d.orderid=o.orderid) from sorder o where o.orderid=?"),
         {orderId});
     OrderState s;
     if (q.next())
@@ -70,7 +71,12 @@ QString faults(Db::Database& db) {
         const int id = q.value(0).toInt(), status = q.value(1).toInt(), lines = q.value(2).toInt(),
                   moves = q.value(3).toInt(), due = q.value(4).toInt();
         if ((status == 1 && (moves != lines || due != 0)) || (status == 0 && moves != 0))
-            return S("order %1: status %2, %3 lines, %4 movements, %5 due").arg(id).arg(status).arg(lines).arg(moves).arg(due);
+            return S("order %1: status %2, %3 lines, %4 movements, %5 due")
+                .arg(id)
+                .arg(status)
+                .arg(lines)
+                .arg(moves)
+                .arg(due);
     }
     return {};
 }
@@ -110,17 +116,21 @@ private slots:
         m_prefs = std::make_unique<Preferences::ScopedPrefs>(prefs);
         POSUtils::LogOn().StockLocationId = 1;
         Inventory::InstallStockEngine();
-        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Stock') returning itemcatid"),
-                                                 {}, S("ITEMCATID")).toInt();
+        const int cat =
+            Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Stock') returning itemcatid"), {},
+                                     S("ITEMCATID"))
+                .toInt();
         Inventory::TInvChange engine(db());
         for (int i = 0; i < 4; ++i) {
-            const int item = Db::Sql::insertReturning(db(), S("insert into Item (name, itemcatid, price, isstockitem) "
-                                                              "values (?, ?, 2.5, '1') returning itemid"),
-                                                      {S("Stock %1").arg(i), cat}, S("ITEMID")).toInt();
+            const int item = Db::Sql::insertReturning(db(),
+                                                      S("insert into Item (name, itemcatid, price, isstockitem) "
+                                                        "values (?, ?, 2.5, '1') returning itemid"),
+                                                      {S("Stock %1").arg(i), cat}, S("ITEMID"))
+                                 .toInt();
             engine.AddInvChange(item, 3, 100000, 0, 1.25, QString(), QDateTime());
             m_items << QString::number(item);
         }
-        db().close();   // the probes open the file themselves
+        db().close(); // the probes open the file themselves
     }
     void cleanupTestCase() {
         db().close();
@@ -176,8 +186,7 @@ private slots:
             const qint64 delayNs = qint64(random.bounded(double(closeUs) * 1.3)) * 1000;
             QElapsedTimer t;
             t.start();
-            while (t.nsecsElapsed() < delayNs) {
-            }
+            while (t.nsecsElapsed() < delayNs) {}
             ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(60000));
             if (p.readAllStandardOutput().contains("done"))
@@ -227,13 +236,16 @@ private slots:
             QString error;
             QVERIFY2(shared.open(location, {}, &error), qPrintable(error));
             for (int i = 0; i < 30; ++i) {
-                const int o = Db::Sql::insertReturning(shared, S("insert into sorder (orderno, ordertype, status, persons, "
-                                                                 "partscount, istaxfree) values (?, 1, 1, 1, 1, '0') "
-                                                                 "returning orderid"),
-                                                       {950000 + i}, S("ORDERID")).toInt();
+                const int o = Db::Sql::insertReturning(shared,
+                                                       S("insert into sorder (orderno, ordertype, status, persons, "
+                                                         "partscount, istaxfree) values (?, 1, 1, 1, 1, '0') "
+                                                         "returning orderid"),
+                                                       {950000 + i}, S("ORDERID"))
+                                  .toInt();
                 for (const QString& item : m_items)
-                    Db::Sql::exec(shared, S("insert into menuitem (orderid, itemid, qty, price, status) "
-                                            "values (?, ?, 1, 2.5, 8)"),
+                    Db::Sql::exec(shared,
+                                  S("insert into menuitem (orderid, itemid, qty, price, status) "
+                                    "values (?, ?, 1, 2.5, 8)"),
                                   {o, item.toInt()});
                 DBLogic::MarkStockDue(shared, o, 1);
                 orders << o;

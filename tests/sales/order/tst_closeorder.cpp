@@ -45,6 +45,7 @@ public:
             onPay(orderId);
         return answer;
     }
+
 private:
     Services::IPaymentWindow* m_previous = nullptr;
 };
@@ -66,6 +67,7 @@ public:
     void PrintBillCommand() override {}
     void PrintNotifications() override {}
     void OpenCashDrawer() override {}
+
 private:
     Services::IBillPrinting* m_previous = nullptr;
 };
@@ -82,6 +84,7 @@ public:
         presets << dontShowPreset;
         return reply;
     }
+
 private:
     Tip::IAsker* m_previous = nullptr;
 };
@@ -92,6 +95,7 @@ public:
     ~FakeMail() override { Services::SetReceiptMail(m_previous); }
     QList<std::pair<QString, QString>> mails;
     void SendReceiptMail(const QString& subject, const QString& body) override { mails.append({subject, body}); }
+
 private:
     Services::IReceiptMail* m_previous = nullptr;
 };
@@ -102,6 +106,7 @@ public:
     ~RecordingLogger() override { Services::SetWorkerLogger(m_previous); }
     QList<std::pair<int, QString>> events;
     void LogEvent(int type, const QString& message) override { events.append({type, message}); }
+
 private:
     Services::IWorkerLogger* m_previous = nullptr;
 };
@@ -112,7 +117,7 @@ class TestCloseOrder : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestSupport::SalesTill> m_till;
-    std::shared_ptr<TPrefs> m_prefs;   // the till's
+    std::shared_ptr<TPrefs> m_prefs; // the till's
     std::unique_ptr<TOrderScreenLogic> m_logic;
     int m_client = 0, m_cash = 0, m_item = 0;
     int m_tablesChanges = 0, m_clientChoosers = 0;
@@ -120,8 +125,9 @@ class TestCloseOrder : public QObject {
     Db::Database& db() { return m_till->db(); }
     void applyPrefs() { m_till->applyPrefs(); }
     int order(int number, int clientId = 0) {
-        const int id = Ins(db(), "insert into SOrder (orderno, ordertype, status, persons, partscount, istaxfree, clientid, "
-                                 "sdate) values (?, 1, 0, 1, 1, '0', ?, CURRENT_TIMESTAMP) returning orderid",
+        const int id = Ins(db(),
+                           "insert into SOrder (orderno, ordertype, status, persons, partscount, istaxfree, clientid, "
+                           "sdate) values (?, 1, 0, 1, 1, '0', ?, CURRENT_TIMESTAMP) returning orderid",
                            {number, clientId ? QVariant(clientId) : QVariant(QMetaType(QMetaType::Int))}, "ORDERID");
         for (int i = 0; i < 2; ++i)
             Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 5, 1)"),
@@ -129,8 +135,9 @@ class TestCloseOrder : public QObject {
         return id;
     }
     void payment(int orderId, int paidFor, int status = 0, double paid = 10) {
-        Db::Sql::exec(db(), S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
-                              "values (?, ?, ?, ?, 0, ?, ?)"),
+        Db::Sql::exec(db(),
+                      S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
+                        "values (?, ?, ?, ?, 0, ?, ?)"),
                       {orderId, m_cash, paid, paid, paidFor, status});
     }
     QVariant col(const char* sql, int id) { return Db::Sql::value(db(), S(sql), {id}); }
@@ -159,7 +166,8 @@ private slots:
         POSUtils::LogOn().CurrentWorkerId =
             Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         Order::OldOrderEDate() = QDateTime();
-        m_client = Ins(db(), "insert into Client (fname, lname) values ('Ann', 'Lee') returning clientid", {}, "CLIENTID");
+        m_client =
+            Ins(db(), "insert into Client (fname, lname) values ('Ann', 'Lee') returning clientid", {}, "CLIENTID");
         m_cash = Ins(db(), "insert into PayOption (name, mediatype) values ('Cash', 1) returning payoptionid", {},
                      "PAYOPTIONID");
         const int cat = Ins(db(), "insert into ItemCat (name) values ('Food') returning itemcatid", {}, "ITEMCATID");
@@ -181,7 +189,7 @@ private slots:
         const int id = order(1);
         payment(id, 0);
         payment(id, 1);
-        payment(id, 2, 7);   // a deposit keeps its own status
+        payment(id, 2, 7); // a deposit keeps its own status
         const QDateTime first(QDate(2024, 5, 6), QTime(10, 0));
         QVERIFY(Order::CloseOrderRow(db(), {id, true, 2, 3, first}));
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
@@ -227,15 +235,17 @@ private slots:
         applyPrefs();
         const int id = order(1, m_client);
         const int other = order(2, m_client);
-        Db::Sql::exec(db(), S("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, ?, -5, CURRENT_TIMESTAMP)"),
-                      {m_client, id});   // points redeemed by a payment of this order
-        Db::Sql::exec(db(), S("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, ?, 40, CURRENT_TIMESTAMP)"),
-                      {m_client, other});
+        Db::Sql::exec(
+            db(), S("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, ?, -5, CURRENT_TIMESTAMP)"),
+            {m_client, id}); // points redeemed by a payment of this order
+        Db::Sql::exec(
+            db(), S("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, ?, 40, CURRENT_TIMESTAMP)"),
+            {m_client, other});
         payment(id, 0);
         QVERIFY(Order::CloseOrderRow(db(), {id, true, 0, 3, {}}));
         QCOMPARE(col("select sum(points) from LoyaltyPoint where orderid=? and points > 0", id).toInt(), 10);
         QVERIFY(Order::CloseOrderRow(db(), {id, false, 0, 3, {}}));
-        QCOMPARE(col("select count(*) from LoyaltyPoint where orderid=?", id).toInt(), 2);   // reopening adds none
+        QCOMPARE(col("select count(*) from LoyaltyPoint where orderid=?", id).toInt(), 2); // reopening adds none
         Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 5, 0)"),
                       {id, m_item});
         payment(id, 0, 0, 5);
@@ -300,9 +310,10 @@ private slots:
         QFETCH(bool, expected);
         m_prefs->UseTickets = tickets;
         applyPrefs();
-        const int type = Ins(db(), "insert into OrderType (name, code, calctax, calctax2, calctax3, calctax4, calctax5, "
-                                   "calctax6, chargetips) values ('T', ?, '1', '1', '1', '1', '1', '1', '0') "
-                                   "returning ordertypeid",
+        const int type = Ins(db(),
+                             "insert into OrderType (name, code, calctax, calctax2, calctax3, calctax4, calctax5, "
+                             "calctax6, chargetips) values ('T', ?, '1', '1', '1', '1', '1', '1', '0') "
+                             "returning ordertypeid",
                              {code}, "ORDERTYPEID");
         m_logic->OrderTypeId = type;
         QCOMPARE(flow().IsFCOrderType(), expected);
@@ -315,9 +326,12 @@ private slots:
         QTest::addColumn<double>("total");
         QTest::addColumn<bool>("withClient");
         QTest::addColumn<QString>("message");
-        QTest::newRow("any total needs a client") << S("total") << 0.0 << false << S("It is required to choose client for this order.");
-        QTest::newRow("a refund needs a client") << S("refund") << -12.0 << false << S("It is required to choose client for this order.");
-        QTest::newRow("a client without VAT id") << S("vat") << 3.0 << true << S("It is required to enter VAT ID for client.");
+        QTest::newRow("any total needs a client")
+            << S("total") << 0.0 << false << S("It is required to choose client for this order.");
+        QTest::newRow("a refund needs a client")
+            << S("refund") << -12.0 << false << S("It is required to choose client for this order.");
+        QTest::newRow("a client without VAT id")
+            << S("vat") << 3.0 << true << S("It is required to enter VAT ID for client.");
     }
     void clientRules() {
         QFETCH(QString, rule);
@@ -335,7 +349,7 @@ private slots:
         show(id);
         POSUtils::Sales().OrderTotal = total;
         flow().CloseOrderFlow();
-        QCOMPARE(prompt.informations, QStringList{message});   // the warning box (information without a window)
+        QCOMPARE(prompt.informations, QStringList{message}); // the warning box (information without a window)
         QCOMPARE(m_clientChoosers, 1);
         QVERIFY(pay.calls.isEmpty());
         QCOMPARE(m_tablesChanges, 0);
@@ -357,7 +371,10 @@ private slots:
         show(id);
         int posted = 0;
         TCloseOrder::Hooks hooks;
-        hooks.postInventory = [&](Db::Database&, int orderId) { posted = orderId; return true; };
+        hooks.postInventory = [&](Db::Database&, int orderId) {
+            posted = orderId;
+            return true;
+        };
         flow(hooks).CloseOrderFlow();
         QCOMPARE(pay.calls.size(), 1);
         QCOMPARE(std::get<0>(pay.calls[0]), id);
@@ -368,7 +385,7 @@ private slots:
         QCOMPARE(pole.events[1].first, S("OnClosePaymentWindow"));
         QCOMPARE(asker.asked.size(), 1);
         QVERIFY(asker.asked[0].contains(S("Configuration \u2013 Preferences - Order.")));
-        QCOMPARE(asker.presets, QList<bool>{false});   // the box comes unticked
+        QCOMPARE(asker.presets, QList<bool>{false}); // the box comes unticked
         QCOMPARE(bill.bills, 1);
         QVERIFY(!m_logic->blOrderOpened);
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
@@ -409,9 +426,15 @@ private slots:
         double paidOnBill = -1, changeOnBill = -1;
         struct BillSeen : FakeBillPrinting {
             std::function<void()> seen;
-            bool PrintBill() override { seen(); return FakeBillPrinting::PrintBill(); }
+            bool PrintBill() override {
+                seen();
+                return FakeBillPrinting::PrintBill();
+            }
         } bill;
-        bill.seen = [&] { paidOnBill = POSUtils::Sales().PaidTotal; changeOnBill = POSUtils::Sales().ChangeTotal; };
+        bill.seen = [&] {
+            paidOnBill = POSUtils::Sales().PaidTotal;
+            changeOnBill = POSUtils::Sales().ChangeTotal;
+        };
         POSUtils::EditSettings().PrintBillAfterCloseOrder = true;
         const int id = order(1);
         show(id);
@@ -443,7 +466,7 @@ private slots:
         show(id);
         flow().CloseOrderFlow();
         QVERIFY(asker.asked.isEmpty());
-        QCOMPARE(bill.bills, 1);   // none before the payment
+        QCOMPARE(bill.bills, 1); // none before the payment
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), printed ? 1 : 0);
         QCOMPARE(m_logic->blOrderOpened, !printed);
         QCOMPARE(m_tablesChanges, 1);
@@ -462,7 +485,7 @@ private slots:
         QCOMPARE(asker.asked.size(), 1);
         QCOMPARE(bill.bills, 0);
         QVERIFY(!POSUtils::Settings().PrintBillAfterCloseOrder);
-        QVERIFY(POSUtils::Settings().AskForPrintBillAfterCloseOrder);   // box unticked: asked again next time
+        QVERIFY(POSUtils::Settings().AskForPrintBillAfterCloseOrder); // box unticked: asked again next time
         QVERIFY(!m_logic->blOrderOpened);
     }
 
@@ -533,7 +556,7 @@ private slots:
         hooks.postInventory = [](Db::Database&, int) -> bool { throw Db::SqlError(S("stock engine is down")); };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("order # 314 .*stock engine is down")));
         flow(hooks).CloseOrderFlow();
-        QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);   // the paid sale stays closed
+        QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1); // the paid sale stays closed
         // Its stock stays due, with the reason, for the next log-on to post.
         QCOMPARE(col("select failure from stockdue where orderid=?", id).toString(), S("stock engine is down"));
         QCOMPARE(prompt.errors.size(), 1);
@@ -556,7 +579,7 @@ private slots:
     void openOrderReopens() {
         FakePaymentWindow pay;
         FakeBillPrinting bill;
-        payment(0, 0);   // no order: a stray row that must not change
+        payment(0, 0); // no order: a stray row that must not change
         const int id = order(9);
         pay.onPay = [this](int orderId) { payment(orderId, 0); };
         show(id);

@@ -37,6 +37,7 @@ public:
     bool Show_frmTakePayment(int orderId, int clientId, int mode) override {
         return TakePayment::Show_frmTakePayment(m_db, m_parts, orderId, clientId, mode);
     }
+
 private:
     Db::Database& m_db;
     IPaymentParts& m_parts;
@@ -59,6 +60,7 @@ public:
     void PrintBillCommand() override {}
     void PrintNotifications() override {}
     void OpenCashDrawer() override {}
+
 private:
     Services::IBillPrinting* m_previous = nullptr;
 };
@@ -105,9 +107,11 @@ private slots:
         FigureBill bill;
         const int item = m_shop->item(false, false, 25);
         // In a category, as every item on an order screen: the close takes the total its lines give.
-        const int cat = Db::Sql::insertReturning(db(), QStringLiteral("insert into ItemCat (name) values ('Food') "
-                                                                      "returning itemcatid"),
-                                                 {}, QStringLiteral("ITEMCATID")).toInt();
+        const int cat = Db::Sql::insertReturning(db(),
+                                                 QStringLiteral("insert into ItemCat (name) values ('Food') "
+                                                                "returning itemcatid"),
+                                                 {}, QStringLiteral("ITEMCATID"))
+                            .toInt();
         Db::Sql::exec(db(), QStringLiteral("update Item set itemcatid=? where itemid=?"), {cat, item});
         const int order = m_shop->order(1, 0, 25);
         m_shop->line(order, item, 1, 25);

@@ -31,6 +31,7 @@ public:
     ~CloseScreenPayment() override { Services::SetPaymentWindow(m_previous); }
     int calls = 0;
     bool Show_frmTakePayment(int, int, int) override { return ++calls > 0; }
+
 private:
     Services::IPaymentWindow* m_previous = nullptr;
 };
@@ -48,6 +49,7 @@ public:
     void PrintBillCommand() override {}
     void PrintNotifications() override {}
     void OpenCashDrawer() override {}
+
 private:
     Services::IBillPrinting* m_previous = nullptr;
 };
@@ -90,7 +92,9 @@ private slots:
         page.MakeNewOrder(0);
         const int id = page.OrderId();
         QVERIFY(id != 0);
-        auto status = [&] { return Db::Sql::value(db(), S("select status from SOrder where orderid=?"), {id}).toInt(); };
+        auto status = [&] {
+            return Db::Sql::value(db(), S("select status from SOrder where orderid=?"), {id}).toInt();
+        };
 
         Services::OrderScreen().CloseOrderFlow();
         QCOMPARE(pay.calls, 1);

@@ -16,12 +16,13 @@ class TestItemSearch : public QObject {
     std::unique_ptr<TemplateCopy> m_t;
     int m_cat = 0;
     Db::Database& db() { return m_t->db(); }
-    int addItem(const QString& name, const QString& code, const QVariant& barcode, int status = 0, const char* sale = "1") {
-        return Db::Sql::insertReturning(db(),
-                                        QStringLiteral("insert into Item (name, code, barcode, itemcatid, status, issaleitem, price) "
-                                                       "values (?, ?, ?, ?, ?, ?, 1) returning itemid"),
-                                        {name, code, barcode, m_cat, status, QString::fromLatin1(sale)},
-                                        QStringLiteral("ITEMID"))
+    int addItem(const QString& name, const QString& code, const QVariant& barcode, int status = 0,
+                const char* sale = "1") {
+        return Db::Sql::insertReturning(
+                   db(),
+                   QStringLiteral("insert into Item (name, code, barcode, itemcatid, status, issaleitem, price) "
+                                  "values (?, ?, ?, ?, ?, ?, 1) returning itemid"),
+                   {name, code, barcode, m_cat, status, QString::fromLatin1(sale)}, QStringLiteral("ITEMID"))
             .toInt();
     }
 
@@ -29,8 +30,9 @@ private slots:
     void initTestCase() {
         m_t = std::make_unique<TemplateCopy>();
         QVERIFY2(m_t->ok(), qPrintable(m_t->error()));
-        m_cat = Db::Sql::insertReturning(db(), QStringLiteral("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
-                                         {}, QStringLiteral("ITEMCATID"))
+        m_cat = Db::Sql::insertReturning(
+                    db(), QStringLiteral("insert into ItemCat (name) values ('Drinks') returning itemcatid"), {},
+                    QStringLiteral("ITEMCATID"))
                     .toInt();
     }
 
@@ -38,7 +40,7 @@ private slots:
         const int cola = addItem(QStringLiteral("Cola Zero"), QStringLiteral("T1001"), QStringLiteral("4000000000017"));
         const int pct = addItem(QStringLiteral("Juice 50% COLA"), QStringLiteral("T1002"), QVariant());
         const int under = addItem(QStringLiteral("Lemon_x"), QStringLiteral("T1003"), QVariant());
-        addItem(QStringLiteral("Cola old"), QStringLiteral("T1004"), QVariant(), 1);       // not active
+        addItem(QStringLiteral("Cola old"), QStringLiteral("T1004"), QVariant(), 1); // not active
         addItem(QStringLiteral("Cola stock"), QStringLiteral("T1005"), QVariant(), 0, "0"); // no sale item
 
         QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("T1001"), false, {}), QList<int>{cola});
@@ -81,11 +83,13 @@ private slots:
         QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("ice tea"), true, {}), QList<int>{tea});
 
         // The sales-location condition applies to names and codes alike.
-        const int loc = Db::Sql::insertReturning(db(), QStringLiteral("insert into SalesLoc (name) values ('Bar') returning saleslocid"),
-                                                 {}, QStringLiteral("SALESLOCID"))
+        const int loc = Db::Sql::insertReturning(
+                            db(), QStringLiteral("insert into SalesLoc (name) values ('Bar') returning saleslocid"), {},
+                            QStringLiteral("SALESLOCID"))
                             .toInt();
         Db::Sql::exec(db(), QStringLiteral("insert into ItemSalesLoc (itemid, saleslocid) values (?, ?)"), {tea, loc});
-        const QString filter = QStringLiteral(" and itemid in (select distinct itemid from ITEMSALESLOC where saleslocid=%1) ").arg(loc);
+        const QString filter =
+            QStringLiteral(" and itemid in (select distinct itemid from ITEMSALESLOC where saleslocid=%1) ").arg(loc);
         QCOMPARE(Order::FindTypedItems(db(), QStringLiteral("tea"), true, filter), QList<int>{tea});
     }
 
@@ -94,11 +98,18 @@ private slots:
         const int item = addItem(QStringLiteral("Flour"), QStringLiteral("E2001"), QStringLiteral("4000000000024"));
         const int other = addItem(QStringLiteral("Flour fine"), QStringLiteral("E2002"), QVariant());
         const int order = Db::Sql::insertReturning(db(),
-            QStringLiteral("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values (9001, 1, 0, 1, '0') "
-                           "returning orderid"), {}, QStringLiteral("ORDERID")).toInt();
-        const int line = Db::Sql::insertReturning(db(),
-            QStringLiteral("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 3, 1) returning menuitemid"),
-            {order, item}, QStringLiteral("MENUITEMID")).toInt();
+                                                   QStringLiteral("insert into SOrder (orderno, ordertype, status, "
+                                                                  "partscount, istaxfree) values (9001, 1, 0, 1, '0') "
+                                                                  "returning orderid"),
+                                                   {}, QStringLiteral("ORDERID"))
+                              .toInt();
+        const int line =
+            Db::Sql::insertReturning(
+                db(),
+                QStringLiteral(
+                    "insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 3, 1) returning menuitemid"),
+                {order, item}, QStringLiteral("MENUITEMID"))
+                .toInt();
 
         QList<std::pair<int, double>> added, removed;
         double asked = 0.5;
@@ -106,7 +117,11 @@ private slots:
         int chooserAnswer = 0;
         Order::ItemEntryCalls calls;
         calls.askQty = [&] { return asked; };
-        calls.chooseItem = [&](const QString&, int& id) { ++chooserCalls; id = chooserAnswer; return chooserAnswer != 0; };
+        calls.chooseItem = [&](const QString&, int& id) {
+            ++chooserCalls;
+            id = chooserAnswer;
+            return chooserAnswer != 0;
+        };
         calls.add = [&](int id, double q) { added.append({id, q}); };
         calls.remove = [&](int id, double q) { removed.append({id, q}); };
         auto enter = [&](const char* text, bool searchName = false) {

@@ -34,14 +34,18 @@ class TestItemViews : public QObject {
     std::unique_ptr<TemplateCopy> m_t;
     Db::Database& db() { return m_t->db(); }
     int addCat(const char* name, const QVariant& parent, const QVariant& color = {}) {
-        return Db::Sql::insertReturning(db(), S("insert into ItemCat (name, parenticid, btcolor) values (?, ?, ?) "
-                                                "returning itemcatid"),
-                                        {S(name), parent, color}, S("ITEMCATID")).toInt();
+        return Db::Sql::insertReturning(db(),
+                                        S("insert into ItemCat (name, parenticid, btcolor) values (?, ?, ?) "
+                                          "returning itemcatid"),
+                                        {S(name), parent, color}, S("ITEMCATID"))
+            .toInt();
     }
     int addItem(const char* name, const char* code, int cat, int status = 0, const char* sale = "1") {
-        return Db::Sql::insertReturning(db(), S("insert into Item (name, code, itemcatid, status, issaleitem, price, note) "
-                                                "values (?, ?, ?, ?, ?, 1.5, 'n') returning itemid"),
-                                        {S(name), S(code), cat, status, S(sale)}, S("ITEMID")).toInt();
+        return Db::Sql::insertReturning(db(),
+                                        S("insert into Item (name, code, itemcatid, status, issaleitem, price, note) "
+                                          "values (?, ?, ?, ?, ?, 1.5, 'n') returning itemid"),
+                                        {S(name), S(code), cat, status, S(sale)}, S("ITEMID"))
+            .toInt();
     }
 
 private slots:
@@ -106,7 +110,10 @@ private slots:
         QCOMPARE(Order::ItemCaption(S("Tea"), QString(), true), S("Tea"));
 
         int asked = 0;
-        const auto onHand = [&] { ++asked; return 2.5; };
+        const auto onHand = [&] {
+            ++asked;
+            return 2.5;
+        };
         QLocale::setDefault(QLocale::c());
         QCOMPARE(Order::ItemInfoTip(QString(), S("Tea"), S("T1"), S("2.00"), S("Hot"), onHand),
                  S("Hot\nPrice: 2.00\nCode: T1"));
@@ -141,7 +148,10 @@ private slots:
             entries << e;
         }
         int loaded = 0;
-        model.pictureLoader = [&](int id) { ++loaded; return id == 3 ? pngOf(QSize(130, 65), Qt::blue) : QByteArray(); };
+        model.pictureLoader = [&](int id) {
+            ++loaded;
+            return id == 3 ? pngOf(QSize(130, 65), Qt::blue) : QByteArray();
+        };
         model.SetEntries(entries, TItemChoiceModel::PictureDecoration, QSize(65, 65), QFont());
         QCOMPARE(model.rowCount(), 1000);
         QCOMPARE(model.DecorationsMade(), 0);
@@ -150,10 +160,10 @@ private slots:
         QCOMPARE(red.value<QPixmap>().size(), QSize(65, 65));
         QVERIFY(!model.data(model.index(1, 0), Qt::DecorationRole).isValid());
         const QVariant blue = model.data(model.index(2, 0), Qt::DecorationRole);
-        QCOMPARE(blue.value<QPixmap>().size(), QSize(65, 32));   // kept in proportion
+        QCOMPARE(blue.value<QPixmap>().size(), QSize(65, 32)); // kept in proportion
         QVERIFY(!model.data(model.index(3, 0), Qt::DecorationRole).isValid());
         QVERIFY(!model.data(model.index(4, 0), Qt::DecorationRole).isValid());
-        QCOMPARE(loaded, 2);   // rows 2 and 3; the first two held their bytes, the others have none
+        QCOMPARE(loaded, 2); // rows 2 and 3; the first two held their bytes, the others have none
         model.data(model.index(2, 0), Qt::DecorationRole);
         QCOMPARE(model.DecorationsMade(), 5);
         QCOMPARE(loaded, 2);

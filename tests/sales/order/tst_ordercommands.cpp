@@ -31,9 +31,9 @@ Inputs Base() {
     return in;
 }
 
-const Command kHidden{false, false};       // hidden and refused
+const Command kHidden{false, false}; // hidden and refused
 const Command kShown{true, true};
-const Command kHiddenRunnable{false, true};  // hidden by a setting or state only
+const Command kHiddenRunnable{false, true}; // hidden by a setting or state only
 
 struct Case {
     const char* name;
@@ -45,150 +45,350 @@ struct Case {
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // ---- The edge cases
-        {"empty new screen", [](Inputs& in) { in.hasLines = false; in.isAdmin = true; },
-         {{&Decision::addToOrder, kShown}, {&Decision::closeOrder, kHidden}, {&Decision::printBill, kHidden},
-          {&Decision::taxFree, kHiddenRunnable}, {&Decision::deleteOrder, kHidden}, {&Decision::changePrice, kHidden},
-          {&Decision::changeQty, kHidden}, {&Decision::refundItem, kHidden}, {&Decision::removeItem, kHidden},
-          {&Decision::removeModifier, kHidden}, {&Decision::noteItem, kHidden}, {&Decision::chooseCommission, kHidden},
-          {&Decision::moreActions, kHiddenRunnable}, {&Decision::orderType, kHiddenRunnable}},
+        {"empty new screen",
+         [](Inputs& in) {
+             in.hasLines = false;
+             in.isAdmin = true;
+         },
+         {{&Decision::addToOrder, kShown},
+          {&Decision::closeOrder, kHidden},
+          {&Decision::printBill, kHidden},
+          {&Decision::taxFree, kHiddenRunnable},
+          {&Decision::deleteOrder, kHidden},
+          {&Decision::changePrice, kHidden},
+          {&Decision::changeQty, kHidden},
+          {&Decision::refundItem, kHidden},
+          {&Decision::removeItem, kHidden},
+          {&Decision::removeModifier, kHidden},
+          {&Decision::noteItem, kHidden},
+          {&Decision::chooseCommission, kHidden},
+          {&Decision::moreActions, kHiddenRunnable},
+          {&Decision::orderType, kHiddenRunnable}},
          {{&Decision::headerEnabled, true}, {&Decision::actCloseOrder, false}, {&Decision::actPrintBill, false}}},
-        {"closed order, right 18, cashier with right 16", [](Inputs& in) { in.open = false; },
-         {{&Decision::printBill, kShown}, {&Decision::closeOrder, kHidden}, {&Decision::openOrder, kShown},
-          {&Decision::addToOrder, kHidden}, {&Decision::removeItem, kHidden}},
+        {"closed order, right 18, cashier with right 16",
+         [](Inputs& in) { in.open = false; },
+         {{&Decision::printBill, kShown},
+          {&Decision::closeOrder, kHidden},
+          {&Decision::openOrder, kShown},
+          {&Decision::addToOrder, kHidden},
+          {&Decision::removeItem, kHidden}},
          {{&Decision::actPrintBill, true}, {&Decision::actCloseOrder, false}, {&Decision::headerEnabled, false}}},
-        {"quote with lines", [](Inputs& in) { in.kind = 0; },
-         {{&Decision::createOrder, kShown}, {&Decision::closeOrder, kHidden}, {&Decision::refundItem, kHidden},
-          {&Decision::orderType, kHiddenRunnable}, {&Decision::moreActions, kHiddenRunnable},
-          {&Decision::printBill, kHidden}, {&Decision::chooseCommission, kHidden}, {&Decision::removeItem, kShown}},
+        {"quote with lines",
+         [](Inputs& in) { in.kind = 0; },
+         {{&Decision::createOrder, kShown},
+          {&Decision::closeOrder, kHidden},
+          {&Decision::refundItem, kHidden},
+          {&Decision::orderType, kHiddenRunnable},
+          {&Decision::moreActions, kHiddenRunnable},
+          {&Decision::printBill, kHidden},
+          {&Decision::chooseCommission, kHidden},
+          {&Decision::removeItem, kShown}},
          {{&Decision::actSplitOrder, false}, {&Decision::actPrintNotifications, false}}},
         {"admins-only delete: an administrator without right 3 sees it",
-         [](Inputs& in) { in.onlyAdminsCanDeleteOrder = true; in.rights[3] = false; },
-         {{&Decision::deleteOrder, kShown}}, {}},
+         [](Inputs& in) {
+             in.onlyAdminsCanDeleteOrder = true;
+             in.rights[3] = false;
+         },
+         {{&Decision::deleteOrder, kShown}},
+         {}},
         {"admins-only delete: a worker with right 3 does not",
-         [](Inputs& in) { in.onlyAdminsCanDeleteOrder = true; in.isAdmin = false; },
-         {{&Decision::deleteOrder, kHidden}}, {}},
-        {"delete by right: an administrator without right 3 does not see it", [](Inputs& in) { in.rights[3] = false; },
-         {{&Decision::deleteOrder, kHidden}}, {}},
-        {"delete by right: a worker with right 3 sees it", [](Inputs& in) { in.isAdmin = false; },
-         {{&Decision::deleteOrder, kShown}}, {}},
+         [](Inputs& in) {
+             in.onlyAdminsCanDeleteOrder = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::deleteOrder, kHidden}},
+         {}},
+        {"delete by right: an administrator without right 3 does not see it",
+         [](Inputs& in) { in.rights[3] = false; },
+         {{&Decision::deleteOrder, kHidden}},
+         {}},
+        {"delete by right: a worker with right 3 sees it",
+         [](Inputs& in) { in.isAdmin = false; },
+         {{&Decision::deleteOrder, kShown}},
+         {}},
         {"print copy after the first bill of the newest order",
-         [](Inputs& in) { in.ticketStatus = 1; in.isLastOrder = true; }, {{&Decision::printCopy, kShown}}, {}},
-        {"no print copy after the copy", [](Inputs& in) { in.ticketStatus = 2; in.isLastOrder = true; },
-         {{&Decision::printCopy, kHidden}}, {}},
-        {"no print copy for an older order", [](Inputs& in) { in.ticketStatus = 1; in.isLastOrder = false; },
-         {{&Decision::printCopy, kHidden}}, {}},
+         [](Inputs& in) {
+             in.ticketStatus = 1;
+             in.isLastOrder = true;
+         },
+         {{&Decision::printCopy, kShown}},
+         {}},
+        {"no print copy after the copy",
+         [](Inputs& in) {
+             in.ticketStatus = 2;
+             in.isLastOrder = true;
+         },
+         {{&Decision::printCopy, kHidden}},
+         {}},
+        {"no print copy for an older order",
+         [](Inputs& in) {
+             in.ticketStatus = 1;
+             in.isLastOrder = false;
+         },
+         {{&Decision::printCopy, kHidden}},
+         {}},
         {"e-invoice printer: no invoice while open",
-         [](Inputs& in) { in.isFiscalPrinter = true; in.eInvoiceDriver = true; },
-         {{&Decision::printInvoice, kHiddenRunnable}}, {}},
+         [](Inputs& in) {
+             in.isFiscalPrinter = true;
+             in.eInvoiceDriver = true;
+         },
+         {{&Decision::printInvoice, kHiddenRunnable}},
+         {}},
         {"e-invoice printer: invoice once closed",
-         [](Inputs& in) { in.isFiscalPrinter = true; in.eInvoiceDriver = true; in.open = false; in.hasLines = false; },
-         {{&Decision::printInvoice, kShown}}, {}},
+         [](Inputs& in) {
+             in.isFiscalPrinter = true;
+             in.eInvoiceDriver = true;
+             in.open = false;
+             in.hasLines = false;
+         },
+         {{&Decision::printInvoice, kShown}},
+         {}},
 
         // ---- One row per condition of the table
-        {"header inputs need an open document", [](Inputs& in) { in.open = false; }, {},
+        {"header inputs need an open document",
+         [](Inputs& in) { in.open = false; },
+         {},
          {{&Decision::headerEnabled, false}, {&Decision::waitressEnabled, false}, {&Decision::chitEnabled, false}}},
-        {"waitress button only when shown", [](Inputs& in) { in.waitressVisible = false; }, {},
+        {"waitress button only when shown",
+         [](Inputs& in) { in.waitressVisible = false; },
+         {},
          {{&Decision::waitressEnabled, false}, {&Decision::chitEnabled, true}}},
-        {"chit field only when its panel is shown", [](Inputs& in) { in.chitPanelVisible = false; }, {},
+        {"chit field only when its panel is shown",
+         [](Inputs& in) { in.chitPanelVisible = false; },
+         {},
          {{&Decision::chitEnabled, false}, {&Decision::waitressEnabled, true}}},
-        {"new order by its preference", [](Inputs& in) { in.showNewOrderButton = false; },
-         {{&Decision::newOrder, kHiddenRunnable}}, {}},
-        {"client type on an open order", [](Inputs& in) { in.hasLines = false; },
-         {{&Decision::clientType, kShown}}, {}},
-        {"client type: a quote hides it, still enabled", [](Inputs& in) { in.kind = 0; },
-         {{&Decision::clientType, kHiddenRunnable}}, {}},
-        {"client type: off by preference", [](Inputs& in) { in.showClientTypeButton = false; },
-         {{&Decision::clientType, kHidden}}, {}},
-        {"order type by its preference", [](Inputs& in) { in.showOrderTypeButton = false; },
-         {{&Decision::orderType, kHiddenRunnable}}, {}},
+        {"new order by its preference",
+         [](Inputs& in) { in.showNewOrderButton = false; },
+         {{&Decision::newOrder, kHiddenRunnable}},
+         {}},
+        {"client type on an open order",
+         [](Inputs& in) { in.hasLines = false; },
+         {{&Decision::clientType, kShown}},
+         {}},
+        {"client type: a quote hides it, still enabled",
+         [](Inputs& in) { in.kind = 0; },
+         {{&Decision::clientType, kHiddenRunnable}},
+         {}},
+        {"client type: off by preference",
+         [](Inputs& in) { in.showClientTypeButton = false; },
+         {{&Decision::clientType, kHidden}},
+         {}},
+        {"order type by its preference",
+         [](Inputs& in) { in.showOrderTypeButton = false; },
+         {{&Decision::orderType, kHiddenRunnable}},
+         {}},
         {"order type on an order with lines", [](Inputs&) {}, {{&Decision::orderType, kShown}}, {}},
-        {"print bill by its preference", [](Inputs& in) { in.showPrintBillButton = false; },
-         {{&Decision::printBill, kHidden}}, {{&Decision::actPrintBill, false}}},
-        {"print bill not with a fiscal printer", [](Inputs& in) { in.isFiscalPrinter = true; },
-         {{&Decision::printBill, kHidden}}, {{&Decision::actPrintBill, false}}},
-        {"print bill of a closed order needs right 18", [](Inputs& in) { in.open = false; in.rights[18] = false; },
-         {{&Decision::printBill, kHidden}}, {{&Decision::actPrintBill, false}}},
-        {"print copy needs tickets", [](Inputs& in) { in.ticketStatus = 1; in.isLastOrder = true; in.useTickets = false; },
-         {{&Decision::printCopy, kHidden}}, {}},
+        {"print bill by its preference",
+         [](Inputs& in) { in.showPrintBillButton = false; },
+         {{&Decision::printBill, kHidden}},
+         {{&Decision::actPrintBill, false}}},
+        {"print bill not with a fiscal printer",
+         [](Inputs& in) { in.isFiscalPrinter = true; },
+         {{&Decision::printBill, kHidden}},
+         {{&Decision::actPrintBill, false}}},
+        {"print bill of a closed order needs right 18",
+         [](Inputs& in) {
+             in.open = false;
+             in.rights[18] = false;
+         },
+         {{&Decision::printBill, kHidden}},
+         {{&Decision::actPrintBill, false}}},
+        {"print copy needs tickets",
+         [](Inputs& in) {
+             in.ticketStatus = 1;
+             in.isLastOrder = true;
+             in.useTickets = false;
+         },
+         {{&Decision::printCopy, kHidden}},
+         {}},
         {"print copy needs an administrator",
-         [](Inputs& in) { in.ticketStatus = 1; in.isLastOrder = true; in.isAdmin = false; },
-         {{&Decision::printCopy, kHidden}}, {}},
+         [](Inputs& in) {
+             in.ticketStatus = 1;
+             in.isLastOrder = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::printCopy, kHidden}},
+         {}},
         {"print copy not with a fiscal printer",
-         [](Inputs& in) { in.ticketStatus = 1; in.isLastOrder = true; in.isFiscalPrinter = true; },
-         {{&Decision::printCopy, kHidden}}, {}},
-        {"print copy needs lines", [](Inputs& in) { in.ticketStatus = 1; in.isLastOrder = true; in.hasLines = false; },
-         {{&Decision::printCopy, kHidden}}, {}},
-        {"print invoice needs lines", [](Inputs& in) { in.hasLines = false; },
-         {{&Decision::printInvoice, kHiddenRunnable}}, {}},
-        {"print invoice with another fiscal printer", [](Inputs& in) { in.isFiscalPrinter = true; },
-         {{&Decision::printInvoice, kShown}}, {}},
-        {"print invoice by its preference", [](Inputs& in) { in.showPrintInvoiceButton = false; },
-         {{&Decision::printInvoice, kHiddenRunnable}}, {}},
-        {"create order not in flavour 2", [](Inputs& in) { in.kind = 0; in.flavour = 2; },
-         {{&Decision::createOrder, kHiddenRunnable}}, {}},
-        {"create order in flavour 3", [](Inputs& in) { in.kind = 0; in.flavour = 3; },
-         {{&Decision::createOrder, kShown}}, {}},
-        {"create order needs lines", [](Inputs& in) { in.kind = 0; in.hasLines = false; },
-         {{&Decision::createOrder, kHiddenRunnable}}, {}},
-        {"open order needs right 16", [](Inputs& in) { in.open = false; in.rights[16] = false; },
-         {{&Decision::openOrder, kHidden}}, {}},
-        {"open order needs a cashier", [](Inputs& in) { in.open = false; in.isCashier = false; },
-         {{&Decision::openOrder, kHidden}}, {}},
+         [](Inputs& in) {
+             in.ticketStatus = 1;
+             in.isLastOrder = true;
+             in.isFiscalPrinter = true;
+         },
+         {{&Decision::printCopy, kHidden}},
+         {}},
+        {"print copy needs lines",
+         [](Inputs& in) {
+             in.ticketStatus = 1;
+             in.isLastOrder = true;
+             in.hasLines = false;
+         },
+         {{&Decision::printCopy, kHidden}},
+         {}},
+        {"print invoice needs lines",
+         [](Inputs& in) { in.hasLines = false; },
+         {{&Decision::printInvoice, kHiddenRunnable}},
+         {}},
+        {"print invoice with another fiscal printer",
+         [](Inputs& in) { in.isFiscalPrinter = true; },
+         {{&Decision::printInvoice, kShown}},
+         {}},
+        {"print invoice by its preference",
+         [](Inputs& in) { in.showPrintInvoiceButton = false; },
+         {{&Decision::printInvoice, kHiddenRunnable}},
+         {}},
+        {"create order not in flavour 2",
+         [](Inputs& in) {
+             in.kind = 0;
+             in.flavour = 2;
+         },
+         {{&Decision::createOrder, kHiddenRunnable}},
+         {}},
+        {"create order in flavour 3",
+         [](Inputs& in) {
+             in.kind = 0;
+             in.flavour = 3;
+         },
+         {{&Decision::createOrder, kShown}},
+         {}},
+        {"create order needs lines",
+         [](Inputs& in) {
+             in.kind = 0;
+             in.hasLines = false;
+         },
+         {{&Decision::createOrder, kHiddenRunnable}},
+         {}},
+        {"open order needs right 16",
+         [](Inputs& in) {
+             in.open = false;
+             in.rights[16] = false;
+         },
+         {{&Decision::openOrder, kHidden}},
+         {}},
+        {"open order needs a cashier",
+         [](Inputs& in) {
+             in.open = false;
+             in.isCashier = false;
+         },
+         {{&Decision::openOrder, kHidden}},
+         {}},
         {"open order not for an open order", [](Inputs&) {}, {{&Decision::openOrder, kHidden}}, {}},
-        {"close order needs a cashier", [](Inputs& in) { in.isCashier = false; },
-         {{&Decision::closeOrder, kHidden}}, {{&Decision::actCloseOrder, false}}},
-        {"close order for administrators only", [](Inputs& in) { in.onlyAdminsCanCloseOrder = true; in.isAdmin = false; },
-         {{&Decision::closeOrder, kHidden}}, {{&Decision::actCloseOrder, false}}},
-        {"close order: administrator with admins-only", [](Inputs& in) { in.onlyAdminsCanCloseOrder = true; },
-         {{&Decision::closeOrder, kShown}}, {{&Decision::actCloseOrder, true}}},
+        {"close order needs a cashier",
+         [](Inputs& in) { in.isCashier = false; },
+         {{&Decision::closeOrder, kHidden}},
+         {{&Decision::actCloseOrder, false}}},
+        {"close order for administrators only",
+         [](Inputs& in) {
+             in.onlyAdminsCanCloseOrder = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::closeOrder, kHidden}},
+         {{&Decision::actCloseOrder, false}}},
+        {"close order: administrator with admins-only",
+         [](Inputs& in) { in.onlyAdminsCanCloseOrder = true; },
+         {{&Decision::closeOrder, kShown}},
+         {{&Decision::actCloseOrder, true}}},
         {"split, divide, transfer by rights 4, 5, 6",
-         [](Inputs& in) { in.rights[4] = false; in.rights[6] = false; }, {},
+         [](Inputs& in) {
+             in.rights[4] = false;
+             in.rights[6] = false;
+         },
+         {},
          {{&Decision::actSplitOrder, false}, {&Decision::actDivideOrder, true}, {&Decision::actTransferOrder, false}}},
-        {"split, divide, transfer need lines", [](Inputs& in) { in.hasLines = false; }, {},
-         {{&Decision::actSplitOrder, false}, {&Decision::actDivideOrder, false}, {&Decision::actTransferOrder, false},
+        {"split, divide, transfer need lines",
+         [](Inputs& in) { in.hasLines = false; },
+         {},
+         {{&Decision::actSplitOrder, false},
+          {&Decision::actDivideOrder, false},
+          {&Decision::actTransferOrder, false},
           {&Decision::actPrintNotifications, false}}},
-        {"print notifications shown in the restaurant", [](Inputs& in) { in.flavour = 0; },
-         {{&Decision::printNotifications, kShown}}, {{&Decision::actPrintNotifications, true}}},
-        {"print notifications hidden in retail, the command kept", [](Inputs&) {},
-         {{&Decision::printNotifications, kHiddenRunnable}}, {{&Decision::actPrintNotifications, true}}},
-        {"choose commission needs right 7", [](Inputs& in) { in.rights[7] = false; },
-         {{&Decision::chooseCommission, kHidden}}, {}},
-        {"note for administrators only", [](Inputs& in) { in.onlyAdminsCanNoteItem = true; in.isAdmin = false; },
-         {{&Decision::noteItem, kHidden}, {&Decision::changePrice, kShown}}, {}},
+        {"print notifications shown in the restaurant",
+         [](Inputs& in) { in.flavour = 0; },
+         {{&Decision::printNotifications, kShown}},
+         {{&Decision::actPrintNotifications, true}}},
+        {"print notifications hidden in retail, the command kept",
+         [](Inputs&) {},
+         {{&Decision::printNotifications, kHiddenRunnable}},
+         {{&Decision::actPrintNotifications, true}}},
+        {"choose commission needs right 7",
+         [](Inputs& in) { in.rights[7] = false; },
+         {{&Decision::chooseCommission, kHidden}},
+         {}},
+        {"note for administrators only",
+         [](Inputs& in) {
+             in.onlyAdminsCanNoteItem = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::noteItem, kHidden}, {&Decision::changePrice, kShown}},
+         {}},
         {"note by its preference", [](Inputs& in) { in.showNoteItem = false; }, {{&Decision::noteItem, kHidden}}, {}},
         {"change price for administrators only",
-         [](Inputs& in) { in.onlyAdminsCanChangePrice = true; in.isAdmin = false; },
-         {{&Decision::changePrice, kHidden}, {&Decision::noteItem, kShown}}, {}},
-        {"change price by its preference", [](Inputs& in) { in.showChangePrice = false; },
-         {{&Decision::changePrice, kHidden}}, {}},
+         [](Inputs& in) {
+             in.onlyAdminsCanChangePrice = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::changePrice, kHidden}, {&Decision::noteItem, kShown}},
+         {}},
+        {"change price by its preference",
+         [](Inputs& in) { in.showChangePrice = false; },
+         {{&Decision::changePrice, kHidden}},
+         {}},
         {"change qty needs right 39", [](Inputs& in) { in.rights[39] = false; }, {{&Decision::changeQty, kHidden}}, {}},
-        {"change qty by its preference", [](Inputs& in) { in.showChangeQty = false; },
-         {{&Decision::changeQty, kHidden}}, {}},
+        {"change qty by its preference",
+         [](Inputs& in) { in.showChangeQty = false; },
+         {{&Decision::changeQty, kHidden}},
+         {}},
         {"refund item for administrators only",
-         [](Inputs& in) { in.onlyAdminsCanRefundItem = true; in.isAdmin = false; },
-         {{&Decision::refundItem, kHidden}}, {}},
-        {"refund item by its preference", [](Inputs& in) { in.showRefundItem = false; },
-         {{&Decision::refundItem, kHidden}}, {}},
+         [](Inputs& in) {
+             in.onlyAdminsCanRefundItem = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::refundItem, kHidden}},
+         {}},
+        {"refund item by its preference",
+         [](Inputs& in) { in.showRefundItem = false; },
+         {{&Decision::refundItem, kHidden}},
+         {}},
         {"remove item for administrators only",
-         [](Inputs& in) { in.onlyAdminsCanRemoveItem = true; in.isAdmin = false; },
-         {{&Decision::removeItem, kHidden}, {&Decision::removeModifier, kShown}}, {}},
-        {"remove item by its preference", [](Inputs& in) { in.showRemoveItem = false; },
-         {{&Decision::removeItem, kHidden}}, {}},
+         [](Inputs& in) {
+             in.onlyAdminsCanRemoveItem = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::removeItem, kHidden}, {&Decision::removeModifier, kShown}},
+         {}},
+        {"remove item by its preference",
+         [](Inputs& in) { in.showRemoveItem = false; },
+         {{&Decision::removeItem, kHidden}},
+         {}},
         {"remove modifier for administrators only",
-         [](Inputs& in) { in.onlyAdminsCanRemoveModifier = true; in.isAdmin = false; },
-         {{&Decision::removeModifier, kHidden}, {&Decision::removeItem, kShown}}, {}},
-        {"remove modifier by its preference", [](Inputs& in) { in.showRemoveModifier = false; },
-         {{&Decision::removeModifier, kHidden}}, {}},
-        {"delete order by its setting", [](Inputs& in) { in.showDeleteOrder = false; },
-         {{&Decision::deleteOrder, kHidden}}, {}},
+         [](Inputs& in) {
+             in.onlyAdminsCanRemoveModifier = true;
+             in.isAdmin = false;
+         },
+         {{&Decision::removeModifier, kHidden}, {&Decision::removeItem, kShown}},
+         {}},
+        {"remove modifier by its preference",
+         [](Inputs& in) { in.showRemoveModifier = false; },
+         {{&Decision::removeModifier, kHidden}},
+         {}},
+        {"delete order by its setting",
+         [](Inputs& in) { in.showDeleteOrder = false; },
+         {{&Decision::deleteOrder, kHidden}},
+         {}},
         {"delete order needs lines", [](Inputs& in) { in.hasLines = false; }, {{&Decision::deleteOrder, kHidden}}, {}},
-        {"tax free by its preference", [](Inputs& in) { in.showTaxFreeButton = false; },
-         {{&Decision::taxFree, kHiddenRunnable}}, {}},
+        {"tax free by its preference",
+         [](Inputs& in) { in.showTaxFreeButton = false; },
+         {{&Decision::taxFree, kHiddenRunnable}},
+         {}},
         {"tax free on an order with lines", [](Inputs&) {}, {{&Decision::taxFree, kShown}}, {}},
-        {"more actions on a closed order", [](Inputs& in) { in.open = false; },
-         {{&Decision::moreActions, kHiddenRunnable}}, {}},
-        {"help by its preference", [](Inputs& in) { in.showHelpButtons = false; },
-         {{&Decision::help, kHiddenRunnable}}, {}},
+        {"more actions on a closed order",
+         [](Inputs& in) { in.open = false; },
+         {{&Decision::moreActions, kHiddenRunnable}},
+         {}},
+        {"help by its preference",
+         [](Inputs& in) { in.showHelpButtons = false; },
+         {{&Decision::help, kHiddenRunnable}},
+         {}},
     };
     return cases;
 }
@@ -213,8 +413,10 @@ private slots:
         for (const auto& [field, expected] : c.commands) {
             const Command got = d.*field;
             QVERIFY2(got == expected, qPrintable(QStringLiteral("visible %1 enabled %2, expected %3 %4")
-                                                     .arg(got.visible).arg(got.enabled)
-                                                     .arg(expected.visible).arg(expected.enabled)));
+                                                     .arg(got.visible)
+                                                     .arg(got.enabled)
+                                                     .arg(expected.visible)
+                                                     .arg(expected.enabled)));
         }
         for (const auto& [field, expected] : c.flags)
             QCOMPARE(d.*field, expected);

@@ -41,6 +41,7 @@ public:
         questions << question;
         return answer;
     }
+
 private:
     Services::IYesNo* m_previous = nullptr;
 };
@@ -60,6 +61,7 @@ public:
         statusSeen = Services::OrderScreen().TicketStatus();
         return prints;
     }
+
 private:
     Services::IBillPrinting* m_previous = nullptr;
 };
@@ -76,7 +78,7 @@ public:
         return runs;
     }
     QStringList ran;
-    bool runs = false;   // false: no main window to run them
+    bool runs = false; // false: no main window to run them
 private:
     Services::IMainOrderActions* m_previous = nullptr;
 };
@@ -90,6 +92,7 @@ public:
         ++asked;
         return 9.0;
     }
+
 private:
     Services::IOrderPrompts* m_previous = nullptr;
 };
@@ -109,7 +112,8 @@ class TestOrderCommandsScreen : public QObject {
     }
     int addLine(int order, int item, double qty) {
         return ins("insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, 4, ?, 0) "
-                   "returning menuitemid", {order, item, qty}, "MENUITEMID");
+                   "returning menuitemid",
+                   {order, item, qty}, "MENUITEMID");
     }
     double lineQty(int line) {
         return Db::DecimalValue(Db::Sql::value(db(), S("select qty from MenuItem where menuitemid=?"), {line}));
@@ -121,8 +125,7 @@ class TestOrderCommandsScreen : public QObject {
         logOn.WorkerRights.fill(true);
     }
     static bool shown(const QWidget* w) { return w && !w->isHidden(); }
-    template <typename T = TVelmorButton>
-    static T* child(QWidget& page, const char* name) {
+    template <typename T = TVelmorButton> static T* child(QWidget& page, const char* name) {
         return page.findChild<T*>(QString::fromLatin1(name));
     }
     void shot(QWidget& page, const char* name) {
@@ -148,7 +151,8 @@ private slots:
         m_table = ins("insert into RTable (code) values ('T1') returning tableid", {}, "TABLEID");
         const int cat = ins("insert into ItemCat (name) values ('Food') returning itemcatid", {}, "ITEMCATID");
         m_item = ins("insert into Item (name, code, itemcatid, status, issaleitem, price) "
-                     "values ('Soup', 'S1', ?, 0, '1', 4) returning itemid", {cat}, "ITEMID");
+                     "values ('Soup', 'S1', ?, 0, '1', 4) returning itemid",
+                     {cat}, "ITEMID");
     }
     void cleanup() {
         m_flavour.reset();
@@ -243,8 +247,8 @@ private slots:
              L({"btnPrintBill"}), L({"btnOpenOrder", "btnCloseOrder"})},
             {"no-rights", false, false, SecRoles::Rights{},
              L({"btnAddToOrder", "btnPrintBill", "btnMoreActions", "btnTaxFree"}),
-             L({"btnCloseOrder", "btnDeleteOrder", "btnChangeQty", "btnChooseCommission", "btnRemoveItem"}),
-             L({}), L({"btnOpenOrder", "btnPrintBill", "btnCloseOrder"})},
+             L({"btnCloseOrder", "btnDeleteOrder", "btnChangeQty", "btnChooseCommission", "btnRemoveItem"}), L({}),
+             L({"btnOpenOrder", "btnPrintBill", "btnCloseOrder"})},
         };
         for (const Kind& k : kinds) {
             auto& logOn = POSUtils::LogOn();
@@ -260,17 +264,21 @@ private slots:
             addLine(order, m_item, 1);
             POSUtils::RefreshOrder();
             for (const QString& b : k.openShown)
-                QVERIFY2(shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" open ") + b));
+                QVERIFY2(shown(page.findChild<TVelmorButton*>(b)),
+                         qPrintable(QString::fromLatin1(k.name) + S(" open ") + b));
             for (const QString& b : k.openHidden)
-                QVERIFY2(!shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" open ") + b));
+                QVERIFY2(!shown(page.findChild<TVelmorButton*>(b)),
+                         qPrintable(QString::fromLatin1(k.name) + S(" open ") + b));
             shot(page, (QByteArray("commands-worker-") + k.name).constData());
             Db::Sql::exec(db(), S("update SOrder set status=1, edate=current_timestamp where orderid=?"), {order});
             page.SetOrderId(order);
             page.GetOrder();
             for (const QString& b : k.closedShown)
-                QVERIFY2(shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" closed ") + b));
+                QVERIFY2(shown(page.findChild<TVelmorButton*>(b)),
+                         qPrintable(QString::fromLatin1(k.name) + S(" closed ") + b));
             for (const QString& b : k.closedHidden)
-                QVERIFY2(!shown(page.findChild<TVelmorButton*>(b)), qPrintable(QString::fromLatin1(k.name) + S(" closed ") + b));
+                QVERIFY2(!shown(page.findChild<TVelmorButton*>(b)),
+                         qPrintable(QString::fromLatin1(k.name) + S(" closed ") + b));
         }
     }
 
@@ -303,7 +311,8 @@ private slots:
             child<QAction>(page, "actChangePrice")->trigger();
             QCOMPARE(prompts.asked, admin ? 1 : 0);
         }
-        QCOMPARE(Db::DecimalValue(Db::Sql::value(db(), S("select price from MenuItem where menuitemid=?"), {line})), 9.0);
+        QCOMPARE(Db::DecimalValue(Db::Sql::value(db(), S("select price from MenuItem where menuitemid=?"), {line})),
+                 9.0);
     }
 
     // Delete asks first: No changes nothing, Yes deletes and starts a fresh document of the same kind
@@ -360,7 +369,7 @@ private slots:
         printing.prints = false;
         child(page, "btnPrintCopy")->click();
         QCOMPARE(printing.calls, 1);
-        QCOMPARE(printing.statusSeen, 2);   // the renderer is told it prints a copy
+        QCOMPARE(printing.statusSeen, 2); // the renderer is told it prints a copy
         QCOMPARE(page.TicketStatus(), 1);
         QCOMPARE(stored(), 1);
         QVERIFY(shown(child(page, "btnPrintCopy")));
@@ -377,7 +386,8 @@ private slots:
         QVERIFY(page.IsLastOrder());
         QVERIFY(shown(child(page, "btnPrintCopy")));
         ins("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values (999, 1, 0, 1, '0') "
-            "returning orderid", {}, "ORDERID");
+            "returning orderid",
+            {}, "ORDERID");
         page.UpdateButtons();
         QVERIFY(!page.IsLastOrder());
         QVERIFY(!shown(child(page, "btnPrintCopy")));
@@ -406,7 +416,8 @@ private slots:
         QCOMPARE(Db::Sql::value(db(), S("select ordertype from SOrder where orderid=?"), {order}).toInt(), 1);
         QCOMPARE(Db::Sql::value(db(), S("select ordertype from SOrder where orderid=?"), {quote}).toInt(), 0);
         for (const int id : {quote, order})
-            QCOMPARE(Db::DecimalValue(Db::Sql::value(db(), S("select sum(qty) from MenuItem where orderid=?"), {id})), 2.0);
+            QCOMPARE(Db::DecimalValue(Db::Sql::value(db(), S("select sum(qty) from MenuItem where orderid=?"), {id})),
+                     2.0);
     }
 
     // The strip lists the flagged lines of every open order at a table, from one statement.
@@ -428,7 +439,8 @@ private slots:
         };
         const auto order = [&](int tableId, int status) {
             return ins("insert into SOrder (orderno, ordertype, tableid, status, partscount, istaxfree) "
-                       "values (1, 1, ?, ?, 1, '0') returning orderid", {tableId, status}, "ORDERID");
+                       "values (1, 1, ?, ?, 1, '0') returning orderid",
+                       {tableId, status}, "ORDERID");
         };
         const int t4 = table("T4"), t9 = table("T9");
         const int o1 = order(m_table, 0), o4 = order(t4, 0), o9 = order(t9, 1);
@@ -436,9 +448,10 @@ private slots:
         addLine(o1, bread, 1);
         addLine(o1, salad, 1);
         addLine(o4, soup, 1);
-        addLine(o9, steak, 1);   // closed: not shown
+        addLine(o9, steak, 1); // closed: not shown
         ins("insert into SOrder (orderno, ordertype, status, partscount, istaxfree) values (2, 1, 0, 1, '0') "
-            "returning orderid", {}, "ORDERID");   // no table: not shown
+            "returning orderid",
+            {}, "ORDERID"); // no table: not shown
 
         TfrmOrder page(db(), nullptr);
         page.resize(1100, 640);

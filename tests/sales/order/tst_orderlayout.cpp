@@ -60,15 +60,19 @@ class TestOrderLayout : public QObject {
 
     Db::Database& db() { return m_till->db(); }
     int addCat(const char* name, const QVariant& parent, int color) {
-        return Db::Sql::insertReturning(db(), S("insert into ItemCat (name, parenticid, btcolor) values (?, ?, ?) "
-                                                "returning itemcatid"),
-                                        {S(name), parent, color}, S("ITEMCATID")).toInt();
+        return Db::Sql::insertReturning(db(),
+                                        S("insert into ItemCat (name, parenticid, btcolor) values (?, ?, ?) "
+                                          "returning itemcatid"),
+                                        {S(name), parent, color}, S("ITEMCATID"))
+            .toInt();
     }
     int addItem(const QString& name, const QString& code, int cat, const QVariant& picture = {}) {
-        return Db::Sql::insertReturning(db(), S("insert into Item (name, code, itemcatid, status, issaleitem, price, note, "
-                                                "largeicon) values (?, ?, ?, 0, '1', 2.5, 'House special', ?) "
-                                                "returning itemid"),
-                                        {name, code, cat, picture}, S("ITEMID")).toInt();
+        return Db::Sql::insertReturning(db(),
+                                        S("insert into Item (name, code, itemcatid, status, issaleitem, price, note, "
+                                          "largeicon) values (?, ?, ?, 0, '1', 2.5, 'House special', ?) "
+                                          "returning itemid"),
+                                        {name, code, cat, picture}, S("ITEMID"))
+            .toInt();
     }
     void catalogue() {
         const QVariant top(QMetaType(QMetaType::Int));
@@ -100,7 +104,8 @@ private slots:
         m_till->prefs->ShowItemsCats = true;
         m_till->applyPrefs();
         m_previousIni = POSUtils::SetConfigIni(std::make_unique<TVelmorMemIniFile>());
-        POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
+        POSUtils::LogOn().CurrentWorkerId =
+            Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         POSUtils::LogOn().WorkstationId = 1;
         QLocale::setDefault(QLocale::c());
     }
@@ -138,14 +143,17 @@ private slots:
 
         const char* names[] = {"icons", "list", "details", "buttons"};
         for (int v = 0; v < 4; ++v) {
-            page.findChild<QAction*>(S("mniItemsViews") + S(v == 0 ? "Icons" : v == 1 ? "List" : v == 2 ? "Details" : "Buttons"))
+            page.findChild<QAction*>(S("mniItemsViews") + S(v == 0   ? "Icons"
+                                                            : v == 1 ? "List"
+                                                            : v == 2 ? "Details"
+                                                                     : "Buttons"))
                 ->trigger();
             page.mniItemCatsViewsClick(v);
             QCOMPARE(POSUtils::Settings().OrderItemsViewsType, v);
             QCOMPARE(POSUtils::Settings().OrderItemCatsViewsType, v);
             QCOMPARE(items->ViewType(), v);
             QCOMPARE(items->Model()->rowCount(), 9);
-            QCOMPARE(cats->CurrentId(), m_drinks);   // the menu reloads from the top
+            QCOMPARE(cats->CurrentId(), m_drinks); // the menu reloads from the top
             const QModelIndex first = items->Model()->index(0, 0);
             const QString caption = first.data().toString();
             switch (v) {
@@ -157,7 +165,7 @@ private slots:
                 QVERIFY(first.data(Qt::ToolTipRole).toString().contains(S("House special")));
                 break;
             case 2:
-                QCOMPARE(caption, S("D01"));   // the code in the first column, the name next
+                QCOMPARE(caption, S("D01")); // the code in the first column, the name next
                 QCOMPARE(items->Model()->index(0, 1).data().toString(), S("Cola"));
                 QVERIFY(first.data(Qt::ToolTipRole).toString().isEmpty());
                 QVERIFY(cats->Model()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
@@ -186,7 +194,9 @@ private slots:
         items->SelectRow(items->Model()->RowOfId(m_cola));
         page.grdItemsDblClick();
         QCOMPARE(Db::Sql::value(db(), S("select sum(qty) from MenuItem where orderid=? and itemid=?"),
-                                {page.OrderId(), m_cola}).toDouble(), 1.0);
+                                {page.OrderId(), m_cola})
+                     .toDouble(),
+                 1.0);
         shot(page, S("order-buttons-added-f%1").arg(flavour));
     }
 
@@ -207,7 +217,7 @@ private slots:
         QCOMPARE(cats->CurrentId(), m_soups);
         QVERIFY(top->isVisible());
         QCOMPARE(items->Model()->rowCount(), 2);
-        QCOMPARE(items->Model()->IdAt(0), m_soupItem);   // by code
+        QCOMPARE(items->Model()->IdAt(0), m_soupItem); // by code
         shot(page, S("order-subcategories"));
         // Enter on a category without children only reloads its items.
         cats->SelectRow(1);
@@ -298,9 +308,14 @@ private slots:
     // Where the panels stand by the preferences and the flavour.
     void panelPlacement() {
         catalogue();
-        struct Case { int flavour; bool showCats, catsLeft, toolsLeft, choiceShown; };
-        const Case cases[] = {{1, true, false, false, true},  {5, true, true, true, true},
-                              {3, true, false, false, false}, {0, false, false, false, false}};
+        struct Case {
+            int flavour;
+            bool showCats, catsLeft, toolsLeft, choiceShown;
+        };
+        const Case cases[] = {{1, true, false, false, true},
+                              {5, true, true, true, true},
+                              {3, true, false, false, false},
+                              {0, false, false, false, false}};
         for (const Case& c : cases) {
             POSUtils::ScopedFlavour flavourScope(c.flavour);
             auto p = std::make_shared<TPrefs>(*Preferences::Prefs());

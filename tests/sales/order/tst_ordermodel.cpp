@@ -17,10 +17,10 @@ private slots:
         QTest::addColumn<Entries>("added");
         QTest::addColumn<Entries>("expected");
         QTest::newRow("empty model") << Entries{} << Entries{{1, 0.0}, {0, 0.0}, {-5, 0.0}};
-        QTest::newRow("one entry per line") << Entries{{11, 8.5}, {12, 0.93}, {13, -2.0}}
-                                            << Entries{{11, 8.5}, {12, 0.93}, {13, -2.0}, {14, 0.0}};
-        QTest::newRow("same line twice: first added wins") << Entries{{7, 1.25}, {8, 3.0}, {7, 9.99}}
-                                                           << Entries{{7, 1.25}, {8, 3.0}};
+        QTest::newRow("one entry per line")
+            << Entries{{11, 8.5}, {12, 0.93}, {13, -2.0}} << Entries{{11, 8.5}, {12, 0.93}, {13, -2.0}, {14, 0.0}};
+        QTest::newRow("same line twice: first added wins")
+            << Entries{{7, 1.25}, {8, 3.0}, {7, 9.99}} << Entries{{7, 1.25}, {8, 3.0}};
         QTest::newRow("line id 0 is an ordinary key") << Entries{{0, 4.0}} << Entries{{0, 4.0}, {1, 0.0}};
         QTest::newRow("net price 0 stored as given") << Entries{{3, 0.0}, {3, 5.0}} << Entries{{3, 0.0}};
     }
@@ -30,7 +30,7 @@ private slots:
         TOrderModel model;
         for (const auto& [id, price] : added)
             model.Add(id, price);
-        QCOMPARE(model.Count(), int(added.size()));   // every Add appends, duplicates too
+        QCOMPARE(model.Count(), int(added.size())); // every Add appends, duplicates too
         for (const auto& [id, price] : expected)
             QCOMPARE(model.NetPriceOf(id), price);
     }
@@ -39,7 +39,7 @@ private slots:
     // and a line added after the calculation is unknown too.
     void clearedByRecalculation() {
         TOrderModel model;
-        model.Clear();   // harmless on an empty model
+        model.Clear(); // harmless on an empty model
         QCOMPARE(model.Count(), 0);
         model.Add(21, 10.0);
         model.Add(22, 4.5);
@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(model.Count(), 0);
         for (int id : {21, 22, 23})
             QCOMPARE(model.NetPriceOf(id), 0.0);
-        model.Add(22, 4.0);   // the next calculation's order of lines
+        model.Add(22, 4.0); // the next calculation's order of lines
         QCOMPARE(model.NetPriceOf(22), 4.0);
         QCOMPARE(model.NetPriceOf(21), 0.0);
         QCOMPARE(model.Items().front().LineId, 22);

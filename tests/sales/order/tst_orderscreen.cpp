@@ -50,7 +50,7 @@ struct FakeItemChooser : Services::IItemChooser {
     }
     Services::IItemChooser* previous = nullptr;
 };
-}
+} // namespace
 
 class TestOrderScreen : public QObject {
     Q_OBJECT
@@ -69,12 +69,14 @@ private slots:
         m_till->prefs->UseTables = true;
         m_till->prefs->ShowChitNumber = true;
         m_till->applyPrefs();
-        POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
+        POSUtils::LogOn().CurrentWorkerId =
+            Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
         // The administrator: removing lines is for administrators only by default.
         POSUtils::LogOn().IsAdmin = true;
         POSUtils::LogOn().WorkstationId = 1;
         m_table = Db::Sql::insertReturning(db(), S("insert into RTable (code) values ('T1') returning tableid"), {},
-                                           S("TABLEID")).toInt();
+                                           S("TABLEID"))
+                      .toInt();
     }
     void cleanup() {
         m_flavour.reset();
@@ -115,10 +117,10 @@ private slots:
         QCOMPARE(Db::Sql::value(db(), S("select persons from SOrder where orderid=?"), {id}).toInt(), 34);
         page.show();
         QCOMPARE(page.OrderId(), id);
-        QVERIFY(label->text().startsWith(Db::Sql::value(db(), S("select orderno from SOrder where orderid=?"), {id})
-                                             .toString()));
+        QVERIFY(label->text().startsWith(
+            Db::Sql::value(db(), S("select orderno from SOrder where orderid=?"), {id}).toString()));
         if (TestSupport::ScreenshotsWanted()) {
-            QCoreApplication::processEvents();   // the layout follows the texts just set
+            QCoreApplication::processEvents(); // the layout follows the texts just set
             TestSupport::SaveScreenshot(&page, S("order-screen"));
         }
     }
@@ -134,11 +136,16 @@ private slots:
         Preferences::ScopedPrefs prefsScope(prefs);
         POSUtils::ScopedSalesState sales;
         RecordingPrompt prompt;
-        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
-                                                 {}, S("ITEMCATID")).toInt();
-        const int tea = Db::Sql::insertReturning(db(),
-            S("insert into Item (name, code, barcode, itemcatid, status, issaleitem, price) "
-              "values ('Tea', 'TEA1', '4000000000031', ?, 0, '1', 2) returning itemid"), {cat}, S("ITEMID")).toInt();
+        const int cat =
+            Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"), {},
+                                     S("ITEMCATID"))
+                .toInt();
+        const int tea =
+            Db::Sql::insertReturning(db(),
+                                     S("insert into Item (name, code, barcode, itemcatid, status, issaleitem, price) "
+                                       "values ('Tea', 'TEA1', '4000000000031', ?, 0, '1', 2) returning itemid"),
+                                     {cat}, S("ITEMID"))
+                .toInt();
 
         Devices::FakeScanner scanner;
         scanner.SetDeviceName(S("Scanner"));
@@ -148,7 +155,8 @@ private slots:
         page.MakeNewOrder(0);
         const auto qtyOfTea = [&] {
             return Db::Sql::value(db(), S("select coalesce(sum(qty), 0) from MenuItem where orderid=? and itemid=?"),
-                                  {page.Logic().OrderId, tea}).toDouble();
+                                  {page.Logic().OrderId, tea})
+                .toDouble();
         };
         auto* edt = page.findChild<QLineEdit*>(S("edtItemCode"));
         QVERIFY(edt);
@@ -222,17 +230,22 @@ private slots:
     void itemListAndCommands() {
         auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
         prefs->ShowItemsCats = true;
-        prefs->ShowChooseItemQty = true;          // adding asks the quantity
-        Preferences::ScopedPrefs scoped(prefs);   // later changes replace the record inside this scope
+        prefs->ShowChooseItemQty = true; // adding asks the quantity
+        Preferences::ScopedPrefs scoped(prefs); // later changes replace the record inside this scope
         POSUtils::ScopedSalesState sales;
         RecordingPrompt prompt;
         FakeOrderPrompts prompts;
-        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
-                                                 {}, S("ITEMCATID")).toInt();
+        const int cat =
+            Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"), {},
+                                     S("ITEMCATID"))
+                .toInt();
         const auto addItem = [&](const char* name, const char* code) {
             return Db::Sql::insertReturning(db(),
-                S("insert into Item (name, code, itemcatid, status, issaleitem, price) values (?, ?, ?, 0, '1', 2) "
-                  "returning itemid"), {S(name), S(code), cat}, S("ITEMID")).toInt();
+                                            S("insert into Item (name, code, itemcatid, status, issaleitem, price) "
+                                              "values (?, ?, ?, 0, '1', 2) "
+                                              "returning itemid"),
+                                            {S(name), S(code), cat}, S("ITEMID"))
+                .toInt();
         };
         const int tea = addItem("Tea", "A1");
         const int cake = addItem("Cake", "B1");
@@ -244,7 +257,8 @@ private slots:
         QCoreApplication::processEvents();
         const auto qtyOf = [&](int item) {
             return Db::Sql::value(db(), S("select coalesce(sum(qty), 0) from MenuItem where orderid=? and itemid=?"),
-                                  {page.Logic().OrderId, item}).toDouble();
+                                  {page.Logic().OrderId, item})
+                .toDouble();
         };
         auto* items = page.findChild<TItemChoiceList*>(S("grdItems"));
         QVERIFY(items);
@@ -254,7 +268,7 @@ private slots:
         const QModelIndex teaIndex = items->Model()->index(items->Model()->RowOfId(tea), 0);
         const QPoint teaAt = view->visualRect(teaIndex).center();
 
-        prompts.qty = 0.5;   // a weighed quantity stays as answered
+        prompts.qty = 0.5; // a weighed quantity stays as answered
         // A widget double-click as the platform delivers it: press and release, then the double click.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, teaAt);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, teaAt);
@@ -269,7 +283,7 @@ private slots:
         QCOMPARE(items->CurrentId(), tea);
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(qtyOf(tea), 2.0);
-        QTest::keyClick(view, Qt::Key_7);   // one, whatever the digit
+        QTest::keyClick(view, Qt::Key_7); // one, whatever the digit
         QCOMPARE(qtyOf(tea), 3.0);
         QVERIFY(!prompts.asked.isEmpty());
 
@@ -284,7 +298,7 @@ private slots:
         page.Logic().blOrderOpened = true;
         page.grdOrderDragDrop();
         QCOMPARE(qtyOf(tea), 3.5);
-        {   // A drop that does not come from the item list adds nothing.
+        { // A drop that does not come from the item list adds nothing.
             QMimeData mime;
             mime.setText(S("B1"));
             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
@@ -372,15 +386,20 @@ private slots:
         prefs->ShowItemsCats = true;
         prefs->ShowChangeQty = true;
         Preferences::ScopedPrefs scoped(prefs);
-        POSUtils::LogOn().WorkerRights[39] = true;   // may change quantities
+        POSUtils::LogOn().WorkerRights[39] = true; // may change quantities
         POSUtils::ScopedSalesState sales;
         RecordingPrompt prompt;
         FakeOrderPrompts prompts;
-        const int cat = Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"),
-                                                 {}, S("ITEMCATID")).toInt();
+        const int cat =
+            Db::Sql::insertReturning(db(), S("insert into ItemCat (name) values ('Drinks') returning itemcatid"), {},
+                                     S("ITEMCATID"))
+                .toInt();
         const int tea = Db::Sql::insertReturning(db(),
-            S("insert into Item (name, code, itemcatid, status, issaleitem, price) values ('Tea', 'TEA1', ?, 0, '1', 2) "
-              "returning itemid"), {cat}, S("ITEMID")).toInt();
+                                                 S("insert into Item (name, code, itemcatid, status, issaleitem, "
+                                                   "price) values ('Tea', 'TEA1', ?, 0, '1', 2) "
+                                                   "returning itemid"),
+                                                 {cat}, S("ITEMID"))
+                            .toInt();
         TfrmOrder page(db(), nullptr);
         page.resize(1100, 520);
         page.SetTableId(m_table);
@@ -388,7 +407,8 @@ private slots:
         page.MakeNewOrder(0);
         const auto qtyOfTea = [&] {
             return Db::Sql::value(db(), S("select coalesce(sum(qty), 0) from MenuItem where orderid=? and itemid=?"),
-                                  {page.Logic().OrderId, tea}).toDouble();
+                                  {page.Logic().OrderId, tea})
+                .toDouble();
         };
         prompts.qty = 4;
         auto* edt = page.findChild<QLineEdit*>(S("edtItemCode"));
@@ -439,8 +459,9 @@ private slots:
         };
         const int cat = ins("insert into ItemCat (name) values ('Drinks') returning itemcatid", {}, "ITEMCATID");
         const int modCat = ins("insert into ModCat (name) values ('Extras') returning modcatid", {}, "MODCATID");
-        const int milk = ins("insert into Modifier (name, modcatid, price) values ('Milk', ?, 0.5) returning modifierid",
-                             {modCat}, "MODIFIERID");
+        const int milk =
+            ins("insert into Modifier (name, modcatid, price) values ('Milk', ?, 0.5) returning modifierid", {modCat},
+                "MODIFIERID");
         const char* item = "insert into Item (name, code, itemcatid, status, issaleitem, price, nondisc, nontaxable, "
                            "applytax, applytax2, applytax3, applytax4, applytax5, applytax6) "
                            "values (?, ?, ?, 0, '1', ?, '0', '0', ?, '0', '0', '0', '0', '0') returning itemid";
@@ -455,16 +476,24 @@ private slots:
         const int order = page.OrderId();
         QVERIFY(order != 0);
         const int l1 = ins("insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, 3, 2, 0) "
-                           "returning menuitemid", {order, coffee}, "MENUITEMID");
+                           "returning menuitemid",
+                           {order, coffee}, "MENUITEMID");
         const int m1 = ins("insert into MenuMod (menuitemid, modifierid, price, qty) values (?, ?, 0.5, 1) "
-                           "returning menumodid", {l1, milk}, "MENUMODID");
+                           "returning menumodid",
+                           {l1, milk}, "MENUMODID");
         const int l2 = ins("insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, 2, 1, 1) "
-                           "returning menuitemid", {order, water}, "MENUITEMID");
+                           "returning menuitemid",
+                           {order, water}, "MENUITEMID");
         page.CalcTotal();
 
         auto* grid = page.findChild<QTreeWidget*>(S("grdOrder"));
         QVERIFY(grid);
-        struct Row { QString caption, price, amount; int id; bool modifier; int image; };
+        struct Row {
+            QString caption, price, amount;
+            int id;
+            bool modifier;
+            int image;
+        };
         const QList<Row> expected = {{S("Coffee"), S("3.00"), S("6.00"), l1, false, 0},
                                      {S("   Milk"), S("0.50"), S("0.50"), m1, true, -1},
                                      {S("Water"), S("2.00"), S("2.00"), l2, false, 1}};
@@ -504,7 +533,8 @@ private slots:
 
         QVERIFY(page.UpdateAll());
         const auto stored = [&](const char* column) {
-            return Db::DecimalValue(Db::Sql::value(db(), S("select ") + S(column) + S(" from SOrder where orderid = ?"), {order}));
+            return Db::DecimalValue(
+                Db::Sql::value(db(), S("select ") + S(column) + S(" from SOrder where orderid = ?"), {order}));
         };
         QCOMPARE(stored("subtotal"), 8.50);
         QCOMPARE(stored("tax"), 0.65);
@@ -560,7 +590,7 @@ private slots:
         auto* total = page.findChild<QLabel*>(S("lblTotal"));
         QCOMPARE(lines->font(), defaultLines);
         QCOMPARE(total->font().family(), S("Liberation Serif"));
-        QVERIFY(scanner.Scan(S("4000000009999")));   // the handler is there
+        QVERIFY(scanner.Scan(S("4000000009999"))); // the handler is there
         page.hide();
         prompt.errors.clear();
 

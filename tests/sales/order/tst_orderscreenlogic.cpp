@@ -24,6 +24,7 @@ public:
     ~RecordingLogger() override { Services::SetWorkerLogger(m_previous); }
     QList<std::pair<int, QString>> events;
     void LogEvent(int type, const QString& message) override { events.append({type, message}); }
+
 private:
     Services::IWorkerLogger* m_previous = nullptr;
 };
@@ -39,14 +40,15 @@ class TestOrderScreenLogic : public QObject {
 
     std::unique_ptr<TestSupport::SalesTill> m_till;
     std::unique_ptr<POSUtils::ScopedFlavour> m_flavour;
-    std::shared_ptr<TPrefs> m_prefs;   // the till's
+    std::shared_ptr<TPrefs> m_prefs; // the till's
     int m_admin = 0, m_cashier = 0, m_table1 = 0, m_table2 = 0;
 
     Db::Database& db() { return m_till->db(); }
     void applyPrefs() { m_till->applyPrefs(); }
     int addOrder(int number, int table, int worker, const QDateTime& sdate, int status = 0, int kind = 1) {
-        return Ins(db(), S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
-                           "partscount, istaxfree) values (?, ?, ?, ?, ?, ?, 1, 1, '0') returning orderid"),
+        return Ins(db(),
+                   S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
+                     "partscount, istaxfree) values (?, ?, ?, ?, ?, ?, 1, 1, '0') returning orderid"),
                    {number, kind, status, table, worker, sdate}, "ORDERID");
     }
     QVariant col(int orderId, const char* column) {
@@ -60,8 +62,10 @@ private slots:
         m_flavour = std::make_unique<POSUtils::ScopedFlavour>(0);
         m_prefs = m_till->prefs;
         m_admin = Db::Sql::value(db(), S("select workerid from Worker where login = 'admin'")).toInt();
-        m_cashier = Ins(db(), S("insert into Worker (login, fname, lname, iscashier) values ('cash', 'Ann ', 'Lee', '1') "
-                                "returning workerid"), {}, "WORKERID");
+        m_cashier = Ins(db(),
+                        S("insert into Worker (login, fname, lname, iscashier) values ('cash', 'Ann ', 'Lee', '1') "
+                          "returning workerid"),
+                        {}, "WORKERID");
         m_table1 = Ins(db(), S("insert into RTable (code) values ('T1') returning tableid"), {}, "TABLEID");
         m_table2 = Ins(db(), S("insert into RTable (code) values ('T2') returning tableid"), {}, "TABLEID");
         POSUtils::LogOn().CurrentWorkerId = m_admin;
@@ -99,8 +103,9 @@ private slots:
     // a higher key (another till), and the number, worker, workstation and table are written.
     void makeNewOrderTakesItsOwnRow() {
         RecordingLogger log;
-        const int foreign = Ins(db(), S("insert into SOrder (orderid, orderno, ordertype, status, workerid, "
-                                        "partscount, istaxfree) values (900000, 77, 1, 0, ?, 1, '0') returning orderid"),
+        const int foreign = Ins(db(),
+                                S("insert into SOrder (orderid, orderno, ordertype, status, workerid, "
+                                  "partscount, istaxfree) values (900000, 77, 1, 0, ?, 1, '0') returning orderid"),
                                 {m_admin}, "ORDERID");
         TOrderScreenLogic s(db());
         s.aTableId = m_table1;
@@ -133,17 +138,20 @@ private slots:
         QCOMPARE(col(s.OrderId, "orderno").toInt(), 500);
         QCOMPARE(POSUtils::LogOn().PresetOrderNo, 0);
         QVERIFY(s.MakeNewOrder(0));
-        QCOMPARE(col(s.OrderId, "orderno").toInt(), 501);   // the normal series again: newest + 1
+        QCOMPARE(col(s.OrderId, "orderno").toInt(), 501); // the normal series again: newest + 1
     }
 
     void clientDiscountAndTag() {
         m_prefs->AutoSelectTag = true;
         m_prefs->UseShortNumbers = true;
         applyPrefs();
-        const int tag = Ins(db(), S("insert into OrderTag (name) values ('Delivery') returning ordertagid"), {}, "ORDERTAGID");
+        const int tag =
+            Ins(db(), S("insert into OrderTag (name) values ('Delivery') returning ordertagid"), {}, "ORDERTAGID");
         Ins(db(), S("insert into OrderTag (name) values ('Pickup') returning ordertagid"), {}, "ORDERTAGID");
-        const int plain = Ins(db(), S("insert into Client (fname, disc_perc) values ('Zero', 0) returning clientid"), {}, "CLIENTID");
-        const int five = Ins(db(), S("insert into Client (fname, disc_perc) values ('Five', 5) returning clientid"), {}, "CLIENTID");
+        const int plain =
+            Ins(db(), S("insert into Client (fname, disc_perc) values ('Zero', 0) returning clientid"), {}, "CLIENTID");
+        const int five =
+            Ins(db(), S("insert into Client (fname, disc_perc) values ('Five', 5) returning clientid"), {}, "CLIENTID");
         TOrderScreenLogic s(db());
         QVERIFY(s.MakeNewOrder(plain));
         QCOMPARE(col(s.OrderId, "clientid").toInt(), plain);
@@ -156,8 +164,11 @@ private slots:
         QCOMPARE(s.DiscountRate, 0.05);
         QCOMPARE(s.qryClient.value(S("fname")).toString(), S("Five"));
         // The order discount's name reaches the current-order row (the bill prints it).
-        const int disc = Ins(db(), S("insert into OrderDisc (disc_name, disc_perc) values ('Staff', 10) returning orderdiscid"), {}, "ORDERDISCID");
-        QVERIFY(Db::Sql::exec(db(), S("update SOrder set orderdiscid=:d where orderid=:o"), {{S("d"), disc}, {S("o"), s.OrderId}}));
+        const int disc =
+            Ins(db(), S("insert into OrderDisc (disc_name, disc_perc) values ('Staff', 10) returning orderdiscid"), {},
+                "ORDERDISCID");
+        QVERIFY(Db::Sql::exec(db(), S("update SOrder set orderdiscid=:d where orderid=:o"),
+                              {{S("d"), disc}, {S("o"), s.OrderId}}));
         s.GetOrder();
         QCOMPARE(s.qryCurrOrders.value(S("disc_name")).toString(), S("Staff"));
     }
@@ -167,7 +178,7 @@ private slots:
         QTest::addColumn<bool>("ownOnly");
         QTest::addColumn<bool>("asCashier");
         QTest::addColumn<bool>("cashiersSeeAll");
-        QTest::addColumn<QString>("expected");   // "newest", "own", "none"
+        QTest::addColumn<QString>("expected"); // "newest", "own", "none"
         QTest::newRow("all workers") << false << true << false << S("newest");
         QTest::newRow("own only, cashier") << true << true << false << S("none");
         QTest::newRow("own only, cashier sees all") << true << true << true << S("newest");
@@ -180,10 +191,10 @@ private slots:
         QFETCH(QString, expected);
         const QDateTime t0(QDate(2026, 3, 1), QTime(10, 0));
         const int adminOrder = addOrder(1, m_table1, m_admin, t0);
-        const int newest = addOrder(2, m_table1, m_cashier + 1000, t0.addSecs(60));   // another worker's
-        addOrder(3, m_table1, m_admin, t0.addSecs(120), 1);                           // closed
-        addOrder(4, m_table2, m_admin, t0.addSecs(180));                              // other table
-        addOrder(5, m_table1, m_admin, t0.addSecs(240), 0, 0);                        // a quote
+        const int newest = addOrder(2, m_table1, m_cashier + 1000, t0.addSecs(60)); // another worker's
+        addOrder(3, m_table1, m_admin, t0.addSecs(120), 1); // closed
+        addOrder(4, m_table2, m_admin, t0.addSecs(180)); // other table
+        addOrder(5, m_table1, m_admin, t0.addSecs(240), 0, 0); // a quote
         auto& set = POSUtils::EditSettings();
         set.WorkerCanSeeOwnOrders = ownOnly;
         set.CashiersCanSeeAllOrders = cashiersSeeAll;
@@ -214,7 +225,7 @@ private slots:
         s.GetOrder();
         QCOMPARE(s.OrderId, 0);
         QVERIFY(s.blOrderOpened);
-        QVERIFY(s.OrderIsClosed());   // no document
+        QVERIFY(s.OrderIsClosed()); // no document
         QVERIFY(s.MakeNewOrder(0));
         const int id = s.OrderId;
         QVERIFY(s.blOrderOpened);
@@ -225,7 +236,7 @@ private slots:
         QCOMPARE(s.OrderId, closed);
         QVERIFY(!s.blOrderOpened);
         QVERIFY(!s.ServiceTimerRunning);
-        QVERIFY(s.UpdateAll());   // a closed document is not written
+        QVERIFY(s.UpdateAll()); // a closed document is not written
         s.OrderId = 0;
         s.aTableId = m_table1;
         s.GetOrder();
@@ -315,7 +326,7 @@ private slots:
         s.aTableId = m_table1;
         QVERIFY(s.MakeNewOrder(0));
         const int first = s.OrderId;
-        s.GetOrder();   // the condition now names this row
+        s.GetOrder(); // the condition now names this row
         Db::Sql::exec(db(), S("delete from SOrder where orderid=?"), {first});
         s.aTableId = m_table2;
         QVERIFY(s.MakeNewOrder(0));
@@ -342,7 +353,7 @@ private slots:
         QVERIFY(s.TablesChanged());
         QCOMPARE(s.OrderId, onT2);
         QCOMPARE(s.aTableId, m_table2);
-        QCOMPARE(col(onT1, "persons").toInt(), 4);   // saved before leaving
+        QCOMPARE(col(onT1, "persons").toInt(), 4); // saved before leaving
         QCOMPARE(s.TableIdByCode(S("nope")), 0);
 
         m_prefs->AutoSelectTable = false;
@@ -358,10 +369,12 @@ private slots:
         QVERIFY(s.CanChangeItems());
         QVERIFY(s.MakeNewOrder(0));
         Db::Sql::exec(db(), S("update SOrder set partscount=2 where orderid=?"), {s.OrderId});
-        QVERIFY(s.CanChangeItems());   // no lines yet
-        const int item = Ins(db(), S("insert into Item (name, code, status, price) values ('X', 'X', 0, 1) returning itemid"),
-                             {}, "ITEMID");
-        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 1, 1)"), {s.OrderId, item});
+        QVERIFY(s.CanChangeItems()); // no lines yet
+        const int item =
+            Ins(db(), S("insert into Item (name, code, status, price) values ('X', 'X', 0, 1) returning itemid"), {},
+                "ITEMID");
+        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 1, 1)"),
+                      {s.OrderId, item});
         QVERIFY(!s.CanChangeItems());
     }
 };

@@ -32,19 +32,21 @@ public:
     Db::Database* db = nullptr;
     int payOption = 0;
     QList<double> proposed;
-    std::function<void()> whileOpen;   // what another till does while this window is open
+    std::function<void()> whileOpen; // what another till does while this window is open
     bool Show_frmTakePayment(int orderId, int, int) override {
         const double paid = Db::DecimalValue(Db::Sql::value(
             *db, S("select coalesce(sum(net), 0) from OrderPmnt where orderid=? and paidforid=0"), {orderId}));
         const double due = POSUtils::RoundMoney(POSUtils::Sales().OrderTotal - paid);
         proposed << due;
-        Db::Sql::exec(*db, S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
-                             "values (?, ?, ?, ?, 0, 0, 0)"),
+        Db::Sql::exec(*db,
+                      S("insert into OrderPmnt (orderid, payoptionid, paid, net, change, paidforid, status) "
+                        "values (?, ?, ?, ?, 0, 0, 0)"),
                       {orderId, payOption, due, due});
         if (whileOpen)
             whileOpen();
         return true;
     }
+
 private:
     Services::IPaymentWindow* m_previous = nullptr;
 };
@@ -56,7 +58,7 @@ class TestTwoTills : public QObject {
 
     TestSupport::FirebirdServer server;
     Db::Location location;
-    std::unique_ptr<Db::Database> dbA, dbB;   // till A is workstation 1, till B workstation 2
+    std::unique_ptr<Db::Database> dbA, dbB; // till A is workstation 1, till B workstation 2
     std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
     std::unique_ptr<POSUtils::ScopedSettings> m_settings;
     std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
@@ -66,9 +68,11 @@ class TestTwoTills : public QObject {
     // The program-wide state is one per process: each step runs as the till it names.
     void asTill(int workstation) { POSUtils::LogOn().WorkstationId = workstation; }
     int line(Db::Database& db, int orderId, int item, double price) {
-        return Db::Sql::insertReturning(db, S("insert into MenuItem (orderid, itemid, qty, price, status) values "
-                                              "(?, ?, 1, ?, 0) returning menuitemid"),
-                                        {orderId, item, price}, S("MENUITEMID")).toInt();
+        return Db::Sql::insertReturning(db,
+                                        S("insert into MenuItem (orderid, itemid, qty, price, status) values "
+                                          "(?, ?, 1, ?, 0) returning menuitemid"),
+                                        {orderId, item, price}, S("MENUITEMID"))
+            .toInt();
     }
     QVariant col(const char* sql, int id) { return Db::Sql::value(*dbA, S(sql), {id}); }
     TCloseOrder closer(TOrderScreenLogic& logic) {
@@ -90,20 +94,28 @@ private slots:
         QVERIFY2(dbA->open(location, {}, &error), qPrintable(error));
         dbB = std::make_unique<Db::Database>();
         QVERIFY2(dbB->open(location, {}, &error), qPrintable(error));
-        const int cat = Db::Sql::insertReturning(*dbA, S("insert into ItemCat (name) values ('Snacks') returning itemcatid"),
-                                                 {}, S("ITEMCATID")).toInt();
+        const int cat =
+            Db::Sql::insertReturning(*dbA, S("insert into ItemCat (name) values ('Snacks') returning itemcatid"), {},
+                                     S("ITEMCATID"))
+                .toInt();
         const auto item = [&](const char* name, double price) {
-            return Db::Sql::insertReturning(*dbA, S("insert into Item (name, itemcatid, price, applytax, applytax2, "
-                                                    "applytax3, applytax4, applytax5, applytax6) values "
-                                                    "(?, ?, ?, '0', '0', '0', '0', '0', '0') returning itemid"),
-                                            {S(name), cat, price}, S("ITEMID")).toInt();
+            return Db::Sql::insertReturning(*dbA,
+                                            S("insert into Item (name, itemcatid, price, applytax, applytax2, "
+                                              "applytax3, applytax4, applytax5, applytax6) values "
+                                              "(?, ?, ?, '0', '0', '0', '0', '0', '0') returning itemid"),
+                                            {S(name), cat, price}, S("ITEMID"))
+                .toInt();
         };
         m_cola = item("Cola", 0.99);
         m_chips = item("Chips", 1.50);
-        m_cash = Db::Sql::insertReturning(*dbA, S("insert into PayOption (name, mediatype) values ('Cash', 1) "
-                                                  "returning payoptionid"), {}, S("PAYOPTIONID")).toInt();
+        m_cash = Db::Sql::insertReturning(*dbA,
+                                          S("insert into PayOption (name, mediatype) values ('Cash', 1) "
+                                            "returning payoptionid"),
+                                          {}, S("PAYOPTIONID"))
+                     .toInt();
         m_table = Db::Sql::insertReturning(*dbA, S("insert into RTable (code) values ('T1') returning tableid"), {},
-                                           S("TABLEID")).toInt();
+                                           S("TABLEID"))
+                      .toInt();
     }
     void cleanupTestCase() {
         dbB.reset();
@@ -117,7 +129,8 @@ private slots:
         m_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>());
         POSUtils::EditSettings().AskForPrintBillAfterCloseOrder = false;
         POSUtils::EditSettings().PrintBillAfterCloseOrder = false;
-        POSUtils::LogOn().CurrentWorkerId = Db::Sql::value(*dbA, S("select workerid from Worker where login = 'admin'")).toInt();
+        POSUtils::LogOn().CurrentWorkerId =
+            Db::Sql::value(*dbA, S("select workerid from Worker where login = 'admin'")).toInt();
         POSUtils::LogOn().IsAdmin = true;
         Order::OldOrderEDate() = QDateTime();
     }
@@ -141,7 +154,7 @@ private slots:
 
         asTill(1);
         a.GetOrder();
-        QCOMPARE(a.OrderId, 0);   // B's sale is not A's
+        QCOMPARE(a.OrderId, 0); // B's sale is not A's
         QVERIFY(a.MakeNewOrder(0));
         const int saleA = a.OrderId;
         QVERIFY(saleA != saleB);
@@ -184,7 +197,7 @@ private slots:
         line(*dbB, sale, m_cola, 0.99);
         b.CalcTotal();
         QCOMPARE(POSUtils::Sales().OrderTotal, 0.99);
-        line(*dbA, sale, m_chips, 1.50);   // till A, on its own connection
+        line(*dbA, sale, m_chips, 1.50); // till A, on its own connection
 
         closer(b).CloseOrderFlow();
         QCOMPARE(pay.proposed, QList<double>{2.49});
@@ -213,7 +226,7 @@ private slots:
         QCOMPARE(pay.proposed, QList<double>{0.99});
         QCOMPARE(prompt.errors.size(), 1);
         QVERIFY2(prompt.errors[0].contains(S("do not cover its total")), qPrintable(prompt.errors[0]));
-        QVERIFY(prompt.errors[0].contains(S("1.50")));   // still due
+        QVERIFY(prompt.errors[0].contains(S("1.50"))); // still due
         QCOMPARE(col("select status from SOrder where orderid=?", sale).toInt(), 0);
         QVERIFY(col("select edate from SOrder where orderid=?", sale).isNull());
         QCOMPARE(col("select count(*) from MenuItem where orderid=? and status=8", sale).toInt(), 0);

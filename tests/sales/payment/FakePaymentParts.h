@@ -24,11 +24,11 @@ public:
     QString authCode = QStringLiteral("A1B2C3");
     QString transId = QStringLiteral("60123456789");
     QList<double> charged;
-    std::function<void()> onCharge;   // runs while the gateway "charges" (another till's work meanwhile)
+    std::function<void()> onCharge; // runs while the gateway "charges" (another till's work meanwhile)
     QStringList chargedAccounts;
     // The gift-card chooser: the card it redeems (0 = Cancel) and how much of the asked amount it takes.
     int giftCardId = 0;
-    double giftCardTakes = -1;   // -1: the amount asked
+    double giftCardTakes = -1; // -1: the amount asked
     // Questions, connection, drawer, messages.
     bool yes = true;
     int questions = 0;
@@ -65,7 +65,8 @@ public:
         if (onCharge)
             onCharge();
         chargedAccounts << (card.Track1.isEmpty() ? card.AccountNumber : card.Track1);
-        const bool ok = approvals.isEmpty() ? false : (approvals.size() > 1 ? approvals.takeFirst() : approvals.first());
+        const bool ok =
+            approvals.isEmpty() ? false : (approvals.size() > 1 ? approvals.takeFirst() : approvals.first());
         if (ok) {
             card.AuthCode = authCode;
             card.TransId = transId;

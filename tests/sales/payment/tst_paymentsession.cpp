@@ -57,16 +57,19 @@ class TestPaymentSession : public QObject {
         return shop().money("select coalesce(sum(amount), 0) from ClientAccount where clientid=?", {client});
     }
     int giftCard(const QString& code, double amount, double balance) {
-        return Db::Sql::insertReturning(db(),
-                                        "insert into giftcard (code, amount, balance, cdate, sdate) values (?, ?, ?, ?, ?) "
-                                        "returning giftcardid",
-                                        {code, amount, balance, QDateTime(QDate(2026, 1, 2), QTime(9, 0)),
-                                         QDateTime(QDate(2026, 1, 5), QTime(9, 0))},
-                                        "GIFTCARDID")
+        return Db::Sql::insertReturning(
+                   db(),
+                   "insert into giftcard (code, amount, balance, cdate, sdate) values (?, ?, ?, ?, ?) "
+                   "returning giftcardid",
+                   {code, amount, balance, QDateTime(QDate(2026, 1, 2), QTime(9, 0)),
+                    QDateTime(QDate(2026, 1, 5), QTime(9, 0))},
+                   "GIFTCARDID")
             .toInt();
     }
     // Makes every payment row of 1000 or more fail at insert: the last statement of a tender fails.
-    void failLargeRows() { Db::Sql::exec(db(), "alter table OrderPmnt add constraint ck_test_small check (paid < 1000)"); }
+    void failLargeRows() {
+        Db::Sql::exec(db(), "alter table OrderPmnt add constraint ck_test_small check (paid < 1000)");
+    }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -114,11 +117,15 @@ private slots:
 
     void amountKeys() {
         const QChar dot('.');
-        struct Case { QString text; char key; bool refund; bool accepted; };
+        struct Case {
+            QString text;
+            char key;
+            bool refund;
+            bool accepted;
+        };
         const Case cases[] = {
-            {"", '5', false, true},    {"12", '.', false, true}, {"12.5", '.', false, false},
-            {"12", '-', false, false}, {"", '-', true, true},    {"1", 'a', false, false},
-            {"1", ',', false, false},  {"1", ' ', false, false},
+            {"", '5', false, true}, {"12", '.', false, true}, {"12.5", '.', false, false}, {"12", '-', false, false},
+            {"", '-', true, true},  {"1", 'a', false, false}, {"1", ',', false, false},    {"1", ' ', false, false},
         };
         for (const Case& c : cases)
             QVERIFY2(Payment::AmountKeyAccepted(c.text, QChar(c.key), c.refund, dot) == c.accepted,
@@ -139,14 +146,15 @@ private slots:
     void gridShowsTheSharedPaymentRows() {
         const int order = shop().order(1, 0, 25);
         const int admin = Db::Sql::value(db(), "select workerid from Worker where login = 'admin'").toInt();
-        const QString pay = "insert into OrderPmnt (orderid, payoptionid, paidforid, paid, net, change, workerid, edate) "
-                            "values (?, ?, ?, ?, ?, ?, ?, '2026-03-01 10:00:00')";
+        const QString pay =
+            "insert into OrderPmnt (orderid, payoptionid, paidforid, paid, net, change, workerid, edate) "
+            "values (?, ?, ?, ?, ?, ?, ?, '2026-03-01 10:00:00')";
         Db::Sql::exec(db(), pay, {order, option(Payment::kMediaCash), 0, 10.0, 8.0, 2.0, admin});
         Db::Sql::exec(db(), pay, {order, option(Payment::kMediaCard), 1, 3.0, 3.0, 0.0, 999});
         Db::Sql::exec(db(), pay, {order, QVariant(), 0, 4.0, 4.0, 0.0, QVariant()});
         Db::Sql::exec(db(), pay, {order, option(Payment::kMediaCash), 2, 5.0, 5.0, 0.0, admin});
-        const QStringList shown{"orderpmntid", "paid", "change", "net", "pmntname", "edate", "workername",
-                                "paidforname", "mediatype"};
+        const QStringList shown{"orderpmntid", "paid",       "change",      "net",      "pmntname",
+                                "edate",       "workername", "paidforname", "mediatype"};
         const auto grid = [&](Db::DataSet& rows) {
             QList<QStringList> out;
             rows.fetchAll();
@@ -196,8 +204,9 @@ private slots:
         QCOMPARE(s->ChangeText(), QString("15.00"));
         QVERIFY(s->Ok());
         QVERIFY(s->Result(true));
-        QSqlQuery q = Db::Sql::select(db(), "select paid, change, net, payoptionid, workerid, workstationid, status, "
-                                            "paidforid, edate from OrderPmnt where orderid=?",
+        QSqlQuery q = Db::Sql::select(db(),
+                                      "select paid, change, net, payoptionid, workerid, workstationid, status, "
+                                      "paidforid, edate from OrderPmnt where orderid=?",
                                       {order});
         QVERIFY(q.next());
         QCOMPARE(Db::DecimalValue(q.value(0)), 40.0);
@@ -261,7 +270,7 @@ private slots:
             s->SetAmountText(text);
             QCOMPARE(s->Add(), AddResult::Refused);
         }
-        QCOMPARE(m_parts.messages.size(), 1);   // an amount of 0 stops silently
+        QCOMPARE(m_parts.messages.size(), 1); // an amount of 0 stops silently
         s->SetAmountText("-5");
         QCOMPARE(s->Add(), AddResult::Refused);
         QCOMPARE(m_parts.messageIds().last(), 6610);
@@ -300,7 +309,7 @@ private slots:
         QCOMPARE(shop().count("select count(*) from OrderPmnt where orderid=? and paidforid=1 and net=3", {order}), 1);
         QCOMPARE(s->RemainingDue(), 0.0);
         QCOMPARE(POSUtils::Sales().NetTotal, 20.0);
-        QCOMPARE(s->Rows().recordCount(), 2);   // listed, not counted
+        QCOMPARE(s->Rows().recordCount(), 2); // listed, not counted
         QVERIFY(s->Ok());
         // Without the restaurant flavour there is no Tips box.
         POSUtils::ScopedFlavour retail(1);
@@ -341,8 +350,8 @@ private slots:
         QCOMPARE(add(*s, Payment::kMediaCard, "20"), AddResult::Added);
         QCOMPARE(m_parts.charged, QList<double>{20});
         QCOMPARE(m_parts.reads, 1);
-        QSqlQuery q = Db::Sql::select(db(), "select authcode, transid, medianumber, mediainfo from OrderPmnt where orderid=?",
-                                      {order});
+        QSqlQuery q = Db::Sql::select(
+            db(), "select authcode, transid, medianumber, mediainfo from OrderPmnt where orderid=?", {order});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("A1B2C3"));
         QCOMPARE(q.value(1).toString(), QString("60123456789"));
@@ -393,7 +402,8 @@ private slots:
         QCOMPARE(m_parts.messageIds(), QList<int>{6607});
         QCOMPARE(m_parts.questions, 0);
         QCOMPARE(rows(order), 1);
-        const QString stored = Db::Sql::value(db(), "select mediainfo from OrderPmnt where orderid=?", {order}).toString();
+        const QString stored =
+            Db::Sql::value(db(), "select mediainfo from OrderPmnt where orderid=?", {order}).toString();
         QVERIFY(!stored.isEmpty());
         QVERIFY(!stored.contains("4111"));
         QVERIFY(Db::Sql::value(db(), "select authcode from OrderPmnt where orderid=?", {order}).isNull());
@@ -407,7 +417,8 @@ private slots:
         QVERIFY(s->Ok());
         QCOMPARE(m_parts.charged.last(), 40.0);
         QCOMPARE(m_parts.chargedAccounts.last(), m_parts.track1);
-        QSqlQuery q = Db::Sql::select(db(), "select authcode, transid, mediainfo from OrderPmnt where orderid=?", {order});
+        QSqlQuery q =
+            Db::Sql::select(db(), "select authcode, transid, mediainfo from OrderPmnt where orderid=?", {order});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("A1B2C3"));
         QCOMPARE(q.value(1).toString(), QString("60123456789"));
@@ -419,8 +430,9 @@ private slots:
     void storedCardFailuresReported() {
         m_prefs.CCAcceptOffline = true;
         const int order = shop().order(1, 0, 10);
-        Db::Sql::exec(db(), "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, mediainfo) "
-                            "values (?, 10, 0, 10, ?, 0, 0, 'not a stored card')",
+        Db::Sql::exec(db(),
+                      "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, mediainfo) "
+                      "values (?, 10, 0, 10, ?, 0, 0, 'not a stored card')",
                       {order, option(Payment::kMediaCard)});
         auto s = open(order, 0, 0, 10);
         QVERIFY(!s->Ok());
@@ -451,8 +463,9 @@ private slots:
         POSUtils::CardTransData().ExpDate = "01/29";
         const QString record = ProcessCard::EncodeCardData();
         ProcessCard::ClearCardData();
-        Db::Sql::exec(db(), "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, mediainfo) "
-                            "values (?, 10, 0, 10, ?, 0, 0, ?)",
+        Db::Sql::exec(db(),
+                      "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, mediainfo) "
+                      "values (?, 10, 0, 10, ?, 0, 0, ?)",
                       {order, option(Payment::kMediaCard), record});
         auto s = open(order, 0, 0, 10);
         m_parts.onCharge = [this, order] { Db::Sql::exec(db(), "delete from OrderPmnt where orderid=?", {order}); };
@@ -469,10 +482,11 @@ private slots:
         QVERIFY(!s->Delete(123456));
         QVERIFY(m_parts.messages.isEmpty());
         const int card = giftCard("GC-7", 20, 20);
-        Db::Sql::exec(db(), "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, medianumber) "
-                            "values (?, 5, 0, 5, ?, 0, 0, 'GC-7')",
+        Db::Sql::exec(db(),
+                      "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status, medianumber) "
+                      "values (?, 5, 0, 5, ?, 0, 0, 'GC-7')",
                       {order, option(Payment::kMediaGiftCard)});
-        QVERIFY(!s->Delete(s->LoadRows().first().id));   // the card already holds its whole amount
+        QVERIFY(!s->Delete(s->LoadRows().first().id)); // the card already holds its whole amount
         QCOMPARE(m_parts.messageIds(), QList<int>{6611});
         QCOMPARE(rows(order), 1);
         QCOMPARE(shop().money("select balance from giftcard where giftcardid=?", {card}), 20.0);
@@ -525,8 +539,9 @@ private slots:
         QCOMPARE(add(*s, Payment::kMediaGiftCard, "10"), AddResult::Refused);
         QCOMPARE(rows(order), 0);
         // A row written before cards were recorded is deleted as it was.
-        Db::Sql::exec(db(), "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status) "
-                            "values (?, 5, 0, 5, ?, 0, 0)",
+        Db::Sql::exec(db(),
+                      "insert into OrderPmnt (orderid, paid, change, net, payoptionid, paidforid, status) "
+                      "values (?, 5, 0, 5, ?, 0, 0)",
                       {order, option(Payment::kMediaGiftCard)});
         QVERIFY(s->Delete(s->LoadRows().first().id));
         QCOMPARE(shop().money("select balance from giftcard where giftcardid=?", {card}), 50.0);
@@ -585,7 +600,7 @@ private slots:
 
     // The client's account within its limit; moves and balance always agree.
     void accountWithLimit() {
-        const int client = shop().client(10);   // limit 100
+        const int client = shop().client(10); // limit 100
         const int order = shop().order(1, client, 95);
         auto s = open(order, client, 0, 95);
         s->SetMultiPayments(true);
@@ -595,8 +610,8 @@ private slots:
         QCOMPARE(balance(client), 10.0);
         QCOMPARE(add(*s, Payment::kMediaAccount, "90"), AddResult::Added);
         QCOMPARE(balance(client), 100.0);
-        QSqlQuery q = Db::Sql::select(db(), "select amount, movetypeid, moveorderid, stayid from ClientAccount where clientid=?",
-                                      {client});
+        QSqlQuery q = Db::Sql::select(
+            db(), "select amount, movetypeid, moveorderid, stayid from ClientAccount where clientid=?", {client});
         QVERIFY(q.next());
         QCOMPARE(Db::DecimalValue(q.value(0)), 90.0);
         QCOMPARE(q.value(1).toInt(), 0);
@@ -630,8 +645,9 @@ private slots:
     // A deposit: no total due, every amount taken, the account falls by it with a move of no stay.
     void depositAndItsDeletion() {
         const int client = shop().client(0);
-        const int deposit = Db::Sql::insertReturning(db(), "insert into CADeposit (sdate, clientid, workerid) "
-                                                           "values (CURRENT_TIMESTAMP, ?, 7) returning cadepositid",
+        const int deposit = Db::Sql::insertReturning(db(),
+                                                     "insert into CADeposit (sdate, clientid, workerid) "
+                                                     "values (CURRENT_TIMESTAMP, ?, 7) returning cadepositid",
                                                      {client}, "CADEPOSITID")
                                 .toInt();
         POSUtils::Sales().RemainingDue = 12.34;
@@ -651,14 +667,15 @@ private slots:
                               "and stayid=0",
                               {client, deposit}),
                  2);
-        QCOMPARE(shop().count("select count(*) from OrderPmnt where orderid=? and paidforid=2 and change=0", {deposit}), 2);
+        QCOMPARE(shop().count("select count(*) from OrderPmnt where orderid=? and paidforid=2 and change=0", {deposit}),
+                 2);
         QVERIFY(s->Delete(s->LoadRows().last().id));
         QCOMPARE(balance(client), -50.0);
         QCOMPARE(movesSum(client), -50.0);
         QVERIFY(s->Ok());
         QVERIFY(s->Result(true));
         QCOMPARE(POSUtils::Sales().NetTotal, 50.0);
-        QCOMPARE(POSUtils::Sales().RemainingDue, 12.34);   // not a deposit's figure
+        QCOMPARE(POSUtils::Sales().RemainingDue, 12.34); // not a deposit's figure
         QVERIFY(DBLogic::DeleteDeposit(db(), deposit));
         QCOMPARE(balance(client), 0.0);
         QCOMPARE(shop().count("select count(*) from ClientAccount where clientid=?", {client}), 0);

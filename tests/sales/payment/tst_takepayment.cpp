@@ -49,6 +49,7 @@ public:
         netTotal = POSUtils::Sales().NetTotal;
         return ok;
     }
+
 private:
     Db::Database& m_db;
     IPaymentParts& m_parts;
@@ -63,8 +64,7 @@ class TestTakePayment : public QObject {
 
     Db::Database& db() { return m_till->db(); }
     int rows(int orderId) { return m_shop->count("select count(*) from OrderPmnt where orderid=?", {orderId}); }
-    template <typename T>
-    static T* child(QWidget* w, const char* name) {
+    template <typename T> static T* child(QWidget* w, const char* name) {
         T* c = w->findChild<T*>(QLatin1String(name));
         if (!c)
             qWarning("no %s", name);
@@ -136,7 +136,7 @@ private slots:
         child<TVelmorButton>(&window, "btnAdd")->click();
         QCOMPARE(paid->text(), QString("20.00"));
         auto* list = child<TVelmorDBListView>(&window, "lstPMeths");
-        list->SetSelectedValue(2);   // Check
+        list->SetSelectedValue(2); // Check
         QCOMPARE(child<QLabel>(&window, "lblPaymentMethod")->text(), QString("Check"));
         QVERIFY(!child<QWidget>(&window, "pnlChange")->isVisible());
         paid->setText("20");

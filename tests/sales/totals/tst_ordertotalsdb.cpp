@@ -32,29 +32,36 @@ class TestOrderTotalsDb : public QObject {
 
     // flags: Item columns set to '1' (the others '0').
     int AddItem(const char* name, double price, const QStringList& flags) {
-        const QStringList all = {S("nondisc"), S("nontaxable"), S("applytax"), S("applytax2"), S("applytax3"),
-                                 S("applytax4"), S("applytax5"), S("applytax6")};
+        const QStringList all = {S("nondisc"),   S("nontaxable"), S("applytax"),  S("applytax2"),
+                                 S("applytax3"), S("applytax4"),  S("applytax5"), S("applytax6")};
         QString cols = S("name, code, itemcatid, status, issaleitem, price");
         QString vals = S("?, ?, ?, 0, '1', ?");
         for (const QString& f : all) {
             cols += S(", ") + f;
             vals += flags.contains(f) ? S(", '1'") : S(", '0'");
         }
-        return Db::Sql::insertReturning(db(), S("insert into Item (") + cols + S(") values (") + vals + S(") returning itemid"),
-                                        {S(name), S(name), m_cat, price}, S("ITEMID")).toInt();
+        return Db::Sql::insertReturning(
+                   db(), S("insert into Item (") + cols + S(") values (") + vals + S(") returning itemid"),
+                   {S(name), S(name), m_cat, price}, S("ITEMID"))
+            .toInt();
     }
     int NewOrder(int partsCount, const QVariant& orderTypeId = {}, const QVariant& clientTypeId = {}) {
-        return Insert(db(), "insert into SOrder (orderno, ordertype, status, partscount, istaxfree, ordertypeid, clienttypeid) "
-                            "values (1, 1, 0, ?, '0', ?, ?) returning orderid",
-                      {partsCount, orderTypeId, clientTypeId}, "ORDERID");
+        return Insert(
+            db(),
+            "insert into SOrder (orderno, ordertype, status, partscount, istaxfree, ordertypeid, clienttypeid) "
+            "values (1, 1, 0, ?, '0', ?, ?) returning orderid",
+            {partsCount, orderTypeId, clientTypeId}, "ORDERID");
     }
     int AddLine(int orderId, int itemId, double price, double qty, int status = 0) {
-        return Insert(db(), "insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, ?, ?, ?) returning menuitemid",
-                      {orderId, itemId, price, qty, status}, "MENUITEMID");
+        return Insert(
+            db(),
+            "insert into MenuItem (orderid, itemid, price, qty, status) values (?, ?, ?, ?, ?) returning menuitemid",
+            {orderId, itemId, price, qty, status}, "MENUITEMID");
     }
     int AddMod(int lineId, int modifierId, double price, int qty) {
-        return Insert(db(), "insert into MenuMod (menuitemid, modifierid, price, qty) values (?, ?, ?, ?) returning menumodid",
-                      {lineId, modifierId, price, qty}, "MENUMODID");
+        return Insert(
+            db(), "insert into MenuMod (menuitemid, modifierid, price, qty) values (?, ?, ?, ?) returning menumodid",
+            {lineId, modifierId, price, qty}, "MENUMODID");
     }
     void AddPayment(int orderId, double net, int paidFor) {
         Db::Sql::exec(db(), S("insert into OrderPmnt (orderid, paid, net, paidforid) values (?, ?, ?, ?)"),
@@ -70,11 +77,14 @@ private slots:
         m.taxRate = {10, 5, 0, 0, 0, 0};
         m_money = std::make_unique<POSUtils::ScopedMoneySettings>(m);
         m_cat = Insert(db(), "insert into ItemCat (name) values ('Drinks') returning itemcatid", {}, "ITEMCATID");
-        const int modCat = Insert(db(), "insert into ModCat (name) values ('Extras') returning modcatid", {}, "MODCATID");
-        m_milk = Insert(db(), "insert into Modifier (name, modcatid, price) values ('Milk', ?, 0.5) returning modifierid",
-                        {modCat}, "MODIFIERID");
-        m_sugar = Insert(db(), "insert into Modifier (name, modcatid, price) values ('Sugar', ?, 0.2) returning modifierid",
-                         {modCat}, "MODIFIERID");
+        const int modCat =
+            Insert(db(), "insert into ModCat (name) values ('Extras') returning modcatid", {}, "MODCATID");
+        m_milk =
+            Insert(db(), "insert into Modifier (name, modcatid, price) values ('Milk', ?, 0.5) returning modifierid",
+                   {modCat}, "MODIFIERID");
+        m_sugar =
+            Insert(db(), "insert into Modifier (name, modcatid, price) values ('Sugar', ?, 0.2) returning modifierid",
+                   {modCat}, "MODIFIERID");
         m_coffee = AddItem("Coffee", 3, {S("applytax"), S("applytax2")});
         m_water = AddItem("Water", 2, {S("applytax"), S("nondisc")});
         m_bag = AddItem("Bag", 0.1, {S("nontaxable")});
@@ -95,13 +105,13 @@ private slots:
         const int l1 = AddLine(order, m_coffee, 3, 2);
         const int l2 = AddLine(order, m_water, 2, 3);
         const int l3 = AddLine(order, m_bag, 0.1, 1, 4);
-        const int m3 = AddMod(l3, m_milk, 0.5, 1);          // a line's modifier added before the others
+        const int m3 = AddMod(l3, m_milk, 0.5, 1); // a line's modifier added before the others
         const int m1b = AddMod(l1, m_sugar, 0.2, 1);
         const int m1a = AddMod(l1, m_milk, 0.5, 2);
         Db::Sql::exec(db(), S("update SOrder set disctypeid = 0, disc_perc = 10 where orderid = ?"), {order});
         AddPayment(order, 1.5, 1);
         AddPayment(order, 1.5, 1);
-        AddPayment(order, 20, 0);   // a sale payment, not tips
+        AddPayment(order, 20, 0); // a sale payment, not tips
         m_settings.tipsCalcMethod = 1;
 
         const TotalsResult r = CalcOrderTotals(db(), order, m_settings);
@@ -119,13 +129,13 @@ private slots:
         const POSUtils::OrderTotals& t = r.totals;
         QCOMPARE(t.OrderSubtotal, 13.8);
         QCOMPARE(r.lineSum, 13.8);
-        QCOMPARE(t.DiscountAmount, 0.78);              // 10 % of 7.80 (coffee and the bag)
+        QCOMPARE(t.DiscountAmount, 0.78); // 10 % of 7.80 (coffee and the bag)
         QCOMPARE(t.OrderTips, 3.0);
         QCOMPARE(t.OrderTipsPercent, 100 * 3.0 / (13.8 - 0.78));
-        QCOMPARE(t.OrderTaxable[0], 13.2 - 0.1 * 7.2);  // 12.48
-        QCOMPARE(t.OrderTax[0], 1.25);                  // 1.248
-        QCOMPARE(t.OrderTaxable[1], 7.2 - 0.1 * 7.2);   // 6.48
-        QCOMPARE(t.OrderTax[1], 0.32);                  // 0.324
+        QCOMPARE(t.OrderTaxable[0], 13.2 - 0.1 * 7.2); // 12.48
+        QCOMPARE(t.OrderTax[0], 1.25); // 1.248
+        QCOMPARE(t.OrderTaxable[1], 7.2 - 0.1 * 7.2); // 6.48
+        QCOMPARE(t.OrderTax[1], 0.32); // 0.324
         QCOMPARE(t.OrderTotal, 13.8 - 0.78 + 1.25 + 0.32);
         QCOMPARE(r.totalCaption, S("$ 14.59"));
     }
@@ -141,8 +151,10 @@ private slots:
         AddMod(l3, m_milk, 0.5, 1);
         AddMod(l1, m_sugar, 0.2, 1);
         AddMod(l1, m_milk, 0.5, 2);
-        const int loose = Insert(db(), "insert into Item (name, code, status, issaleitem, price) values "
-                                       "('Loose', 'Loose', 0, '1', 7) returning itemid", {}, "ITEMID");
+        const int loose = Insert(db(),
+                                 "insert into Item (name, code, status, issaleitem, price) values "
+                                 "('Loose', 'Loose', 0, '1', 7) returning itemid",
+                                 {}, "ITEMID");
         AddMod(AddLine(order, loose, 7, 1), m_milk, 0.5, 1);
         Db::Sql::exec(db(), S("update SOrder set disctypeid = 0, disc_perc = 10 where orderid = ?"), {order});
         AddPayment(order, 1.5, 1);
@@ -167,11 +179,14 @@ private slots:
 
     // Order-type switches apply with a client type; parts count 0 in the row counts as 1.
     void orderTypeAndParts() {
-        const int type = Insert(db(), "insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, "
-                                      "chargetips) values ('Take away', '1', '0', '1', '1', '1', '1', '0') returning ordertypeid",
-                                {}, "ORDERTYPEID");
-        const int clientType = Insert(db(), "insert into ClientType (name, calccom) values ('Regular', '0') returning clienttypeid", {},
-                                      "CLIENTTYPEID");
+        const int type =
+            Insert(db(),
+                   "insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, "
+                   "chargetips) values ('Take away', '1', '0', '1', '1', '1', '1', '0') returning ordertypeid",
+                   {}, "ORDERTYPEID");
+        const int clientType =
+            Insert(db(), "insert into ClientType (name, calccom) values ('Regular', '0') returning clienttypeid", {},
+                   "CLIENTTYPEID");
         const int order = NewOrder(0, type, clientType);
         AddLine(order, m_coffee, 10, 1);
         m_settings.tipsRate = 10;
@@ -179,8 +194,8 @@ private slots:
         TotalsResult r = CalcOrderTotals(db(), order, m_settings);
         QCOMPARE(r.totals.OrderSubtotal, 10.0);
         QCOMPARE(r.totals.OrderTax[0], 1.0);
-        QCOMPARE(r.totals.OrderTax[1], 0.0);   // the order type has no tax 2
-        QCOMPARE(r.totals.OrderTips, 0.0);     // nor tips
+        QCOMPARE(r.totals.OrderTax[1], 0.0); // the order type has no tax 2
+        QCOMPARE(r.totals.OrderTips, 0.0); // nor tips
         QCOMPARE(r.totals.OrderTotal, 11.0);
 
         // Without the client type the order type's switches do not count (tips still do).
@@ -195,15 +210,17 @@ private slots:
     void closedAndEmpty() {
         const int order = NewOrder(2);
         AddLine(order, m_coffee, 10, 1);
-        Db::Sql::exec(db(), S("update SOrder set status = 1, subtotal = 5, discount = 0.5, disc_perc = 10, disctypeid = 0, "
-                              "tax = 0.45, tax2 = 0.23, tax5 = 0.01, tips = 0, tips_perc = 0, total = 5.19, points = 0 "
-                              "where orderid = ?"), {order});
+        Db::Sql::exec(db(),
+                      S("update SOrder set status = 1, subtotal = 5, discount = 0.5, disc_perc = 10, disctypeid = 0, "
+                        "tax = 0.45, tax2 = 0.23, tax5 = 0.01, tips = 0, tips_perc = 0, total = 5.19, points = 0 "
+                        "where orderid = ?"),
+                      {order});
         TotalsResult r = CalcOrderTotals(db(), order, m_settings);
         QCOMPARE(r.totals.OrderSubtotal, 5.0);
         QCOMPARE(r.totals.DiscountRate, 0.1);
         QCOMPARE(r.totals.OrderTotalTax, 0.45 + 0.23 + 0.01);
         QCOMPARE(r.totals.OrderTotal, 5.19);
-        QCOMPARE(r.totals.OrderTaxable[0], 10.0);   // the raw sum, not divided
+        QCOMPARE(r.totals.OrderTaxable[0], 10.0); // the raw sum, not divided
         QCOMPARE(r.lineSum, 10.0);
 
         r = CalcOrderTotals(db(), 0, m_settings);
@@ -217,7 +234,7 @@ private slots:
         AddLine(order, m_coffee, 4, 1);
         PublishTotals(CalcOrderTotals(db(), order, m_settings).totals);
         QCOMPARE(POSUtils::CurrentOrderTotals().OrderTotal, 4.6);
-        QCOMPARE(POSUtils::Sales().OrderTotal, 4.6);   // the display reads this copy
+        QCOMPARE(POSUtils::Sales().OrderTotal, 4.6); // the display reads this copy
         const POSUtils::OrderTotals before = POSUtils::CurrentOrderTotals();
 
         Db::Database notOpen;

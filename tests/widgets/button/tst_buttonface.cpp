@@ -160,9 +160,7 @@ void TestButtonFace::gradientHorizontalAndBounds() {
     FillGradientHorizontal(p, ColorRef(0x0000FF), ColorRef(0xFF0000), 1, 1, 11, 4);
     p.end();
     // Ten columns as in the ten-row case: column 0 shows band 3, column 9 band 30.
-    auto band = [](int i) {
-        return ColorRef::Rgb(int(255 - i * 255.0 / 31), 0, int(i * 255.0 / 31)).value();
-    };
+    auto band = [](int i) { return ColorRef::Rgb(int(255 - i * 255.0 / 31), 0, int(i * 255.0 / 31)).value(); };
     QCOMPARE(at(img, 1, 1), band(3));
     QCOMPARE(at(img, 10, 3), band(30));
     QCOMPARE(img.pixel(0, 2), kSentinel);
@@ -239,15 +237,16 @@ void TestButtonFace::borderPerStyle_data() {
     const int sentinel = int(ColorRef::fromQColor(QColor(kSentinel)).value());
     const int magenta = 0xFF00FF;
     QTest::newRow("normal") << int(bsNormal) << false << true << false << false
-                            << QList<int>{0, 5, light, 2, 0, light, -1, 5, shadow, 2, -1, shadow, 0, -1, light, 50, 30, face};
+                            << QList<int>{0, 5,  light,  2, 0,  light, -1, 5,  shadow,
+                                          2, -1, shadow, 0, -1, light, 50, 30, face};
     QTest::newRow("normal pressed") << int(bsNormal) << false << true << false << true
                                     << QList<int>{0, 5, shadow, 2, 0, shadow, -1, 5, light, 2, -1, light};
     QTest::newRow("normal flat") << int(bsNormal) << true << true << false << false
                                  << QList<int>{0, 5, face, -1, 5, face};
     QTest::newRow("normal flat hot") << int(bsNormal) << true << true << true << false
                                      << QList<int>{0, 5, light, -1, 5, shadow};
-    QTest::newRow("normal flat disabled") << int(bsNormal) << true << false << true << false
-                                          << QList<int>{0, 5, face, -1, 5, face};
+    QTest::newRow("normal flat disabled")
+        << int(bsNormal) << true << false << true << false << QList<int>{0, 5, face, -1, 5, face};
     QTest::newRow("normal disabled") << int(bsNormal) << false << false << false << false
                                      << QList<int>{0, 5, light, -1, 5, shadow};
     QTest::newRow("encarta") << int(bsEncarta) << false << true << false << false
@@ -265,8 +264,8 @@ void TestButtonFace::borderPerStyle_data() {
                                     << QList<int>{1, 30, shadow, 0, 30, shadow};
     // Quicken: rounded face from row 1, shadow lines at the top and bottom between x 4 and W - 6.
     QTest::newRow("quicken") << int(bsQuicken) << false << true << false << false
-                             << QList<int>{50, 0, shadow, 4, 0, shadow, -6, 0, shadow, -5, 0, sentinel, 3, 0, sentinel,
-                                           50, -1, shadow, 50, 30, face};
+                             << QList<int>{50,       0, shadow, 4,        0,  shadow, -6,     0,  shadow, -5,  0,
+                                           sentinel, 3, 0,      sentinel, 50, -1,     shadow, 50, 30,     face};
     QTest::newRow("shape") << int(bsShape) << false << true << false << false
                            << QList<int>{0, 0, magenta, 50, 30, magenta, -1, -1, magenta};
     // Tool: face-coloured rounded outline, top band from the light colour (row 1 shows band 3 of its 8
@@ -404,14 +403,22 @@ void TestButtonFace::glyphAndCaptionPositions() {
     const int tw = (layout == blGlyphLeft || layout == blGlyphRight) ? W - 8 - gw - 4 : W - 8;
     const int th = fm.boundingRect(QRect(0, 0, tw, 0), Qt::TextWordWrap | Qt::TextShowMnemonic, f.caption).height();
     int left = 0;
-    if (expect == "4") left = 4;
-    else if (expect == "W-4-gw-cw") left = W - 4 - gw - cw;
-    else if (expect == "(W-gw)/2-cw/2") left = (W - gw) / 2 - cw / 2;
-    else if (expect == "4+cw") left = 4 + cw;
-    else if (expect == "W-4-gw") left = W - 4 - gw;
-    else if (expect == "(W-gw)/2+cw/2") left = (W - gw) / 2 + cw / 2;
-    else if (expect == "W-gw-4") left = W - gw - 4;
-    else if (expect == "(W-gw)/2") left = (W - gw) / 2;
+    if (expect == "4")
+        left = 4;
+    else if (expect == "W-4-gw-cw")
+        left = W - 4 - gw - cw;
+    else if (expect == "(W-gw)/2-cw/2")
+        left = (W - gw) / 2 - cw / 2;
+    else if (expect == "4+cw")
+        left = 4 + cw;
+    else if (expect == "W-4-gw")
+        left = W - 4 - gw;
+    else if (expect == "(W-gw)/2+cw/2")
+        left = (W - gw) / 2 + cw / 2;
+    else if (expect == "W-gw-4")
+        left = W - gw - 4;
+    else if (expect == "(W-gw)/2")
+        left = (W - gw) / 2;
     int top = (H - gh) / 2;
     if (f.style != bsShape && layout == blGlyphTop)
         top = (H - th - gh - 4) / 2;
@@ -432,7 +439,9 @@ void TestButtonFace::glyphAndCaptionPositions() {
     const QRect ink = inkBox(noGlyph, background);
     QVERIFY(!ink.isNull());
     if (f.style != bsShape) // the shape face centres both, one over the other
-        QVERIFY2(!ink.intersects(glyphRect), qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY2(
+            !ink.intersects(glyphRect),
+            qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     if (layout == blGlyphTop && f.style != bsShape)
         QVERIFY(ink.top() >= top + gh);
     if (layout == blGlyphBottom && f.style != bsShape)
@@ -502,13 +511,18 @@ void TestButtonFace::captionFitting_data() {
     QTest::addColumn<QString>("widthOf"); // the limit: the width of this text, plus extra
     QTest::addColumn<int>("extra");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("fits") << "Total" << "Total" << 0 << "Total";
-    QTest::newRow("cut to prefix") << "ABCDEFGHIJ" << "ABCD" << 0 << "ABCD";
-    QTest::newRow("one pixel short") << "ABCDEFGHIJ" << "ABCD" << -1 << "ABC";
-    QTest::newRow("nothing fits") << "Wide" << "" << 0 << "";
+    QTest::newRow("fits") << "Total"
+                          << "Total" << 0 << "Total";
+    QTest::newRow("cut to prefix") << "ABCDEFGHIJ"
+                                   << "ABCD" << 0 << "ABCD";
+    QTest::newRow("one pixel short") << "ABCDEFGHIJ"
+                                     << "ABCD" << -1 << "ABC";
+    QTest::newRow("nothing fits") << "Wide"
+                                  << "" << 0 << "";
     QTest::newRow("surrogate pair removed whole") << QStringLiteral("AB\U0001F600") << "AB" << 1 << "AB";
     QTest::newRow("combining mark with its letter") << QStringLiteral("Ae\u0301x") << "A" << 1 << "A";
-    QTest::newRow("accelerator not measured") << "&Save" << "Save" << 0 << "&Save";
+    QTest::newRow("accelerator not measured") << "&Save"
+                                              << "Save" << 0 << "&Save";
 }
 
 void TestButtonFace::captionFitting() {
@@ -592,10 +606,10 @@ void TestButtonFace::roundedFaceCorners() {
     DrawButtonFace(p, W, H, 7, 10, ColorRef(0xFFFFFF), ColorRef(0x808080), ColorRef(0x000000), false);
     p.end();
     auto grey = [&](int x, int y) { return qRed(img.pixel(x, y)); };
-    QCOMPARE(img.pixel(0, 0), kSentinel);     // outside the rounded outline
-    QVERIFY(grey(3, 3) >= 0xE0);               // top-left: light outside
-    QVERIFY(grey(W - 4, H - 4) <= 0x20);       // bottom-right: shadow outside
-    QCOMPARE(grey(12, 12), 0x80);              // inside the rings: the face
+    QCOMPARE(img.pixel(0, 0), kSentinel); // outside the rounded outline
+    QVERIFY(grey(3, 3) >= 0xE0); // top-left: light outside
+    QVERIFY(grey(W - 4, H - 4) <= 0x20); // bottom-right: shadow outside
+    QCOMPARE(grey(12, 12), 0x80); // inside the rings: the face
     // Along the top-left diagonal the rings run from light to the face.
     for (int i = 3; i < 12; ++i)
         QVERIFY2(grey(i, i) >= grey(i + 1, i + 1), qPrintable(QString::number(i)));

@@ -17,9 +17,7 @@ using namespace VelmorButtons;
 
 namespace {
 
-quint32 at(const QImage& img, int x, int y) {
-    return ColorRef::fromQColor(QColor(img.pixel(x, y))).value();
-}
+quint32 at(const QImage& img, int x, int y) { return ColorRef::fromQColor(QColor(img.pixel(x, y))).value(); }
 
 void sendEnter(QWidget* w) {
     QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
@@ -208,11 +206,11 @@ void TestVelmorButton::dialogKeys() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy okSpy(ok, &QAbstractButton::clicked), cancelSpy(cancel, &QAbstractButton::clicked),
         otherSpy(other, &QAbstractButton::clicked);
-    QWidget* target = focused == "edit" ? static_cast<QWidget*>(edit)
+    QWidget* target = focused == "edit"    ? static_cast<QWidget*>(edit)
                       : focused == "check" ? static_cast<QWidget*>(check)
                       : focused == "radio" ? static_cast<QWidget*>(radio)
-                      : focused == "push" ? static_cast<QWidget*>(push)
-                                          : static_cast<QWidget*>(other);
+                      : focused == "push"  ? static_cast<QWidget*>(push)
+                                           : static_cast<QWidget*>(other);
     target->setFocus();
     QCOMPARE(window.focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -310,16 +308,27 @@ void TestVelmorButton::colorStylePresets_data() {
     QTest::addColumn<int>("style");
     const quint32 none = ColorRef::kNone, face = Colors::clBtnFace.value();
     using L = QList<quint32>;
-    QTest::newRow("gold") << int(TVelmorButton::lcsGold) << L{0x00C0C0, 0x00FFFF, 0x008080, none, 0x00DFDF, 0} << false << int(bsModern);
-    QTest::newRow("chrome") << int(TVelmorButton::lcsChrome) << L{0xC0C0C0, 0xFFFFFF, 0x808080, none, none, 0} << false << int(bsModern);
-    QTest::newRow("blue") << int(TVelmorButton::lcsBlue) << L{0xFF8000, 0xFFFF00, 0xFF0000, none, none, 0} << false << int(bsModern);
-    QTest::newRow("red") << int(TVelmorButton::lcsRed) << L{0x0000FF, 0xC0C0FF, 0x0000C0, none, none, 0} << false << int(bsModern);
-    QTest::newRow("ultra flat 1") << int(TVelmorButton::lcsUltraFlat1) << L{face, 0xB59284, 0xB59284, 0xB59284, 0xDED3D6, 0} << true << int(bsNormal);
-    QTest::newRow("ultra flat 2") << int(TVelmorButton::lcsUltraFlat2) << L{face, 0, 0, 0x24DABC, 0x8CF6E4, 0} << true << int(bsNormal);
-    QTest::newRow("ultra flat XP") << int(TVelmorButton::lcsUltraFlatXP) << L{0xD1D8DB, 0xB59284, 0xB59285, 0xB59285, 0xD2BDB6, 0} << true << int(bsNormal);
-    QTest::newRow("aqua") << int(TVelmorButton::lcsAqua) << L{0xECCE94, 0xFCE6D4, 0, none, none, 0} << false << int(bsModern);
-    QTest::newRow("default") << int(TVelmorButton::lcsDefault) << L{face, 0xFFFFFF, 0x808080, none, none, 0} << false << int(bsNormal);
-    QTest::newRow("quicken") << int(TVelmorButton::lcsQuicken) << L{0x603000, 0xC0C0C0, 0xC0C0C0, 0xAD6529, 0xCEAE9C, 0xFFFFFF} << false << int(bsQuicken);
+    QTest::newRow("gold") << int(TVelmorButton::lcsGold) << L{0x00C0C0, 0x00FFFF, 0x008080, none, 0x00DFDF, 0} << false
+                          << int(bsModern);
+    QTest::newRow("chrome") << int(TVelmorButton::lcsChrome) << L{0xC0C0C0, 0xFFFFFF, 0x808080, none, none, 0} << false
+                            << int(bsModern);
+    QTest::newRow("blue") << int(TVelmorButton::lcsBlue) << L{0xFF8000, 0xFFFF00, 0xFF0000, none, none, 0} << false
+                          << int(bsModern);
+    QTest::newRow("red") << int(TVelmorButton::lcsRed) << L{0x0000FF, 0xC0C0FF, 0x0000C0, none, none, 0} << false
+                         << int(bsModern);
+    QTest::newRow("ultra flat 1") << int(TVelmorButton::lcsUltraFlat1)
+                                  << L{face, 0xB59284, 0xB59284, 0xB59284, 0xDED3D6, 0} << true << int(bsNormal);
+    QTest::newRow("ultra flat 2") << int(TVelmorButton::lcsUltraFlat2) << L{face, 0, 0, 0x24DABC, 0x8CF6E4, 0} << true
+                                  << int(bsNormal);
+    QTest::newRow("ultra flat XP") << int(TVelmorButton::lcsUltraFlatXP)
+                                   << L{0xD1D8DB, 0xB59284, 0xB59285, 0xB59285, 0xD2BDB6, 0} << true << int(bsNormal);
+    QTest::newRow("aqua") << int(TVelmorButton::lcsAqua) << L{0xECCE94, 0xFCE6D4, 0, none, none, 0} << false
+                          << int(bsModern);
+    QTest::newRow("default") << int(TVelmorButton::lcsDefault) << L{face, 0xFFFFFF, 0x808080, none, none, 0} << false
+                             << int(bsNormal);
+    QTest::newRow("quicken") << int(TVelmorButton::lcsQuicken)
+                             << L{0x603000, 0xC0C0C0, 0xC0C0C0, 0xAD6529, 0xCEAE9C, 0xFFFFFF} << false
+                             << int(bsQuicken);
 }
 
 void TestVelmorButton::colorStylePresets() {
@@ -333,7 +342,7 @@ void TestVelmorButton::colorStylePresets() {
     b.SetColorStyle(TVelmorButton::TVelmorColorStyle(preset));
     QCOMPARE(b.ColorStyle(), TVelmorButton::lcsCustom); // a preset applier, never kept
     QCOMPARE(b.property("ColorStyle").toInt(), int(TVelmorButton::lcsCustom));
-    const QList<quint32> actual{b.Color().value(), b.LightColor().value(), b.ShadowColor().value(),
+    const QList<quint32> actual{b.Color().value(),         b.LightColor().value(),    b.ShadowColor().value(),
                                 b.ColorWhenDown().value(), b.HotTrackColor().value(), b.FontColor().value()};
     QCOMPARE(actual, colours);
     QCOMPARE(b.Flat(), flat);
@@ -367,7 +376,7 @@ void TestVelmorButton::fadeRunsOnlyWhileFading() {
     auto* fade = b->findChild<QTimer*>();
     QVERIFY(fade);
     QCOMPARE(fade->interval(), TVelmorButton::kFadeIntervalMs);
-    QList<int> levels;   // the level after each tick (connected after the button's own step)
+    QList<int> levels; // the level after each tick (connected after the button's own step)
     const auto record = connect(fade, &QTimer::timeout, b, [&] { levels << b->FadeLevel(); });
     sendLeave(b);
     QVERIFY(!b->IsHot());
@@ -384,7 +393,7 @@ void TestVelmorButton::fadeRunsOnlyWhileFading() {
     QTRY_VERIFY(b->FadeLevel() < 8);
     sendEnter(b);
     QCOMPARE(b->FadeLevel(), 8);
-    QVERIFY(!b->IsFading());   // its timer is stopped: no later step can lower the level
+    QVERIFY(!b->IsFading()); // its timer is stopped: no later step can lower the level
     QCoreApplication::processEvents();
     QCOMPARE(b->FadeLevel(), 8);
 
@@ -410,7 +419,7 @@ void TestVelmorButton::destroyedWhileFading() {
     QPointer<QTimer> fade = b->findChild<QTimer*>();
     QVERIFY(fade);
     delete b.data();
-    QVERIFY(fade.isNull());   // the fade timer went with the button: no step reaches it
+    QVERIFY(fade.isNull()); // the fade timer went with the button: no step reaches it
     QCoreApplication::processEvents();
     QVERIFY(b.isNull());
 }
@@ -436,7 +445,7 @@ void TestVelmorButton::focusedOldStyleFrame() {
     }
     QCOMPARE(at(img, 0, 10), 0u);
     QCOMPARE(at(img, W - 1, 10), 0u);
-    QCOMPARE(at(img, 1, 10), 0xFFFFFFu);   // the smaller face's light left edge
+    QCOMPARE(at(img, 1, 10), 0xFFFFFFu); // the smaller face's light left edge
     QCOMPARE(at(img, W - 2, 10), Colors::cl3DDkShadow.resolved()); // and its dark right edge
     // The focus rectangle (4, 4, W - 4, H - 4): every other pixel inverted.
     QCOMPARE(at(img, 4, 4), 0x3F3F3Fu);

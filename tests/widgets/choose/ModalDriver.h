@@ -12,8 +12,7 @@ namespace TestSupport {
 
 // Runs act on the first visible top-level window of type Form as soon as one shows (polled every
 // 10 ms, given up after five seconds). Returns the timer so a test can tell whether it fired.
-template <typename Form>
-QPointer<QTimer> OnModal(std::function<void(Form*)> act) {
+template <typename Form> QPointer<QTimer> OnModal(std::function<void(Form*)> act) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     auto tries = std::make_shared<int>(0);

@@ -19,7 +19,7 @@ class TestChooseMultiSql : public QObject {
     TestSupport::TemplateCopy m_db;
     DataModule m_dm;
     std::unique_ptr<ScopedDataModule> m_scope;
-    QList<int> m_ids;   // categories Drinks, Food, Desserts as inserted
+    QList<int> m_ids; // categories Drinks, Food, Desserts as inserted
 
     QPointer<QTimer> m_waiting;
 
@@ -40,8 +40,9 @@ private slots:
         QVERIFY(m_dm.Connect(Db::ParseLocation(m_db.path())));
         m_scope = std::make_unique<ScopedDataModule>(m_dm);
         for (const char* name : {"Drinks", "Food", "Desserts"})
-            m_ids << Db::Sql::insertReturning(m_dm.co(), QStringLiteral("insert into ItemCat (name) values (?) returning itemcatid"),
-                                              {QString::fromLatin1(name)}, QStringLiteral("ITEMCATID"))
+            m_ids << Db::Sql::insertReturning(
+                         m_dm.co(), QStringLiteral("insert into ItemCat (name) values (?) returning itemcatid"),
+                         {QString::fromLatin1(name)}, QStringLiteral("ITEMCATID"))
                          .toInt();
     }
     void cleanupTestCase() { m_scope.reset(); }
@@ -49,15 +50,16 @@ private slots:
     // Every row starts ticked; Choose gives the ids in the query's order.
     void rowsChosen() {
         QStringList captions;
-        const QString ids = choose(QStringLiteral("select itemcatid, name from ItemCat order by name"),
-                                   [](Form* f) { f->btnChoose->click(); }, &captions);
+        const QString ids = choose(
+            QStringLiteral("select itemcatid, name from ItemCat order by name"), [](Form* f) { f->btnChoose->click(); },
+            &captions);
         QCOMPARE(captions, (QStringList{"Desserts+", "Drinks+", "Food+"}));
         QCOMPARE(ids, QStringLiteral("%1,%2,%3").arg(m_ids[2]).arg(m_ids[0]).arg(m_ids[1]));
     }
 
     void choices_data() {
         QTest::addColumn<Act>("act");
-        QTest::addColumn<QString>("result");   // %1..%3: the ids of Drinks, Food, Desserts
+        QTest::addColumn<QString>("result"); // %1..%3: the ids of Drinks, Food, Desserts
         QTest::newRow("one unticked") << Act([](Form* f) {
             f->lstItems->CheckBoxes().at(1)->click();
             f->btnChoose->click();

@@ -26,7 +26,8 @@ private slots:
         QTest::newRow("yes") << true << Act([](TfrmTip* f) { f->btnYes->click(); }) << true << true;
         QTest::newRow("no") << true << Act([](TfrmTip* f) { f->btnNo->click(); }) << false << true;
         QTest::newRow("closed") << true << Act([](TfrmTip* f) { f->close(); }) << false << true;
-        QTest::newRow("escape") << false << Act([](TfrmTip* f) { QTest::keyClick(f, Qt::Key_Escape); }) << false << false;
+        QTest::newRow("escape") << false << Act([](TfrmTip* f) { QTest::keyClick(f, Qt::Key_Escape); }) << false
+                                << false;
         QTest::newRow("box ticked, yes") << false << Act([](TfrmTip* f) {
             f->chkDontShow->click();
             f->btnYes->click();
@@ -90,13 +91,14 @@ private slots:
     void messageFits() {
         TfrmTip tip;
         const QFont designed = tip.font();
-        for (Tip::Question q : {Tip::Question::CloseOrderAfterPrint, Tip::Question::PrintBillAfterCloseOrder,
-                                Tip::Question::Feedback}) {
+        for (Tip::Question q :
+             {Tip::Question::CloseOrderAfterPrint, Tip::Question::PrintBillAfterCloseOrder, Tip::Question::Feedback}) {
             const QString text = Tip::QuestionText(q);
             tip.SetMessage(text);
             const QRect room(QPoint(), tip.lblMessage->size());
-            QVERIFY(QFontMetrics(tip.lblMessage->font()).boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text).height() <=
-                    room.height());
+            QVERIFY(QFontMetrics(tip.lblMessage->font())
+                        .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text)
+                        .height() <= room.height());
             QVERIFY(tip.lblMessage->font().pointSizeF() >= 6);
         }
         tip.SetMessage(QStringLiteral("Print?"));
@@ -137,7 +139,7 @@ private slots:
             QString shown;
             OnModal<TfrmTip>([&](TfrmTip* f) {
                 shown = f->lblMessage->text();
-                f->btnNo->click();   // the box stays ticked as preset
+                f->btnNo->click(); // the box stays ticked as preset
             });
             QVERIFY(!Tip::AskOnce(Tip::Question::CloseOrderAfterPrint, s));
             QCOMPARE(shown, Tip::QuestionText(Tip::Question::CloseOrderAfterPrint));

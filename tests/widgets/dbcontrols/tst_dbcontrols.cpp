@@ -119,13 +119,13 @@ private slots:
         TDBColorPanel panel;
         panel.SetColor(Colors::clWhite);
         panel.SetDataField(QStringLiteral("c"));
-        QCOMPARE(panel.Color(), Colors::clWhite);   // no data set yet: nothing linked
+        QCOMPARE(panel.Color(), Colors::clWhite); // no data set yet: nothing linked
         panel.SetDataSource(m_ds.get());
         QCOMPARE(panel.Color(), kRed);
         QVERIFY(m_ds->next());
-        QCOMPARE(panel.Color(), Colors::clBtnFace);   // a system colour, stored negative
+        QCOMPARE(panel.Color(), Colors::clBtnFace); // a system colour, stored negative
         QVERIFY(m_ds->next());
-        QCOMPARE(panel.Color(), ColorRef(0));         // empty reads as 0
+        QCOMPARE(panel.Color(), ColorRef(0)); // empty reads as 0
     }
 
     void colorPanelSetColorValue() {
@@ -158,13 +158,13 @@ private slots:
         list.addItems({"zero", "one", "two"});
         QCOMPARE(list.currentIndex(), 0);
         list.SetDataSource(m_ds.get());
-        QCOMPARE(list.currentIndex(), -1);     // no field named yet
+        QCOMPARE(list.currentIndex(), -1); // no field named yet
         list.SetDataField(QStringLiteral("k"));
         QCOMPARE(list.currentIndex(), 1);
         QVERIFY(m_ds->next());
-        QCOMPARE(list.currentIndex(), -1);     // 5 with three entries
+        QCOMPARE(list.currentIndex(), -1); // 5 with three entries
         QVERIFY(m_ds->next());
-        QCOMPARE(list.currentIndex(), 0);      // empty reads as 0
+        QCOMPARE(list.currentIndex(), 0); // empty reads as 0
         m_ds->close();
         QCOMPARE(list.currentIndex(), -1);
     }
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(!list.DataLink()->Link());
         QCOMPARE(list.currentIndex(), -1);
         QVERIFY(!picker.DataSource());
-        picker.setDateTime(kSecond);   // nothing to write to
+        picker.setDateTime(kSecond); // nothing to write to
         list.setCurrentIndex(0);
         list.MarkModified();
     }

@@ -48,12 +48,12 @@ private slots:
         for (int i = 1; i <= 8; ++i)
             box.AddValue(QString::number(i));
         QCOMPARE(box.count(), 8);
-        box.setCurrentIndex(7);   // "1", the oldest
+        box.setCurrentIndex(7); // "1", the oldest
         box.setEditText(QStringLiteral("9"));
         box.AddValue(QStringLiteral("9"));
         QCOMPARE(entries(box), (QStringList{"9", "8", "7", "6", "5", "4", "3", "2"}));
         QCOMPARE(box.currentText(), QStringLiteral("9"));
-        box.SetDropDownCount(0);   // no limit
+        box.SetDropDownCount(0); // no limit
         box.AddValue(QStringLiteral("10"));
         QCOMPARE(box.count(), 9);
     }

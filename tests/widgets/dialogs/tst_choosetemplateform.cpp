@@ -43,7 +43,7 @@ class TestChooseTemplateForm : public QObject {
     TestSupport::TemplateCopy m_db;
     DataModule m_dm;
     std::unique_ptr<ScopedDataModule> m_scope;
-    QList<int> m_bills;   // "Bill A", "Bill B", "Bill C" in id order
+    QList<int> m_bills; // "Bill A", "Bill B", "Bill C" in id order
     Services::ITemplatePicker* m_previousPicker = nullptr;
 
     struct Seen {
@@ -71,7 +71,8 @@ class TestChooseTemplateForm : public QObject {
             }
             act(f);
         });
-        return ChooseTemplate::SelectTemplate(ChooseTemplate::ttBill, QStringLiteral("Choose Template"), id, false, body);
+        return ChooseTemplate::SelectTemplate(ChooseTemplate::ttBill, QStringLiteral("Choose Template"), id, false,
+                                              body);
     }
 
 private slots:
@@ -81,11 +82,12 @@ private slots:
         m_scope = std::make_unique<ScopedDataModule>(m_dm);
         Db::Sql::exec(m_dm.co(), QStringLiteral("delete from template"));
         for (const char* name : {"Bill A", "Bill B", "Bill C"})
-            m_bills << Db::Sql::insertReturning(m_dm.co(),
-                                                QStringLiteral("insert into template (name, body, templatetype) values (?, ?, 9) "
-                                                               "returning templateid"),
-                                                {QString::fromLatin1(name), QStringLiteral("body of ") + QLatin1String(name)},
-                                                QStringLiteral("TEMPLATEID"))
+            m_bills << Db::Sql::insertReturning(
+                           m_dm.co(),
+                           QStringLiteral("insert into template (name, body, templatetype) values (?, ?, 9) "
+                                          "returning templateid"),
+                           {QString::fromLatin1(name), QStringLiteral("body of ") + QLatin1String(name)},
+                           QStringLiteral("TEMPLATEID"))
                            .toInt();
         m_previousPicker = Services::SetTemplatePicker(&ChooseTemplateForm::Picker());
     }
@@ -102,7 +104,8 @@ private slots:
         Seen seen;
         int id = m_bills[1];
         QString body;
-        select(id, body, [](Form* f) { f->btnCancel->click(); }, &seen);
+        select(
+            id, body, [](Form* f) { f->btnCancel->click(); }, &seen);
         POSUtils::EditSettings().ItemIconWidth = 65;
         POSUtils::EditSettings().ItemIconHeight = 65;
         QCOMPARE(seen.title, QStringLiteral("Choose Template"));
@@ -118,25 +121,26 @@ private slots:
     }
 
     void choices_data() {
-        QTest::addColumn<int>("passed");      // index of the preselected bill, -1: id 0
+        QTest::addColumn<int>("passed"); // index of the preselected bill, -1: id 0
         QTest::addColumn<Act>("act");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<int>("chosen");      // index of the bill taken, -1: templateId 0, -2: as passed
+        QTest::addColumn<int>("chosen"); // index of the bill taken, -1: templateId 0, -2: as passed
         QTest::newRow("cancel") << 2 << Act([](Form* f) { f->btnCancel->click(); }) << false << -2;
-        QTest::newRow("escape") << 2 << Act([](Form* f) { QTest::keyClick(f->lstTemplates->IconView(), Qt::Key_Escape); })
+        QTest::newRow("escape") << 2
+                                << Act([](Form* f) { QTest::keyClick(f->lstTemplates->IconView(), Qt::Key_Escape); })
                                 << false << -2;
         QTest::newRow("close box") << 0 << Act([](Form* f) { f->close(); }) << false << -2;
         QTest::newRow("choose the preselected") << 2 << Act([](Form* f) { f->btnChoose->click(); }) << true << 2;
-        QTest::newRow("choose with nothing selected") << -1 << Act([](Form* f) { f->btnChoose->click(); }) << false << -1;
-        QTest::newRow("enter") << 1 << Act([](Form* f) { QTest::keyClick(f->lstTemplates->IconView(), Qt::Key_Return); })
+        QTest::newRow("choose with nothing selected")
+            << -1 << Act([](Form* f) { f->btnChoose->click(); }) << false << -1;
+        QTest::newRow("enter") << 1
+                               << Act([](Form* f) { QTest::keyClick(f->lstTemplates->IconView(), Qt::Key_Return); })
                                << true << 1;
         QTest::newRow("arrow, enter") << 0 << Act([](Form* f) {
             QTest::keyClick(f->lstTemplates->IconView(), Qt::Key_Right);
             QTest::keyClick(f->lstTemplates->IconView(), Qt::Key_Return);
         }) << true << 1;
-        QTest::newRow("double click") << 0 << Act([](Form* f) {
-            doubleClick(f, iconCentre(f, 2));
-        }) << true << 2;
+        QTest::newRow("double click") << 0 << Act([](Form* f) { doubleClick(f, iconCentre(f, 2)); }) << true << 2;
         QTest::newRow("one click is only a selection") << 0 << Act([](Form* f) {
             QTest::mouseClick(f->lstTemplates->IconView()->viewport(), Qt::LeftButton, {}, iconCentre(f, 1));
             QVERIFY(f->isVisible());
@@ -161,8 +165,9 @@ private slots:
         QString body = QStringLiteral("unchanged");
         QCOMPARE(select(id, body, act), result);
         QCOMPARE(id, chosen == -2 ? passedId : chosen == -1 ? 0 : m_bills[chosen]);
-        QCOMPARE(body, chosen >= 0 ? QStringLiteral("body of Bill %1").arg(QChar(u'A' + chosen)) : QStringLiteral("unchanged"));
-        for (QWidget* w : QApplication::topLevelWidgets())   // freed
+        QCOMPARE(body, chosen >= 0 ? QStringLiteral("body of Bill %1").arg(QChar(u'A' + chosen))
+                                   : QStringLiteral("unchanged"));
+        for (QWidget* w : QApplication::topLevelWidgets()) // freed
             QVERIFY(!qobject_cast<Form*>(w));
     }
 

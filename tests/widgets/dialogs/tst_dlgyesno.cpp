@@ -46,9 +46,11 @@ private slots:
         QTest::newRow("yes button") << Act([](TfrmDlgYesNo* f) { f->btnYes->click(); }) << true;
         QTest::newRow("enter") << Act([](TfrmDlgYesNo* f) { press(f, Qt::Key_Return); }) << true;
         QTest::newRow("keypad enter") << Act([](TfrmDlgYesNo* f) { press(f, Qt::Key_Enter); }) << true;
-        QTest::newRow("mouse on yes") << Act([](TfrmDlgYesNo* f) { QTest::mouseClick(f->btnYes, Qt::LeftButton); }) << true;
+        QTest::newRow("mouse on yes") << Act([](TfrmDlgYesNo* f) { QTest::mouseClick(f->btnYes, Qt::LeftButton); })
+                                      << true;
         QTest::newRow("no button") << Act([](TfrmDlgYesNo* f) { f->btnNo->click(); }) << false;
-        QTest::newRow("mouse on no") << Act([](TfrmDlgYesNo* f) { QTest::mouseClick(f->btnNo, Qt::LeftButton); }) << false;
+        QTest::newRow("mouse on no") << Act([](TfrmDlgYesNo* f) { QTest::mouseClick(f->btnNo, Qt::LeftButton); })
+                                     << false;
         QTest::newRow("escape") << Act([](TfrmDlgYesNo* f) { press(f, Qt::Key_Escape); }) << false;
         QTest::newRow("close box") << Act([](TfrmDlgYesNo* f) { f->close(); }) << false;
         QTest::newRow("tab to no, enter") << Act([](TfrmDlgYesNo* f) {
@@ -63,7 +65,7 @@ private slots:
         QStringList seen;
         QCOMPARE(ask(act, &seen, &window), yes);
         QCOMPARE(seen, (QStringList{"Confirmation", "Confirmation", "Do you want to print deposit?", "Yes", "No"}));
-        QVERIFY(!window);   // freed
+        QVERIFY(!window); // freed
         QVERIFY(!DlgYesNo::ShownWindow());
     }
 
@@ -109,7 +111,7 @@ private slots:
         QVERIFY(!DlgYesNo::AskYesNo(QStringLiteral("Long"), question));
         QCOMPARE(windowSize, QSize(365, 249));
         QCOMPARE(labelSize, QSize(345, 110));
-        QCOMPARE(shown, question);   // not cut by the program
+        QCOMPARE(shown, question); // not cut by the program
     }
 
     // Centred on the screen.
@@ -121,7 +123,8 @@ private slots:
         });
         DlgYesNo::AskYesNo(QStringLiteral("T"), QStringLiteral("Q"));
         const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
-        QVERIFY2((centre - screen).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        QVERIFY2((centre - screen).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
     }
 
     // The buttons follow the language by their ids; the section entries of the caller's controls do not
@@ -148,7 +151,7 @@ private slots:
     // Core code asks through the service: no until the window is installed, then the window answers.
     void service() {
         QVERIFY(!Services::YesNo().available());
-        QVERIFY(!Services::AskYesNo(QStringLiteral("T"), QStringLiteral("Q")));   // null: no window, no
+        QVERIFY(!Services::AskYesNo(QStringLiteral("T"), QStringLiteral("Q"))); // null: no window, no
         Services::IYesNo* previous = Services::SetYesNo(&DlgYesNo::Service());
         QString shown;
         OnModal<TfrmDlgYesNo>([&](TfrmDlgYesNo* f) {

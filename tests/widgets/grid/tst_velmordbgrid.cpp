@@ -177,7 +177,8 @@ void TestVelmorDBGrid::titleClicksFlipOrder() {
     QCOMPARE(sorted.count(), clicks.size());
     QCOMPARE(f.grid->SortFieldName(), field);
     QCOMPARE(int(f.grid->SortFieldOrder()), order);
-    QCOMPARE(f.grid->GetOrderByClause(), QStringLiteral("ORDER BY %1 %2").arg(field, SortOrderToText(TSortFieldOrder(order))));
+    QCOMPARE(f.grid->GetOrderByClause(),
+             QStringLiteral("ORDER BY %1 %2").arg(field, SortOrderToText(TSortFieldOrder(order))));
     // The title asks for a sort; it neither selects the column nor sorts through Qt.
     QVERIFY(f.grid->selectionModel()->selectedColumns().isEmpty());
     QVERIFY(!f.grid->isSortingEnabled());
@@ -194,7 +195,7 @@ void TestVelmorDBGrid::sortHandlerReopensQuery() {
     QCOMPARE(f.column(QStringLiteral("orderno")), (QList<int>{50, 40, 30, 20, 10}));
     f.clickTitle(1);
     QCOMPARE(f.column(QStringLiteral("orderno")), (QList<int>{10, 20, 30, 40, 50}));
-    f.clickTitle(3);   // client name: by clientid, descending
+    f.clickTitle(3); // client name: by clientid, descending
     QCOMPARE(f.column(QStringLiteral("clientid")), (QList<int>{3, 2, 2, 1, 1}));
     QCOMPARE(f.grid->model()->rowCount(), 5);
     QCOMPARE(f.grid->model()->data(f.grid->model()->index(0, 3)).toString(), QStringLiteral("Moreau"));
@@ -205,18 +206,30 @@ void TestVelmorDBGrid::sortHandlerReopensQuery() {
 void TestVelmorDBGrid::storedSortField_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("field");
-    QTest::newRow("data field") << "orderno" << "orderno";
-    QTest::newRow("other case") << "OrderNo" << "OrderNo";
-    QTest::newRow("blanks around") << "  orderno " << "orderno";
-    QTest::newRow("lookup key") << "clientid" << "clientid";
-    QTest::newRow("lookup field itself") << "clientname" << "";   // no column of the select
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("unknown name") << "rdb$relation_id" << "";
-    QTest::newRow("statement after") << "orderno; delete from SOrder" << "";
-    QTest::newRow("subselect") << "(select first 1 lname from Client)" << "";
-    QTest::newRow("second term") << "orderno desc, clientid" << "";
-    QTest::newRow("comment") << "orderno--" << "";
-    QTest::newRow("quoted") << "\"ORDERNO\"" << "";
+    QTest::newRow("data field") << "orderno"
+                                << "orderno";
+    QTest::newRow("other case") << "OrderNo"
+                                << "OrderNo";
+    QTest::newRow("blanks around") << "  orderno "
+                                   << "orderno";
+    QTest::newRow("lookup key") << "clientid"
+                                << "clientid";
+    QTest::newRow("lookup field itself") << "clientname"
+                                         << ""; // no column of the select
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("unknown name") << "rdb$relation_id"
+                                  << "";
+    QTest::newRow("statement after") << "orderno; delete from SOrder"
+                                     << "";
+    QTest::newRow("subselect") << "(select first 1 lname from Client)"
+                               << "";
+    QTest::newRow("second term") << "orderno desc, clientid"
+                                 << "";
+    QTest::newRow("comment") << "orderno--"
+                             << "";
+    QTest::newRow("quoted") << "\"ORDERNO\""
+                            << "";
 }
 
 // A hand-edited file reaches SQL only as a field of the grid's data set.
@@ -303,7 +316,7 @@ void TestVelmorDBGrid::layoutRoundTrip() {
         f.orders->open();
         f.show();
         f.grid->SetChangeColumnsVisibility(changeVisibility);
-        f.grid->horizontalHeader()->resizeSection(0, 41);   // as the user drags it
+        f.grid->horizontalHeader()->resizeSection(0, 41); // as the user drags it
         f.grid->SetColumnWidth(1, 52);
         f.grid->SetColumnWidth(2, 63);
         f.grid->SetColumnVisible(2, false);
@@ -331,7 +344,7 @@ void TestVelmorDBGrid::layoutRoundTrip() {
     Fixture g;
     QVERIFY2(g.setUp(), qPrintable(g.t.error()));
     g.grid->SetChangeColumnsVisibility(changeVisibility);
-    g.grid->LoadGridLayout(&ini, kSection);   // as windows do: before the query is opened
+    g.grid->LoadGridLayout(&ini, kSection); // as windows do: before the query is opened
     g.orders->open();
     g.show();
     const QHeaderView* h = g.grid->horizontalHeader();
@@ -352,7 +365,7 @@ void TestVelmorDBGrid::layoutRoundTrip() {
 void TestVelmorDBGrid::designWidthsWithoutStoredLayout() {
     Fixture f;
     QVERIFY2(f.setUp(), qPrintable(f.t.error()));
-    f.grid->SetColumnWidth(0, 77);   // the window's design, before the query opens
+    f.grid->SetColumnWidth(0, 77); // the window's design, before the query opens
     f.grid->SetColumnWidth(3, 120);
     TVelmorMemIniFile ini;
     ini.WriteInteger(kSection, QStringLiteral("grdOrders.ColumnWidth.3"), 90);
@@ -457,7 +470,7 @@ void TestVelmorDBGrid::rowsFetchedInPages() {
     const int first = Db::DataSetModel::kFirstPageSize;
     const int page = Db::DataSetModel::kPageSize;
     QTRY_COMPARE(grid->model()->rowCount(), first);
-    QCoreApplication::processEvents();   // the posted layout and fetch requests run: none asks for more
+    QCoreApplication::processEvents(); // the posted layout and fetch requests run: none asks for more
     QCOMPARE(grid->model()->rowCount(), first);
     for (int pages = 1; pages <= 2; ++pages) {
         grid->scrollToBottom();
@@ -535,11 +548,11 @@ void TestVelmorDBGrid::paintsCellsLinesAndSelection() {
     grid->viewport()->render(&image);
     QCOMPARE(grid->viewport()->grab().toImage().convertToFormat(image.format()), image);
     const QRgb base = grid->viewport()->palette().color(QPalette::Base).rgb();
-    const QRgb highlight = image.pixel(grid->columnViewportPosition(2) + 40,
-                                       grid->rowViewportPosition(1) + grid->rowHeight(1) / 2);
+    const QRgb highlight =
+        image.pixel(grid->columnViewportPosition(2) + 40, grid->rowViewportPosition(1) + grid->rowHeight(1) / 2);
     const auto cell = [grid](int row, int column) {
-        return QRect(grid->columnViewportPosition(column), grid->rowViewportPosition(row),
-                     grid->columnWidth(column), grid->rowHeight(row));
+        return QRect(grid->columnViewportPosition(column), grid->rowViewportPosition(row), grid->columnWidth(column),
+                     grid->rowHeight(row));
     };
     QVERIFY(highlight != base);
     QCOMPARE(image.pixel(cell(0, 2).center()), base);

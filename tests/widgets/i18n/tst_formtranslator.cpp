@@ -27,29 +27,28 @@
 
 namespace {
 
-const QByteArray kGerman = QByteArray(
-    "[Strings]\n"
-    "LanguageName=Deutsch\n"
-    "4000=Bestätigen~Eingabe bestätigen\n"
-    "[tfrmtest]\n"
-    "Self=Testfenster~Fensterhinweis\n"
-    "lblName=Name||zweite Zeile:\n"
-    "chkAll=Alle~Alle Zeilen\n"
-    "grpOptions=Optionen\n"
-    "actNew=Neu~Neuer Auftrag\n"
-    "mnuFile=Datei\n"
-    "pgcMain=A~a|B\n"
-    "stkPages=P1~h1|P2\n"
-    "tabKinds=X|Y\n"
-    "cbxKind=eins|zwei||drei|vier\n"
-    "lstItems=erste|zweite\n"
-    "grdLines=Nummer|Bezeichnung\n"
-    "lvwList=Spalte 1|Spalte 2\n"
-    "edtCode=Kode~Kodehinweis\n"
-    "pnlInfo=Hinweis\n"
-    "[TfrmInner]\n"
-    "Self=Innere Seite\n"
-    "lblName=Innen\n");
+const QByteArray kGerman = QByteArray("[Strings]\n"
+                                      "LanguageName=Deutsch\n"
+                                      "4000=Bestätigen~Eingabe bestätigen\n"
+                                      "[tfrmtest]\n"
+                                      "Self=Testfenster~Fensterhinweis\n"
+                                      "lblName=Name||zweite Zeile:\n"
+                                      "chkAll=Alle~Alle Zeilen\n"
+                                      "grpOptions=Optionen\n"
+                                      "actNew=Neu~Neuer Auftrag\n"
+                                      "mnuFile=Datei\n"
+                                      "pgcMain=A~a|B\n"
+                                      "stkPages=P1~h1|P2\n"
+                                      "tabKinds=X|Y\n"
+                                      "cbxKind=eins|zwei||drei|vier\n"
+                                      "lstItems=erste|zweite\n"
+                                      "grdLines=Nummer|Bezeichnung\n"
+                                      "lvwList=Spalte 1|Spalte 2\n"
+                                      "edtCode=Kode~Kodehinweis\n"
+                                      "pnlInfo=Hinweis\n"
+                                      "[TfrmInner]\n"
+                                      "Self=Innere Seite\n"
+                                      "lblName=Innen\n");
 const QByteArray kEnglish = "[Strings]\nLanguageName=English\n";
 
 // A control with a caption of its own, like the program's panels.
@@ -201,9 +200,9 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Testfenster"));
         QCOMPARE(form.toolTip(), QStringLiteral("Fensterhinweis"));
         QCOMPARE(form.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));
-        QCOMPARE(form.btnOk->text(), QString::fromUtf8("Bestätigen"));  // by its tag
+        QCOMPARE(form.btnOk->text(), QString::fromUtf8("Bestätigen")); // by its tag
         QCOMPARE(form.btnOk->toolTip(), QString::fromUtf8("Eingabe bestätigen"));
-        QCOMPARE(form.btnHelp->text(), QStringLiteral("Contents"));  // tag with the built-in English only
+        QCOMPARE(form.btnHelp->text(), QStringLiteral("Contents")); // tag with the built-in English only
         QCOMPARE(form.btnKeep->text(), QStringLiteral("Keep"));
         QCOMPARE(form.chkAll->text(), QStringLiteral("Alle"));
         QCOMPARE(form.chkAll->toolTip(), QStringLiteral("Alle Zeilen"));
@@ -281,7 +280,7 @@ private slots:
 
         shown.hide();
         m_translator->SetLanguage("Deutsch");
-        TestForm later;  // made after the change: translated when shown
+        TestForm later; // made after the change: translated when shown
         QCOMPARE(later.lblName->text(), QStringLiteral("Name:"));
         later.show();
         QCOMPARE(later.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));

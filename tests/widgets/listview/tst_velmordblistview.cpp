@@ -15,16 +15,14 @@
 namespace {
 
 // Four choices: a NULL colour, a red one (red in the low byte), a blue one and a green one.
-const QString kChoicesSql = QStringLiteral(
-    "select 3 as id, cast('Cash' as varchar(40)) as name, cast(null as integer) as btcolor,"
-    " cast(1.5 as decimal(18,4)) as price from rdb$database"
-    " union all select 7, 'Credit Card', 255, 2.25 from rdb$database"
-    " union all select 9, 'Gift Voucher', 16711680, 10 from rdb$database"
-    " union all select 7, 'Cheque', 65280, 0 from rdb$database");
+const QString kChoicesSql =
+    QStringLiteral("select 3 as id, cast('Cash' as varchar(40)) as name, cast(null as integer) as btcolor,"
+                   " cast(1.5 as decimal(18,4)) as price from rdb$database"
+                   " union all select 7, 'Credit Card', 255, 2.25 from rdb$database"
+                   " union all select 9, 'Gift Voucher', 16711680, 10 from rdb$database"
+                   " union all select 7, 'Cheque', 65280, 0 from rdb$database");
 
-quint32 rgbAt(const QImage& img, int x, int y) {
-    return ColorRef::fromQColor(img.pixelColor(x, y)).value();
-}
+quint32 rgbAt(const QImage& img, int x, int y) { return ColorRef::fromQColor(img.pixelColor(x, y)).value(); }
 
 // First and last rows holding text ink (dark pixels) between the bevels.
 QPair<int, int> inkRows(const QImage& img) {
@@ -139,7 +137,7 @@ void TestVelmorDBListView::loadKeepsRowsAfterClose() {
     QCOMPARE(f.ds.currentRow(), 0);
     QSignalSpy changed(f.lst, &TVelmorDBListView::selectionChanged);
     f.lst->LoadFromDataSet();
-    QCOMPARE(f.ds.currentRow(), 0);   // the data set has not moved
+    QCOMPARE(f.ds.currentRow(), 0); // the data set has not moved
     f.ds.close();
     QCOMPARE(f.lst->ItemCount(), 4);
     QCOMPARE(f.lst->Item(1).Value, 7);
@@ -218,7 +216,7 @@ void TestVelmorDBListView::faceColours() {
 
     f.lst->FaceColorField = QStringLiteral("btcolor");
     f.lst->LoadFromDataSet();
-    const QImage black = f.lst->ItemPicture(0);   // NULL colour: a black face, its shadow clamped at 0
+    const QImage black = f.lst->ItemPicture(0); // NULL colour: a black face, its shadow clamped at 0
     QCOMPARE(rgbAt(black, 12, y), quint32(0x000000));
     QCOMPARE(rgbAt(black, 32, 63), quint32(0x000000));
     QCOMPARE(rgbAt(f.lst->ItemPicture(1), 12, y), quint32(0x0000FF));

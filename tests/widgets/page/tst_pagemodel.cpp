@@ -17,8 +17,14 @@ namespace {
 struct Host : POSUtils::IPageHost {
     QWidget panel;
     QString header;
-    Host() { new QVBoxLayout(&panel); POSUtils::SetPageHost(this); }
-    ~Host() override { POSUtils::ResetCurrentPage(); POSUtils::SetPageHost(nullptr); }
+    Host() {
+        new QVBoxLayout(&panel);
+        POSUtils::SetPageHost(this);
+    }
+    ~Host() override {
+        POSUtils::ResetCurrentPage();
+        POSUtils::SetPageHost(nullptr);
+    }
     QWidget* ClientPanel() override { return &panel; }
     void SetHeaderText(const QString& text) override { header = text; }
 };
@@ -27,6 +33,7 @@ class CountingPage : public QWidget {
 public:
     explicit CountingPage(QWidget* parent = nullptr) : QWidget(parent) { setWindowTitle(QStringLiteral("Counting")); }
     int shows = 0;
+
 protected:
     void showEvent(QShowEvent*) override { ++shows; }
 };
@@ -79,7 +86,7 @@ private slots:
         Preferences::ScopedPrefs scoped(prefs);
         POSUtils::SetOrderPageFactory([] { return new QWidget; });
         POSUtils::OpenOrderPage(1, 0);
-        QVERIFY(screen.newOrders.isEmpty());   // keeps its current order
+        QVERIFY(screen.newOrders.isEmpty()); // keeps its current order
         QCOMPARE(screen.kind, 1);
         QCOMPARE(host.header, QStringLiteral("Order"));
         POSUtils::OpenOrderPage(1, 42);

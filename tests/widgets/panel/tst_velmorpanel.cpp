@@ -7,13 +7,9 @@
 
 namespace {
 
-quint32 at(const QImage& img, int x, int y) {
-    return ColorRef::fromQColor(QColor(img.pixel(x, y))).value();
-}
+quint32 at(const QImage& img, int x, int y) { return ColorRef::fromQColor(QColor(img.pixel(x, y))).value(); }
 
-quint32 grey(int v) {
-    return ColorRef::Rgb(v, v, v).value();
-}
+quint32 grey(int v) { return ColorRef::Rgb(v, v, v).value(); }
 
 QImage paint(TVelmorPanel& panel) {
     QImage img(panel.size(), QImage::Format_ARGB32);
@@ -186,8 +182,9 @@ void TestVelmorPanel::plainBevels_data() {
                           << QList<int>{0, 10, c, -1, 10, c};
     QTest::newRow("two wide") << int(TVelmorPanel::bvRaised) << int(TVelmorPanel::bvNone) << 2 << 0
                               << QList<int>{1, 10, h, -2, 10, s, 2, 10, c};
-    QTest::newRow("border then inner lowered") << int(TVelmorPanel::bvRaised) << int(TVelmorPanel::bvLowered) << 1 << 2
-                                               << QList<int>{0, 10, h, 1, 10, c, 2, 10, c, 3, 10, s, -4, 10, h, 4, 10, c};
+    QTest::newRow("border then inner lowered")
+        << int(TVelmorPanel::bvRaised) << int(TVelmorPanel::bvLowered) << 1 << 2
+        << QList<int>{0, 10, h, 1, 10, c, 2, 10, c, 3, 10, s, -4, 10, h, 4, 10, c};
 }
 
 void TestVelmorPanel::plainBevels() {
@@ -261,12 +258,12 @@ void TestVelmorPanel::arrangement_data() {
         << int(TControlsSizing::cslLeftToRight) << 300 << L{75, 50, 20} << 1 << 5 << 5 << P{{5, 5}, {85, 5}};
     QTest::newRow("right to left") << int(TControlsSizing::cslRightToLeft) << 300 << L{75, 75} << -1 << 5 << 5
                                    << P{{135, 5}, {215, 5}};
-    QTest::newRow("right to left, spacings 8/3") << int(TControlsSizing::cslRightToLeft) << 200 << L{40, 30} << -1 << 8 << 3
-                                                 << P{{106, 3}, {154, 3}};
+    QTest::newRow("right to left, spacings 8/3")
+        << int(TControlsSizing::cslRightToLeft) << 200 << L{40, 30} << -1 << 8 << 3 << P{{106, 3}, {154, 3}};
     QTest::newRow("top to bottom: gap is the horizontal spacing")
         << int(TControlsSizing::cslTopToBottom) << 300 << L{75, 50} << -1 << 4 << 10 << P{{4, 10}, {4, 34}};
-    QTest::newRow("top to bottom, hidden") << int(TControlsSizing::cslTopToBottom) << 300 << L{75, 50, 60} << 0 << 5 << 5
-                                           << P{{5, 5}, {5, 30}};
+    QTest::newRow("top to bottom, hidden")
+        << int(TControlsSizing::cslTopToBottom) << 300 << L{75, 50, 60} << 0 << 5 << 5 << P{{5, 5}, {5, 30}};
     // No arrangement: the children stay where they were put (here all at (1, 2)).
     QTest::newRow("none") << int(TControlsSizing::cslNone) << 300 << L{75, 50} << -1 << 5 << 5 << P{{1, 2}, {1, 2}};
     QTest::newRow("bottom to top arranges nothing")

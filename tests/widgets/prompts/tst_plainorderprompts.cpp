@@ -61,9 +61,7 @@ private slots:
             QTest::keyClick(w, Qt::Key_Escape);
         });
         QVERIFY(!prompts.AskExpirationDate(3, 8).has_value());
-        WhenShown([](QWidget* w) {
-            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
+        WhenShown([](QWidget* w) { w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
         const auto value = prompts.AskExpirationDate(3, 4);
         QVERIFY(value.has_value());
         QCOMPARE(*value, QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -73,7 +71,7 @@ private slots:
         PlainOrderPrompts prompts;
         WhenShown([](QWidget* w) {
             auto* dialog = qobject_cast<QInputDialog*>(w);
-            QCOMPARE(dialog->textValue(), QString());   // a line priced 0 opens empty
+            QCOMPARE(dialog->textValue(), QString()); // a line priced 0 opens empty
             dialog->reject();
         });
         QVERIFY(!prompts.AskPrice(0, 2).has_value());

@@ -32,21 +32,21 @@ void appendDpbNumber(std::string& dpb, char tag, int value) {
 // The Qt type a column of RDB$FIELDS holds (field type codes of the system tables).
 QMetaType::Type metaTypeOfField(int fieldType, int subType, int scale, QSql::NumericalPrecisionPolicy policy) {
     switch (fieldType) {
-    case 7:    // SMALLINT
-    case 8:    // INTEGER
-    case 16:   // BIGINT
+    case 7: // SMALLINT
+    case 8: // INTEGER
+    case 16: // BIGINT
         if (scale < 0)
             return policy == QSql::HighPrecision ? QMetaType::QString : QMetaType::Double;
         return fieldType == 16 ? QMetaType::LongLong : QMetaType::Int;
-    case 10:   // FLOAT
-    case 27:   // DOUBLE PRECISION
+    case 10: // FLOAT
+    case 27: // DOUBLE PRECISION
         return QMetaType::Double;
     case 12: return QMetaType::QDate;
     case 13: return QMetaType::QTime;
     case 35: return QMetaType::QDateTime;
-    case 14:   // CHAR
-    case 37:   // VARCHAR
-    case 40:   // CSTRING
+    case 14: // CHAR
+    case 37: // VARCHAR
+    case 40: // CSTRING
         return QMetaType::QString;
     case 23: return QMetaType::Bool;
     case 261: return subType == 1 ? QMetaType::QString : QMetaType::QByteArray;
@@ -74,8 +74,7 @@ bool FbDriver::hasFeature(DriverFeature feature) const {
     case PositionalPlaceholders:
     case BLOB:
     case Unicode:
-    case LowPrecisionNumbers:
-        return true;
+    case LowPrecisionNumbers: return true;
     // Qt turns ":name" into "?" when the driver has no named placeholders of its own.
     case NamedPlaceholders:
     case QuerySize:
@@ -85,8 +84,7 @@ bool FbDriver::hasFeature(DriverFeature feature) const {
     case EventNotifications:
     case FinishQuery:
     case MultipleResultSets:
-    case CancelQuery:
-        return false;
+    case CancelQuery: return false;
     }
     return false;
 }
@@ -154,8 +152,14 @@ QSqlResult* FbDriver::createResult() const { return new FbResult(this); }
 
 bool FbDriver::startTransaction(isc_tr_handle* tr, ISC_STATUS* status, bool readOnly) {
     static_assert(kLockTimeoutSeconds > 0 && kLockTimeoutSeconds < 128);
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait, isc_tpb_lock_timeout, 1, static_cast<char>(kLockTimeoutSeconds)};
+    static const char tpb[] = {isc_tpb_version3,
+                               isc_tpb_write,
+                               isc_tpb_read_committed,
+                               isc_tpb_rec_version,
+                               isc_tpb_wait,
+                               isc_tpb_lock_timeout,
+                               1,
+                               static_cast<char>(kLockTimeoutSeconds)};
     static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_wait};
     const char* chosen = readOnly ? readTpb : tpb;
@@ -169,15 +173,15 @@ bool FbDriver::beginTransaction() {
         return false;
     }
     if (m_tr) {
-        setLastError(QSqlError(QStringLiteral("A transaction is open already."), QString(),
-                               QSqlError::TransactionError));
+        setLastError(
+            QSqlError(QStringLiteral("A transaction is open already."), QString(), QSqlError::TransactionError));
         return false;
     }
     ISC_STATUS_ARRAY status{};
     if (!startTransaction(&m_tr, status)) {
         m_tr = 0;
-        setLastError(MakeFbError(QStringLiteral("Could not start the transaction"), status,
-                                 QSqlError::TransactionError));
+        setLastError(
+            MakeFbError(QStringLiteral("Could not start the transaction"), status, QSqlError::TransactionError));
         return false;
     }
     return true;
@@ -197,8 +201,8 @@ bool FbDriver::commitTransaction() {
     ISC_STATUS_ARRAY status{};
     if (isc_commit_transaction(status, &m_tr)) {
         // The transaction stays open for the caller's rollback.
-        setLastError(MakeFbError(QStringLiteral("Could not commit the transaction"), status,
-                                 QSqlError::TransactionError));
+        setLastError(
+            MakeFbError(QStringLiteral("Could not commit the transaction"), status, QSqlError::TransactionError));
         return false;
     }
     m_tr = 0;
@@ -216,8 +220,8 @@ bool FbDriver::rollbackTransaction() {
     // Even a failed rollback (a lost connection) leaves nothing to go on with.
     m_tr = 0;
     if (!ok)
-        setLastError(MakeFbError(QStringLiteral("Could not roll back the transaction"), status,
-                                 QSqlError::TransactionError));
+        setLastError(
+            MakeFbError(QStringLiteral("Could not roll back the transaction"), status, QSqlError::TransactionError));
     return ok;
 }
 
@@ -256,12 +260,12 @@ QSqlRecord FbDriver::record(const QString& tableName) const {
         return rec;
     QSqlQuery q(createResult());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
-        "F.RDB$FIELD_LENGTH, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_PRECISION, "
-        "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
+    q.prepare(
+        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
+                       "F.RDB$FIELD_LENGTH, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_PRECISION, "
+                       "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) "
+                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                       "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
     const QString table = metaName(tableName);
     q.addBindValue(table);
     if (!q.exec())
@@ -292,11 +296,10 @@ QSqlIndex FbDriver::primaryIndex(const QString& tableName) const {
         return index;
     QSqlQuery q(createResult());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT TRIM(RC.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
-        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
-        "WHERE RC.RDB$RELATION_NAME = ? AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-        "ORDER BY S.RDB$FIELD_POSITION"));
+    q.prepare(QStringLiteral("SELECT TRIM(RC.RDB$INDEX_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
+                             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+                             "WHERE RC.RDB$RELATION_NAME = ? AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                             "ORDER BY S.RDB$FIELD_POSITION"));
     q.addBindValue(metaName(tableName));
     if (!q.exec())
         return index;
@@ -329,14 +332,11 @@ QString FbDriver::formatValue(const QSqlField& field, bool trimStrings) const {
         return v.toTime().isValid()
                    ? QLatin1Char('\'') + v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QLatin1Char('\'')
                    : QStringLiteral("NULL");
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QByteArray:
         return QStringLiteral("x'") + QString::fromLatin1(v.toByteArray().toHex()) + QLatin1Char('\'');
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return QSqlDriver::formatValue(field, trimStrings);
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default: return QSqlDriver::formatValue(field, trimStrings);
     }
 }
 

@@ -17,9 +17,9 @@ QSqlError MakeFbError(const QString& operation, const ISC_STATUS* status, QSqlEr
     for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         if (kind == isc_arg_warning)
-            break;   // what follows are warnings
+            break; // what follows are warnings
         if (kind == isc_arg_cstring) {
-            p += 2;   // length, pointer
+            p += 2; // length, pointer
             continue;
         }
         if (kind == isc_arg_gds)
@@ -59,9 +59,7 @@ QList<qint64> FbErrorCodes(const QSqlError& error) {
     return codes;
 }
 
-bool IsLockTimeout(const QSqlError& error) {
-    return FbErrorCodes(error).contains(isc_lock_timeout);
-}
+bool IsLockTimeout(const QSqlError& error) { return FbErrorCodes(error).contains(isc_lock_timeout); }
 
 bool IsLockConflictError(const QSqlError& error) {
     for (qint64 code : FbErrorCodes(error)) {
@@ -84,9 +82,9 @@ QSqlError AsLockTimeout(const QSqlError& error) {
 }
 
 bool IsConnectionLost(const QSqlError& error) {
-    static const qint64 lost[] = {isc_network_error,   isc_net_read_err,      isc_net_write_err,
-                                  isc_lost_db_connection, isc_conn_lost,      isc_shutdown,
-                                  isc_att_shutdown,    isc_net_server_shutdown, isc_bad_db_handle};
+    static const qint64 lost[] = {isc_network_error,      isc_net_read_err,        isc_net_write_err,
+                                  isc_lost_db_connection, isc_conn_lost,           isc_shutdown,
+                                  isc_att_shutdown,       isc_net_server_shutdown, isc_bad_db_handle};
     for (qint64 code : FbErrorCodes(error))
         for (qint64 l : lost)
             if (code == l)

@@ -15,7 +15,7 @@ namespace {
 constexpr int kInitialColumns = 16;
 constexpr short kCharsetOctets = 1;
 constexpr short kCharsetUtf8 = 4;
-constexpr qsizetype kMaxTextParam = 32767;   // an XSQLVAR length is a short
+constexpr qsizetype kMaxTextParam = 32767; // an XSQLVAR length is a short
 constexpr unsigned short kBlobChunk = 65535;
 
 XSQLDA* allocSqlda(std::unique_ptr<char[]>& area, int columns) {
@@ -28,8 +28,7 @@ XSQLDA* allocSqlda(std::unique_ptr<char[]>& area, int columns) {
     return da;
 }
 
-template <typename T>
-T readAs(const char* p) {
+template <typename T> T readAs(const char* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -38,8 +37,7 @@ T readAs(const char* p) {
 QMetaType::Type metaTypeOf(short type, short scale, short subType, QSql::NumericalPrecisionPolicy policy) {
     switch (type) {
     case SQL_TEXT:
-    case SQL_VARYING:
-        return (subType & 0xFF) == kCharsetOctets ? QMetaType::QByteArray : QMetaType::QString;
+    case SQL_VARYING: return (subType & 0xFF) == kCharsetOctets ? QMetaType::QByteArray : QMetaType::QString;
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
@@ -54,8 +52,7 @@ QMetaType::Type metaTypeOf(short type, short scale, short subType, QSql::Numeric
         return type == SQL_INT64 ? QMetaType::LongLong : QMetaType::Int;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return QMetaType::Double;
+    case SQL_D_FLOAT: return QMetaType::Double;
     case SQL_TIMESTAMP: return QMetaType::QDateTime;
     case SQL_TYPE_DATE: return QMetaType::QDate;
     case SQL_TYPE_TIME: return QMetaType::QTime;
@@ -77,10 +74,8 @@ bool isIntegerVariant(int typeId) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+    case QMetaType::Bool: return true;
+    default: return false;
     }
 }
 
@@ -100,24 +95,20 @@ QString textOf(const QVariant& v) {
 
 } // namespace
 
-FbResult::FbResult(const FbDriver* driver) : QSqlResult(driver) {
-    const_cast<FbDriver*>(driver)->attachResult(this);
-}
+FbResult::FbResult(const FbDriver* driver) : QSqlResult(driver) { const_cast<FbDriver*>(driver)->attachResult(this); }
 
 FbResult::~FbResult() {
     if (FbDriver* d = fbDriver()) {
         ISC_STATUS_ARRAY status{};
         if (m_stmt)
-            isc_dsql_free_statement(status, &m_stmt, DSQL_drop);   // closes an open cursor with it
+            isc_dsql_free_statement(status, &m_stmt, DSQL_drop); // closes an open cursor with it
         m_cursorOpen = false;
         finishOwnTransaction(true);
         d->detachResult(this);
     }
 }
 
-FbDriver* FbResult::fbDriver() const {
-    return static_cast<FbDriver*>(const_cast<QSqlDriver*>(driver()));
-}
+FbDriver* FbResult::fbDriver() const { return static_cast<FbDriver*>(const_cast<QSqlDriver*>(driver())); }
 
 QVariant FbResult::handle() const { return QVariant::fromValue(const_cast<isc_stmt_handle*>(&m_stmt)); }
 
@@ -236,7 +227,7 @@ bool FbResult::prepare(const QString& query) {
         m_cursorOpen = false;
     }
     if (m_ownTrUsed)
-        finishOwnTransaction(true);   // an unused one (left by a prepare) serves this prepare too
+        finishOwnTransaction(true); // an unused one (left by a prepare) serves this prepare too
     m_prepared = false;
     clearRun();
     if (!d || !d->isOpen()) {
@@ -297,9 +288,9 @@ bool FbResult::describe() {
 // The statement type and the parameters' types in one small info call: the client library's own
 // parameter description costs a good part of a prepare.
 bool FbResult::describeParamsFromInfo() {
-    static const char items[] = {isc_info_sql_stmt_type, isc_info_sql_bind,     isc_info_sql_describe_vars,
-                                 isc_info_sql_sqlda_seq, isc_info_sql_type,     isc_info_sql_sub_type,
-                                 isc_info_sql_scale,     isc_info_sql_length,   isc_info_sql_describe_end};
+    static const char items[] = {isc_info_sql_stmt_type, isc_info_sql_bind,   isc_info_sql_describe_vars,
+                                 isc_info_sql_sqlda_seq, isc_info_sql_type,   isc_info_sql_sub_type,
+                                 isc_info_sql_scale,     isc_info_sql_length, isc_info_sql_describe_end};
     char info[1024];
     ISC_STATUS_ARRAY status{};
     if (isc_dsql_sql_info(status, &m_stmt, sizeof items, items, sizeof info, info))
@@ -326,8 +317,7 @@ bool FbResult::describeParamsFromInfo() {
         int value = 0;
         switch (item) {
         case isc_info_sql_bind:
-        case isc_info_sql_describe_end:
-            break;
+        case isc_info_sql_describe_end: break;
         case isc_info_sql_stmt_type:
             if (!number(&stmtType))
                 return false;
@@ -358,7 +348,7 @@ bool FbResult::describeParamsFromInfo() {
                 t.length = static_cast<short>(value);
             break;
         }
-        default:   // isc_info_truncated or anything unexpected: ask the long way
+        default: // isc_info_truncated or anything unexpected: ask the long way
             return false;
         }
     }
@@ -460,7 +450,7 @@ bool FbResult::execute(bool withParams) {
 
     isc_tr_handle* tr = d->explicitTransaction();
     if (tr) {
-        finishOwnTransaction(true);   // the prepare's, or a select's left over
+        finishOwnTransaction(true); // the prepare's, or a select's left over
     } else {
         const bool readOnly = readsOnly();
         if (m_ownTr && (m_ownTrUsed || m_ownTrReadOnly != readOnly))
@@ -550,9 +540,8 @@ bool FbResult::bindParams(isc_tr_handle* tr) {
     const QList<QVariant>& values = boundValues();
     const int count = m_in->sqld;
     if (values.size() != count) {
-        setPlainError(QStringLiteral("The statement has %1 parameters, but %2 values were bound.")
-                          .arg(count)
-                          .arg(values.size()));
+        setPlainError(
+            QStringLiteral("The statement has %1 parameters, but %2 values were bound.").arg(count).arg(values.size()));
         return false;
     }
     for (int i = 0; i < count; ++i)
@@ -680,7 +669,7 @@ bool FbResult::bindOne(int index, const QVariant& value, isc_tr_handle* tr) {
                                   .arg(value.toDouble()));
                 return false;
             }
-            return setText(value, kCharsetUtf8);   // the server converts or explains why not
+            return setText(value, kCharsetUtf8); // the server converts or explains why not
         }
         if (isIntegerVariant(typeId) && typeId != QMetaType::ULongLong)
             return setInt64(value.toLongLong(), 0);
@@ -697,7 +686,7 @@ bool FbResult::bindOne(int index, const QVariant& value, isc_tr_handle* tr) {
     case SQL_TEXT:
     case SQL_VARYING:
         if (isTemporalVariant(typeId))
-            return setTemporal(value);   // the server writes its own date text
+            return setTemporal(value); // the server writes its own date text
         return setText(value, decl.subType);
     case SQL_TIMESTAMP:
     case SQL_TYPE_DATE:
@@ -741,9 +730,7 @@ bool FbResult::bindOne(int index, const QVariant& value, isc_tr_handle* tr) {
         setNull();
         pv.ind = 0;
         return true;
-    case SQL_ARRAY:
-        setPlainError(QStringLiteral("Array parameters are not supported."));
-        return false;
+    case SQL_ARRAY: setPlainError(QStringLiteral("Array parameters are not supported.")); return false;
     default:
         if (isTemporalVariant(typeId))
             return setTemporal(value);
@@ -857,9 +844,7 @@ bool FbResult::readRow(QVariantList* row, isc_tr_handle* tr) {
                 const int decimals = -var.sqlscale;
                 switch (policy) {
                 case QSql::HighPrecision: cell = FbValues::FormatScaled(v, decimals); break;
-                case QSql::LowPrecisionInt32:
-                    cell = static_cast<int>(FbValues::ScaledToDouble(v, decimals));
-                    break;
+                case QSql::LowPrecisionInt32: cell = static_cast<int>(FbValues::ScaledToDouble(v, decimals)); break;
                 case QSql::LowPrecisionInt64:
                     cell = static_cast<qlonglong>(FbValues::ScaledToDouble(v, decimals));
                     break;
@@ -894,7 +879,7 @@ bool FbResult::readRow(QVariantList* row, isc_tr_handle* tr) {
             break;
         }
         default:
-            cell = QVariant();   // arrays and other kinds the program does not use
+            cell = QVariant(); // arrays and other kinds the program does not use
             break;
         }
     }
@@ -982,8 +967,7 @@ bool FbResult::fetchLast() {
     if (!isActive() || !isSelect())
         return false;
     if (m_scroll) {
-        while (fetchRow()) {
-        }
+        while (fetchRow()) {}
         if (m_rows.isEmpty())
             return false;
         setAt(static_cast<int>(m_rows.size() - 1));
@@ -1024,7 +1008,7 @@ int FbResult::askRowCount() {
     if (isc_dsql_sql_info(status, &m_stmt, sizeof items, items, sizeof info, info) || info[0] != isc_info_sql_records)
         return -1;
     int count = 0;
-    const char* p = info + 3;   // item, two length bytes
+    const char* p = info + 3; // item, two length bytes
     const char* end = info + sizeof info;
     while (p < end && *p != isc_info_end) {
         const char item = *p++;
@@ -1032,8 +1016,7 @@ int FbResult::askRowCount() {
         p += 2;
         const int value = isc_vax_integer(p, len);
         p += len;
-        if (item == isc_info_req_insert_count || item == isc_info_req_update_count ||
-            item == isc_info_req_delete_count)
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
             count += value;
     }
     return count;
@@ -1046,21 +1029,17 @@ int FbResult::numRowsAffected() {
     case isc_info_sql_stmt_insert:
     case isc_info_sql_stmt_update:
     case isc_info_sql_stmt_delete:
-    case isc_info_sql_stmt_exec_procedure:
-        m_rowsAffected = askRowCount();
-        break;
-    default:
-        m_rowsAffected = -1;
-        break;
+    case isc_info_sql_stmt_exec_procedure: m_rowsAffected = askRowCount(); break;
+    default: m_rowsAffected = -1; break;
     }
     return m_rowsAffected;
 }
 
 QSqlRecord FbResult::record() const {
     QSqlRecord rec;
-    if (!m_prepared || !m_out || (m_stmtType != isc_info_sql_stmt_select &&
-                                  m_stmtType != isc_info_sql_stmt_select_for_upd &&
-                                  m_stmtType != isc_info_sql_stmt_exec_procedure))
+    if (!m_prepared || !m_out ||
+        (m_stmtType != isc_info_sql_stmt_select && m_stmtType != isc_info_sql_stmt_select_for_upd &&
+         m_stmtType != isc_info_sql_stmt_exec_procedure))
         return rec;
     const QSql::NumericalPrecisionPolicy policy = numericalPrecisionPolicy();
     for (int i = 0; i < m_out->sqld; ++i) {
@@ -1072,7 +1051,7 @@ QSqlRecord FbResult::record() const {
                     QMetaType(metaTypeOf(type, v.sqlscale, v.sqlsubtype, fieldPolicy)),
                     QString::fromUtf8(v.relname, v.relname_length));
         if (type == SQL_TEXT || type == SQL_VARYING) {
-            const int charset = v.sqlsubtype & 0xFF;   // bytes a character: UTF8 4, UNICODE_FSS 3
+            const int charset = v.sqlsubtype & 0xFF; // bytes a character: UTF8 4, UNICODE_FSS 3
             f.setLength(v.sqllen / (charset == kCharsetUtf8 ? 4 : charset == 3 ? 3 : 1));
         } else if (v.sqlscale < 0) {
             f.setLength(type == SQL_SHORT ? 4 : type == SQL_LONG ? 9 : 18);

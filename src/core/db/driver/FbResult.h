@@ -54,7 +54,7 @@ private:
 
     // The declared type of a parameter, as described at prepare.
     struct ParamType {
-        short type = 0;     // without the nullable bit
+        short type = 0; // without the nullable bit
         short scale = 0;
         short subType = 0;
         short length = 0;
@@ -100,33 +100,33 @@ private:
                     QSqlError::ErrorType type = QSqlError::StatementError);
     void setPlainError(const QString& text, QSqlError::ErrorType type = QSqlError::StatementError);
 
-    QElapsedTimer m_waitTimer;         // since the current execute or fetch began (a lock wait ends it)
+    QElapsedTimer m_waitTimer; // since the current execute or fetch began (a lock wait ends it)
     isc_stmt_handle m_stmt = 0;
-    isc_tr_handle m_ownTr = 0;         // auto-commit transaction while no explicit one is open
-    bool m_ownTrUsed = false;          // m_ownTr ran a statement (not merely the prepare)
-    bool m_ownTrReadOnly = false;      // m_ownTr was started read-only
-    bool m_readOnly = false;           // selects read in read-only transactions
+    isc_tr_handle m_ownTr = 0; // auto-commit transaction while no explicit one is open
+    bool m_ownTrUsed = false; // m_ownTr ran a statement (not merely the prepare)
+    bool m_ownTrReadOnly = false; // m_ownTr was started read-only
+    bool m_readOnly = false; // selects read in read-only transactions
     bool m_cursorOpen = false;
-    bool m_cursorOnExplicit = false;   // the open cursor belongs to the driver's explicit transaction
-    bool m_transactionEnded = false;   // the explicit transaction ended under an open cursor
-    bool m_pendingRow = false;         // RETURNING values waiting for next()
+    bool m_cursorOnExplicit = false; // the open cursor belongs to the driver's explicit transaction
+    bool m_transactionEnded = false; // the explicit transaction ended under an open cursor
+    bool m_pendingRow = false; // RETURNING values waiting for next()
     bool m_prepared = false;
-    bool m_scroll = false;             // rows kept for moving back (not forward-only at exec)
+    bool m_scroll = false; // rows kept for moving back (not forward-only at exec)
     int m_stmtType = 0;
-    int m_rowsAffected = -2;           // -2: not asked yet
+    int m_rowsAffected = -2; // -2: not asked yet
 
     std::unique_ptr<char[]> m_inArea, m_outArea;
     XSQLDA* m_in = nullptr;
     XSQLDA* m_out = nullptr;
     std::vector<ParamType> m_paramTypes;
     std::vector<ParamValue> m_params;
-    std::vector<char> m_nullBuffer;    // data of NULL parameters
+    std::vector<char> m_nullBuffer; // data of NULL parameters
     std::vector<char> m_outBuffer;
     std::vector<short> m_outNulls;
 
-    QVariantList m_row;                // current row when forward-only
-    QVariantList m_pending;            // the RETURNING row until next() takes it
-    QList<QVariantList> m_rows;        // every fetched row when scrolling is allowed
+    QVariantList m_row; // current row when forward-only
+    QVariantList m_pending; // the RETURNING row until next() takes it
+    QList<QVariantList> m_rows; // every fetched row when scrolling is allowed
 };
 
 // Marks a query of this driver for reading in read-only transactions (see FbResult::setReadOnly); a

@@ -29,15 +29,14 @@ constexpr qint64 kPow10[] = {1LL,
                              1000000000000000000LL};
 constexpr int kMaxDecimals = 18;
 
-template <typename Char>
-bool isDigit(Char c) { return c >= Char('0') && c <= Char('9'); }
+template <typename Char> bool isDigit(Char c) { return c >= Char('0') && c <= Char('9'); }
 
-template <typename Char>
-bool isBlank(Char c) { return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n'); }
+template <typename Char> bool isBlank(Char c) {
+    return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n');
+}
 
 // The shared parser behind ParseScaled and DoubleToScaled.
-template <typename Char>
-bool parseScaled(const Char* p, const Char* end, int decimals, qint64* out) {
+template <typename Char> bool parseScaled(const Char* p, const Char* end, int decimals, qint64* out) {
     if (decimals < 0 || decimals > kMaxDecimals)
         return false;
     while (p < end && isBlank(*p))
@@ -66,7 +65,7 @@ bool parseScaled(const Char* p, const Char* end, int decimals, qint64* out) {
         ++p;
     }
     int taken = 0;
-    int firstDropped = -1;   // the first digit beyond the scale, for rounding
+    int firstDropped = -1; // the first digit beyond the scale, for rounding
     bool nonZeroAfter = false;
     if (p < end && *p == Char('.')) {
         ++p;
@@ -158,7 +157,7 @@ double ScaledToDouble(qint64 value, int decimals) {
         return static_cast<double>(value);
     constexpr qint64 exact = qint64(1) << 53;
     if (decimals <= kMaxDecimals && value > -exact && value < exact)
-        return static_cast<double>(value) / static_cast<double>(kPow10[decimals]);   // both exact: one rounding
+        return static_cast<double>(value) / static_cast<double>(kPow10[decimals]); // both exact: one rounding
     const QByteArray text = FormatScaled(value, decimals).toLatin1();
     double d = 0;
     std::from_chars(text.constData(), text.constData() + text.size(), d);
