@@ -1,5 +1,7 @@
 #include "core/text/DelimitedReader.h"
 
+#include "core/util/VelmorFileUtils.h"
+
 #include "core/text/Codec8.h"
 
 #include <QStringDecoder>
@@ -26,24 +28,6 @@ namespace {
 
 int QuoteCount(const QString& s) { return static_cast<int>(s.count(QLatin1Char('"'))); }
 
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
 QString Unquote(QString field) {
     field.replace(QLatin1String("\"\""), QLatin1String("\""));
     return field.trimmed();
@@ -53,7 +37,7 @@ QString Unquote(QString field) {
 
 ReadResult ReadRecords(const QString& text) {
     ReadResult result;
-    QStringList lines = SplitLines(text);
+    QStringList lines = VelmorFileUtils::SplitLines(text);
     lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
     result.lineCount = static_cast<int>(lines.size());
     for (int p = 0; p < lines.size(); ++p) {

@@ -37,24 +37,6 @@ qsizetype extensionDot(const QString& path) {
     return dot >= nameStart(path) ? dot : -1;
 }
 
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
 bool ensureParent(const QString& localPath, QString* error) {
     const QString folder = QFileInfo(localPath).absolutePath();
     if (QDir().mkpath(folder))
@@ -115,7 +97,7 @@ bool SaveTextToFile(const QString& path, const QString& text, TextEncoding encod
         return false;
     QString body;
     body.reserve(text.size() + text.size() / 16);
-    for (const QString& line : splitLines(text))
+    for (const QString& line : SplitLines(text))
         body += line + QStringLiteral("\r\n");
     const QByteArray bytes = encoding == TextEncoding::CodePage ? Codec8::Encode(body) : body.toUtf8();
 
@@ -162,6 +144,24 @@ QString ReplaceFileExt(const QString& path, const QString& oldExt, const QString
     Q_UNUSED(oldExt);
     const qsizetype dot = extensionDot(path);
     return (dot < 0 ? path : path.left(dot)) + newExt;
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
 }
 
 } // namespace VelmorFileUtils

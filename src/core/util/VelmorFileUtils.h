@@ -3,6 +3,7 @@
 // Failures come back as false with a translated message in *error (when given).
 
 #include <QString>
+#include <QStringList>
 
 namespace VelmorFileUtils {
 
@@ -43,5 +44,8 @@ QString FileNameNoExt(const QString& path);
 // The path with the file name's extension replaced by newExt (which brings its "."), or newExt
 // appended when the name has none; dots in folder names are left alone. oldExt is not used.
 QString ReplaceFileExt(const QString& path, const QString& oldExt, const QString& newExt);
+
+// The lines of a text split at CR LF, LF or CR; no empty last line for a final line end.
+QStringList SplitLines(const QString& text);
 
 } // namespace VelmorFileUtils
