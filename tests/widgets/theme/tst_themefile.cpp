@@ -342,6 +342,9 @@ private slots:
             names << e.name;
         QVERIFY2(names.contains("Velmor"), qPrintable(names.join(",")));
         QVERIFY(names.size() >= 2);
+        // Switching themes resets nothing: every shipped theme sets the same values of the same roles,
+        // so none leaves a trace of the one before it.
+        QMap<QString, QString> firstGiven;
         for (const ThemeFileEntry& e : list) {
             const QString body = ReadThemeText(dir.filePath(e.fileName));
             const ThemeParse p = ParseThemeText(body);
@@ -354,6 +357,35 @@ private slots:
             for (const QString& role : used)
                 QVERIFY2(roles.contains(role), qPrintable(e.fileName + ": " + role));
             QVERIFY2(used.size() == roles.size(), qPrintable(e.fileName));
+            QMap<QString, QString> given;
+            for (const auto& r : p.records.buttons) {
+                given["button " + r.Role.value_or("")] = QString("%1%2%3%4%5%6%7%8%9%10%11%12")
+                                                             .arg(bool(r.Color))
+                                                             .arg(bool(r.FontSize))
+                                                             .arg(bool(r.CornerRadious))
+                                                             .arg(bool(r.Altitude))
+                                                             .arg(bool(r.Alignment))
+                                                             .arg(bool(r.ShadowColor))
+                                                             .arg(bool(r.ColorWhenDown))
+                                                             .arg(bool(r.Flat))
+                                                             .arg(bool(r.HotTrackColor))
+                                                             .arg(bool(r.LightColor))
+                                                             .arg(bool(r.UseHotTrackFont))
+                                                             .arg(bool(r.Style));
+            }
+            for (const auto& r : p.records.panels) {
+                given["panel " + r.Role.value_or("")] = QString("%1%2%3%4%5%6%7")
+                                                            .arg(bool(r.Color))
+                                                            .arg(bool(r.FontSize))
+                                                            .arg(bool(r.StartColor))
+                                                            .arg(bool(r.EndColor))
+                                                            .arg(bool(r.GradientStyle))
+                                                            .arg(bool(r.SlopePosition))
+                                                            .arg(bool(r.SlopeSize));
+            }
+            if (firstGiven.isEmpty())
+                firstGiven = given;
+            QCOMPARE(given, firstGiven);
             const QStringList lines = body.split("\r\n");
             bool inBlock = false;
             bool gap = false;
