@@ -78,11 +78,15 @@ struct Fixture {
         man->SetThemeName(QStringLiteral("Bench"));
     }
 
-    // What the window's layout gives, so that every pass has the whole theme to apply.
+    // What the window's layout gives (a pixel-sized font among it), so that every pass has the whole
+    // theme to apply, font sizes included.
     void reset() {
+        QFont design = window->font();
+        design.setPixelSize(12);
         for (TVelmorButton* b : buttons) {
             b->SetColor(Colors::clBtnFace);
             b->SetStyle(VelmorButtons::bsNormal);
+            b->setFont(design);
         }
         for (TVelmorPanel* p : panels)
             p->SetColor(Colors::clBtnFace);

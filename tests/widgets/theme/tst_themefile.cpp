@@ -306,6 +306,11 @@ private slots:
         QCOMPARE(ThemeTextOf("[Roles]\r\nThemeName=Upper\r\n"), QString());
         QCOMPARE(ThemeTextOf(QByteArray()), QString());
         QCOMPARE(ThemeNameOfText(QString()), QString());
+        // A theme enciphered once and kept: the themes' key must never change, or shops' enciphered themes
+        // stop loading.
+        const QString sealed = ReadThemeText(QStringLiteral(VELMOR_THEME_TEST_DATA "/sealed.thm"));
+        QCOMPARE(ThemeNameOfText(sealed), QStringLiteral("Sealed"));
+        QCOMPARE(ParseThemeText(sealed).records.panels.at(0).SlopePosition.value_or(0), 40);
         // Bytes that are not UTF-8 are Windows-1252.
         QCOMPARE(ThemeNameOfText(ThemeTextOf("[roles]\r\nThemeName=Caf\xe9\r\n")), QString::fromUtf8("Caf\u00e9"));
     }
