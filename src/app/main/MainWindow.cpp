@@ -37,6 +37,8 @@
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
 #include "widgets/panel/VelmorPanel.h"
+#include "widgets/theme/ThemeEditorForm.h"
+#include "widgets/theme/VelmorThemesMan.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -240,6 +242,29 @@ public:
 private:
     TfrmMain& m_w;
 };
+
+// The theme manager on the folder "Themes" beside the program, owned by the window, and one radio item
+// per theme under Theme.. (none without theme files).
+void BuildThemeMenu(QObject* owner, QMenu* menu) {
+    TVelmorThemesMan* man = VelmorThemesMan::ThemesMan();
+    if (!man) {
+        man = new TVelmorThemesMan(owner);
+        man->SetDirectory(QStringLiteral("Themes"));
+    }
+    menu->clear();
+    auto* group = new QActionGroup(menu);
+    const QStringList names = man->ThemesList();
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* a = menu->addAction(names[i]);
+        a->setCheckable(true);
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, menu, [i, a] {
+            if (TVelmorThemesMan* m = VelmorThemesMan::ThemesMan())
+                m->SetThemeIndex(i);
+            a->setChecked(true);
+        });
+    }
+}
 
 } // namespace
 
@@ -672,6 +697,8 @@ void TfrmMain::openPage(const QString& actionName) {
         {QStringLiteral("actStays"), [](TfrmMain&, MainParts::TMainCommands& c) { c.Stays(); }},
         {QStringLiteral("actBackup"), [](TfrmMain&, MainParts::TMainCommands& c) { c.Backup(); }},
         {QStringLiteral("actAbout"), [](TfrmMain&, MainParts::TMainCommands&) { About::ShowAbout(); }},
+        {QStringLiteral("actThemeEditor"),
+         [](TfrmMain& w, MainParts::TMainCommands&) { ThemeEditor::ShowThemeEditor(&w); }},
         {QStringLiteral("actContents"),
          [](TfrmMain&, MainParts::TMainCommands&) { POSUtils::OpenHelpPage(QStringLiteral("msgfirststart")); }},
         {QStringLiteral("actForums"),
@@ -768,6 +795,7 @@ bool TfrmMain::FormCreate() {
     m_commands->ClearLogOffToggle();
     // Devices: the holder was given; the drawer is linked to the receipt printer by the holder.
     buildLanguageMenu();
+    BuildThemeMenu(this, m_menus.value(QStringLiteral("mniTheme")));
     // The stock engine on the program's connection.
     Inventory::InstallStockEngine();
     m_firstShowPending = true;
@@ -891,7 +919,15 @@ void TfrmMain::activateLanguage(const QString& name) {
         m_translator->SetLanguage(name);
 }
 
-void TfrmMain::activateTheme(const QString&) {}
+void TfrmMain::activateTheme(const QString& name) {
+    TVelmorThemesMan* man = VelmorThemesMan::ThemesMan();
+    if (!man)
+        return;
+    man->SetThemeName(name);
+    const QList<QAction*> items = m_menus.value(QStringLiteral("mniTheme"))->actions();
+    if (man->ThemeIndex() >= 0 && man->ThemeIndex() < items.size())
+        items[man->ThemeIndex()]->setChecked(true);
+}
 
 void TfrmMain::loadCashDrawerSettings(const TVelmorMemIniFile& ini) { m_devices->POSCashDrawer().LoadSettings(ini); }
 
@@ -911,7 +947,13 @@ std::optional<QString> TfrmMain::activeLanguage() const {
     return m_translator->LanguageName();
 }
 
-std::optional<QString> TfrmMain::themeName() const { return std::nullopt; }
+std::optional<QString> TfrmMain::themeName() const {
+    // No theme loaded (no theme files this run): the configured name is kept for the next start.
+    const TVelmorThemesMan* man = VelmorThemesMan::ThemesMan();
+    if (!man || man->ThemeName().isEmpty())
+        return std::nullopt;
+    return man->ThemeName();
+}
 
 void TfrmMain::saveCashDrawerSettings(TVelmorMemIniFile& ini) {
     if (m_devices && !m_shutDownDone)
