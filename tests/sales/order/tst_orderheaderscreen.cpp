@@ -191,9 +191,17 @@ private slots:
         QCOMPARE(child<QLineEdit>(page, "edtDiscount")->text(), S("0 %"));
         QCOMPARE(child<QLabel>(page, "lblTotal")->text(), S("$ 11.00"));
 
+        // Cancelled choosers change nothing.
+        child(page, "btnClientType")->click();
+        child(page, "btnChooseWaitress")->click();
+        QVERIFY(orderCol(order, "clienttypeid").isNull());
+        QVERIFY(orderCol(order, "waitressid").isNull());
+        QCOMPARE(child<QLabel>(page, "lblWaitress")->text(), S("---"));
+        workers.asked.clear();
+
         clientTypes.answer = m_vip;
         child(page, "btnClientType")->click();
-        QCOMPARE(clientTypes.faces, QList<quint32>{13544619u});
+        QCOMPARE(clientTypes.faces, (QList<quint32>{13544619u, 13544619u}));
         QCOMPARE(orderCol(order, "clienttypeid").toInt(), m_vip);
         QCOMPARE(orderCol(order, "clienttypeno").toInt(), 1);
 
