@@ -12,10 +12,12 @@
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/settings/PropSettingsForm.h"
+#include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "reports/html/HtmlViewerService.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/ClientTypeChooser.h"
 #include "core/services/MultiChoice.h"
 #include "core/services/OrderPrompts.h"
 #include "core/services/OrderScreen.h"
@@ -187,6 +189,7 @@ int Run(QApplication& app) {
     MainParts::Parts().workerLogger = [] { return WorkerLog::MakeWorkerLogger(frmDM().co()); };
     Services::SetTemplatePicker(&ChooseTemplateForm::Picker());
     ChooseItem::InstallItemChooser();
+    ChooseClientType::InstallClientTypeChooser();
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
@@ -269,6 +272,7 @@ int Run(QApplication& app) {
     TakePayment::RemovePaymentWindow();
     Services::SetReceiptMail(nullptr);
     Services::SetTemplatePicker(nullptr);
+    Services::SetClientTypeChooser(nullptr);
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);

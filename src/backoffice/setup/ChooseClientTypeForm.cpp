@@ -1,6 +1,7 @@
 #include "backoffice/setup/ChooseClientTypeForm.h"
 
 #include "core/data/DataModule.h"
+#include "core/services/ClientTypeChooser.h"
 #include "core/services/Prompt.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
@@ -45,6 +46,20 @@ bool SelectClientType(Db::Database& db, ColorRef faceColor, int& clientTypeId) {
     form.lstTypes->SetSelectedValue(clientTypeId);
     const bool confirmed = form.exec() == TfrmChooseClientType::mrOk;
     return ApplyChoice(confirmed, form.lstTypes->SelectedValue(), clientTypeId);
+}
+
+namespace {
+class ClientTypeChooserService : public Services::IClientTypeChooser {
+public:
+    bool SelectClientType(ColorRef faceColor, int& clientTypeId) override {
+        return ChooseClientType::SelectClientType(faceColor, clientTypeId);
+    }
+};
+} // namespace
+
+void InstallClientTypeChooser() {
+    static ClientTypeChooserService service;
+    Services::SetClientTypeChooser(&service);
 }
 
 } // namespace ChooseClientType

@@ -23,6 +23,9 @@ namespace ChooseClientType {
 bool SelectClientType(ColorRef faceColor, int& clientTypeId);
 bool SelectClientType(Db::Database& db, ColorRef faceColor, int& clientTypeId);
 
+// Serves Services::ClientTypeChooser() (the order screen's Client Type) with this picker.
+void InstallClientTypeChooser();
+
 } // namespace ChooseClientType
 
 class TfrmChooseClientType : public QDialog {

@@ -179,6 +179,16 @@ int NextTicketNo(Db::Database& db, int orderTypeId, QString& series, bool keep, 
     return number;
 }
 
+int NextClientTypeNo(Db::Database& db, int clientTypeId) {
+    Db::Transaction tx(db);
+    LockCounter(db, On("clienttypelock") + QString::number(clientTypeId));
+    const int last = OrderSql::value(db, On("select max(clienttypeno) from SOrder where clienttypeid=:clienttypeid"),
+                                     {{On("clienttypeid"), clientTypeId}})
+                         .toInt();
+    tx.commit();
+    return last + 1;
+}
+
 int DefaultOrderTypeId(Db::Database& db) {
     return value(db, On("select first 1 ordertypeid from OrderType order by ordertypeid")).toInt();
 }

@@ -29,6 +29,10 @@ void SetDbInfo(Db::Database& db, const QString& param, const QString& value);
 // The next ticket of the order type's series for an end-of-day site (0: the open day); with keep the
 // last number again. 0 when refused (type missing, series finished), after a message.
 int NextTicketNo(Db::Database& db, int orderTypeId, QString& series, bool keep, int siteId);
+// The next running number of the orders of a client type: the highest clienttypeno of the type + 1 (1
+// when none has one). Locked like the order numbers (DbInfo row "clienttypelock<id>"): call it inside
+// the transaction that writes the number on the order.
+int NextClientTypeNo(Db::Database& db, int clientTypeId);
 // The order type with the lowest id, 0 when there is none.
 int DefaultOrderTypeId(Db::Database& db);
 

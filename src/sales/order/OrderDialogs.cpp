@@ -2,38 +2,79 @@
 
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
+#include "sales/order/OrderScreen.h"
 
 namespace OrderScreenDialogs {
 
 namespace {
-PlaceholderOrderDialogs g_placeholderOrderDialogs;
-IOrderDialogs* g_orderDialogs = &g_placeholderOrderDialogs;
-
-void odNotAvailable(int textId, const char* command) {
-    Services::Prompt().information(QString(), NotAvailableYetText(Tr(textId, QString::fromLatin1(command))));
-}
+TOrderDialogs g_programOrderDialogs;
+IOrderDialogs* g_orderDialogs = &g_programOrderDialogs;
 } // namespace
 
 QString NotAvailableYetText(const QString& command) {
     return Tr(6520, QStringLiteral("\"%1\" is not available yet.")).arg(command);
 }
 
-bool PlaceholderOrderDialogs::RefundOrderLine(Db::Database&, int) {
-    odNotAvailable(376, "Refund Item");
+void ShowNotAvailableYet(int textId, const char* command) {
+    Services::Prompt().information(QString(), NotAvailableYetText(Tr(textId, QString::fromLatin1(command))));
+}
+
+// ---- Header commands
+
+void TOrderDialogs::ChooseOrderType() {
+    if (frmOrder)
+        frmOrder->btnOrderTypeClick();
+}
+
+void TOrderDialogs::ChooseClientType() {
+    if (frmOrder)
+        frmOrder->btnClientTypeClick();
+}
+
+void TOrderDialogs::ToggleTaxFree() {
+    if (frmOrder)
+        frmOrder->btnTaxFreeClick();
+}
+
+// ---- Placeholders: the order dialogs (order type, discount entry and list, commission, more actions)
+
+bool TOrderDialogs::AskOrderType(ColorRef, int&) {
+    ShowNotAvailableYet(6507, "Order Type");
     return false;
 }
-void PlaceholderOrderDialogs::ShowChooseCommission(Db::Database&, int) { odNotAvailable(6504, "Choose Commission"); }
-void PlaceholderOrderDialogs::ShowMoreActions() { odNotAvailable(6511, "More Actions"); }
-void PlaceholderOrderDialogs::PrintInvoice() { odNotAvailable(820, "Print Invoice"); }
-void PlaceholderOrderDialogs::ChooseOrderType() { odNotAvailable(6507, "Order Type"); }
-void PlaceholderOrderDialogs::ChooseClientType() { odNotAvailable(6508, "Client Type"); }
-void PlaceholderOrderDialogs::ToggleTaxFree() { odNotAvailable(6510, "Tax Free"); }
+
+int TOrderDialogs::AskForDiscount(Totals::DiscountState&) {
+    ShowNotAvailableYet(217, "Discount");
+    return 2;
+}
+
+std::optional<int> TOrderDialogs::ChooseOrderDisc(int) {
+    ShowNotAvailableYet(413, "Choose Discount");
+    return std::nullopt;
+}
+
+void TOrderDialogs::ShowChooseCommission(Db::Database&, int) { ShowNotAvailableYet(6504, "Choose Commission"); }
+
+void TOrderDialogs::ShowMoreActions() { ShowNotAvailableYet(6511, "More Actions"); }
+
+// ---- Placeholder: the line dialogs (refund of one line)
+
+bool TOrderDialogs::RefundOrderLine(Db::Database&, int) {
+    ShowNotAvailableYet(376, "Refund Item");
+    return false;
+}
+
+// ---- Placeholders: the invoice or quote printout
+
+void TOrderDialogs::PrintInvoice() { ShowNotAvailableYet(820, "Print Invoice"); }
+
+bool TOrderDialogs::InvoicePrintoutAvailable() const { return false; }
 
 IOrderDialogs& Dialogs() { return *g_orderDialogs; }
 
 IOrderDialogs* SetDialogs(IOrderDialogs* dialogs) {
     IOrderDialogs* previous = g_orderDialogs;
-    g_orderDialogs = dialogs ? dialogs : &g_placeholderOrderDialogs;
+    g_orderDialogs = dialogs ? dialogs : &g_programOrderDialogs;
     return previous;
 }
 

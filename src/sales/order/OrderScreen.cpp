@@ -166,6 +166,7 @@ void TfrmOrder::buildLayout() {
     tmrServTime->setObjectName(osw("tmrServTime"));
     tmrServTime->setInterval(1000);
     wireOrderPanel();
+    wireHeaderCommands();
 }
 
 // The order panel's controls on the window's handlers and the logic's current row.
@@ -415,6 +416,7 @@ void TfrmOrder::FormShow() {
     if (prefs->UsePriceLevels)
         POSUtils::FillPriceLevelCombo(m_fields.cbxPriceLevel, m_logic.database());
     m_head.lblWaitress->setVisible((flavour == 0 || flavour == 1) && prefs->ShowChooseWaitress);
+    showHeaderPanels();
     if (prefs->AutoSelectTable && m_fields.cbxTables->currentText().isEmpty() && m_fields.cbxTables->count() > 0)
         m_fields.cbxTables->setCurrentIndex(0);
     if (m_logic.aTableId == 0 && !m_fields.cbxTables->currentText().isEmpty())
@@ -506,6 +508,7 @@ void TfrmOrder::showFields() {
     m_details.cbxOrderTag->setEnabled(row);
     const int tagIndex = row ? m_details.cbxOrderTag->findData(curr.value(osw("ordertagid")).toInt()) : 0;
     m_details.cbxOrderTag->setCurrentIndex(tagIndex < 0 ? 0 : tagIndex);
+    showHeaderFields();
     if (m_logic.ServiceTimerRunning) {
         tmrServTimeTimer();
         tmrServTime->start();
@@ -1084,9 +1087,10 @@ TCloseOrder::Hooks oswCloseHooks(TfrmOrder* screen) {
     hooks.tablesChange = [screen] { screen->cbxTablesChange(); };
     hooks.chooseOrderType = [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); };
     hooks.chooseClientType = [] { OrderScreenDialogs::Dialogs().ChooseClientType(); };
+    hooks.chooseClient = [screen] { screen->btnChooseClientClick(); };
     // Until the invoice printout lands, PrintInvoiceAfterCloseOrder does nothing (no placeholder message).
     hooks.printInvoice = [] {
-        if (!dynamic_cast<OrderScreenDialogs::PlaceholderOrderDialogs*>(&OrderScreenDialogs::Dialogs()))
+        if (OrderScreenDialogs::Dialogs().InvoicePrintoutAvailable())
             OrderScreenDialogs::Dialogs().PrintInvoice();
     };
     return hooks;

@@ -66,7 +66,8 @@ public:
     int OrderKind() const override { return m_logic.OrderKind; }
     void SetOrderKind(int kind) override;
     int OrderTypeId() const override { return m_logic.OrderTypeId; }
-    void SetOrderType(int orderTypeId) override { m_logic.OrderTypeId = orderTypeId; }
+    // Writes the order type (0: the default one) and recalculates (OrderScreenHeader.cpp).
+    void SetOrderType(int orderTypeId) override;
     int TableId() const override { return m_logic.aTableId; }
     void SetTableId(int tableId) override { m_logic.aTableId = tableId; }
     bool AddToOrderEnabled() const override;
@@ -153,6 +154,18 @@ public:
     }
     int CurrentCategoryId() const;
 
+    // The header commands (OrderScreenHeader.cpp): order type, client type, tax free, waitress, client,
+    // discount and price level. Each does nothing while the header may not be changed.
+    void btnOrderTypeClick();
+    void btnClientTypeClick();
+    void btnTaxFreeClick();
+    void btnChooseWaitressClick();
+    void btnChooseClientClick();
+    void btnChooseDiscountClick();
+    bool ChooseDiscount();
+    void ShowDiscount();
+    void cbxPriceLevelChange();
+
     // Commands and the flagged strip (OrderScreenCommands.cpp).
     const OrderCommands::Decision& Commands() const { return m_commands; }
     // The inputs of the command decision as the screen stands (withLastOrder: also ask the database
@@ -202,6 +215,11 @@ private:
     void buildCommands();
     void applyCommandCaptions();
     void showCommandPanels();
+    // The header commands' controls: wired once, shown by the preferences, filled from the logic.
+    void wireHeaderCommands();
+    void showHeaderPanels();
+    void showHeaderFields();
+    bool headerCommandAllowed(const OrderCommands::Command* command = nullptr) const;
 
     mutable TOrderScreenLogic m_logic;
     TOrderModel m_orderModel;

@@ -222,6 +222,9 @@ void TfrmOrder::UpdateButtons() {
     m_fields.edtItemCode->setEnabled(d.headerEnabled);
     m_fields.dtpDueDate->setEnabled(d.headerEnabled);
     m_fields.cbxPriceLevel->setEnabled(d.headerEnabled);
+    m_fields.btnChooseDiscount->setEnabled(d.headerEnabled);
+    m_details.btnChooseClient->setEnabled(d.headerEnabled);
+    m_head.btnChooseWaitress->setEnabled(d.waitressEnabled);
     // The address needs the document's row as well.
     auto& curr = m_logic.qryCurrOrders;
     const bool row = curr.isOpen() && m_logic.OrderId != 0 && !curr.isEmpty() &&

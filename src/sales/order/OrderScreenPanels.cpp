@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,8 +135,11 @@ void TOrderHeadPanel::Build(QWidget* sheet, QBoxLayout* into) {
     lblStartTime = ospNamed(new QLabel(pnlOrderHead), "lblStartTime");
     lblServTime = ospNamed(new QLabel(pnlOrderHead), "lblServTime");
     lblWaitress = ospNamed(new QLabel(ospText("---"), pnlOrderHead), "lblWaitress");
+    btnChooseWaitress = MakeTextButton(pnlOrderHead, ospText("btnChooseWaitress"), 8903, ospText("Waitress..."));
+    btnChooseWaitress->setMinimumSize(80, 30);
     head->addWidget(lblStartTime);
     head->addWidget(lblServTime);
+    head->addWidget(btnChooseWaitress);
     head->addWidget(lblWaitress);
     into->addWidget(pnlOrderHead);
 }
@@ -172,6 +177,19 @@ void TOrderFieldsPanel::Build(QWidget* sheet, QBoxLayout* into, QObject* keys) {
 
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(edtItemCode, 1);
+    pnlDiscount = ospBareRow(sheet, "pnlDiscount");
+    auto* discount = ospTightRow(pnlDiscount);
+    discount->addWidget(ospNamed(new QLabel(Tr(8902, ospText("Discount:")), pnlDiscount), "lblDiscount", 8902));
+    edtDiscount = ospNamed(new QLineEdit(ospText("0"), pnlDiscount), "edtDiscount");
+    edtDiscount->setReadOnly(true);
+    edtDiscount->setFocusPolicy(Qt::NoFocus);
+    edtDiscount->setAlignment(Qt::AlignRight);
+    edtDiscount->setFixedWidth(76);
+    discount->addWidget(edtDiscount);
+    btnChooseDiscount = MakeTextButton(pnlDiscount, ospText("btnChooseDiscount"), 0, ospText("..."));
+    btnChooseDiscount->setFixedSize(36, 30);
+    discount->addWidget(btnChooseDiscount);
+    codeRow->addWidget(pnlDiscount);
     auto* fields2 = new QHBoxLayout;
     pnlChit = ospBareRow(sheet, "pnlChit");
     auto* chit = ospTightRow(pnlChit);
@@ -304,6 +322,27 @@ void TOrderLinesPanel::FitLineColumns() {
 void TOrderDetailsSheet::Build() {
     shtDetails = ospNamed(new QWidget, "shtDetails", 6109);
     auto* details = new QVBoxLayout(shtDetails);
+    grpClient = ospNamed(new QGroupBox(Tr(8904, ospText("Client")), shtDetails), "grpClient", 8904);
+    auto* client = new QGridLayout(grpClient);
+    const auto clientField = [this, client](QLabel*& value, const char* name, int row, int textId, const char* caption,
+                                            const char* labelName) {
+        client->addWidget(ospNamed(new QLabel(Tr(textId, ospText(caption)), grpClient), labelName, textId), row, 0);
+        value = ospNamed(new QLabel(grpClient), name);
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        client->addWidget(value, row, 1);
+    };
+    clientField(dbtFName, "dbtFName", 0, 8905, "Name:", "lblFName");
+    clientField(dbtLName, "dbtLName", 1, 8906, "Surname:", "lblLName");
+    clientField(dbtPhone, "dbtPhone", 2, 8907, "Phone:", "lblPhone");
+    clientField(dbtMobile, "dbtMobile", 3, 8908, "Mobile:", "lblMobile");
+    clientField(dbtStreet1, "dbtStreet1", 4, 8909, "Street 1:", "lblStreet1");
+    clientField(dbtStreet2, "dbtStreet2", 5, 8910, "Street 2:", "lblStreet2");
+    client->setColumnStretch(1, 1);
+    btnChooseClient = MakeTextButton(grpClient, ospText("btnChooseClient"), 8911, ospText("Choose Client"));
+    btnChooseClient->setMinimumSize(120, 40);
+    client->addWidget(btnChooseClient, 6, 0, 1, 2, Qt::AlignLeft);
+    details->addWidget(grpClient);
     details->addWidget(ospNamed(new QLabel(Tr(6110, ospText("Address:")), shtDetails), "lblAddress", 6110));
     mmoAddress = ospNamed(new QPlainTextEdit(shtDetails), "mmoAddress");
     details->addWidget(mmoAddress);

@@ -12,6 +12,7 @@ class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,6 +36,7 @@ struct TOrderHeadPanel {
     QLabel* lblStartTime = nullptr;
     QLabel* lblServTime = nullptr;
     QLabel* lblWaitress = nullptr;
+    TVelmorButton* btnChooseWaitress = nullptr;
 
     void Build(QWidget* sheet, QBoxLayout* into);
 };
@@ -49,6 +51,10 @@ struct TOrderFieldsPanel {
     QLabel* lblPersons = nullptr;
     QLineEdit* edtPersons = nullptr;
     QLineEdit* edtItemCode = nullptr;
+    // The order's discount, read-only, and its chooser.
+    TVelmorPanel* pnlDiscount = nullptr;
+    QLineEdit* edtDiscount = nullptr;
+    TVelmorButton* btnChooseDiscount = nullptr;
     TVelmorPanel* pnlChit = nullptr;
     QLineEdit* edtChit = nullptr;
     TVelmorPanel* pnlDueDate = nullptr;
@@ -80,9 +86,18 @@ struct TOrderLinesPanel {
     void FitLineColumns();
 };
 
-// The Details sheet: address and tag.
+// The Details sheet: the order's client (its chooser), address and tag.
 struct TOrderDetailsSheet {
     QWidget* shtDetails = nullptr;
+    QGroupBox* grpClient = nullptr;
+    // The client's first name, last name, phone, mobile, street 1 and 2 as the order's client row has them.
+    QLabel* dbtFName = nullptr;
+    QLabel* dbtLName = nullptr;
+    QLabel* dbtPhone = nullptr;
+    QLabel* dbtMobile = nullptr;
+    QLabel* dbtStreet1 = nullptr;
+    QLabel* dbtStreet2 = nullptr;
+    TVelmorButton* btnChooseClient = nullptr;
     QPlainTextEdit* mmoAddress = nullptr;
     QComboBox* cbxOrderTag = nullptr;
 
