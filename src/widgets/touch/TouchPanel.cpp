@@ -308,6 +308,20 @@ private:
     bool m_pending = false;
 };
 
+// A cell editor closes when it loses the focus, which it does when the keyboard's window comes up:
+// it keeps its focus while the keyboard types into it.
+class KeepEditorOpen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && g_panel && g_panel->isVisible() && g_panel->Target() == watched)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class ViewTouchOpener : public QObject {
 public:
     explicit ViewTouchOpener(QAbstractItemView* view) : QObject(view), m_view(view) {}
@@ -336,6 +350,7 @@ protected:
                     if (!editor->property("velmorTouchOpener").toBool()) {
                         editor->setProperty("velmorTouchOpener", true);
                         OpenOnTouch(editor);
+                        editor->installEventFilter(new KeepEditorOpen(editor));
                     }
                     ShowTouchPanel(editor);
                 },
