@@ -185,7 +185,11 @@ private slots:
         // The amount field takes the decimal key once, as from its own keyboard.
         auto* amount = field<TAmountEdit>(20, 80);
         withKeyboard(amount, [&](TfrmTouchPanel* f) {
-            for (const char* name : {"btn1", "btnDot", "btn5", "btnDot", "btnMinus"})
+            // A key pressed by a finger types and leaves the focus where it was.
+            auto* one = f->findChild<TVelmorButton*>("btn1");
+            QTest::mouseClick(one, Qt::LeftButton);
+            QVERIFY(!one->hasFocus());
+            for (const char* name : {"btnDot", "btn5", "btnDot", "btnMinus"})
                 tap(f, name);
             QCOMPARE(amount->text(), "1" + decimalKey() + "5");
         });
