@@ -55,6 +55,7 @@
 #include "widgets/page/PageModel.h"
 #include "widgets/prompts/PlainOrderPrompts.h"
 #include "widgets/page/PageRegistry.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,6 +265,7 @@ int Run(QApplication& app) {
     forms.billPrinting.reset();
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
+    TouchPanel::FreeTouchPanel();
     forms.mainWindow.reset(); // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
     SetDataModule(nullptr);

@@ -13,6 +13,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,8 +58,10 @@ TfrmLogin::TfrmLogin(DataModule& dataModule, DeviceHolder* devices, QWidget* par
     edtUserPsw = new QLineEdit(this);
     edtUserPsw->setObjectName(QStringLiteral("edtUserPsw"));
     edtUserPsw->setEchoMode(QLineEdit::Password);
-    for (QLineEdit* e : {edtUserName, edtUserPsw})
+    for (QLineEdit* e : {edtUserName, edtUserPsw}) {
         e->setMinimumHeight(30);
+        TouchPanel::OpenOnTouch(e);
+    }
     top->addWidget(lblUserName, 0, 0);
     top->addWidget(edtUserName, 0, 1);
     top->addWidget(lblUserPsw, 1, 0);

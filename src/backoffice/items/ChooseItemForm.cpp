@@ -4,7 +4,6 @@
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
-#include "core/state/Settings.h"
 #include "core/text/ExSysUtils.h"
 #include "core/text/TextFont.h"
 #include "core/text/Tr.h"
@@ -12,6 +11,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +41,7 @@ TfrmChooseItem::TfrmChooseItem(Db::Database& db, QWidget* parent)
     connect(btnClear, &TVelmorButton::clicked, this, &TfrmChooseItem::btnClearClick);
     cbxSearchText->lineEdit()->installEventFilter(this);
     cbxSearchText->installEventFilter(this);
+    TouchPanel::OpenOnTouch(cbxSearchText);
     connect(cbxSearchText, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (isVisible() && Preferences::Prefs()->AutoSearchItem)
             Search(text);
@@ -73,11 +74,6 @@ TfrmChooseItem::TfrmChooseItem(Db::Database& db, QWidget* parent)
     layout->addLayout(search);
     layout->addWidget(grdItems, 1);
     layout->addLayout(buttons);
-}
-
-std::function<void(QWidget*)>& TfrmChooseItem::TouchKeyboard() {
-    static std::function<void(QWidget*)> keyboard;
-    return keyboard;
 }
 
 void TfrmChooseItem::Search(const QString& text) {
@@ -139,9 +135,6 @@ bool TfrmChooseItem::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-    } else if (event->type() == QEvent::MouseButtonPress && watched == cbxSearchText->lineEdit() && isVisible()) {
-        if (POSUtils::Settings().UseTouchPanel && TouchKeyboard())
-            TouchKeyboard()(cbxSearchText->lineEdit());
     }
     return QDialog::eventFilter(watched, event);
 }

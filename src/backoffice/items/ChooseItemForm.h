@@ -8,8 +8,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QComboBox;
 class TVelmorButton;
 class TVelmorDBGrid;
@@ -30,9 +28,6 @@ public:
     void btnFindClick();
     void btnClearClick();
     void btnOKClick();
-
-    // Opens the on-screen keyboard for the search box in touch-screen mode; set once the keyboard exists.
-    static std::function<void(QWidget* edit)>& TouchKeyboard();
 
     QComboBox* cbxSearchText = nullptr;
     TVelmorButton* btnFind = nullptr;

@@ -10,6 +10,7 @@
 #include "widgets/edits/AmountEdit.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ TfrmBeginCash::TfrmBeginCash(QWidget* parent) : QDialog(parent) {
     big.setPointSizeF(big.pointSizeF() * 1.4);
     edtCount->setFont(big);
     connect(edtCount, &TAmountEdit::touched, this, &TfrmBeginCash::edtCountClick);
+    TouchPanel::OpenOnTouch(edtCount);
     connect(edtCount, &QLineEdit::returnPressed, this, &TfrmBeginCash::btnOKClick);
 
     btnShowMediaCount = MakeTextButton(this, QStringLiteral("btnShowMediaCount"), 0, QStringLiteral("..."));
@@ -61,7 +63,7 @@ void TfrmBeginCash::btnShowMediaCountClick() {
         edtCount->setText(POSUtils::FormatAmount(total));
 }
 
-// The touch keyboard opens here once it is part of the program; the physical keyboard types meanwhile.
+// The touch keyboard itself opens through TouchPanel::OpenOnTouch on the tapped field.
 void TfrmBeginCash::edtCountClick() {}
 
 namespace BeginCash {

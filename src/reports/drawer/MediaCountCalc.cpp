@@ -8,6 +8,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const QString& denominations, QWidget* pa
     grdMediaCount->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMediaCount->setMinimumSize(360, 300);
     connect(grdMediaCount, &QTableWidget::cellChanged, this, &TfrmMediaCountCalc::grdMediaCountSetEditText);
+    TouchPanel::OpenOnTouchInView(grdMediaCount);
 
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));

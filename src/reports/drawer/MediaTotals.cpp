@@ -13,6 +13,7 @@
 #include "widgets/edits/AmountEdit.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -44,6 +45,7 @@ TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* par
         edit->setMinimumHeight(36);
         connect(edit, &QLineEdit::textChanged, this, &TfrmMediaTotals::edtCountChange);
         connect(edit, &TAmountEdit::touched, this, &TfrmMediaTotals::Touched);
+        TouchPanel::OpenOnTouch(edit);
         connect(edit, &QLineEdit::returnPressed, this, &TfrmMediaTotals::btnOKClick);
         return edit;
     };
@@ -57,6 +59,7 @@ TfrmMediaTotals::TfrmMediaTotals(Db::Database& db, int payOptionId, QWidget* par
     memNotes->setTabChangesFocus(true);
     memNotes->setMaximumHeight(80);
     memNotes->viewport()->installEventFilter(this);
+    TouchPanel::OpenOnTouch(memNotes);
 
     btnShowMediaCount = MakeTextButton(this, QStringLiteral("btnShowMediaCount"), 0, QStringLiteral("..."));
     btnShowMediaCount->setFixedSize(48, 36);
@@ -127,7 +130,7 @@ void TfrmMediaTotals::btnShowMediaCountClick() {
         edtCount->setText(POSUtils::FormatAmount(total));
 }
 
-// The touch keyboard opens here once it is part of the program; the physical keyboard types meanwhile.
+// The touch keyboard itself opens through TouchPanel::OpenOnTouch on the tapped field.
 void TfrmMediaTotals::Touched() {}
 
 bool TfrmMediaTotals::eventFilter(QObject* watched, QEvent* event) {

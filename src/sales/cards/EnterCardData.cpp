@@ -7,6 +7,7 @@
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ TfrmEnterCardData::TfrmEnterCardData(QWidget* parent) : QDialog(parent) {
         edit->setMaxLength(maxLength);
         edit->setMinimumHeight(32);
         edit->installEventFilter(this);
+        TouchPanel::OpenOnTouch(edit);
         return edit;
     };
     edtAccountNumber = makeEdit(QStringLiteral("edtAccountNumber"), 19);
@@ -92,7 +94,6 @@ bool TfrmEnterCardData::eventFilter(QObject* watched, QEvent* event) {
         if (!text.isEmpty() && !(text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')))
             return true;
     }
-    // A click into a field is where the touch keyboard will open; until then the physical keyboard types.
     return QDialog::eventFilter(watched, event);
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -88,6 +89,8 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(Db::Database& db, double amountToPay, QWi
     edtAmountPaid->setAlignment(Qt::AlignRight);
     edtAmountPaid->setMinimumHeight(30);
     edtAmountPaid->installEventFilter(this);
+    TouchPanel::OpenOnTouch(cbxSearchText);
+    TouchPanel::OpenOnTouch(edtAmountPaid);
     edtAmountToPay->setText(POSUtils::FormatAmount(amountToPay));
 
     QHBoxLayout* buttons = MakeOkCancelRow(this, &btnOK, &btnCancel, {40, 42, mrCancel});

@@ -14,6 +14,7 @@
 #include "widgets/page/PageRegistry.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QFormLayout>
 #include <QItemSelectionModel>
@@ -148,6 +149,7 @@ TfrmGiftCards::TfrmGiftCards(Db::DataSet& cards, QWidget* parent) : QWidget(pare
             fieldEdited(field, text);
             m_typing = nullptr;
         });
+        TouchPanel::OpenOnTouch(edit);
         return edit;
     };
     edtAmount = makeEdit(QStringLiteral("edtAmount"), QStringLiteral("AMOUNT"));

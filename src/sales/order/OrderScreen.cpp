@@ -16,6 +16,7 @@
 #include "core/state/Settings.h"
 #include "sales/order/ItemChoiceList.h"
 #include "widgets/listview/VelmorDBListView.h"
+#include "widgets/touch/TouchPanel.h"
 #include "widgets/util/VCLUtils.h"
 #include <QActionGroup>
 #include <QDragMoveEvent>
@@ -172,6 +173,9 @@ void TfrmOrder::buildLayout() {
 // The order panel's controls on the window's handlers and the logic's current row.
 void TfrmOrder::wireOrderPanel() {
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
+    for (QWidget* f : std::initializer_list<QWidget*>{m_fields.edtItemCode, m_fields.cbxTables, m_fields.edtPersons,
+                                                      m_fields.edtChit, m_details.mmoAddress})
+        TouchPanel::OpenOnTouch(f);
     connect(m_fields.edtItemCode, &QLineEdit::textChanged, this, [this] { edtItemCodeChange(); });
     connect(m_scanMissTimer, &QTimer::timeout, this, [this] { m_fields.edtItemCode->setStyleSheet(QString()); });
     connect(m_cmds.btnNewOrder, &TVelmorButton::clicked, this, [this] { btnNewOrderClick(); });

@@ -20,6 +20,7 @@
 #include "widgets/listview/VelmorDBListView.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/panel/VelmorPanel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -207,6 +208,7 @@ void TfrmTakePayment::BuildLayout() {
     edtPaid->setGeometry(5, 22, panelWidth - 10, 32);
     edtPaid->setContextMenuPolicy(Qt::NoContextMenu);
     edtPaid->installEventFilter(this);
+    TouchPanel::OpenOnTouch(edtPaid);
     pnlChange = tpPanel(pnlHeader, "pnlChange", "details", 135, QStringLiteral("Change"));
     pnlChange->setGeometry(15 + 2 * panelWidth, panelTop, panelWidth, 58);
     edtChange = tpAmountEdit(pnlChange, "edtChange", true);
@@ -331,7 +333,6 @@ bool TfrmTakePayment::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
     }
-    // A click into Amount Paid is where the touch keyboard will open; until then it does nothing.
     return QDialog::eventFilter(watched, event);
 }
 

@@ -495,7 +495,9 @@ void TVelmorButton::mousePressEvent(QMouseEvent* e) {
         return;
     }
     pressed_ = true;
-    setFocus(Qt::MouseFocusReason);
+    // A button that takes no focus (the on-screen keyboard's keys) leaves it where it is.
+    if (focusPolicy() & Qt::ClickFocus)
+        setFocus(Qt::MouseFocusReason);
     update();
     e->accept();
 }
