@@ -133,8 +133,7 @@ TfrmBillConfig::TfrmBillConfig(int mode, Services::IPOSCashDrawer* drawer, QWidg
     tsParameters = bcTab(pgcBillConfig, QStringLiteral("tsParameters"), QStringLiteral("Parameters"));
     tsAdvanced = bcTab(pgcBillConfig, QStringLiteral("tsAdvanced"), QStringLiteral("Advanced"));
     tsPrinter = bcTab(pgcBillConfig, QStringLiteral("tsPrinter"), QStringLiteral("Printer"));
-    tsCashDrawerPole =
-        bcTab(pgcBillConfig, QStringLiteral("tsCashDrawerPole"), QStringLiteral("Cash Drawer and Pole"));
+    tsCashDrawerPole = bcTab(pgcBillConfig, QStringLiteral("tsCashDrawerPole"), QStringLiteral("Cash Drawer and Pole"));
     buildParametersTab();
     buildAdvancedTab();
     buildPrinterTab();
@@ -320,8 +319,8 @@ void TfrmBillConfig::buildAdvancedTab() {
     v->addWidget(check(tsAdvanced, "WrapItemNames", QStringLiteral("Put long item names on second line")));
     auto* len = new QHBoxLayout;
     QLineEdit* maxLen = numberEdit(tsAdvanced, "MaxItemNameLen", false);
-    len->addWidget(bcLabel(tsAdvanced, QStringLiteral("lblMaxItemNameLen"),
-                           QStringLiteral("Max chars count in name of item")));
+    len->addWidget(
+        bcLabel(tsAdvanced, QStringLiteral("lblMaxItemNameLen"), QStringLiteral("Max chars count in name of item")));
     len->addWidget(maxLen);
     len->addStretch(1);
     v->addLayout(len);
@@ -333,9 +332,9 @@ void TfrmBillConfig::buildAdvancedTab() {
     auto* f = new QGridLayout(pnlFiscal);
     int r = 0;
     cbxFiscPrinterInterface = combo(pnlFiscal, "FiscPrinterInterface", FiscalInterfaceItems(), false);
-    f->addWidget(bcLabel(pnlFiscal, QStringLiteral("lblFiscPrinterInterface"),
-                         QStringLiteral("Fiscal Printer Interface")),
-                 r, 0);
+    f->addWidget(
+        bcLabel(pnlFiscal, QStringLiteral("lblFiscPrinterInterface"), QStringLiteral("Fiscal Printer Interface")), r,
+        0);
     f->addWidget(cbxFiscPrinterInterface, r++, 1);
     f->addWidget(check(pnlFiscal, "UseTrainingMode", QStringLiteral("Use Training Mode")), r++, 0, 1, 2);
     pnlFiscalCOM = bcPanel(pnlFiscal, QStringLiteral("pnlFiscalCOM"));
@@ -491,8 +490,9 @@ bool TfrmBillConfig::LoadBill(TVelmorMemIniFile& config, const QString& template
     m_templatePath = templatePath;
     const TemplateFile file = ReadTemplateFile(templatePath);
     if (!file.ok) {
-        Services::Prompt().error(QString(), Tr(8602, QStringLiteral("The bill template \"%1\" cannot be read: %2"))
-                                                .arg(templatePath, file.error));
+        Services::Prompt().error(
+            QString(),
+            Tr(8602, QStringLiteral("The bill template \"%1\" cannot be read: %2")).arg(templatePath, file.error));
         return false;
     }
     m_model.TemplateText = file.text;
@@ -639,12 +639,11 @@ void TfrmBillConfig::btnChangeFontClick() {
     if (!m_billFont.trimmed().isEmpty()) {
         try {
             current = ExSysUtils::StrToFont(m_billFont);
-        } catch (const ExSysUtils::ConvertError&) {
-        }
+        } catch (const ExSysUtils::ConvertError&) {}
     }
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current.toQFont(), this, QStringLiteral("Change Font"),
-                                              QFontDialog::MonospacedFonts);
+    const QFont chosen =
+        QFontDialog::getFont(&ok, current.toQFont(), this, QStringLiteral("Change Font"), QFontDialog::MonospacedFonts);
     if (!ok)
         return;
     current.assignFrom(chosen);
@@ -667,15 +666,12 @@ void TfrmBillConfig::btnPoleDetailsClick() { PoleDetails::ShowPoleDetails(this);
 void TfrmBillConfig::btnHelpClick() { POSUtils::OpenHelpPage(QStringLiteral("billconfig")); }
 
 void TfrmBillConfig::ShowPreview() {
-    memPreview->setPlainText(PreviewText(memTemplate->toPlainText(), m_controls.value(QStringLiteral("ShowLogo"))
-                                                                         ->property("checked")
-                                                                         .toBool()));
+    memPreview->setPlainText(PreviewText(memTemplate->toPlainText(),
+                                         m_controls.value(QStringLiteral("ShowLogo"))->property("checked").toBool()));
     memPreview->moveCursor(QTextCursor::Start);
 }
 
-void TfrmBillConfig::PasteWholeTemplate() {
-    memTemplate->setPlainText(QApplication::clipboard()->text());
-}
+void TfrmBillConfig::PasteWholeTemplate() { memTemplate->setPlainText(QApplication::clipboard()->text()); }
 
 bool TfrmBillConfig::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memTemplate && event->type() == QEvent::KeyPress) {

@@ -648,9 +648,7 @@ bool BillRenderer::EnsureBillPrinter(QString& printerName, int printerType, TPOS
     using namespace POSUtils;
     // Only a window that is there to show is announced.
     if (m_hooks.showBillConfig)
-        Services::Prompt().information(
-            QString(),
-            br::ShowingBillConfigText());
+        Services::Prompt().information(QString(), br::ShowingBillConfigText());
     else
         Services::Prompt().information(
             QString(), Tr(7251, QStringLiteral("No printer is chosen for printing bills, so the bill was not "
@@ -801,8 +799,7 @@ bool BillRenderer::ChooseBillPrinter() {
         return true;
     if (!m_hooks.showBillConfig)
         return false;
-    Services::Prompt().information(
-        QString(), br::ShowingBillConfigText());
+    Services::Prompt().information(QString(), br::ShowingBillConfigText());
     m_hooks.showBillConfig();
     return BillPrinterSet();
 }

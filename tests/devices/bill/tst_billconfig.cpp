@@ -58,19 +58,60 @@ private slots:
         ini.WriteString(kSection, S("BillPrinterName"), S("Receipt"));
         TVelmorMemIniFile out;
         Loaded(ini).WriteKeys(out);
-        const QStringList expected = {
-            S("ShowLogo"), S("ShowCategories"), S("ShowQuantity"), S("ShowPrice"), S("ShowTimeAdded"),
-            S("ShowMenuItems"), S("WrapItemNames"), S("ShowLogoOnlyOnFirstCopy"), S("MaxItemNameLen"),
-            S("CalcQtyForCats"), S("ShowMenuItemIcons"), S("IconScaleFactor"), S("LogoScaleFactor"),
-            S("QRCodeScaleFactor"), S("StretchLogo"), S("AutocutBill"), S("CuttingRate"), S("ShowName"),
-            S("ShowDiscountedPrices"), S("ShowAltName"), S("ShowNote"), S("UseHTMLTags"), S("ShowNotesForItems"),
-            S("BillFont"), S("CharsCount"), S("BillCopies"), S("PrnModule"), S("MarginTop"), S("MarginLeft"),
-            S("MarginBottom"), S("MarginRight"), S("ShowFreeModifiers"), S("ShowTaxName"), S("PrintInCenter"),
-            S("PrinterType"), S("BillPrinterName"), S("PrnCOMPort"), S("PrnCommand"), S("UseCashDrawer"),
-            S("CashDrawerLDN"), S("CashDrawerMode"), S("UsePole"), S("PoleConMethod"), S("PoleLDN"),
-            S("PoleCOMPort"), S("PoleCommandGroup"), S("PoleOnFlagged"), S("IsFiscalPrinter"),
-            S("FiscPrinterInterface"), S("UseTrainingMode"), S("COMPort"), S("AdminPassword"), S("ServerURL"),
-            S("AccessCode")};
+        const QStringList expected = {S("ShowLogo"),
+                                      S("ShowCategories"),
+                                      S("ShowQuantity"),
+                                      S("ShowPrice"),
+                                      S("ShowTimeAdded"),
+                                      S("ShowMenuItems"),
+                                      S("WrapItemNames"),
+                                      S("ShowLogoOnlyOnFirstCopy"),
+                                      S("MaxItemNameLen"),
+                                      S("CalcQtyForCats"),
+                                      S("ShowMenuItemIcons"),
+                                      S("IconScaleFactor"),
+                                      S("LogoScaleFactor"),
+                                      S("QRCodeScaleFactor"),
+                                      S("StretchLogo"),
+                                      S("AutocutBill"),
+                                      S("CuttingRate"),
+                                      S("ShowName"),
+                                      S("ShowDiscountedPrices"),
+                                      S("ShowAltName"),
+                                      S("ShowNote"),
+                                      S("UseHTMLTags"),
+                                      S("ShowNotesForItems"),
+                                      S("BillFont"),
+                                      S("CharsCount"),
+                                      S("BillCopies"),
+                                      S("PrnModule"),
+                                      S("MarginTop"),
+                                      S("MarginLeft"),
+                                      S("MarginBottom"),
+                                      S("MarginRight"),
+                                      S("ShowFreeModifiers"),
+                                      S("ShowTaxName"),
+                                      S("PrintInCenter"),
+                                      S("PrinterType"),
+                                      S("BillPrinterName"),
+                                      S("PrnCOMPort"),
+                                      S("PrnCommand"),
+                                      S("UseCashDrawer"),
+                                      S("CashDrawerLDN"),
+                                      S("CashDrawerMode"),
+                                      S("UsePole"),
+                                      S("PoleConMethod"),
+                                      S("PoleLDN"),
+                                      S("PoleCOMPort"),
+                                      S("PoleCommandGroup"),
+                                      S("PoleOnFlagged"),
+                                      S("IsFiscalPrinter"),
+                                      S("FiscPrinterInterface"),
+                                      S("UseTrainingMode"),
+                                      S("COMPort"),
+                                      S("AdminPassword"),
+                                      S("ServerURL"),
+                                      S("AccessCode")};
         QCOMPARE(out.ReadSection(kSection), expected);
     }
 
@@ -91,8 +132,8 @@ private slots:
         m.WriteKeys(out);
         const QStringList keys = out.ReadSection(kSection);
         QVERIFY(keys.contains(S("PrintOnlyNewItems")) && keys.contains(S("ShowPricesForItems")));
-        for (const char* billOnly : {"UseCashDrawer", "CashDrawerMode", "UsePole", "PoleConMethod", "IsFiscalPrinter",
-                                     "AdminPassword"})
+        for (const char* billOnly :
+             {"UseCashDrawer", "CashDrawerMode", "UsePole", "PoleConMethod", "IsFiscalPrinter", "AdminPassword"})
             QVERIFY2(!keys.contains(S(billOnly)), billOnly);
     }
 

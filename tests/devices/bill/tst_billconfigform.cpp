@@ -100,7 +100,8 @@ private slots:
         QVERIFY(r.renderer.PrintTemplate(1));
         QVERIFY(r.renderer.LastText().startsWith(S("NEW LAYOUT Velmor Test Shop\r\n")));
         const QStringList lines = r.renderer.LastText().split(S("\r\n"));
-        const auto total = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(S("Total ")); });
+        const auto total =
+            std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(S("Total ")); });
         QVERIFY(total != lines.end());
         QCOMPARE(total->size(), 30); // "Total " and the amount right-aligned in the new line width
         QCOMPARE(r.printer.printerNames.size(), 2);
