@@ -183,6 +183,7 @@ private slots:
         QVERIFY(form.pnlFiscalCOM->isHidden());
         QCOMPARE(form.edtAccessCode->echoMode(), QLineEdit::Password);
         form.pgcBillConfig->setCurrentWidget(form.tsAdvanced);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the panel just shown is laid out
         TestSupport::SaveScreenshot(&form, S("billconfig-advanced"));
         form.chkIsFiscalPrinter->setChecked(false);
         QVERIFY(form.pnlFiscal->isHidden());
