@@ -7,6 +7,7 @@
 
 #include "devices/bill/BillConfigForm.h"
 #include "devices/bill/BillText.h"
+#include "platform/opos/OposDisp.h"
 #include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
 
@@ -225,6 +226,21 @@ private slots:
         QTest::keyClick(form.memTemplate, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(form.memTemplate->toPlainText(), S("FROM\nCLIPBOARD"));
 
+        // The drawer's box lists the drawers of the device list when dropped down; a typed name stays.
+        QTemporaryDir devices;
+        QFile list(devices.filePath(S("opos-devices.ini")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("[CashDrawer]\r\nDrawerOne=1\r\nDrawerTwo=1\r\n[LineDisplay]\r\nPole1=1\r\n");
+        list.close();
+        const QString previousList = OposDisp::SetOposDevicesFile(list.fileName());
+        form.pgcBillConfig->setCurrentWidget(form.tsCashDrawerPole);
+        form.cbxCashDrawerLDN->setEditText(S("Typed"));
+        form.cbxCashDrawerLDN->showPopup();
+        form.cbxCashDrawerLDN->hidePopup();
+        OposDisp::SetOposDevicesFile(previousList);
+        QCOMPARE(form.cbxCashDrawerLDN->count(), 2);
+        QCOMPARE(form.cbxCashDrawerLDN->itemText(1), S("DrawerTwo"));
+        QCOMPARE(form.cbxCashDrawerLDN->currentText(), S("Typed"));
         form.cbxCashDrawerLDN->setEditText(S("DrawerOne"));
         form.btnCDOpen->click();
         QCOMPARE(r.drawer.kicks, 1);
