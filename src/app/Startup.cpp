@@ -30,6 +30,7 @@
 #include "core/worklog/WorkerLog.h"
 #include "devices/CounterDevices.h"
 #include "devices/DeviceHolder.h"
+#include "devices/bill/BillConfigForm.h"
 #include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
 #include "reports/backup/Backup.h"
@@ -144,6 +145,9 @@ void CreateAppForms(AppForms& forms) {
             if (QAction* logOff = mw->Action(QStringLiteral("actLogOff")))
                 logOff->trigger();
         };
+        // A bill or a drawer without its device named opens the bill configuration.
+        BillConfig::SetCashDrawer(&mw->Devices().POSCashDrawer());
+        hooks.showBillConfig = [] { BillConfig::ShowBillConfig(BillConfig::kBillMode); };
         forms.billPrinting = std::make_unique<Bill::ScopedBillPrinting>(mw->Devices().POSPrinter(),
                                                                         mw->Devices().POSCashDrawer(), hooks);
     }
@@ -209,6 +213,7 @@ int Run(QApplication& app) {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
                                   [](int) { return MediaTotals::ReconcileDrawer(); });
     RegisterEndOfDayCommands();
+    BillConfig::RegisterBillConfig();
     PageRegistry::RegisterCommand(QStringLiteral("PropSettings"), [](int) {
         PropSettings::ShowPropSettings();
         return true;
@@ -263,6 +268,7 @@ int Run(QApplication& app) {
     }
     forms.reportsData.reset();
     forms.billPrinting.reset();
+    BillConfig::SetCashDrawer(nullptr);
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     TouchPanel::FreeTouchPanel();

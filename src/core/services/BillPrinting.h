@@ -24,6 +24,10 @@ public:
     // Whether a bill has a printer to go to (a bill printer is chosen, or the bill printer needs no
     // name, or a fiscal printer prints it). Until bill printing overrides it: yes.
     virtual bool BillPrinterSet() { return true; }
+    // A bill that has no printer to go to: says so and offers the bill configuration window when
+    // there is one to show; true when a bill printer is set afterwards. Until bill printing
+    // overrides it: whether one is set.
+    virtual bool ChooseBillPrinter() { return BillPrinterSet(); }
 };
 
 class NullBillPrinting : public IBillPrinting {

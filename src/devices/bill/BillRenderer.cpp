@@ -120,6 +120,14 @@ QString ErrorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// Said before the bill configuration window is shown for a bill without a printer.
+QString ShowingBillConfigText() {
+    return Tr(174, QStringLiteral("You did not select yet a printer for printing bills.\nNow we will show Bill "
+                                  "Configuration window.\nPlease select there Printer tab, then press Choose "
+                                  "button to choose a printer.\nAfter that press Save button to save the "
+                                  "configuration."));
+}
+
 } // namespace billrender_detail
 } // namespace
 
@@ -640,12 +648,7 @@ bool BillRenderer::EnsureBillPrinter(QString& printerName, int printerType, TPOS
     using namespace POSUtils;
     // Only a window that is there to show is announced.
     if (m_hooks.showBillConfig)
-        Services::Prompt().information(
-            QString(),
-            Tr(174, QStringLiteral("You did not select yet a printer for printing bills.\nNow we will show Bill "
-                                   "Configuration window.\nPlease select there Printer tab, then press Choose "
-                                   "button to choose a printer.\nAfter that press Save button to save the "
-                                   "configuration.")));
+        Services::Prompt().information(QString(), br::ShowingBillConfigText());
     else
         Services::Prompt().information(
             QString(), Tr(7251, QStringLiteral("No printer is chosen for printing bills, so the bill was not "
@@ -789,6 +792,16 @@ bool BillRenderer::BillPrinterSet() {
     if (br::FiscalDriver(dynamic_cast<TPOSPrinter*>(&m_printer)))
         return true;
     return v.PrinterType == 3 || v.PrinterType == 4 || !v.BillPrinterName.isEmpty();
+}
+
+bool BillRenderer::ChooseBillPrinter() {
+    if (BillPrinterSet())
+        return true;
+    if (!m_hooks.showBillConfig)
+        return false;
+    Services::Prompt().information(QString(), br::ShowingBillConfigText());
+    m_hooks.showBillConfig();
+    return BillPrinterSet();
 }
 
 bool BillRenderer::PrintBill() {

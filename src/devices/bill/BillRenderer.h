@@ -85,6 +85,7 @@ public:
     void PrintNotifications() override; // "Print Notifications"
     void OpenCashDrawer() override;
     bool BillPrinterSet() override;
+    bool ChooseBillPrinter() override;
 
     // Appends the built-in bill template.
     static void DefaultBillTemplate(QStringList& lines);

@@ -1,66 +1,59 @@
 #include "devices/bill/BillSettings.h"
 
 #include "core/config/VelmorMemIniFile.h"
+#include "devices/bill/BillConfigKeys.h"
 
 #include <QRegularExpression>
 
 namespace Bill {
 
 BillSettings BillSettings::Read(const TVelmorMemIniFile& ini) {
-    const QString sec = QStringLiteral("frmBillConfig");
-    auto b = [&](const char* key, bool def) { return ini.ReadBool(sec, QString::fromLatin1(key), def); };
-    auto i = [&](const char* key, int def) { return ini.ReadInteger(sec, QString::fromLatin1(key), def); };
-    auto s = [&](const char* key, const QString& def) { return ini.ReadString(sec, QString::fromLatin1(key), def); };
-    auto f = [&](const char* key, double def) { return ini.ReadFloat(sec, QString::fromLatin1(key), def); };
+    // Defaults come from the key table the bill configuration window loads and saves with.
+    auto b = [&](const char16_t* key) { return BillConfig::Read(ini, key).toBool(); };
+    auto i = [&](const char16_t* key) { return BillConfig::Read(ini, key).toInt(); };
+    auto s = [&](const char16_t* key) { return BillConfig::Read(ini, key).toString(); };
+    auto f = [&](const char16_t* key) { return BillConfig::Read(ini, key).toDouble(); };
     BillSettings r;
-    r.ShowLogo = b("ShowLogo", true);
-    r.StretchLogo = b("StretchLogo", true);
-    r.ShowLogoOnlyOnFirstCopy = b("ShowLogoOnlyOnFirstCopy", false);
-    r.LogoScaleFactor = i("LogoScaleFactor", 100);
-    r.ShowCategories = b("ShowCategories", true);
-    r.CalcQtyForCats = b("CalcQtyForCats", false);
-    r.ShowMenuItems = b("ShowMenuItems", true);
-    r.ShowQuantity = b("ShowQuantity", true);
-    r.ShowPrice = b("ShowPrice", false);
-    r.ShowPricesForItems = b("ShowPricesForItems", true);
-    r.ShowTaxName = b("ShowTaxName", false);
-    r.ShowAltName = b("ShowAltName", false);
-    r.ShowNote = b("ShowNote", false);
-    r.ShowNotesForItems = b("ShowNotesForItems", false);
-    r.ShowTimeAdded = b("ShowTimeAdded", false);
-    r.ShowFreeModifiers = b("ShowFreeModifiers", true);
-    r.WrapItemNames = b("WrapItemNames", false);
-    r.MaxItemNameLen = i("MaxItemNameLen", 15);
-    r.CharsCount = i("CharsCount", 38);
-    r.ShowMenuItemIcons = b("ShowMenuItemIcons", false);
-    r.IconScaleFactor = i("IconScaleFactor", 50);
-    r.QRCodeScaleFactor = i("QRCodeScaleFactor", 100);
-    r.UseHTMLTags = b("UseHTMLTags", true);
-    r.ShowName = b("ShowName", true);
-    r.ShowDiscountedPrices = b("ShowDiscountedPrices", false);
-    r.CashDrawerMode = i("CashDrawerMode", 0);
-    r.AutocutBill = b("AutocutBill", false);
-    r.CuttingRate = i("CuttingRate", 0);
-    r.BillCopies = i("BillCopies", 1);
-    r.PrnModule = i("PrnModule", -1);
-    if (r.PrnModule == -1) {
-        if (b("UseAltPrnModule", false))
-            r.PrnModule = 1;
-        else if (b("UseHTMLPrnModule", false))
-            r.PrnModule = 2;
-        else
-            r.PrnModule = 0;
-    }
-    r.PrnCOMPort = s("PrnCOMPort", QStringLiteral("COM1"));
-    r.PrnCommand = s("PrnCommand", QString());
-    r.MarginTop = f("MarginTop", 1.0);
-    r.MarginLeft = f("MarginLeft", 1.0);
-    r.MarginBottom = f("MarginBottom", 1.0);
-    r.MarginRight = f("MarginRight", 1.0);
-    r.PrintInCenter = b("PrintInCenter", false);
-    r.BillFont = s("BillFont", QString());
-    r.PrintOnlyNewItems = b("PrintOnlyNewItems", true);
-    r.PrintAllCatsItems = b("PrintAllCatsItems", false);
+    r.ShowLogo = b(u"ShowLogo");
+    r.StretchLogo = b(u"StretchLogo");
+    r.ShowLogoOnlyOnFirstCopy = b(u"ShowLogoOnlyOnFirstCopy");
+    r.LogoScaleFactor = i(u"LogoScaleFactor");
+    r.ShowCategories = b(u"ShowCategories");
+    r.CalcQtyForCats = b(u"CalcQtyForCats");
+    r.ShowMenuItems = b(u"ShowMenuItems");
+    r.ShowQuantity = b(u"ShowQuantity");
+    r.ShowPrice = b(u"ShowPrice");
+    r.ShowPricesForItems = b(u"ShowPricesForItems");
+    r.ShowTaxName = b(u"ShowTaxName");
+    r.ShowAltName = b(u"ShowAltName");
+    r.ShowNote = b(u"ShowNote");
+    r.ShowNotesForItems = b(u"ShowNotesForItems");
+    r.ShowTimeAdded = b(u"ShowTimeAdded");
+    r.ShowFreeModifiers = b(u"ShowFreeModifiers");
+    r.WrapItemNames = b(u"WrapItemNames");
+    r.MaxItemNameLen = i(u"MaxItemNameLen");
+    r.CharsCount = i(u"CharsCount");
+    r.ShowMenuItemIcons = b(u"ShowMenuItemIcons");
+    r.IconScaleFactor = i(u"IconScaleFactor");
+    r.QRCodeScaleFactor = i(u"QRCodeScaleFactor");
+    r.UseHTMLTags = b(u"UseHTMLTags");
+    r.ShowName = b(u"ShowName");
+    r.ShowDiscountedPrices = b(u"ShowDiscountedPrices");
+    r.CashDrawerMode = i(u"CashDrawerMode");
+    r.AutocutBill = b(u"AutocutBill");
+    r.CuttingRate = i(u"CuttingRate");
+    r.BillCopies = i(u"BillCopies");
+    r.PrnModule = BillConfig::ReadPrnModule(ini);
+    r.PrnCOMPort = s(u"PrnCOMPort");
+    r.PrnCommand = s(u"PrnCommand");
+    r.MarginTop = f(u"MarginTop");
+    r.MarginLeft = f(u"MarginLeft");
+    r.MarginBottom = f(u"MarginBottom");
+    r.MarginRight = f(u"MarginRight");
+    r.PrintInCenter = b(u"PrintInCenter");
+    r.BillFont = s(u"BillFont");
+    r.PrintOnlyNewItems = b(u"PrintOnlyNewItems");
+    r.PrintAllCatsItems = b(u"PrintAllCatsItems");
     return r;
 }
 

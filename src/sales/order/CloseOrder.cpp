@@ -291,7 +291,8 @@ void TCloseOrder::CloseOrderFlow() {
     bool ok = true;
     bool withoutBill = false;
     if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal) {
-        if (!fiscal && !Services::BillPrinting().BillPrinterSet()) {
+        // Without a bill printer the bill configuration is offered first (when there is one to show).
+        if (!fiscal && !Services::BillPrinting().BillPrinterSet() && !Services::BillPrinting().ChooseBillPrinter()) {
             // A paid order must not stay open for good because the till has no bill printer.
             withoutBill = Services::AskYesNo(
                 Tr(73, cloT("Close Order")),

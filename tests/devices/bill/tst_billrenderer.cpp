@@ -501,6 +501,14 @@ private slots:
         r.bill(S("PrinterType"), S("3"));
         QVERIFY(r.renderer.BillPrinterSet());
         QVERIFY(r.renderer.PrintTemplate(1));
+        // Asked beforehand (closing an order): the window is offered only where there is one.
+        r.bill(S("PrinterType"), S("1"));
+        const qsizetype said = r.prompt.informations.size();
+        QVERIFY(!r.renderer.ChooseBillPrinter());
+        QCOMPARE(r.prompt.informations.size(), said);
+        QVERIFY(withWindow.ChooseBillPrinter());
+        QCOMPARE(shown, 2);
+        QVERIFY(r.prompt.informations.last().startsWith(S("You did not select yet a printer")));
     }
 
     // A printer that fails: the bill is not reported printed and not journaled.

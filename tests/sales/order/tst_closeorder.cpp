@@ -58,7 +58,14 @@ public:
     bool answer = true;
     bool printerSet = true;
     int bills = 0;
+    int offers = 0; // the bill configuration offered for want of a printer
+    bool chosenInOffer = false; // the printer the offered window saves
     bool BillPrinterSet() override { return printerSet; }
+    bool ChooseBillPrinter() override {
+        ++offers;
+        printerSet = chosenInOffer;
+        return printerSet;
+    }
     bool PrintBill() override {
         ++bills;
         SendMail::SetReportMailBody(S("BILL TEXT"));
@@ -494,11 +501,14 @@ private slots:
     // before; each later close asks again instead of locking the till.
     void noBillPrinterAsksToCloseWithoutBill_data() {
         QTest::addColumn<bool>("yes");
-        QTest::newRow("close without a bill") << true;
-        QTest::newRow("leave it open") << false;
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("close without a bill") << true << false;
+        QTest::newRow("leave it open") << false << false;
+        QTest::newRow("printer chosen in the offered window") << false << true;
     }
     void noBillPrinterAsksToCloseWithoutBill() {
         QFETCH(bool, yes);
+        QFETCH(bool, chosen);
         POSUtils::EditSettings().PrintBillAfterCloseOrder = true;
         RecordingPrompt prompt;
         ScriptedYesNo yesNo;
@@ -507,9 +517,18 @@ private slots:
         pay.onPay = [this](int orderId) { payment(orderId, 0); };
         FakeBillPrinting bill;
         bill.printerSet = false;
+        bill.chosenInOffer = chosen;
         const int id = order(1);
         show(id);
         flow().CloseOrderFlow();
+        // The bill configuration comes first; a printer chosen there prints the bill without a question.
+        QCOMPARE(bill.offers, 1);
+        if (chosen) {
+            QVERIFY(yesNo.questions.isEmpty());
+            QCOMPARE(bill.bills, 1);
+            QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
+            return;
+        }
         QCOMPARE(yesNo.questions.size(), 1);
         QVERIFY(yesNo.questions[0].contains(S("close the order without a bill")));
         QCOMPARE(bill.bills, 0);
