@@ -39,6 +39,10 @@ TPriceScheduleGrid::TPriceScheduleGrid(Db::DataSet& schedules, const QString& la
     setObjectName(QStringLiteral("PriceScheduleGrid"));
     m_ds.setDisplayFormat(QStringLiteral("fromtime"), QStringLiteral("hh:mm"));
     m_ds.setDisplayFormat(QStringLiteral("totime"), QStringLiteral("hh:mm"));
+    for (const auto& [field, text] :
+         {std::pair{"price", "Price"}, std::pair{"fromdate", "From date"}, std::pair{"todate", "To date"},
+          std::pair{"fromtime", "From time"}, std::pair{"totime", "To time"}, std::pair{"daysrange", "Days"}})
+        m_ds.setDisplayLabel(QLatin1String(field), QLatin1String(text));
 
     grdPriceSchedules = new TVelmorDBGrid(this);
     grdPriceSchedules->setObjectName(QStringLiteral("grdPriceSchedules"));

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -102,10 +104,28 @@ TfrmItems::TfrmItems(DataModule& dm, ScannerSource scanner, QWidget* parent)
     : BackOffice::TListPage(dm.qryItems, itemsSpec(), parent), tblItemComps(dm.co(), QStringLiteral("tblItemComps")),
       tblItemSalesLocs(dm.co(), QStringLiteral("tblItemSalesLocs")), m_dm(dm), m_scanner(std::move(scanner)) {
     setWindowTitle(QStringLiteral("Items"));
+    const auto label = [](Db::DataSet& ds, const char* field, const QString& text) {
+        ds.setDisplayLabel(QLatin1String(field), text);
+    };
+    label(dm.qryItems, "code", QStringLiteral("Code"));
+    label(dm.qryItems, "name", QStringLiteral("Name"));
+    label(dm.qryItems, "price", QStringLiteral("Price"));
+    label(dm.qryItems, "catname", QStringLiteral("Category"));
+    label(dm.qryItems, "note", QStringLiteral("Note"));
+    label(tblItemComps, "compname", QStringLiteral("Name"));
+    label(tblItemComps, "qty", QStringLiteral("Qty"));
+    label(tblItemComps, "unitname", QStringLiteral("Unit"));
+    label(tblItemComps, "cost", QStringLiteral("Cost"));
+    label(tblItemSalesLocs, "saleslocname", QStringLiteral("Sales Location"));
     grdList->setObjectName(QStringLiteral("grdItems"));
     grdList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdList->LoadGridLayout(POSUtils::ConfigIni(), Spec().layoutSection);
     connect(grdList, &TVelmorDBGrid::OnSortByColumn, this, &TfrmItems::ReloadList);
+    // Insert adds and Delete deletes while the list has the focus (in an edit box they edit text).
+    auto* insertKey = new QShortcut(QKeySequence(Qt::Key_Insert), grdList, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(insertKey, &QShortcut::activated, this, &TfrmItems::NewClick);
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), grdList, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &TfrmItems::DeleteClick);
     Logic().SetDeleteQuestion(BackOffice::DeleteQuestion::YesNo, [](Db::DataSet& ds) {
         return ItemsPage::DeleteQuestion(ds.text(QStringLiteral("name")));
     });
@@ -304,8 +324,8 @@ QWidget* TfrmItems::buildGeneral() {
     addPair(row++, 2, label("lblSCPrice", 0, "Second currency price:"), edit("edtSCPrice", "scprice"));
     addPair(row, 0, label("lblVatId", 0, "VAT ID:"), edit("edtVatId", "vatid"));
     addPair(row++, 2, label("lblComRate", 0, "Commission rate:"), edit("edtComRate", "comrate"));
-    addPair(row++, 0, label("lblNote", 0, "Note:"), edit("edtNote", "note"));
-    grid->addWidget(grid->itemAtPosition(row - 1, 1)->widget(), row - 1, 1, 1, 3);
+    grid->addWidget(label("lblNote", 0, "Note:"), row, 0);
+    grid->addWidget(edit("edtNote", "note"), row++, 1, 1, 3);
 
     auto* status = new TDBDropDownList(page);
     status->setObjectName(QStringLiteral("cbxStatus"));
@@ -364,7 +384,7 @@ QWidget* TfrmItems::buildGeneral() {
     for (int n = 0; n < 6; ++n)
         chkApplyTax << check(qPrintable(QStringLiteral("chkApplyTax%1").arg(n + 1)), qPrintable(taxField(n)),
                              QStringLiteral("Apply Tax %1").arg(n + 1));
-    grid->addLayout(flags, row, 0, 1, 3);
+    grid->addLayout(flags, row, 0, 1, 3, Qt::AlignTop);
 
     // The icon with its commands.
     auto* iconBox = new QVBoxLayout;
@@ -746,7 +766,7 @@ void TfrmItems::btnExportClick() {
     QString file = SaveFileAsk()(this, QString(), QStringLiteral("Text (Tab delimited) (*.txt)"));
     if (file.isEmpty())
         return;
-    if (!file.contains(u'.'))
+    if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".txt");
     QString error;
     if (!ItemsPage::ExportItems(m_dm.co(), file, &error))
@@ -782,7 +802,7 @@ void TfrmItems::btnSaveIconClick() {
     QString file = SaveFileAsk()(this, QString(), QStringLiteral("Bitmaps (*.bmp)"));
     if (file.isEmpty())
         return;
-    if (!file.contains(u'.'))
+    if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".bmp");
     QString error;
     if (!IconFiles::SaveAsBitmap(items.value(QStringLiteral("largeicon")).toByteArray(), file, &error))

@@ -130,8 +130,9 @@ bool StockCommands::UpdateStock(int itemId, const Ask& askFor) {
         return false;
     const OnHandFigures now = ReadOnHand(m_db, itemId, POSUtils::StockLocationId());
     const double d = newQty - now.qty;
-    // No change of quantity leaves nothing to spread the change of value over.
-    if (d == 0) {
+    // No change of quantity leaves nothing to spread the change of value over (the stored quantities are
+    // single-precision, so "the same" allows for their rounding).
+    if (std::fabs(d) < 1e-6 * std::max(1.0, std::fabs(newQty))) {
         Services::Prompt().error(
             QString(), Tr(8203, "The quantity on hand is %1 already: type another quantity to update the stock.")
                            .arg(POSUtils::FormatQty(now.qty)));

@@ -71,6 +71,8 @@ TStockPanel::TStockPanel(Db::DataSet& items, QWidget* parent) : QFrame(parent), 
 
     connect(&m_items, &Db::DataSet::currentRowChanged, this, &TStockPanel::Refresh);
     connect(&m_items, &Db::DataSet::resetDone, this, &TStockPanel::Refresh);
+    // A new item has its key once it is posted.
+    connect(&m_items, &Db::DataSet::stateChanged, this, &TStockPanel::Refresh);
 }
 
 TStockPanel::~TStockPanel() = default;

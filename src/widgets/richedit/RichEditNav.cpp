@@ -100,6 +100,10 @@ void TRichEditNav::showCursorFormat() {
         return;
     updating = true;
     const QTextCharFormat f = richEdit_->currentCharFormat();
+    const QFont font = f.font();
+    cbxFontName->setCurrentFont(font);
+    if (font.pointSizeF() > 0)
+        cbxFontSize->setEditText(QString::number(qRound(font.pointSizeF())));
     btnBold->setChecked(f.fontWeight() >= QFont::Bold);
     btnItalic->setChecked(f.fontItalic());
     btnUnderline->setChecked(f.fontUnderline());

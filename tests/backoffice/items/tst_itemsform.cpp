@@ -12,6 +12,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
+#include "core/services/Devices.h"
 #include "core/state/Settings.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -152,6 +154,47 @@ private slots:
         QCOMPARE(m_dm->qryItems.recordCount(), items + 1);
         page.hide();
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
+    }
+
+    // With the barcode reader on, a scan while the page is shown writes the code into the current item;
+    // hiding the page gives the scanner back.
+    void scannerWhileShown() {
+        TestSupport::RecordingPrompt prompt;
+        auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
+        prefs->UseBarcodeReader = true;
+        Preferences::ScopedPrefs scopedPrefs(prefs);
+        Db::Sql::exec(m_copy->db(), QStringLiteral("insert into item (name, code, price, itemcatid) values ('Milk', "
+                                                   "'M1', 1, 0)"));
+        Services::NullPOSScanner scanner;
+        scanner.SetDeviceName(QStringLiteral("Scanner"));
+        TfrmItems page(*m_dm, [&scanner] { return &scanner; });
+        page.show();
+        page.cbxFindText->setEditText(QStringLiteral("M1"));
+        page.btnFindClick();
+        QVERIFY(scanner.IsEnabled());
+        QVERIFY(scanner.OnScan());
+        scanner.OnScan()(QStringLiteral("4006381333931"));
+        QVERIFY(m_dm->qryItems.isEditing());
+        QCOMPARE(m_dm->qryItems.value(QStringLiteral("barcode")).toString(), QStringLiteral("4006381333931"));
+        page.SaveClick();
+        page.hide();
+        QVERIFY(!scanner.OnScan());
+        QVERIFY(!scanner.IsEnabled());
+        QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select barcode from item where code = 'M1'")).toString(),
+                 QStringLiteral("4006381333931"));
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
+    }
+
+    // The quantity box takes digits and one decimal separator: "-1.5.2" typed leaves "1.52".
+    void qtyDialogFilter() {
+        TfrmChooseInvChange dlg(QStringLiteral("Add to stock"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Add to stock"));
+        QCOMPARE(dlg.lblHeader->text(), QStringLiteral("Add to stock"));
+        const QString sep = QLocale().decimalPoint();
+        QTest::keyClicks(dlg.edtQty, QStringLiteral("-1") + sep + QStringLiteral("5") + sep + QStringLiteral("2"));
+        QCOMPARE(dlg.edtQty->text(), QStringLiteral("1") + sep + QStringLiteral("52"));
+        QTest::keyClicks(dlg.edtCost, QStringLiteral("x2"));
+        QCOMPARE(dlg.edtCost->text(), QStringLiteral("2"));
     }
 
     // The page is the registry's "MenuItems".
