@@ -47,6 +47,7 @@
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
+#include "backoffice/items/ItemsForm.h"
 #include "sales/order/OrderScreen.h"
 #include "sales/payment/TakePayment.h"
 #include "widgets/choose/Tip.h"
@@ -231,6 +232,10 @@ int Run(QApplication& app) {
     Services::SetEndOfDay(&endOfDay);
 
     AppForms forms;
+    // Configuration > Menu Items...: the page takes over the counter's scanner while it is shown.
+    ItemsPageForm::RegisterPage([&forms]() -> Services::IPOSScanner* {
+        return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
+    });
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);

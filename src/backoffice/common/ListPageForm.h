@@ -85,6 +85,8 @@ protected:
 
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // Asks a question the page's way (SetConfirm, else a message box); pages with commands of their own use it.
+    bool Confirm(const QString& question, DeleteQuestion kind) { return confirm(question, kind); }
 
 private:
     void build();
