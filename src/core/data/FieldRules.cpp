@@ -184,10 +184,17 @@ bool frIsLastAdmin(DataModule& dm) {
     return DM::GetFlag(dm.qryWorkers.value(QStringLiteral("isadmin"))) && dm.IsOnlyAdmin();
 }
 
+// An item made of components: the items page writes "T"/"F" into hascomps, converted databases and the
+// data set's own default hold "1"/"0"; both forms count.
+bool frHasComps(const QVariant& value) {
+    const QString s = frText(value).trimmed();
+    return s == QLatin1String("T") || DM::GetFlag(value);
+}
+
 // The read-only state of the stock fields follows the current item's hascomps.
 void frLockComponents(DataSet& items) {
     const bool locked =
-        items.isOpen() && items.currentRow() >= 0 && DM::GetFlag(items.value(QStringLiteral("hascomps")));
+        items.isOpen() && items.currentRow() >= 0 && frHasComps(items.value(QStringLiteral("hascomps")));
     for (const char* f : {"isstockitem", "ispurchaseitem", "serialized"})
         items.setFieldReadOnly(frS(f), locked);
 }
@@ -411,7 +418,7 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
                 if (ds.isNull(field))
                     ds.setValue(field, 0);
             } else if (f == QLatin1String("hascomps")) {
-                if (DM::GetFlag(ds.value(field))) {
+                if (frHasComps(ds.value(field))) {
                     for (const char* other : {"isstockitem", "ispurchaseitem", "serialized"}) {
                         ds.setFieldReadOnly(frS(other), false);
                         frSet(ds, other, frOff);

@@ -519,6 +519,18 @@ private slots:
         Sql::exec(c.db(), QStringLiteral("update Item set hascomps = '0' where itemid = ?"), {c.shop->coffee});
         QVERIFY(items.refresh());
         QVERIFY(lockedAre(false));
+        // The items page writes "T"/"F": the same lock follows.
+        QVERIFY(items.locate(QStringLiteral("itemid"), c.shop->coffee));
+        QVERIFY(items.edit());
+        QVERIFY(items.setValue(QStringLiteral("hascomps"), QStringLiteral("T")));
+        QVERIFY(lockedAre(true));
+        QVERIFY(items.setValue(QStringLiteral("hascomps"), QStringLiteral("F")));
+        QVERIFY(lockedAre(false));
+        QVERIFY(items.setValue(QStringLiteral("hascomps"), QStringLiteral("T")));
+        QVERIFY(items.post());
+        QVERIFY(items.refresh());
+        QVERIFY(items.locate(QStringLiteral("itemid"), c.shop->coffee));
+        QVERIFY(lockedAre(true));
     }
 
     void calculatedAndLookupFields() {
