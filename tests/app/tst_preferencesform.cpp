@@ -128,6 +128,8 @@ private slots:
         QVERIFY(prompt.errors.first().contains(QStringLiteral("12 apples")));
         QCOMPARE(form.CurrentPage(), PageIndex("shtClients"));
         QVERIFY(form.isVisible());
+        if (QTest::qWaitForWindowActive(&form))
+            QCOMPARE(QApplication::focusWidget(), limit);
         QCOMPARE(Preferences::Prefs().get(), before.get());
         QVERIFY(!POSUtils::Settings().UseTouchScreen);
 

@@ -416,13 +416,14 @@ void TfrmPreferences::ShowPage(int index) {
 bool TfrmPreferences::btnOkClick() {
     readValues();
     if (const auto problem = m_model.Apply()) {
-        Services::Prompt().error(QString(), problem->message);
+        // The page and the control first, so the message is read beside the value it names.
         ShowPage(problem->page);
         if (QWidget* w = Control(problem->control)) {
             w->setFocus();
             if (auto* e = qobject_cast<QLineEdit*>(w))
                 e->selectAll();
         }
+        Services::Prompt().error(QString(), problem->message);
         return false;
     }
     POSUtils::SettingsConfirmed();
