@@ -8,6 +8,7 @@
 #include "app/main/MainWindow.h"
 #include "app/welcome/WelcomeForm.h"
 #include "app/main/MainOrderActionsHost.h"
+#include "app/preferences/PreferencesForm.h"
 #include "app/security/SecRolesPage.h"
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
@@ -219,6 +220,7 @@ int Run(QApplication& app) {
         PropSettings::ShowPropSettings();
         return true;
     });
+    Preferences::RegisterPreferencesCommand();
     TfrmTip tip;
     tip.InstallAsAsker();
     Backup::BackupService backup;

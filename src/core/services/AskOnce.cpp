@@ -20,9 +20,8 @@ const QuestionInfo kQuestions[] = {
      "You just took payment in full and ready to close order. Would you like to print bill now?\n\n"
      "You can always change this option in main menu - Configuration \u2013 Preferences - Order.\n\n"
      "Please press Yes to print bill or No in opposite case.",
-     // Unticked: until the preferences window can turn the question back on, a ticked box would make
-     // the first answer final.
-     false, "AskForPrintBillAfterCloseOrder", &ProgramSettings::AskForPrintBillAfterCloseOrder,
+     // Ticked: the answer is then used without asking; Configuration > Preferences > Order changes it.
+     true, "AskForPrintBillAfterCloseOrder", &ProgramSettings::AskForPrintBillAfterCloseOrder,
      "PrintBillAfterCloseOrder", &ProgramSettings::PrintBillAfterCloseOrder},
     {519,
      "You just tried our program. We need to know your feedback in order to improve quality of the program.\n\n"

@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(pole.events[1].first, S("OnClosePaymentWindow"));
         QCOMPARE(asker.asked.size(), 1);
         QVERIFY(asker.asked[0].contains(S("Configuration \u2013 Preferences - Order.")));
-        QCOMPARE(asker.presets, QList<bool>{false}); // the box comes unticked
+        QCOMPARE(asker.presets, QList<bool>{true}); // the box comes ticked
         QCOMPARE(bill.bills, 1);
         QVERIFY(!m_logic->blOrderOpened);
         QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
