@@ -46,6 +46,7 @@
 #include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
+#include "sales/modifiers/ChooseModPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "sales/order/OrderScreen.h"
 #include "sales/payment/TakePayment.h"
@@ -187,7 +188,8 @@ int Run(QApplication& app) {
     AppServices::ClockInService clockIn;
     Services::SetClockIn(&clockIn);
     PlainOrderPrompts orderPrompts;
-    GiftCards::GiftCardOrderPrompts giftCardPrompts(orderPrompts);
+    ChooseMod::ModifierOrderPrompts modifierPrompts(orderPrompts);
+    GiftCards::GiftCardOrderPrompts giftCardPrompts(modifierPrompts);
     Services::SetOrderPrompts(&giftCardPrompts);
     WidgetMultiChoice multiChoice;
     Services::SetMultiChoice(&multiChoice);
@@ -231,6 +233,8 @@ int Run(QApplication& app) {
     Services::SetEndOfDay(&endOfDay);
 
     AppForms forms;
+    modifierPrompts.SetScanner(
+        [&forms] { return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr; });
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);
