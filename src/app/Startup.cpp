@@ -47,6 +47,7 @@
 #include "sales/billtags/OrderBillTagsService.h"
 #include "sales/cards/ReadCardLogic.h"
 #include "sales/giftcards/GiftCardPrompts.h"
+#include "sales/modifiers/ChooseModPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
 #include "backoffice/items/ItemsForm.h"
 #include "sales/order/OrderScreen.h"
@@ -189,7 +190,8 @@ int Run(QApplication& app) {
     AppServices::ClockInService clockIn;
     Services::SetClockIn(&clockIn);
     PlainOrderPrompts orderPrompts;
-    GiftCards::GiftCardOrderPrompts giftCardPrompts(orderPrompts);
+    ChooseMod::ModifierOrderPrompts modifierPrompts(orderPrompts);
+    GiftCards::GiftCardOrderPrompts giftCardPrompts(modifierPrompts);
     Services::SetOrderPrompts(&giftCardPrompts);
     WidgetMultiChoice multiChoice;
     Services::SetMultiChoice(&multiChoice);
@@ -238,6 +240,8 @@ int Run(QApplication& app) {
     ItemsPageForm::RegisterPage([&forms]() -> Services::IPOSScanner* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
     });
+    modifierPrompts.SetScanner(
+        [&forms] { return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr; });
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);

@@ -122,30 +122,8 @@ std::optional<QString> PlainOrderPrompts::AskNote(const QString& note) {
     return text;
 }
 
-void PlainOrderPrompts::ChooseModifiers(int, int lineId) {
-    // One more of a chosen modifier per pick, until the list is cancelled.
-    const QString title = Tr(408, Pp("Choose Modifiers for selected menu item"));
-    for (;;) {
-        const auto modifier = pickRow(m_parent, title,
-                                      Pp("select Modifier.modifierid, Modifier.name from Modifier inner join Item on "
-                                         "Item.modcatid = Modifier.modcatid inner join MenuItem on MenuItem.itemid = "
-                                         "Item.itemid where MenuItem.menuitemid = :line order by Modifier.pos"),
-                                      {{Pp("line"), lineId}});
-        if (!modifier)
-            return;
-        Db::Database& db = frmDM().co();
-        QSqlQuery q =
-            Db::Sql::select(db, Pp("select menumodid, qty from MenuMod where menuitemid = :line and modifierid = :mod"),
-                            {{Pp("line"), lineId}, {Pp("mod"), *modifier}});
-        if (q.next()) {
-            DBLogic::SetMenuModQty(db, q.value(0).toInt(), q.value(1).toInt() + 1);
-        } else {
-            const double price = Db::DecimalValue(
-                Db::Sql::value(db, Pp("select price from Modifier where modifierid = :mod"), {{Pp("mod"), *modifier}}));
-            DBLogic::AddMenuMod(db, lineId, *modifier, 1, price);
-        }
-    }
-}
+// The modifier chooser is a sales window (ChooseMod::ModifierOrderPrompts); without it no modifiers are offered.
+void PlainOrderPrompts::ChooseModifiers(int, int) {}
 
 std::optional<int> PlainOrderPrompts::ChooseWorker(int mode, int preselectedWorkerId) {
     QString title = Pp("Choose worker");
