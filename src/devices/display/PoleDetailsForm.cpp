@@ -10,6 +10,7 @@
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -217,6 +218,10 @@ TfrmPoleDetails::TfrmPoleDetails(DataModule& dm, QWidget* parent) : QDialog(pare
         e->setMinimumHeight(32);
         e->setMaximumWidth(80);
     }
+    // A tap opens the on-screen keyboard in touch mode, also on a message being edited in the grid.
+    TouchPanel::OpenOnTouch(edtRow);
+    TouchPanel::OpenOnTouch(edtColumn);
+    TouchPanel::OpenOnTouchInView(grdPoleMsgs);
     lblRow->setBuddy(edtRow);
     lblColumn->setBuddy(edtColumn);
     auto* position = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
+#include "widgets/touch/TouchPanel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -89,6 +90,9 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(TPOSCashDrawer& drawer, const QString& ld
     cbComPort->setInsertPolicy(QComboBox::NoInsert);
     cbComPort->setMinimumSize(200, 32);
     lblComPort->setBuddy(cbComPort);
+    // A tap opens the on-screen keyboard in touch mode.
+    TouchPanel::OpenOnTouch(edtCommand);
+    TouchPanel::OpenOnTouch(cbComPort);
     auto* port = new QHBoxLayout(pnlComPort);
     port->setContentsMargins(0, 0, 0, 0);
     port->addWidget(lblComPort);
