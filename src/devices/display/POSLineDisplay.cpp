@@ -1,78 +1,75 @@
 #include "devices/display/POSLineDisplay.h"
 
-#include "platform/opos/OposDevices.h"
+#include "devices/display/COMLineDisplayInt.h"
+#include "devices/display/OPOSLineDisplayInt.h"
 
 namespace {
-constexpr int kPoleClaimTimeout = 1000; // ms
-}
+int poleAttribute(bool blink) { return blink ? TCustomLineDisplayInt::Blink : TCustomLineDisplayInt::Normal; }
+} // namespace
 
 TPOSLineDisplay::TPOSLineDisplay() = default;
 
-TPOSLineDisplay::~TPOSLineDisplay() { Release(); }
+TPOSLineDisplay::~TPOSLineDisplay() = default;
+
+void TPOSLineDisplay::SetConMethod(const QString& text) {
+    ConMethod = text.compare(QLatin1String("com"), Qt::CaseInsensitive) == 0 ? ConSerial : ConOpos;
+}
+
+int TPOSLineDisplay::CommandSetOf(const QString& text) {
+    if (text == QLatin1String("DSP800"))
+        return TCOMLineDisplayInt::SetDSP800;
+    if (text == QLatin1String("CD5220"))
+        return TCOMLineDisplayInt::SetCD5220;
+    return TCOMLineDisplayInt::SetDMD210;
+}
+
+void TPOSLineDisplay::SetCommandGroup(const QString& text) { CommandSet = CommandSetOf(text); }
 
 void TPOSLineDisplay::Configure(const QString& method, const QString& deviceName, const QString& port,
                                 const QString& commandGroup) {
-    // Another device name needs another control.
-    if (deviceName != DeviceName || method.compare(ConMethod, Qt::CaseInsensitive) != 0)
-        Release();
-    ConMethod = method;
-    DeviceName = deviceName;
+    SetConMethod(method);
+    LDN = deviceName;
     Port = port;
-    CommandGroup = commandGroup;
+    SetCommandGroup(commandGroup);
 }
 
 bool TPOSLineDisplay::Open() {
-    if (ConMethod.compare(QLatin1String("opos"), Qt::CaseInsensitive) != 0 || DeviceName.isEmpty())
-        return false;
-    if (m_control)
-        return true;
-    QString error;
-    std::unique_ptr<Opos::LineDisplay> control = Opos::CreateOpos<Opos::LineDisplay>(DeviceName, &error);
-    if (!control || control->Open(DeviceName) != Opos::OPOS_SUCCESS)
-        return false;
-    m_control = std::move(control);
-    return true;
+    if (m_int && m_intMethod != ConMethod)
+        m_int.reset(); // its destruction releases and closes the device of the old method
+    if (!m_int) {
+        if (ConMethod == ConSerial)
+            m_int = std::make_unique<TCOMLineDisplayInt>();
+        else
+            m_int = std::make_unique<TOPOSLineDisplayInt>();
+        m_intMethod = ConMethod;
+    }
+    if (auto* serial = dynamic_cast<TCOMLineDisplayInt*>(m_int.get())) {
+        serial->Port = Port;
+        serial->CommandSet = CommandSet;
+    } else if (auto* opos = dynamic_cast<TOPOSLineDisplayInt*>(m_int.get())) {
+        opos->SetLDN(LDN);
+    }
+    return m_int->Open();
 }
 
-bool TPOSLineDisplay::Claim() {
-    if (!m_control)
-        return false;
-    if (m_claimed)
-        return true;
-    if (m_control->ClaimDevice(kPoleClaimTimeout) != Opos::OPOS_SUCCESS)
-        return false;
-    m_claimed = true;
-    m_control->SetDeviceEnabled(true);
-    if (!m_control->DeviceEnabled()) {
-        Release();
-        return false;
-    }
-    return true;
-}
+bool TPOSLineDisplay::Claim() { return m_int && m_int->Claim(); }
 
 void TPOSLineDisplay::ClearText() {
-    if (m_claimed)
-        m_control->ClearText();
+    if (m_int)
+        m_int->ClearText();
 }
 
 void TPOSLineDisplay::DisplayText(const QString& text, bool blink) {
-    if (m_claimed)
-        m_control->DisplayText(text, blink ? Opos::DISP_DT_BLINK : Opos::DISP_DT_NORMAL);
+    if (m_int)
+        m_int->DisplayText(text, poleAttribute(blink));
 }
 
 void TPOSLineDisplay::DisplayTextAt(int row, int column, const QString& text, bool blink) {
-    if (m_claimed)
-        m_control->DisplayTextAt(row, column, text, blink ? Opos::DISP_DT_BLINK : Opos::DISP_DT_NORMAL);
+    if (m_int)
+        m_int->DisplayTextAt(row, column, text, poleAttribute(blink));
 }
 
 void TPOSLineDisplay::Release() {
-    if (!m_control)
-        return;
-    if (m_claimed) {
-        m_control->SetDeviceEnabled(false);
-        m_control->ReleaseDevice();
-        m_claimed = false;
-    }
-    m_control->Close();
-    m_control.reset();
+    if (m_int)
+        m_int->Release();
 }
