@@ -82,6 +82,7 @@ TfrmWorkers::TfrmWorkers(DataModule& dm, Services::IPOSScanner* scanner, Service
     edtLogin->setValidator(new LoginValidator(edtLogin));
     edtPassword = AddTextField(QStringLiteral("edtPassword"), QStringLiteral("PWD"), 8309, QStringLiteral("Password:"));
     edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     AddTextField(QStringLiteral("edtPhone"), QStringLiteral("PHONE"), 8310, QStringLiteral("Phone:"));
     AddTextField(QStringLiteral("edtStreet1"), QStringLiteral("STREET1"), 8311, QStringLiteral("Street 1:"));
     AddTextField(QStringLiteral("edtStreet2"), QStringLiteral("STREET2"), 8312, QStringLiteral("Street 2:"));
