@@ -86,6 +86,10 @@ bool EditTable(bool rename, const QVariant& tableId) {
                              ? tables.value(QStringLiteral("code")).toString()
                              : QString();
     auto* dialog = new TfrmTable_Editor(dm.co(), rename, tableId, code, QApplication::activeWindow());
+    // Centred over the window until a place of its own has been stored.
+    dialog->adjustSize();
+    if (const QWidget* owner = dialog->parentWidget())
+        dialog->move(owner->frameGeometry().center() - dialog->rect().center());
     if (EditorHook())
         QTimer::singleShot(0, dialog, [dialog] {
             if (EditorHook())
