@@ -13,8 +13,11 @@
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/settings/PropSettingsForm.h"
+#include "backoffice/paymethods/PayMethodsForm.h"
 #include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
+#include "backoffice/tables/TablesForm.h"
+#include "backoffice/workers/WorkersForm.h"
 #include "reports/html/HtmlViewerService.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
@@ -155,6 +158,8 @@ void CreateAppForms(AppForms& forms) {
                                                                         mw->Devices().POSCashDrawer(), hooks);
     }
     XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
+    WorkersPage::RegisterPage([mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
+                              [mw = forms.mainWindow.get()] { return &mw->Devices().POSMSR(); });
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -204,6 +209,8 @@ int Run(QApplication& app) {
     GiftCards::RegisterGiftCardsPage();
     // The set-up lists of the Configuration menu, the current-locations dialog and the SQL console.
     SetupPages::RegisterPages();
+    PayMethodsPage::RegisterPage();
+    TablesPage::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {

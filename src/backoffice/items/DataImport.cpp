@@ -2,6 +2,7 @@
 
 #include "core/choose/CheckListItems.h"
 #include "core/data/DataModule.h"
+#include "core/data/FieldRules.h"
 #include "core/db/Sql.h"
 #include "core/db/Transaction.h"
 #include "core/money/Money.h"
@@ -261,6 +262,12 @@ void TDataImporter::loadRecord(int line, const QString& text, QChar separator) {
     }
     if (row.columns.isEmpty())
         throw ImportError(Tr(8101, "The line holds no value for a column of the table"));
+    // A worker without a login could never log on; the workers page refuses one as well.
+    if (m_table == QLatin1String("WORKER")) {
+        const qsizetype login = row.columns.indexOf(QStringLiteral("LOGIN"));
+        if (login < 0 || row.values.at(login).toString().isEmpty())
+            throw ImportError(FieldRules::EmptyLoginMessage());
+    }
     m_rows.append(row);
 }
 

@@ -387,6 +387,13 @@ void TfrmOrder::FormShow() {
     if (HasDataModule()) {
         auto& tablesQuery = frmDM().qryTables;
         if (tablesQuery.database().isOpen()) {
+            // The Tables page closes the shared list when it is left: it is read again here.
+            try {
+                if (!tablesQuery.isOpen())
+                    tablesQuery.open();
+            } catch (const Db::SqlError& e) {
+                Services::Prompt().error(QString(), e.message());
+            }
             const QString text = m_fields.cbxTables->currentText();
             POSUtils::FillComboFromQuery(3, m_fields.cbxTables, tablesQuery);
             m_fields.cbxTables->setCurrentText(text);
