@@ -1,5 +1,6 @@
 #include "sales/orderdialogs/AskForDiscount.h"
 
+#include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
@@ -117,6 +118,7 @@ TfrmChooseDiscount::TfrmChooseDiscount(QWidget* parent) : QDialog(parent) {
     grdDiscounts->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDiscounts->SetColumnFields({afdText("disclabel"), afdText("disc_name"), afdText("disc_note")});
     grdDiscounts->SetColumnVisible(2, false);
+    grdDiscounts->LoadGridLayout(POSUtils::ConfigIni(), afdText("ChooseDiscount"));
     connect(grdDiscounts, &QAbstractItemView::doubleClicked, this, [this] { accept(); });
 
     QHBoxLayout* buttons = MakeOkCancelRow(this, &btnChoose, &btnCancel);
@@ -129,6 +131,10 @@ TfrmChooseDiscount::TfrmChooseDiscount(QWidget* parent) : QDialog(parent) {
     main->addWidget(grdDiscounts, 1);
     main->addLayout(buttons);
     resize(520, 420);
+}
+
+TfrmChooseDiscount::~TfrmChooseDiscount() {
+    grdDiscounts->SaveGridLayout(POSUtils::ConfigIni(), afdText("ChooseDiscount"));
 }
 
 namespace AskForDiscount {

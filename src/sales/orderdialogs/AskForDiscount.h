@@ -44,6 +44,7 @@ class TfrmChooseDiscount : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmChooseDiscount(QWidget* parent = nullptr);
+    ~TfrmChooseDiscount() override;
     TVelmorDBGrid* grdDiscounts = nullptr;
     TVelmorButton* btnChoose = nullptr;
     TVelmorButton* btnCancel = nullptr;

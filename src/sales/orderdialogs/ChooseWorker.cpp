@@ -1,5 +1,6 @@
 #include "sales/orderdialogs/ChooseWorker.h"
 
+#include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/devices/HandlerStack.h"
 #include "core/prefs/Prefs.h"
@@ -49,6 +50,7 @@ TfrmChooseWorker::TfrmChooseWorker(QWidget* parent) : QDialog(parent) {
     grdWorkers->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdWorkers->setSelectionMode(QAbstractItemView::SingleSelection);
     grdWorkers->SetColumnFields({cwkText("fname"), cwkText("lname"), cwkText("company")});
+    grdWorkers->LoadGridLayout(POSUtils::ConfigIni(), cwkText("ChooseWorker"));
     connect(grdWorkers, &QAbstractItemView::doubleClicked, this, &TfrmChooseWorker::btnChooseClick);
 
     QHBoxLayout* buttons = MakeOkCancelRow(this, &btnChoose, &btnCancel);
@@ -68,6 +70,8 @@ TfrmChooseWorker::TfrmChooseWorker(QWidget* parent) : QDialog(parent) {
     main->addLayout(buttons);
     resize(560, 460);
 }
+
+TfrmChooseWorker::~TfrmChooseWorker() { grdWorkers->SaveGridLayout(POSUtils::ConfigIni(), cwkText("ChooseWorker")); }
 
 void TfrmChooseWorker::showEvent(QShowEvent* event) {
     LoadList();

@@ -19,6 +19,7 @@ class TfrmChooseWorker : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmChooseWorker(QWidget* parent = nullptr);
+    ~TfrmChooseWorker() override;
 
     int Mode = 0; // 0 all workers, 1 waiters, 2 hostesses
     int SelectedWorkerId = 0; // 0 none
