@@ -165,6 +165,8 @@ std::optional<int> ChooseDiscount(int orderDiscId) {
         discs.refresh();
     else
         discs.open();
+    discs.setDisplayLabel(afdText("disclabel"), Tr(217, afdText("Discount")));
+    discs.setDisplayLabel(afdText("disc_name"), Tr(9210, afdText("Name")));
     window.grdDiscounts->SetDataSet(&discs);
     if (orderDiscId == 0 || !discs.locate(afdText("orderdiscid"), orderDiscId))
         discs.first();

@@ -100,6 +100,9 @@ void TfrmChooseWorker::openList(const QString& sql, const QString& text) {
         workers.setParam(cwkText("lpattern"), pattern);
         workers.setParam(cwkText("text"), text);
     }
+    workers.setDisplayLabel(cwkText("fname"), Tr(9211, cwkText("First Name")));
+    workers.setDisplayLabel(cwkText("lname"), Tr(9212, cwkText("Last Name")));
+    workers.setDisplayLabel(cwkText("company"), Tr(9213, cwkText("Company")));
     workers.open();
     if (grdWorkers->DataSet() != &workers) {
         grdWorkers->SetDataSet(&workers);
