@@ -61,6 +61,8 @@
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/prompts/PlainOrderPrompts.h"
+#include "sales/orderdialogs/ChooseWorker.h"
+#include "sales/orderdialogs/KeptDialogs.h"
 #include "widgets/page/PageRegistry.h"
 #include "widgets/touch/TouchPanel.h"
 
@@ -196,7 +198,8 @@ int Run(QApplication& app) {
     Services::SetClockIn(&clockIn);
     PlainOrderPrompts orderPrompts;
     ChooseMod::ModifierOrderPrompts modifierPrompts(orderPrompts);
-    GiftCards::GiftCardOrderPrompts giftCardPrompts(modifierPrompts);
+    ChooseWorker::WorkerChooserPrompts workerChooser(modifierPrompts);
+    GiftCards::GiftCardOrderPrompts giftCardPrompts(workerChooser);
     Services::SetOrderPrompts(&giftCardPrompts);
     WidgetMultiChoice multiChoice;
     Services::SetMultiChoice(&multiChoice);
@@ -249,6 +252,9 @@ int Run(QApplication& app) {
     });
     modifierPrompts.SetScanner(
         [&forms] { return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr; });
+    ChooseWorker::SetScannerSource([&forms]() -> Services::IPOSScanner* {
+        return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
+    });
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);
@@ -290,6 +296,8 @@ int Run(QApplication& app) {
     Services::SetMainOrderActions(nullptr);
     ReadCard::SetCardReader(nullptr);
     TouchPanel::FreeTouchPanel();
+    ChooseWorker::SetScannerSource({});
+    OrderDialogs::FreeKeptDialogs();
     forms.mainWindow.reset(); // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
     SetDataModule(nullptr);

@@ -1,8 +1,13 @@
 #include "sales/order/OrderDialogs.h"
 
+#include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/orderdialogs/AskForDiscount.h"
+#include "sales/orderdialogs/ChooseCommission.h"
+#include "sales/orderdialogs/ChooseOrderType.h"
+#include "sales/orderdialogs/OrderMoreActions.h"
 
 namespace OrderScreenDialogs {
 
@@ -36,26 +41,26 @@ void TOrderDialogs::ToggleTaxFree() {
         frmOrder->btnTaxFreeClick();
 }
 
-// ---- Placeholders: the order dialogs (order type, discount entry and list, commission, more actions)
+// ---- The order dialogs (order type, discount entry and list, commission, more actions)
 
-bool TOrderDialogs::AskOrderType(ColorRef, int&) {
-    ShowNotAvailableYet(6507, "Order Type");
-    return false;
+bool TOrderDialogs::AskOrderType(ColorRef faceColor, int& orderTypeId) {
+    if (!frmOrder && !HasDataModule())
+        return false;
+    Db::Database& db = frmOrder ? frmOrder->Logic().database() : frmDM().co();
+    return ChooseOrderType::ChooseOrderType(db, faceColor, orderTypeId);
 }
 
-int TOrderDialogs::AskForDiscount(Totals::DiscountState&) {
-    ShowNotAvailableYet(217, "Discount");
-    return 2;
+int TOrderDialogs::AskForDiscount(Totals::DiscountState& discount) { return AskForDiscount::AskForDiscount(discount); }
+
+std::optional<int> TOrderDialogs::ChooseOrderDisc(int orderDiscId) {
+    return AskForDiscount::ChooseDiscount(orderDiscId);
 }
 
-std::optional<int> TOrderDialogs::ChooseOrderDisc(int) {
-    ShowNotAvailableYet(413, "Choose Discount");
-    return std::nullopt;
+void TOrderDialogs::ShowChooseCommission(Db::Database& db, int lineId) {
+    ChooseCommission::ShowChooseCommission(db, lineId);
 }
 
-void TOrderDialogs::ShowChooseCommission(Db::Database&, int) { ShowNotAvailableYet(6504, "Choose Commission"); }
-
-void TOrderDialogs::ShowMoreActions() { ShowNotAvailableYet(6511, "More Actions"); }
+void TOrderDialogs::ShowMoreActions() { OrderMoreActions::ShowMoreActions(); }
 
 // ---- Placeholder: the line dialogs (refund of one line)
 

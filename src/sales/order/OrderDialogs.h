@@ -3,8 +3,8 @@
 // free) and the choosers and dialogs they and the line commands need (order type, discount entry and
 // list, refund of one line, commission, more actions, the invoice or quote printout).
 //
-// One object serves them all (TOrderDialogs, installed by default). The header commands are real; a
-// dialog whose window has not landed yet is a marked placeholder member of that object: it says the
+// One object serves them all (TOrderDialogs, installed by default). The header commands and the order
+// dialogs are real; a dialog whose window has not landed yet is a marked placeholder member of that object: it says the
 // command is not available yet and changes nothing, until the window's own work fills that member.
 // Tests install a fake.
 
@@ -62,7 +62,7 @@ public:
     void ChooseClientType() override;
     void ToggleTaxFree() override;
 
-    // Placeholders until the order dialogs' windows land.
+    // The order dialogs (src/sales/orderdialogs).
     bool AskOrderType(ColorRef faceColor, int& orderTypeId) override;
     int AskForDiscount(Totals::DiscountState& discount) override;
     std::optional<int> ChooseOrderDisc(int orderDiscId) override;

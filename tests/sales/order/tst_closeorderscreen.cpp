@@ -3,6 +3,10 @@
 
 #include "sales/order/OrderScreen.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/BillPrinting.h"
@@ -92,6 +96,13 @@ private slots:
         page.MakeNewOrder(0);
         const int id = page.OrderId();
         QVERIFY(id != 0);
+        // The close asks for the missing order type: the chooser is cancelled whenever it opens.
+        QTimer cancelChooser;
+        connect(&cancelChooser, &QTimer::timeout, [] {
+            if (auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                chooser->reject();
+        });
+        cancelChooser.start(10);
         auto status = [&] {
             return Db::Sql::value(db(), S("select status from SOrder where orderid=?"), {id}).toInt();
         };

@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QTreeWidget>
+#include <QTimer>
+#include <QApplication>
 #include <QtTest>
 #include <memory>
 
@@ -510,11 +512,22 @@ private slots:
         auto* grid = child<QTreeWidget>(page, "grdOrder");
         grid->setCurrentItem(grid->topLevelItem(0));
         child<QAction>(page, "actRefundItem")->trigger();
-        child<QAction>(page, "actChooseCommission")->trigger();
-        child(page, "btnMoreActions")->click();
-        QCOMPARE(prompt.informations, (QStringList{S("\"Refund Item\" is not available yet."),
-                                                   S("\"Choose Commission\" is not available yet."),
-                                                   S("\"More Actions\" is not available yet.")}));
+        // Commission and More Actions open their dialogs now: cancelled, they change nothing.
+        QStringList opened;
+        for (const char* command : {"commission", "more"}) {
+            QTimer::singleShot(0, [&opened] {
+                QWidget* modal = QApplication::activeModalWidget();
+                QVERIFY(modal);
+                opened << modal->objectName();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            if (QByteArray(command) == "commission")
+                child<QAction>(page, "actChooseCommission")->trigger();
+            else
+                child(page, "btnMoreActions")->click();
+        }
+        QCOMPARE(opened, (QStringList{S("frmChooseCommission"), S("frmOrderMoreActions")}));
+        QCOMPARE(prompt.informations, (QStringList{S("\"Refund Item\" is not available yet.")}));
         QCOMPARE(Db::Sql::value(db(), S("select status from MenuItem where menuitemid=?"), {line}).toInt(), 0);
     }
 };

@@ -15,16 +15,21 @@
 #include "core/state/Settings.h"
 #include "sales/order/OrderDialogs.h"
 #include "sales/order/OrderHeader.h"
+#include "sales/orderdialogs/AskForDiscount.h"
+#include "sales/orderdialogs/ChooseOrderType.h"
 #include "support/RecordingPrompt.h"
 #include "support/SalesTill.h"
 #include "support/Screenshots.h"
 #include "widgets/button/VelmorButton.h"
+#include "widgets/listview/VelmorDBListView.h"
 #include "widgets/panel/VelmorPanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -230,12 +235,27 @@ private slots:
         child(page, "btnChooseClient")->click();
         QCOMPARE(clients.shown, (QList<QList<int>>{{1, order, 0}}));
 
-        // Order type and discount wait for their choosers.
+        // Order type and discount through their dialogs: a type chosen, then a typed 10 % discount.
+        const int away = ins("insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, "
+                             "chargetips) values ('Away', '1', '1', '1', '1', '1', '1', '0') returning ordertypeid",
+                             {}, "ORDERTYPEID");
+        QTimer::singleShot(0, [away] {
+            auto* chooser = qobject_cast<TfrmChooseOrderType*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            chooser->lvOrderTypes->SetSelectedValue(away);
+            chooser->btnOK->click();
+        });
         child(page, "btnOrderType")->click();
+        QCOMPARE(orderCol(order, "ordertypeid").toInt(), away);
+        QTimer::singleShot(0, [] {
+            auto* entry = qobject_cast<TfrmAskForDiscount*>(QApplication::activeModalWidget());
+            QVERIFY(entry);
+            entry->edtDiscount->setText(S("10"));
+            entry->btnOK->click();
+        });
         child(page, "btnChooseDiscount")->click();
-        QCOMPARE(prompt.informations, (QStringList{OrderScreenDialogs::NotAvailableYetText(S("Order Type")),
-                                                   OrderScreenDialogs::NotAvailableYetText(S("Discount"))}));
-        QVERIFY(orderCol(order, "ordertypeid").isNull());
+        QCOMPARE(child<QLineEdit>(page, "edtDiscount")->text(), S("10 %"));
+        QVERIFY(prompt.informations.isEmpty());
 
         if (ScreenshotsWanted()) {
             QCoreApplication::processEvents();
