@@ -1,5 +1,7 @@
 // The band engine without output: binding, expressions, pagination, groups across pages, bands that
 // close up over hidden lines, and number display.
+#include "core/state/Settings.h"
+#include "reports/engine/RepUtils.h"
 #include "reports/engine/Report.h"
 
 #include <QSqlDatabase>
@@ -207,6 +209,81 @@ private slots:
         QVERIFY2(band.height > 20, qPrintable(QString::number(band.height)));
         QVERIFY(band.grow.value(0) > 10);
         QCOMPARE(band.shift.value(1), band.grow.value(0));
+    }
+
+    // The number formats of the layout helpers: width from the integer part, decimals from the rest.
+    void helperNumberFormats() {
+        QCOMPARE(RepUtils::DisplayFormatOf("0.00"), QStringLiteral("%1.2f"));
+        QCOMPARE(RepUtils::DisplayFormatOf("#,##0.00"), QStringLiteral("%5.2f"));
+        QCOMPARE(RepUtils::DisplayFormatOf("0.000"), QStringLiteral("%1.3f"));
+        QCOMPARE(RepUtils::DisplayFormatOf("0"), QStringLiteral("%1.0f"));
+        QCOMPARE(RepUtils::DisplayFormatOf(""), QStringLiteral("%1.0f"));
+
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Layout layout = LayoutBuilder("formats")
+                            .AddBand(BandKind::MasterData, 5)
+                            .Text("amount", {0, 0, 5, 5}, "[a]")
+                            .Numeric("%2.2f")
+                            .Text("qty", {0, 0, 5, 5}, "[a]")
+                            .Numeric("%2.2f", "invqty")
+                            .Text("percent", {0, 0, 5, 5}, "[a]")
+                            .Numeric("%1.1f", "percent")
+                            .Text("general", {0, 0, 5, 5}, "[a]")
+                            .Numeric("%g")
+                            .Text("plain", {0, 0, 5, 5}, "[a]")
+                            .Build();
+        RepUtils::ApplyNumberFormat("0", 0, layout);
+        RepUtils::ApplyNumberFormat("0.000", 1, layout);
+        QLocale::setDefault(QLocale::c());
+        auto f = [&](const char* name) { return layout.FindObject(name)->format; };
+        QCOMPARE(f("amount").format, QStringLiteral("%1.0f"));
+        QCOMPARE(f("qty").format, QStringLiteral("%1.3f"));
+        QCOMPARE(f("percent").format, QStringLiteral("%1.1f"));
+        QCOMPARE(f("percent").decimalSeparator, QStringLiteral(","));
+        QCOMPARE(f("general").format, QStringLiteral("%g"));
+        QCOMPARE(f("general").decimalSeparator, QStringLiteral("."));
+        QCOMPARE(f("plain").kind, DisplayFormat::Other);
+        QCOMPARE(FormatValue(2.5, f("qty")), QStringLiteral("2,500"));
+    }
+
+    // Tax 4 disabled: its caption, amount and total are hidden, the other captions get their names;
+    // a logo file that does not exist leaves the designed picture.
+    void helperTaxesAndLogo() {
+        POSUtils::ProgramSettings s;
+        s.CalcTax = {true, true, true, false, true, false};
+        s.TaxName[3] = "Liquor";
+        s.PropertyName = "Harbour Deli";
+        s.PropertyLogoPath = "/no/such/logo.png";
+        POSUtils::ScopedSettings scope(s);
+        LayoutBuilder b("taxes");
+        b.AddBand(BandKind::Summary, 60).Stretch();
+        QImage designed(4, 4, QImage::Format_RGB32);
+        designed.fill(Qt::blue);
+        b.Picture("mHotelLogo", {0, 0, 10, 10}, designed).Text("mHotelName", {10, 0, 40, 10}, "");
+        for (int n = 1; n <= 6; ++n)
+            b.Text(QStringLiteral("lblTax%1").arg(n), {0, 10.0 * n, 40, 10}, "")
+                .Text(QStringLiteral("mmoTax%1").arg(n), {40, 10.0 * n, 20, 10}, "x")
+                .Text(QStringLiteral("mmoTotalTax%1").arg(n), {60, 10.0 * n, 20, 10}, "t");
+        Layout layout = b.Build();
+        RepUtils::FillTaxLabels(layout, true);
+        RepUtils::FillPropertyLogo(layout);
+        for (const char* name : {"lblTax4", "mmoTax4", "mmoTotalTax4", "lblTax6"})
+            QVERIFY2(!layout.FindObject(name)->visible, name);
+        QVERIFY(layout.FindObject("lblTax5")->visible && layout.FindObject("mmoTotalTax5")->visible);
+        QCOMPARE(layout.FindObject("lblTax2")->text, QStringLiteral("State tax"));
+        QCOMPARE(layout.FindObject("lblTax4")->text, QStringLiteral("Liquor"));
+        QCOMPARE(layout.FindObject("mHotelName")->text, QStringLiteral("Harbour Deli"));
+        QCOMPARE(layout.FindObject("mHotelLogo")->picture, designed);
+
+        ListRowSource rows({"a"}, {{1}});
+        Report report(layout);
+        report.BindMain(&rows);
+        QVERIFY(report.Prepare());
+        // Tax 5 moves up into tax 4's row; the band loses the two hidden rows (4 and 6).
+        const PlacedBand& band = report.Prepared().pages[0].bands[0];
+        const int lbl5 = 2 + 3 * 4;
+        QCOMPARE(band.shift.value(lbl5), -10.0f);
+        QCOMPARE(band.height, 50.0);
     }
 
     void numberDisplay_data() {
