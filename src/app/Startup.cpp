@@ -15,6 +15,7 @@
 #include "backoffice/settings/PropSettingsForm.h"
 #include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
+#include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
@@ -205,6 +206,8 @@ int Run(QApplication& app) {
     // The set-up lists of the Configuration menu, the current-locations dialog and the SQL console.
     SetupPages::RegisterPages();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
+    // The receipt printer's "Alternative" module prints the bill page through the band report engine.
+    Services::SetBillPage(&ReportEngine::TheBillPageService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
         GiftCards::ShowGiftCards(0);

@@ -818,6 +818,7 @@ bool PrintReport(const PreparedReport& report, const QString& printerName, int c
         return false;
     }
     printer.setDocName(title);
+    printer.setColorMode(QPrinter::Color); // a queue without a driver would otherwise get grey pictures
     printer.setCopyCount(copies);
     return PrintReport(report, printer, error);
 }
