@@ -124,11 +124,11 @@ private:
             s.kind = SegKind::TotalPages;
             return s;
         }
-        if (upper == QLatin1String("DATE")) {
+        if (upper == QLatin1String("PRINTDATE")) {
             s.kind = SegKind::Date;
             return s;
         }
-        if (upper == QLatin1String("TIME")) {
+        if (upper == QLatin1String("PRINTTIME")) {
             s.kind = SegKind::Time;
             return s;
         }

@@ -8,7 +8,8 @@
 //   [field]  [ds."field"]  [ds.field]    a field of the current row ("Details." for the detail set)
 //   [name]                               a report variable, or what the value callback answers
 //   [SUM(field)] [AVG(field)] [COUNT()]  aggregates, in group footers and the summary
-//   [PAGE#] [TOTALPAGES#] [DATE] [TIME]  page number, page count, print date and time
+//   [PAGE#] [TOTALPAGES#]                page number, page count
+//   [PRINTDATE] [PRINTTIME]              when the report was prepared
 // A variable's expression is a field reference such as "<frDBDataSet.\"Date\">" or "[field]".
 // User-interface thread.
 

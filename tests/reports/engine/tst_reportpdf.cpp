@@ -4,6 +4,7 @@
 #include "core/state/Settings.h"
 #include "reports/engine/RepUtils.h"
 #include "reports/engine/Report.h"
+#include "reports/engine/SampleReport.h"
 
 #include <poppler-qt6.h>
 
@@ -138,6 +139,29 @@ private slots:
         // 10.25 * (1 + ... + 100) = 51762.5
         QVERIFY2(Text(third.get()).contains("Grand Total 51762,50"), qPrintable(Text(third.get())));
         QVERIFY(Text(third.get()).contains("Page 3 of 3"));
+    }
+
+    // Help > Sample Report...: day groups with their totals over two pages, saved as PDF.
+    void sampleReport() {
+        POSUtils::ScopedSettings settings;
+        const PreparedReport sample = PrepareSampleReport();
+        QVERIFY(sample.PageCount() >= 2);
+        QTemporaryDir dir;
+        QVERIFY(ExportPdf(sample, dir.filePath("sample.pdf")));
+        std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(dir.filePath("sample.pdf")));
+        QVERIFY(doc);
+        QCOMPARE(doc->numPages(), sample.PageCount());
+        std::unique_ptr<Poppler::Page> last(doc->page(doc->numPages() - 1));
+        const QString text = Text(last.get());
+        QVERIFY2(text.contains("Grand Total"), qPrintable(text));
+        // The group header shows the row's "Date" field, not the print date.
+        std::unique_ptr<Poppler::Page> first(doc->page(0));
+        QVERIFY(Text(first.get()).contains(QLocale().toString(QDate(2026, 3, 2), QLocale::ShortFormat)));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(sample.PageCount())));
+        const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            first->renderToImage(90, 90).save(shots + "/sample-report-page1.png");
+        }
     }
 
     void exportFailureLeavesNoFile() {
