@@ -18,6 +18,7 @@
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
 #include "backoffice/workers/WorkersForm.h"
+#include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
@@ -215,6 +216,8 @@ int Run(QApplication& app) {
     PayMethodsPage::RegisterPage();
     TablesPage::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
+    // The receipt printer's "Alternative" module prints the bill page through the band report engine.
+    Services::SetBillPage(&ReportEngine::TheBillPageService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
         GiftCards::ShowGiftCards(0);

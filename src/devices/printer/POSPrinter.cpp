@@ -1,6 +1,7 @@
 #include "devices/printer/POSPrinter.h"
 
 #include "core/data/DataModule.h"
+#include "core/services/BillPage.h"
 #include "core/services/Prompt.h"
 #include "core/text/Codec8.h"
 #include "core/text/ExSysUtils.h"
@@ -163,7 +164,10 @@ bool TPOSPrinter::PrintDispatch(const QString& text) {
     switch (PrinterType) {
     case SystemPrinter:
         switch (PrnModule) {
-        case ModuleAlternative: return PrintAlternative(PrinterCommands::SplitLines(text));
+        case ModuleAlternative:
+            if (Services::BillPage().available())
+                return PrintBillPage(text);
+            return PrintAlternative(PrinterCommands::SplitLines(text));
         case ModuleHtml: {
             const QString tool = FindHtmlToImage();
             return tool.isEmpty() ? PrintHtmlDocument(text) : PrintHtmlPicture(text, tool);
@@ -305,6 +309,26 @@ bool TPOSPrinter::PrintCanvas(const QStringList& lines) {
 // ---------------------------------------------------------------------------------------------------
 // Text block under a picture: the picture at its own size (scaled from screen pixels to the printer)
 // or stretched to the page width, the text 10 screen pixels below it.
+
+// The bill page layout of the reports (the same picture and text block), printed on the queue.
+bool TPOSPrinter::PrintBillPage(const QString& text) {
+    Services::BillPageJob job;
+    job.text = text;
+    job.font = Font;
+    const QString path = LogoFile.trimmed();
+    if (ShowLogo && !path.isEmpty() && QFileInfo::exists(path))
+        job.logoFile = path;
+    job.stretchLogo = StretchLogo;
+    job.copies = Copies;
+    job.printerName = m_printerName;
+    job.title = kPosJobTitle;
+    QString why;
+    if (!Services::BillPage().PrintBillPage(job, &why)) {
+        ShowError(Tr(5950, QStringLiteral("Cannot print on the printer \"%1\": %2")).arg(m_printerName, why));
+        return false;
+    }
+    return true;
+}
 
 bool TPOSPrinter::PrintAlternative(const QStringList& lines) {
     std::unique_ptr<PageCanvas> canvas = MakeCanvas();

@@ -3,7 +3,8 @@
 // paper through one Print call, whatever the printer is:
 //   PrinterType 1 (system printer, a CUPS queue chosen by its exact name) with PrnModule
 //       0 "Default"      canvas text with logo, item icons and a QR square
-//       1 "Alternative"  a text block under an optional picture
+//       1 "Alternative"  a text block under an optional picture: the reports' bill page layout
+//                        (Services::BillPage()) when installed, else drawn here
 //       2 "HTML"         a picture made by wkhtmltoimage (program folder, then PATH), else the HTML
 //                        printed as a document with the four margins (millimetres)
 //       3 "Direct"       raw lines to the queue
@@ -141,6 +142,7 @@ public:
 private:
     bool PrintCanvas(const QStringList& lines);
     bool PrintAlternative(const QStringList& lines);
+    bool PrintBillPage(const QString& text);
     bool PrintHtmlPicture(const QString& text, const QString& tool);
     bool PrintHtmlDocument(const QString& text);
     bool PrintDirect(const QStringList& lines);

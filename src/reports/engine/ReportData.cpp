@@ -1,0 +1,56 @@
+#include "reports/engine/ReportData.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace ReportEngine {
+
+namespace {
+
+// The ":name" parameters of a statement, outside quoted text.
+QStringList Placeholders(const QString& sql) {
+    QStringList names;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        if (c != QLatin1Char(':') || i + 1 >= sql.size())
+            continue;
+        int j = i + 1;
+        while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+            ++j;
+        if (j > i + 1 && !names.contains(sql.mid(i + 1, j - i - 1)))
+            names.append(sql.mid(i + 1, j - i - 1));
+        i = j - 1;
+    }
+    return names;
+}
+
+} // namespace
+
+bool SqlRowSource::Open(const std::function<QVariant(const QString&)>& master) {
+    m_error.clear();
+    if (master) {
+        for (const QString& field : Placeholders(m_query.lastQuery()))
+            m_query.bindValue(QLatin1Char(':') + field, master(field));
+    }
+    if (!m_query.exec()) {
+        m_error = m_query.lastError().text();
+        return false;
+    }
+    m_fields.clear();
+    const QSqlRecord record = m_query.record();
+    for (int i = 0; i < record.count(); ++i)
+        m_fields.append(record.fieldName(i));
+    return true;
+}
+
+} // namespace ReportEngine
