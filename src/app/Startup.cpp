@@ -15,6 +15,7 @@
 #include "backoffice/settings/PropSettingsForm.h"
 #include "backoffice/paymethods/PayMethodsForm.h"
 #include "backoffice/setup/ChooseClientTypeForm.h"
+#include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
 #include "backoffice/workers/WorkersForm.h"
@@ -211,6 +212,7 @@ int Run(QApplication& app) {
     SetupPages::RegisterPages();
     PayMethodsPage::RegisterPage();
     TablesPage::RegisterPage();
+    NPrinters::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
