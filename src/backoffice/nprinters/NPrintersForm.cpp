@@ -1,5 +1,6 @@
 #include "backoffice/nprinters/NPrintersForm.h"
 
+#include "backoffice/common/GridCommandsForm.h"
 #include "core/data/DataModule.h"
 #include "core/text/Tr.h"
 #include "widgets/button/TextButton.h"
@@ -7,7 +8,6 @@
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/page/PageRegistry.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -65,23 +65,11 @@ TfrmNPrinters::TfrmNPrinters(Db::DataSet& nprinters, QWidget* parent)
     connect(btnChoose, &TVelmorButton::clicked, this, &TfrmNPrinters::btnChooseClick);
     connect(btnOptions, &TVelmorButton::clicked, this, &TfrmNPrinters::btnOptionsClick);
 
-    // The four actions with their keys, also the grid's pop-up menu.
-    auto action = [this](const char* name, TVelmorButton* button, QKeySequence key, void (TfrmNPrinters::*run)()) {
-        auto* a = new QAction(button ? button->text() : QString(), this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, run);
-        addAction(a);
-        grdList->addAction(a);
-        return a;
-    };
-    actAdd = action("actAdd", btnNew, QKeySequence(Qt::Key_Insert), &TfrmNPrinters::NewClick);
-    actEdit = action("actEdit", btnEdit, QKeySequence(Qt::Key_F2), &TfrmNPrinters::EditClick);
-    actDelete = action("actDelete", btnDelete, QKeySequence(Qt::Key_Delete), &TfrmNPrinters::DeleteClick);
-    actSave = action("actSave", btnSave, QKeySequence(), &TfrmNPrinters::SaveClick);
-    grdList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The four commands with their keys while the grid has the focus, and as its pop-up menu.
+    BackOffice::AddGridCommands(grdList, {{btnNew, QKeySequence(Qt::Key_Insert)},
+                                          {btnEdit, QKeySequence(Qt::Key_F2)},
+                                          {btnDelete, QKeySequence(Qt::Key_Delete)},
+                                          {btnSave, QKeySequence()}});
     grdList->installEventFilter(this);
 }
 

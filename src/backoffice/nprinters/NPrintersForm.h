@@ -7,7 +7,6 @@
 
 #include "backoffice/common/ListPageForm.h"
 
-class QAction;
 class TVelmorButton;
 
 namespace NPrinters {
@@ -39,10 +38,6 @@ public:
     BackOffice::TDBEdit* edtLocation = nullptr;
     TVelmorButton* btnChoose = nullptr;
     TVelmorButton* btnOptions = nullptr;
-    QAction* actAdd = nullptr;
-    QAction* actEdit = nullptr;
-    QAction* actDelete = nullptr;
-    QAction* actSave = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

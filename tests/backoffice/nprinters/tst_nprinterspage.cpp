@@ -111,7 +111,8 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(!page.btnDelete->isEnabled());
-        page.actDelete->trigger(); // an empty list: nothing happens, nothing asked
+        page.grdList->setFocus();
+        QTest::keyClick(page.grdList, Qt::Key_Delete); // an empty list: nothing happens, nothing asked
         QVERIFY(s.prompt.questions.isEmpty() && s.prompt.errors.isEmpty());
 
         page.grdList->setFocus();
@@ -120,6 +121,7 @@ private slots:
         QCOMPARE(s.dm.qryNPrinters.value(S("cntype")).toInt(), 0);
         QTest::keyClicks(page.edtLDN, S("Kitchen"));
         QTest::keyClicks(page.edtLocation, S("Back room"));
+        QTest::keyClick(page.edtLocation, Qt::Key_Delete); // in a text field Delete is the field's own
         page.grdList->setFocus();
         QTest::keyClick(page.grdList, Qt::Key_Return);
         QVERIFY(!s.dm.qryNPrinters.isEditing());
