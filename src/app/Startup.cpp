@@ -15,6 +15,7 @@
 #include "backoffice/settings/PropSettingsForm.h"
 #include "backoffice/paymethods/PayMethodsForm.h"
 #include "backoffice/setup/ChooseClientTypeForm.h"
+#include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
 #include "backoffice/workers/WorkersForm.h"
@@ -215,6 +216,7 @@ int Run(QApplication& app) {
     SetupPages::RegisterPages();
     PayMethodsPage::RegisterPage();
     TablesPage::RegisterPage();
+    NPrinters::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
     Services::SetBillPage(&ReportEngine::TheBillPageService());

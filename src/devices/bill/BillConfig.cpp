@@ -1,6 +1,7 @@
 #include "devices/bill/BillConfig.h"
 
 #include "core/config/VelmorMemIniFile.h"
+#include "core/db/DataSet.h"
 #include "core/templates/TemplateTags.h"
 #include "core/text/Codec8.h"
 #include "core/text/Tr.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace BillConfig {
 
@@ -288,6 +290,70 @@ bool TBillConfigModel::SaveBill(TVelmorMemIniFile& config, const QString& templa
     if (!config.UpdateFile(&error)) {
         problem = Problem{QString(), error};
         return false;
+    }
+    return true;
+}
+
+void TBillConfigModel::LoadNotification(const NPrinterRow& row, const TVelmorMemIniFile& config) {
+    TVelmorMemIniFile params;
+    params.SetStrings(row.params.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    Load(params, config);
+    QString text = row.templateText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    TemplateText = text.isEmpty() ? Bill::DefaultTicketTemplateLines().join(QLatin1Char('\n')) : text;
+    // The method and the printer are the row's own columns, not its parameters.
+    const int type = bcIndexIn(row.cntype, int(PrinterTypeItems().size()));
+    SetValue(u"PrinterType", type);
+    SetValue(u"BillPrinterName", row.ldn);
+    PrinterLabel = type == 0 ? row.ldn : QString();
+    PrinterLdn = type == 1 ? row.ldn : QString();
+}
+
+bool TBillConfigModel::SaveNotification(NPrinterRow& row, Problem& problem) const {
+    if (const std::optional<Problem> refused = Validate()) {
+        problem = *refused;
+        return false;
+    }
+    TVelmorMemIniFile params;
+    WriteKeys(params);
+    NPrinterRow out;
+    out.templateText =
+        TemplateText.isEmpty() ? QString() : Bill::JoinTemplateLines(TemplateText.split(QLatin1Char('\n')));
+    out.ldn = PrinterName().value_or(QString());
+    out.cntype = Value(u"PrinterType").toInt();
+    out.params = IniText(params);
+    row = out;
+    return true;
+}
+
+QString IniText(const TVelmorMemIniFile& ini) {
+    QStringList lines = ini.GetStrings();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+NPrinterRow ReadNPrinterRow(const Db::DataSet& np) {
+    NPrinterRow row;
+    row.templateText = np.value(QStringLiteral("template")).toString();
+    row.ldn = np.value(QStringLiteral("ldn")).toString();
+    row.cntype = np.value(QStringLiteral("cntype")).toInt();
+    row.params = np.value(QStringLiteral("params")).toString();
+    return row;
+}
+
+bool WriteNPrinterRow(Db::DataSet& np, const NPrinterRow& row, QString* error) {
+    const std::pair<const char*, QVariant> columns[] = {
+        {"template", row.templateText}, {"ldn", row.ldn}, {"cntype", row.cntype}, {"params", row.params}};
+    for (const auto& [field, value] : columns) {
+        if (!np.setValue(QLatin1String(field), value)) {
+            if (error)
+                *error = np.errorToShow();
+            return false;
+        }
     }
     return true;
 }

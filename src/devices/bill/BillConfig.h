@@ -24,6 +24,9 @@
 #include <optional>
 
 class TVelmorMemIniFile;
+namespace Db {
+class DataSet;
+}
 
 namespace BillConfig {
 
@@ -74,6 +77,21 @@ bool WriteTemplateFile(const QString& path, const QString& text, QString* error)
 // the property tags replaced.
 QString PreviewText(const QString& templateText, bool showLogo);
 
+// A notification printer's row as the window edits it (table NPrinter).
+struct NPrinterRow {
+    QString templateText; // as stored (lines ending with CR LF)
+    QString ldn;
+    int cntype = 0; // the "Printing method" index
+    QString params; // ini text of section "frmBillConfig"
+};
+// The current row of a data set over NPrinter.
+NPrinterRow ReadNPrinterRow(const Db::DataSet& np);
+// Writes the row's columns into the current row, which must be in edit or insert state (the caller
+// posts it). False with error set when the data set refuses a value.
+bool WriteNPrinterRow(Db::DataSet& np, const NPrinterRow& row, QString* error);
+// An ini document as the text kept in NPrinter.params: its lines joined by CR LF.
+QString IniText(const TVelmorMemIniFile& ini);
+
 class TBillConfigModel {
 public:
     explicit TBillConfigModel(int mode = kBillMode) : Mode(mode) {}
@@ -108,6 +126,15 @@ public:
     // refused (nothing written), or with problem.key empty when a file could not be written (the
     // template file then stays as it was when it was the one that failed).
     bool SaveBill(TVelmorMemIniFile& config, const QString& templatePath, Problem& problem) const;
+
+    // Notification-printer mode: the row's template (the built-in ticket template when it is empty),
+    // its parameters, and its method and printer name from cntype and ldn. config gives the pole keys.
+    void LoadNotification(const NPrinterRow& row, const TVelmorMemIniFile& config);
+
+    // Save in notification-printer mode: checks every field and fills row (template, ldn, cntype and
+    // params written from a new document, each key of the mode in the table's order). False with
+    // problem set when a field is refused; row is then left as it was.
+    bool SaveNotification(NPrinterRow& row, Problem& problem) const;
 
 private:
     std::optional<QVariant> Stored(const KeyDef& key) const;

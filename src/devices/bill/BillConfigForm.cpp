@@ -503,6 +503,15 @@ bool TfrmBillConfig::LoadBill(TVelmorMemIniFile& config, const QString& template
     return true;
 }
 
+void TfrmBillConfig::LoadNotification(Db::DataSet& np, TVelmorMemIniFile& config) {
+    m_np = &np;
+    m_config = &config;
+    m_model.LoadNotification(ReadNPrinterRow(np), config);
+    ShowValues();
+    pgcBillConfig->setCurrentWidget(tsTemplate);
+    memTemplate->setFocus();
+}
+
 QWidget* TfrmBillConfig::ControlOf(const QString& key) const { return m_controls.value(key); }
 
 void TfrmBillConfig::ShowValues() {
@@ -595,7 +604,11 @@ void TfrmBillConfig::focusKey(const QString& key) {
 
 void TfrmBillConfig::btnSaveClick() {
     ReadValues();
-    if (m_model.Mode != kBillMode || !m_config)
+    if (m_model.Mode != kBillMode) {
+        saveNotification();
+        return;
+    }
+    if (!m_config)
         return;
     // Every field is checked before anything is written.
     if (const std::optional<Problem> refused = m_model.Validate()) {
@@ -619,6 +632,27 @@ void TfrmBillConfig::btnSaveClick() {
     s.PoleCommandGroup = Read(*m_config, u"PoleCommandGroup").toString();
     s.PoleOnFlagged = Read(*m_config, u"PoleOnFlagged").toBool();
     s.CashDrawerMode = Read(*m_config, u"CashDrawerMode").toInt();
+    accept();
+}
+
+void TfrmBillConfig::saveNotification() {
+    if (!m_np)
+        return;
+    // Every field is checked before the row changes. The printer name and the bill font stay the bill
+    // printer's: a kitchen printer's values belong to its row only.
+    NPrinterRow row;
+    Problem problem;
+    if (!m_model.SaveNotification(row, problem)) {
+        Services::Prompt().error(QString(), problem.message);
+        focusKey(problem.key);
+        return;
+    }
+    QString error;
+    if (!WriteNPrinterRow(*m_np, row, &error)) {
+        if (!error.isEmpty())
+            Services::Prompt().error(QString(), error);
+        return;
+    }
     accept();
 }
 
@@ -693,11 +727,22 @@ void SetCashDrawer(Services::IPOSCashDrawer* drawer) { g_drawer = drawer; }
 
 bool ShowBillConfig(int mode) {
     TVelmorMemIniFile* config = POSUtils::ConfigIni();
-    if (mode != kBillMode || !config || !HasDataModule())
+    if (!config || !HasDataModule())
         return false;
     TfrmBillConfig form(mode, g_drawer, QApplication::activeWindow());
-    if (!form.LoadBill(*config, frmDM().DataFolder() + QStringLiteral("billtemp.cfg")))
-        return false;
+    if (mode == kBillMode) {
+        if (!form.LoadBill(*config, frmDM().DataFolder() + QStringLiteral("billtemp.cfg")))
+            return false;
+    } else {
+        Db::DataSet& np = frmDM().qryNPrinters;
+        if (!np.isOpen() || (np.currentRow() < 0 && !np.isEditing()))
+            return false;
+        if (!np.isEditing() && !np.edit()) {
+            Services::Prompt().error(QString(), np.errorToShow());
+            return false;
+        }
+        form.LoadNotification(np, *config);
+    }
     const bool saved = POSUtils::ShowFormWithPlacement(&form, true, true);
     POSUtils::CloseFormWithPlacement(&form, false);
     return saved;
@@ -705,6 +750,9 @@ bool ShowBillConfig(int mode) {
 
 void RegisterBillConfig() {
     PageRegistry::RegisterCommand(QStringLiteral("BillConfig"), [](int) { return ShowBillConfig(kBillMode); });
+    // The "Options..." of the notification printers page, which lives outside the devices.
+    PageRegistry::RegisterCommand(QStringLiteral("NotifPrinterConfig"),
+                                  [](int) { return ShowBillConfig(kNotificationMode); });
 }
 
 } // namespace BillConfig

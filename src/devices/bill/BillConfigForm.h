@@ -5,8 +5,10 @@
 // through the key table; each control carries the table's control name.
 //
 // Bill mode (1): template "billtemp.cfg" in the data folder (the built-in bill template when the
-// file is missing), settings in section "frmBillConfig" of the configuration. Only "Save" writes;
-// Escape closes without saving.
+// file is missing), settings in section "frmBillConfig" of the configuration.
+// Notification-printer mode (0): the template, method, printer and parameters of the current NPrinter
+// row, which is in edit or insert state; Save writes the row's columns and the caller posts it. The
+// tab "Cash Drawer and Pole" is hidden. In both modes only "Save" writes; Escape closes without saving.
 
 #include "devices/bill/BillConfig.h"
 
@@ -40,6 +42,9 @@ public:
     // Bill mode: the template file and the configuration into the controls. False (message shown)
     // when the template file is there but cannot be read.
     bool LoadBill(TVelmorMemIniFile& config, const QString& templatePath);
+    // Notification-printer mode: the current row of np (in edit or insert state) into the controls;
+    // config gives the pole keys.
+    void LoadNotification(Db::DataSet& np, TVelmorMemIniFile& config);
     // The model into the controls and back.
     void ShowValues();
     void ReadValues();
@@ -121,10 +126,12 @@ private:
     QComboBox* ldnCombo(QWidget* parent, const QString& name, const QString& oposClass);
     QButtonGroup* radioGroup(QGroupBox* box, const char* key, const QStringList& items);
     void focusKey(const QString& key);
+    void saveNotification();
 
     BillConfig::TBillConfigModel m_model;
     Services::IPOSCashDrawer* m_drawer = nullptr;
     TVelmorMemIniFile* m_config = nullptr;
+    Db::DataSet* m_np = nullptr;
     QString m_templatePath;
     QString m_billFont;
     QHash<QString, QWidget*> m_controls; // by key
@@ -138,7 +145,8 @@ namespace BillConfig {
 void SetCashDrawer(Services::IPOSCashDrawer* drawer);
 
 // Makes the window in the mode, loads it, shows it modally with its saved placement and frees it;
-// true when it was saved. Bill mode only for now (a notification printer's mode is shown nothing).
+// true when it was saved. Notification-printer mode edits the current row of frmDM().qryNPrinters
+// (put into edit state first when it is browsing; nothing is shown without a row); the caller posts it.
 bool ShowBillConfig(int mode);
 
 // Registers the main window's "Bill Configuration..." command (registry id "BillConfig").

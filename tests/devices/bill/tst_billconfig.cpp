@@ -7,6 +7,7 @@
 #include "core/text/Codec8.h"
 #include "devices/bill/BillConfig.h"
 #include "devices/bill/BillSettings.h"
+#include "devices/bill/BillText.h"
 #include "devices/fiscal/FiscalDrivers.h"
 
 #include <QFile>
@@ -27,6 +28,72 @@ TBillConfigModel Loaded(const TVelmorMemIniFile& ini) {
     TBillConfigModel m(kBillMode);
     m.Load(ini, ini);
     return m;
+}
+// Every key bill mode writes, in the order of writing.
+QStringList BillWriteOrder() {
+    return {S("ShowLogo"),
+            S("ShowCategories"),
+            S("ShowQuantity"),
+            S("ShowPrice"),
+            S("ShowTimeAdded"),
+            S("ShowMenuItems"),
+            S("WrapItemNames"),
+            S("ShowLogoOnlyOnFirstCopy"),
+            S("MaxItemNameLen"),
+            S("CalcQtyForCats"),
+            S("ShowMenuItemIcons"),
+            S("IconScaleFactor"),
+            S("LogoScaleFactor"),
+            S("QRCodeScaleFactor"),
+            S("StretchLogo"),
+            S("AutocutBill"),
+            S("CuttingRate"),
+            S("ShowName"),
+            S("ShowDiscountedPrices"),
+            S("ShowAltName"),
+            S("ShowNote"),
+            S("UseHTMLTags"),
+            S("ShowNotesForItems"),
+            S("BillFont"),
+            S("CharsCount"),
+            S("BillCopies"),
+            S("PrnModule"),
+            S("MarginTop"),
+            S("MarginLeft"),
+            S("MarginBottom"),
+            S("MarginRight"),
+            S("ShowFreeModifiers"),
+            S("ShowTaxName"),
+            S("PrintInCenter"),
+            S("PrinterType"),
+            S("BillPrinterName"),
+            S("PrnCOMPort"),
+            S("PrnCommand"),
+            S("UseCashDrawer"),
+            S("CashDrawerLDN"),
+            S("CashDrawerMode"),
+            S("UsePole"),
+            S("PoleConMethod"),
+            S("PoleLDN"),
+            S("PoleCOMPort"),
+            S("PoleCommandGroup"),
+            S("PoleOnFlagged"),
+            S("IsFiscalPrinter"),
+            S("FiscPrinterInterface"),
+            S("UseTrainingMode"),
+            S("COMPort"),
+            S("AdminPassword"),
+            S("ServerURL"),
+            S("AccessCode")};
+}
+
+// The params text of a notification printer: its section line, then key=value lines.
+QStringList ParamKeys(const QString& params) {
+    QStringList keys;
+    const QStringList lines = params.split(S("\r\n"));
+    for (int i = 1; i < lines.size(); ++i)
+        keys << lines[i].section(u'=', 0, 0);
+    return keys;
 }
 } // namespace
 
@@ -58,60 +125,7 @@ private slots:
         ini.WriteString(kSection, S("BillPrinterName"), S("Receipt"));
         TVelmorMemIniFile out;
         Loaded(ini).WriteKeys(out);
-        const QStringList expected = {S("ShowLogo"),
-                                      S("ShowCategories"),
-                                      S("ShowQuantity"),
-                                      S("ShowPrice"),
-                                      S("ShowTimeAdded"),
-                                      S("ShowMenuItems"),
-                                      S("WrapItemNames"),
-                                      S("ShowLogoOnlyOnFirstCopy"),
-                                      S("MaxItemNameLen"),
-                                      S("CalcQtyForCats"),
-                                      S("ShowMenuItemIcons"),
-                                      S("IconScaleFactor"),
-                                      S("LogoScaleFactor"),
-                                      S("QRCodeScaleFactor"),
-                                      S("StretchLogo"),
-                                      S("AutocutBill"),
-                                      S("CuttingRate"),
-                                      S("ShowName"),
-                                      S("ShowDiscountedPrices"),
-                                      S("ShowAltName"),
-                                      S("ShowNote"),
-                                      S("UseHTMLTags"),
-                                      S("ShowNotesForItems"),
-                                      S("BillFont"),
-                                      S("CharsCount"),
-                                      S("BillCopies"),
-                                      S("PrnModule"),
-                                      S("MarginTop"),
-                                      S("MarginLeft"),
-                                      S("MarginBottom"),
-                                      S("MarginRight"),
-                                      S("ShowFreeModifiers"),
-                                      S("ShowTaxName"),
-                                      S("PrintInCenter"),
-                                      S("PrinterType"),
-                                      S("BillPrinterName"),
-                                      S("PrnCOMPort"),
-                                      S("PrnCommand"),
-                                      S("UseCashDrawer"),
-                                      S("CashDrawerLDN"),
-                                      S("CashDrawerMode"),
-                                      S("UsePole"),
-                                      S("PoleConMethod"),
-                                      S("PoleLDN"),
-                                      S("PoleCOMPort"),
-                                      S("PoleCommandGroup"),
-                                      S("PoleOnFlagged"),
-                                      S("IsFiscalPrinter"),
-                                      S("FiscPrinterInterface"),
-                                      S("UseTrainingMode"),
-                                      S("COMPort"),
-                                      S("AdminPassword"),
-                                      S("ServerURL"),
-                                      S("AccessCode")};
+        const QStringList expected = BillWriteOrder();
         QCOMPARE(out.ReadSection(kSection), expected);
     }
 
@@ -277,7 +291,104 @@ private slots:
         QCOMPARE(config.ReadInteger(kSection, S("CashDrawerMode"), 0), 2);
 
         const TBillConfigModel again = Loaded(config);
-        QCOMPARE(again.Values, m.Values);
+        for (const KeyDef& k : Keys())
+            if (k.writtenIn(kNotificationMode))
+                QCOMPARE(again.Values.value(k.name()), m.Values.value(k.name()));
+        QCOMPARE(again.PrinterLdn, m.PrinterLdn);
+    }
+
+    // A notification printer's row: the method and printer come from cntype and ldn (not from its
+    // params), the template is the row's own; Save writes the row's columns and params with the keys
+    // of the mode only, in the order of writing, which load again to the same values and are what the
+    // ticket renderer reads.
+    void notificationRowRoundTrip() {
+        TVelmorMemIniFile config;
+        NPrinterRow row;
+        row.templateText = S("KITCHEN <orderid>\r\n<items>\r\n");
+        row.ldn = S("KitchenLDN");
+        row.cntype = 1;
+        row.params = S("[frmBillConfig]\r\nPrinterType=3\r\nBillPrinterName=Other\r\nCharsCount=30\r\n"
+                       "PrintOnlyNewItems=0\r\nShowPricesForItems=0\r\nUseCashDrawer=1\r\nMarginTop=2.5");
+        TBillConfigModel m(kNotificationMode);
+        m.LoadNotification(row, config);
+        QCOMPARE(m.TemplateText, S("KITCHEN <orderid>\n<items>"));
+        QCOMPARE(m.Value(u"PrinterType").toInt(), 1);
+        QCOMPARE(m.PrinterLdn, S("KitchenLDN"));
+        QCOMPARE(m.PrinterLabel, QString());
+        QCOMPARE(m.Value(u"CharsCount").toString(), S("30"));
+        QCOMPARE(m.Value(u"MarginTop").toString(), S("2.5"));
+        QCOMPARE(m.Value(u"PrintOnlyNewItems").toBool(), false);
+
+        NPrinterRow saved;
+        Problem problem;
+        QVERIFY(m.SaveNotification(saved, problem));
+        QCOMPARE(saved.templateText, row.templateText);
+        QCOMPARE(saved.ldn, S("KitchenLDN"));
+        QCOMPARE(saved.cntype, 1);
+        QVERIFY(saved.params.startsWith(S("[frmBillConfig]\r\n")));
+        QStringList expected = BillWriteOrder().mid(0, BillWriteOrder().indexOf(S("UseCashDrawer")));
+        expected << S("PrintOnlyNewItems") << S("PrintAllCatsItems") << S("ShowPricesForItems");
+        QCOMPARE(ParamKeys(saved.params), expected);
+        QVERIFY(saved.params.contains(S("\r\nPrinterType=2\r\nBillPrinterName=KitchenLDN\r\n")));
+
+        TBillConfigModel again(kNotificationMode);
+        again.LoadNotification(saved, config);
+        for (const KeyDef& k : Keys())
+            if (k.writtenIn(kNotificationMode))
+                QCOMPARE(again.Values.value(k.name()), m.Values.value(k.name()));
+        QCOMPARE(again.PrinterLdn, m.PrinterLdn);
+        QCOMPARE(again.TemplateText, m.TemplateText);
+        const Bill::BillSettings read = Bill::BillSettings::FromParams(saved.params);
+        QCOMPARE(read.CharsCount, 30);
+        QCOMPARE(read.PrintOnlyNewItems, false);
+        QCOMPARE(read.ShowPricesForItems, false);
+    }
+
+    // The serial and command methods keep no printer name: ldn empty, no "BillPrinterName"; a Windows
+    // printer keeps the label's name. An empty template opens with the built-in ticket template.
+    void notificationMethods_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("ldn");
+        QTest::newRow("windows") << 0 << S("Kitchen");
+        QTest::newRow("opos") << 1 << S("Kitchen");
+        QTest::newRow("serial") << 2 << QString();
+        QTest::newRow("command") << 3 << QString();
+    }
+    void notificationMethods() {
+        QFETCH(int, type);
+        QFETCH(QString, ldn);
+        TVelmorMemIniFile config;
+        NPrinterRow row;
+        row.ldn = S("Old");
+        TBillConfigModel m(kNotificationMode);
+        m.LoadNotification(row, config);
+        QCOMPARE(m.TemplateText, Bill::DefaultTicketTemplateLines().join(u'\n'));
+        m.SetValue(u"PrinterType", type);
+        m.PrinterLabel = S("Kitchen");
+        m.PrinterLdn = S(" Kitchen ");
+        Problem problem;
+        QVERIFY(m.SaveNotification(row, problem));
+        QCOMPARE(row.cntype, type);
+        QCOMPARE(row.ldn, ldn);
+        QCOMPARE(ParamKeys(row.params).contains(S("BillPrinterName")), !ldn.isEmpty());
+    }
+
+    // A refused field leaves the row as it was.
+    void notificationRefusedFieldKeepsTheRow() {
+        TVelmorMemIniFile config;
+        NPrinterRow row;
+        row.templateText = S("T\r\n");
+        row.params = S("[frmBillConfig]\r\nCharsCount=40");
+        TBillConfigModel m(kNotificationMode);
+        m.LoadNotification(row, config);
+        m.TemplateText = S("NEW");
+        m.SetValue(u"MarginLeft", S("x"));
+        NPrinterRow out = row;
+        Problem problem;
+        QVERIFY(!m.SaveNotification(out, problem));
+        QCOMPARE(problem.key, S("MarginLeft"));
+        QCOMPARE(out.templateText, row.templateText);
+        QCOMPARE(out.params, row.params);
     }
 
     // A field that fails its check: nothing written, neither the section nor the template file; the
