@@ -237,7 +237,6 @@ int Run(QApplication& app) {
         PropSettings::ShowPropSettings();
         return true;
     });
-    Preferences::RegisterPreferencesCommand();
     TfrmTip tip;
     tip.InstallAsAsker();
     Backup::BackupService backup;
@@ -260,6 +259,9 @@ int Run(QApplication& app) {
     ChooseWorker::SetScannerSource([&forms]() -> Services::IPOSScanner* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
     });
+    // After OK the new scanner and card-reader names go to the main window's devices.
+    Preferences::RegisterPreferencesCommand(
+        [&forms]() -> DeviceHolder* { return forms.mainWindow ? &forms.mainWindow->Devices() : nullptr; });
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);

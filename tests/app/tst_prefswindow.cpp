@@ -5,6 +5,7 @@
 #include "app/preferences/PrefControls.h"
 #include "app/preferences/PreferencesModel.h"
 #include "core/config/VelmorMemIniFile.h"
+#include "core/money/ConvertError.h"
 #include "core/prefs/PrefKeys.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/AskOnce.h"
@@ -52,6 +53,16 @@ void setStored(const PrefControl& c, const QVariant& v, TPrefs& prefs, ProgramSe
 
 // A value of the key's type away from the current one that the row's control can show.
 QVariant otherValue(const PrefControl& c, const QVariant& current, int server) {
+    if (c.kind == CtlKind::ChoiceText) { // another item of the list, as the key's type
+        const QString other = c.items[current.toString() == c.items[2].text.english ? 3 : 2].text.english;
+        return current.typeId() == QMetaType::Int ? QVariant(other.toInt()) : QVariant(other);
+    }
+    if (c.kind == CtlKind::List && current.typeId() == QMetaType::QString) // the caller-ID device
+        return current.toString() == QLatin1String("modem") ? QStringLiteral("whozzcalling") : QStringLiteral("modem");
+    if (c.kind == CtlKind::Grid)
+        return QStringLiteral("100;2.5;500;7.5");
+    if (c.kind == CtlKind::Time)
+        return current.toTime().addSecs(3600 + 60 * 7);
     switch (current.typeId()) {
     case QMetaType::Bool: return !current.toBool();
     case QMetaType::Int:
@@ -107,7 +118,7 @@ private slots:
             }
         }
         QCOMPARE(int(Pages().size()), 26);
-        for (int p = 0; p <= 12; ++p)
+        for (int p = 0; p < int(Pages().size()); ++p)
             QVERIFY2(!ControlsOfPage(p).empty(), qPrintable(Pages()[size_t(p)].name));
         QCOMPARE(Pages()[2].parent, 1); // Order Buttons under Order
         QCOMPARE(Pages()[16].parent, 15); // Barcode Reader under Hardware
@@ -135,6 +146,9 @@ private slots:
         QTest::newRow("touch panel") << "chkUseTouchPanel" << 1 << true;
         QTest::newRow("order number period hidden") << "cbxOrderNoResetPeriod" << 0 << false;
         QTest::newRow("order number reset hidden") << "chkAutoResetOrderNo" << 0 << false;
+        QTest::newRow("autostart") << "chbAutostart" << 1 << true;
+        QTest::newRow("ftp test") << "btnFTPTest" << 1 << true;
+        QTest::newRow("inventory method") << "cbxInvMethod" << 0 << true;
     }
     void visibilityByFlavour() {
         QFETCH(QString, control);
@@ -161,6 +175,17 @@ private slots:
         QTest::newRow("reset period") << "cbxOrderNoResetPeriod" << 0 << "year|month|week|day";
         QTest::newRow("servers") << "cbxFTPServer" << 1 << "Main|Secondary";
         QTest::newRow("report type") << "cbxFTPReportType" << 1 << "Type A|Type B|Type C";
+        QTest::newRow("barcode digits") << "edtBarcodeDigitsAfterDecimal" << 1 << "0..6";
+        QTest::newRow("card reader port") << "edtCCCOMPort" << 1 << "0..255";
+        QTest::newRow("points rate") << "edtCurrToPointsRate" << 1 << "1..1000";
+        QTest::newRow("midnight minutes, no bounds") << "edtMidnightMinutes" << 1 << "0..0";
+        QTest::newRow("inventory method") << "cbxInvMethod" << 1 << "Weighted Average|FIFO|LIFO";
+        QTest::newRow("gateways") << "cbxCCGateway" << 1 << "Authorize.Net|Datacap NETePay";
+        QTest::newRow("pads") << "cbxCCPadType" << 1 << "None|VFI1000|VX810|UIC795|IPAD100|L5300";
+        QTest::newRow("accounting export") << "cbxAccExportType" << 1 << "|Velmor Tallwick|QuickBooks";
+        QTest::newRow("lock connection") << "cbxLockSystemConnectionType" << 2 << "USB|proUSB";
+        QTest::newRow("init commands") << "cbxCallerIDInitCmd" << 1
+                                       << "AT#CID=1|AT+VCID=1|AT#CID=2|AT%CCID=1|AT%CCID=2|AT#CC1|AT*ID1";
     }
     void boundsAndItems() {
         QFETCH(QString, control);
@@ -177,6 +202,67 @@ private slots:
             items << i.text.english;
         QCOMPARE(items.join('|'), expected);
         QCOMPARE(FindControl("cbxFontType")->items.size(), size_t(10));
+    }
+
+    // Stored values a control cannot show, and what OK then saves.
+    void valuesTheControlsCannotShow_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("shown");
+        QTest::addColumn<QVariant>("saved");
+        QTest::newRow("whozzcalling") << "cbxCallerIDDevice" << QVariant("whozzcalling") << QVariant(1)
+                                      << QVariant("whozzcalling");
+        QTest::newRow("other device") << "cbxCallerIDDevice" << QVariant("Modem") << QVariant(1)
+                                      << QVariant("whozzcalling");
+        QTest::newRow("modem") << "cbxCallerIDDevice" << QVariant("modem") << QVariant(0) << QVariant("modem");
+        QTest::newRow("speed not listed")
+            << "cbxCallerIDComSpeed" << QVariant(12345) << QVariant("9600") << QVariant(9600);
+        QTest::newRow("pad not listed") << "cbxCCPadType" << QVariant("X1") << QVariant("None") << QVariant("None");
+        QTest::newRow("device not listed")
+            << "cbxCCSecureDevice" << QVariant("") << QVariant("PDC2") << QVariant("PDC2");
+        QTest::newRow("card port 300") << "edtCCCOMPort" << QVariant(300) << QVariant("255") << QVariant(255);
+        // Kept as they are: a device path as the caller-ID port, a price level the list lacks.
+        QTest::newRow("port path") << "cbxCallerIDComPort" << QVariant("/dev/ttyUSB0") << QVariant("/dev/ttyUSB0")
+                                   << QVariant("/dev/ttyUSB0");
+        QTest::newRow("port COM24") << "cbxCallerIDComPort" << QVariant("COM24") << QVariant("COM24")
+                                    << QVariant("COM24");
+        QTest::newRow("price level") << "cbxPriceLevel" << QVariant(77) << QVariant(77) << QVariant(77);
+        QTest::newRow("tiers") << "grdTurnoverDiscount" << QVariant("1000;5;2500.5;7.25")
+                               << QVariant(QStringList{"1000", "5", "2500.5", "7.25", "", ""})
+                               << QVariant("1000;5;2500.5;7.25");
+    }
+    void valuesTheControlsCannotShow() {
+        QFETCH(QString, control);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, shown);
+        QFETCH(QVariant, saved);
+        const PrefControl* c = FindControl(control);
+        QVERIFY(c);
+        const QVariant s = ShownValue(*c, stored);
+        QCOMPARE(s.toString(), shown.toString());
+        if (shown.typeId() == QMetaType::QStringList)
+            QCOMPARE(s.toStringList(), shown.toStringList());
+        QCOMPARE(KeyValue(*c, s).toString(), saved.toString());
+    }
+
+    // Tier rows with an empty cell are skipped; a discount that is no number stops OK with nothing applied.
+    void turnoverRows() {
+        const PrefControl* grid = FindControl(QStringLiteral("grdTurnoverDiscount"));
+        QCOMPARE(KeyValue(*grid, QStringList{"100", "", "200", "3", "", "4", "", ""}).toString(),
+                 QStringLiteral("200;3"));
+        QCOMPARE(KeyValue(*grid, QStringList{"", ""}).toString(), QString());
+        QVERIFY_THROWS_EXCEPTION(POSUtils::EConvertError, KeyValue(*grid, QStringList{"100", "x"}));
+
+        POSUtils::ScopedSettings scoped;
+        TPreferencesModel model;
+        const bool gift = model.Value(QStringLiteral("chkUseGiftCards")).toBool();
+        model.SetValue(QStringLiteral("chkUseGiftCards"), !gift);
+        model.SetValue(QStringLiteral("grdTurnoverDiscount"), QStringList{"100", "five"});
+        const auto problem = model.Apply();
+        QVERIFY(problem);
+        QCOMPARE(problem->control, QStringLiteral("grdTurnoverDiscount"));
+        QCOMPARE(problem->page, PageIndex(QStringLiteral("shtLoyaltyPrograms")));
+        QCOMPARE(Preferences::Prefs()->UseGiftCards, gift);
     }
 
     // OK writes in the window's order: shell switches, order-screen keys, shift switches, the upload
@@ -206,7 +292,20 @@ private slots:
                                    "ShowNewOrderButton",
                                    "ClientTypeOrderNoFormat",
                                    "RequireClientChoosingForRefunds",
-                                   "ShowBackupDataOption"};
+                                   "ShowBackupDataOption",
+                                   "ProcessCreditCards",
+                                   "SetClientDiscountOnTurnover",
+                                   "TurnoverDiscount",
+                                   "UseLoyaltyPointsProgram",
+                                   "Tax5VendorName",
+                                   "Tax6VendorName",
+                                   "AccountServiceCharge",
+                                   "AutoCreateTransNumbers",
+                                   "CheckOutTime",
+                                   "CheckInTime",
+                                   "UseLockSystem",
+                                   "SetRoomDirtyAfterCheckOut",
+                                   "LockSystemConnectionType"};
         int last = -1;
         for (const QString& k : chain) {
             const int at = int(keys.indexOf(k));
@@ -220,7 +319,7 @@ private slots:
     // saves as it was, for values away from the defaults.
     void okWithoutChangeKeepsTheConfiguration_data() {
         QTest::addColumn<int>("page");
-        for (int p = 0; p <= 12; ++p)
+        for (int p = 0; p < int(Pages().size()); ++p)
             QTest::newRow(qPrintable(Pages()[size_t(p)].name)) << p;
     }
     void okWithoutChangeKeepsTheConfiguration() {
@@ -240,7 +339,7 @@ private slots:
                 ++changed;
             }
         }
-        QVERIFY(changed > 0 || page == 8); // the fonts page has no keyed control
+        QVERIFY(changed > 0 || page == 8 || page == 15); // the fonts and hardware pages have no keyed control
         Preferences::SetPrefs(prefs);
         POSUtils::SetSettings(settings);
         TVelmorMemIniFile written;
@@ -252,6 +351,10 @@ private slots:
         TVelmorMemIniFile again;
         POSUtils::SaveSettings(again);
         QCOMPARE(again.GetStrings(), written.GetStrings());
+        // The values of the run that the file does not keep (the hotel's) are kept as well.
+        for (const PrefControl* c : ControlsOfPage(page))
+            if (c->holder == Holder::Prefs)
+                QCOMPARE(storedOf(*c, *Preferences::Prefs(), settings), storedOf(*c, *prefs, settings));
     }
 
     // A value that cannot be converted stops OK before anything is written, even the values OK takes

@@ -1,6 +1,7 @@
 #include "app/preferences/PrefControls.h"
 
 #include "core/money/Money.h"
+#include "core/money/TurnoverDiscount.h"
 #include "core/prefs/PrefKeys.h"
 #include "core/text/Tr.h"
 
@@ -184,6 +185,33 @@ QVariant StrictInteger(const QVariant& shown) {
 
 QVariant Trimmed(const QVariant& shown) { return shown.toString().trimmed(); }
 
+QVariant TurnoverCells(const QVariant& stored) {
+    TTurnoverDiscount tiers;
+    tiers.LoadFromText(stored.toString());
+    QStringList cells;
+    for (int i = 0; i < tiers.Count(); ++i)
+        cells << PlainNumberText(tiers.GetThreshold(i)).toString()
+              << PlainNumberText(tiers.GetDiscountAt(i)).toString();
+    cells << QString() << QString();
+    return cells;
+}
+
+QVariant TurnoverTiersText(const QVariant& shown) {
+    // Rows with an empty cell are skipped; a discount that is no number raises.
+    const QStringList cells = shown.toStringList();
+    TTurnoverDiscount tiers;
+    for (qsizetype i = 0; i + 1 < cells.size(); i += 2)
+        if (!cells[i].isEmpty() && !cells[i + 1].isEmpty())
+            tiers.AddText(cells[i], cells[i + 1]);
+    return tiers.SaveToText();
+}
+
+QVariant CallerIDDeviceIndex(const QVariant& stored) { return stored.toString() == QLatin1String("modem") ? 0 : 1; }
+
+QVariant CallerIDDeviceText(const QVariant& shown) {
+    return shown.toInt() == 0 ? QStringLiteral("modem") : QStringLiteral("whozzcalling");
+}
+
 // ---- Pages
 
 namespace {
@@ -202,6 +230,19 @@ enum Page {
     pEndOfDay,
     pItems,
     pAdvanced,
+    pInventory,
+    pEmail,
+    pHardware,
+    pBarcodeReader,
+    pMSR,
+    pCallerID,
+    pCreditCards,
+    pReports,
+    pItemCustomFields,
+    pGiftCards,
+    pLoyaltyPrograms,
+    pAccounting,
+    pHotel,
 };
 
 std::vector<PrefPage> buildPages() {
@@ -263,8 +304,7 @@ void addGeneral(std::vector<PrefControl>& t) {
     t.push_back(chk(p, "chkUseTouchScreen", 187, "Use Touch Screen", S));
     t.push_back(chk(p, "chkUseTouchPanel", 0, "Use Touch Panel", S).Indented());
     // The autostart entry has no key of the configuration; the box waits for its platform part.
-    t.push_back(
-        CheckBox(p, L("chbAutostart"), 87, L("Autostart program with Windows"), Holder::None, QString()).Hidden());
+    t.push_back(CheckBox(p, L("chbAutostart"), 87, L("Autostart program with Windows"), Holder::None, QString()));
     t.push_back(chk(p, "chkShowPropertyName", 207, "Show Property Name in title of main window", S));
     t.push_back(chk(p, "chkShowPropertyLogo", 208, "Show Property Logo in tool bar of main window", S));
     t.push_back(chk(p, "chkShowMoreForNonAdmins", 0, "Show More button on Login for non admin workers", S));
@@ -520,17 +560,269 @@ void addAdvanced(std::vector<PrefControl>& t) {
         DropDown(p, L("cbxFTPReportType"), F, L("FTPReportType"), {item("Type A"), item("Type B"), item("Type C")})
             .Under(0, L("Report type"))
             .InGroup(g));
-    // The connection test waits for the FTP part of the window.
-    t.push_back(Button(p, L("btnFTPTest"), 0, L("Test Connection")).Beside().Hidden().InGroup(g));
-    t.push_back(TextLabel(p, L("lblFTPStatus"), 0, L("--")).Hidden().InGroup(g));
+    t.push_back(Button(p, L("btnFTPTest"), 0, L("Test Connection")).Beside().InGroup(g));
+    t.push_back(TextLabel(p, L("lblFTPStatus"), 0, L("--")).InGroup(g)); // shown by the test
     t.push_back(EditBox(p, L("edtSoundFileName"), S, L("KitchenBarNewItemsSound"))
                     .Under(0, L("Sound to play after printing notifications on Kitchen/Bar")));
     t.push_back(Button(p, L("btnFileOpen"), 0, L("...")).Beside());
 }
 
+void addInventory(std::vector<PrefControl>& t) {
+    const int p = pInventory;
+    t.push_back(chk(p, "chkUseInventoryModule", 0, "Use Inventory Module", P));
+    t.push_back(
+        DropDown(p, L("cbxInvMethod"), P, L("InvMethod"), {item("Weighted Average"), item("FIFO"), item("LIFO")})
+            .Under(664, L("Inventory Calculation Method")));
+    t.push_back(edt(p, "edtInvQtyFormat", P).Under(665, L("Qty Format")));
+    t.push_back(chk(p, "chkAllowSellWithZeroQty", 801, "Allow selling items with zero on hand quantities", P));
+    t.push_back(chk(p, "chkSpreadDiscount", 0, "Spread discount, freight and fee on vouchers", P));
+    t.push_back(chk(p, "chkUnlimitedPropagation", 0, "Unlimited ingredients/components propagation", P));
+    t.push_back(chk(p, "chkCreateNewItemsOnImport", 0, "Create new items on import", P));
+    t.push_back(chk(p, "cbxUsePriceLevels", 0, "Use Price Levels", P));
+    // The items are "Regular Price" and the price levels of the database, each with its id; the form
+    // fills them (PriceLevelsFn).
+    PrefControl level =
+        DropDown(p, L("cbxPriceLevel"), P, L("DefaultPriceLevel"), {}).Under(0, L("Default Price Level")).Indented();
+    level.kind = CtlKind::IdList;
+    t.push_back(level);
+    t.push_back(chk(p, "chkAutoSelectExpItems", 0, "Automatically select items with expiration dates", P));
+    t.push_back(edt(p, "edtDefaultReorderPoint", P)
+                    .After(0, L("Default reorder point"))
+                    .WithFill(PlainNumberText)
+                    .WithConvert(StrictFloat));
+}
+
+void addEmail(std::vector<PrefControl>& t) {
+    const int p = pEmail;
+    t.push_back(edt(p, "edtEmailFromAddress", P).Under(667, L("From Email")));
+    t.push_back(edt(p, "edtEmailFromName", P).Under(668, L("From Name")));
+    t.push_back(edt(p, "edtSMTPServer", P).Under(669, L("SMTP Server")));
+    t.push_back(chk(p, "chkEmailDoAuth", 670, "SMTP Server requires authentication", P));
+    t.push_back(edt(p, "edtEmailUserName", P).Under(671, L("User Name")).Indented());
+    t.push_back(PasswordBox(p, L("edtEmailPassword"), P, L("EmailPassword")).Under(672, L("Password")).Indented());
+    t.push_back(edt(p, "edtNotifEmail", P).Under(0, L("Notifications Email")));
+    t.push_back(chk(p, "chkSendEmailOnCloseOrder", 0, "Send Email on Close Order", P));
+    t.push_back(chk(p, "chkSendEmailOnEndOfDay", 0, "Send Email on End of Day", P));
+}
+
+void addHardware(std::vector<PrefControl>& t) {
+    const int p = pHardware;
+    t.push_back(TextLabel(p, L("lblHardwareNote"), 0, L("Note:")));
+    t.push_back(TextLabel(p, L("lblHardwareBillPrinter"), 0,
+                          L("Settings for bill printer, line display (pole) and cash drawer are defined in menu "
+                            "Configuration \u2013 Bill Configuration.")));
+    t.push_back(TextLabel(p, L("lblHardwareNotifPrinters"), 0,
+                          L("Settings for kitchen and bar printers are defined in menu Configuration \u2013 "
+                            "Notification Printers.")));
+}
+
+PrefControl textList(int page, const char* name, Holder holder) {
+    PrefControl c = edt(page, name, holder);
+    c.kind = CtlKind::TextList;
+    return c;
+}
+
+void addBarcodeReader(std::vector<PrefControl>& t) {
+    const int p = pBarcodeReader;
+    t.push_back(chk(p, "chkUseBarcodeReader", 663, "Use Barcode Reader", P));
+    // The scanner names of the device list are offered when the list opens; any name may be typed.
+    t.push_back(textList(p, "cbxBarcodeReaderLDN", P).Under(450, L("Logical Device Name (LDN)")));
+    t.push_back(chk(p, "chkLoginEmplBarcodeCard", 0, "Login using Employee Barcode Card", P));
+    t.push_back(chk(p, "chkUseBarcodeReaderForClientCards", 0, "Use Barcode Reader for Client Cards", P));
+    t.push_back(chk(p, "chkPriceInBarcode", 0, "Last 6 digits of barcode have price instead of qty", P));
+    t.push_back(chk(p, "chkBarcodeQtyOne", 0, "Item should be added with qty equals to 1", P).Indented());
+    t.push_back(SpinBox(p, L("edtBarcodeDigitsAfterDecimal"), P, L("BarcodeDigitsAfterDecimal"), 0, 6)
+                    .Under(0, L("Number of digits after decimal for qty or price in barcode")));
+    t.push_back(chk(p, "chkBarcodeHasCheckDigit", 0, "Barcode has check digit", P));
+    t.push_back(chk(p, "chkIs18DigitsBarcode", 0, "Is 18 digits barcode with qty and total price?", P));
+    t.push_back(chk(p, "chkProcVarLenBarcodes", 0, "Process variable length barcodes", P));
+    t.push_back(chk(p, "chkKeepNonFoundBarcode", 0, "Keep non-found barcode in Item Code field", P));
+}
+
+void addMSR(std::vector<PrefControl>& t) {
+    const int p = pMSR;
+    t.push_back(chk(p, "chkUseMSR", 676, "Use MSR", P));
+    t.push_back(textList(p, "cbxMSRLDN", P).Under(450, L("Logical Device Name (LDN)")));
+    t.push_back(chk(p, "chkLoginEmplSwipeCard", 0, "Login using Employee Swipe Card", P));
+    t.push_back(chk(p, "chkUseMSRForClientCards", 0, "Use MSR for Client Cards", P));
+}
+
+PrefControl choiceText(int page, const char* name, Holder holder, std::vector<ListItem> items, int designIndex) {
+    PrefControl c = edt(page, name, holder).Items(std::move(items));
+    c.kind = CtlKind::ChoiceText;
+    c.designIndex = designIndex;
+    return c;
+}
+
+void addCallerID(std::vector<PrefControl>& t) {
+    const int p = pCallerID;
+    t.push_back(chk(p, "chkUseCallerID", 877, "Use Caller ID", P));
+    // The system's serial ports plus the stored name, editable: a stored name is kept as it is.
+    t.push_back(textList(p, "cbxCallerIDComPort", P).Under(460, L("COM port")));
+    std::vector<ListItem> speeds;
+    for (const char* s : {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000",
+                          "57600", "115200", "128000", "256000"})
+        speeds.push_back(item(s));
+    t.push_back(choiceText(p, "cbxCallerIDComSpeed", P, speeds, 6).Under(0, L("Speed")).WithConvert(StrictInteger));
+    t.push_back(
+        DropDown(p, L("cbxCallerIDDevice"), P, L("CallerIDDevice"), {item("Modem"), item("Whozz Calling? unit")})
+            .Under(0, L("Device"))
+            .WithFill(CallerIDDeviceIndex)
+            .WithConvert(CallerIDDeviceText));
+    PrefControl init = textList(p, "cbxCallerIDInitCmd", P)
+                           .Under(0, L("Initialization Command"))
+                           .Items({item("AT#CID=1"), item("AT+VCID=1"), item("AT#CID=2"), item("AT%CCID=1"),
+                                   item("AT%CCID=2"), item("AT#CC1"), item("AT*ID1")});
+    t.push_back(init);
+}
+
+void addCreditCards(std::vector<PrefControl>& t) {
+    const int p = pCreditCards;
+    t.push_back(chk(p, "chkProcessCreditCards", 785, "Process Credit Cards", P));
+    t.push_back(DropDown(p, L("cbxCCGateway"), P, L("CCGateway"), {item("Authorize.Net"), item("Datacap NETePay")})
+                    .Under(784, L("Credit Card Payment Gateway")));
+    // The two gateway pages: the list shows the one with its index (the form hides the other).
+    const QString a = L("shtAuthorizeNet");
+    t.push_back(GroupBox(p, a, 0, L("AuthorizeNet")));
+    t.push_back(edt(p, "edtCCAPILoginID", P).Under(787, L("API Login ID")).InGroup(a));
+    t.push_back(edt(p, "edtCCTransKey", P).Under(788, L("Transaction Key")).InGroup(a));
+    t.push_back(edt(p, "edtCCMarketType", P).Under(0, L("Market Type")).InGroup(a));
+    t.push_back(chk(p, "chkCCIsTestMode", 789, "Is Test Mode", P).InGroup(a));
+    t.push_back(edt(p, "edtCCPOSTtoURL", P).Under(0, L("Post to URL")).InGroup(a));
+    t.push_back(chk(p, "chkReadCardsByMSR", 790, "Read Cards by MSR", P).InGroup(a));
+    t.push_back(chk(p, "chkCCAllowManualEntry", 786, "Allow Manual Card Entry", P).InGroup(a));
+    t.push_back(chk(p, "chkCCAcceptOffline", 0, "Accept credit cards when workstation is offline", P).InGroup(a));
+    const QString n = L("shtNETePay");
+    t.push_back(GroupBox(p, n, 0, L("NETePay")));
+    t.push_back(edt(p, "edtCCMerchantID", P).Under(0, L("Merchant ID")).InGroup(n));
+    t.push_back(edt(p, "edtCCTerminalID", P).Under(0, L("Terminal ID (only if provided by processor)")).InGroup(n));
+    std::vector<ListItem> pads;
+    for (const char* s : {"None", "VFI1000", "VX810", "UIC795", "IPAD100", "L5300"})
+        pads.push_back(item(s));
+    t.push_back(choiceText(p, "cbxCCPadType", P, pads, 0).Under(0, L("Pad Type")).InGroup(n));
+    std::vector<ListItem> devices;
+    for (const char* s : {"PDC2",
+                          "PDC",
+                          "VX810XPI",
+                          "UIC795",
+                          "UIC795SE",
+                          "UIC795SE_TSYS_VOLT",
+                          "VIVO4500M",
+                          "MTSURESWIPEVCOM",
+                          "MTMINIMSRVCOM",
+                          "MTMINIMSR",
+                          "IDTMSRHID",
+                          "IDTSECUREMAGHID",
+                          "MTMINIMSRHID",
+                          "MTSURESWIPEHID",
+                          "MTIPADHID",
+                          "J2650MSRVCOM",
+                          "EQUINOXL5300",
+                          "FECMSRHID",
+                          "IBMSUREPOSMSR",
+                          "FECAERMSRHID",
+                          "MICROSPCWSMSR",
+                          "POSXMSRHID",
+                          "ANYSHOPPOSMSRHID",
+                          "ELOTABLETMSR",
+                          "ONTRAN",
+                          "VERIFONEMX915",
+                          "PIONEERSTM5MSRHID",
+                          "HPRETAILJACKET",
+                          "IDTSECUREDMSRHID",
+                          "VX805XPI",
+                          "IDINNOVATIONS_CLASSIC_MSRHID",
+                          "IDINNOVATIONS_VALUE_MSRHID",
+                          "VERIFONEMX850",
+                          "INGENICOISC250"})
+        devices.push_back(item(s));
+    t.push_back(choiceText(p, "cbxCCSecureDevice", P, devices, 0).Under(0, L("Secure Device")).InGroup(n));
+    t.push_back(SpinBox(p, L("edtCCCOMPort"), P, L("CCCOMPort"), 0, 255)
+                    .Under(0, L("COM Port (zero if USB-HID device)"))
+                    .InGroup(n));
+    t.push_back(edt(p, "edtCCHostList", P).Under(0, L("List of Host Names (IPs) for NETePay servers")).InGroup(n));
+    t.push_back(edt(p, "edtCCClientServerPassword", P).Under(0, L("Client-Server Password")).InGroup(n));
+}
+
+void addReports(std::vector<PrefControl>& t) {
+    const int p = pReports;
+    t.push_back(chk(p, "chkShowChart", 210, "Show Chart in reports", S));
+    t.push_back(SpinBox(p, L("edtMidnightMinutes"), P, L("MidnightMinutes"), 0, 0)
+                    .Under(0, L("Number of minutes your business is open after midnight")));
+    t.push_back(chk(p, "chkWSShowPropertyName", 0, "Show Property Name", P).Under(0, L("Web reports:")));
+}
+
+void addItemCustomFields(std::vector<PrefControl>& t) {
+    const int p = pItemCustomFields;
+    for (int i = 1; i <= 9; ++i) {
+        const QString name = QStringLiteral("edtItemCField%1Name").arg(i);
+        t.push_back(EditBox(p, name, P, name.mid(3)).Under(0, QStringLiteral("Custom Field %1 Name").arg(i)));
+    }
+}
+
+void addGiftCards(std::vector<PrefControl>& t) {
+    t.push_back(chk(pGiftCards, "chkUseGiftCards", 0, "Use Gift Cards", P));
+}
+
+void addLoyaltyPrograms(std::vector<PrefControl>& t) {
+    const int p = pLoyaltyPrograms;
+    t.push_back(chk(p, "chkSetClientDiscountOnTurnover", 0, "Set Client Discount based on clients turnover", P));
+    PrefControl grid = edt(p, "grdTurnoverDiscount", P).WithFill(TurnoverCells).WithConvert(TurnoverTiersText);
+    grid.kind = CtlKind::Grid;
+    t.push_back(grid);
+    t.push_back(Button(p, L("btnTurnoverDiscountAdd"), 0, L("Add")).Beside());
+    t.push_back(Button(p, L("btnTurnoverDiscountDelete"), 0, L("Delete")).Beside());
+    t.push_back(chk(p, "chkUseLoyaltyPointsProgram", 0, "Use loyalty points program", P));
+    t.push_back(SpinBox(p, L("edtCurrToPointsRate"), P, L("CurrToPointsRate"), 1, 1000)
+                    .After(0, L("Currency to loyalty points rate")));
+}
+
+void addAccounting(std::vector<PrefControl>& t) {
+    const int p = pAccounting;
+    t.push_back(DropDown(p, L("cbxAccExportType"), P, L("AccExportType"),
+                         {item(""), item("Velmor Tallwick"), item("QuickBooks")})
+                    .Under(0, L("Export into accounting software")));
+    const struct {
+        const char* left;
+        const char* leftLabel;
+        const char* right;
+        const char* rightLabel;
+    } pairs[] = {
+        {"edtAccountTax", "Sales tax account", "edtTaxVendorName", "Sales tax vendor name"},
+        {"edtAccountTax2", "State/province tax account", "edtTax2VendorName", "State tax vendor name"},
+        {"edtAccountTax3", "Tax 3 account", "edtTax3VendorName", "Tax 3 vendor name"},
+        {"edtAccountTax4", "Tax 4 account", "edtTax4VendorName", "Tax4 vendor name"},
+        {"edtAccountTax5", "Tax 5 account", "edtTax5VendorName", "Tax5 vendor name"},
+        {"edtAccountTax6", "Tax 6 account", "edtTax6VendorName", "Tax6 vendor name"},
+        {"edtAccountServiceCharge", "Service charge account", "edtAccountSales", "Sales account"},
+        {"edtAccountInvAsset", "Inventory Asset account", "edtAccountCOGS", "COGS account"},
+        {"edtAccountAR", "A/R account", "edtAccountAP", "A/P account"},
+    };
+    for (const auto& r : pairs) {
+        t.push_back(edt(p, r.left, P).Under(0, L(r.leftLabel)));
+        t.push_back(edt(p, r.right, P).Under(0, L(r.rightLabel)).Beside());
+    }
+    t.push_back(chk(p, "chkAutoCreateTransNumbers", 0, "Automatically create transaction numbers", P));
+}
+
+void addHotel(std::vector<PrefControl>& t) {
+    const int p = pHotel;
+    PrefControl out = edt(p, "edtCheckOutTime", P).Under(0, L("Check Out Time:"));
+    out.kind = CtlKind::Time;
+    t.push_back(out);
+    PrefControl in = edt(p, "edtCheckInTime", P).Under(0, L("Check In Time:"));
+    in.kind = CtlKind::Time;
+    t.push_back(in);
+    t.push_back(chk(p, "chkUseLockSystem", 0, "Use Lock System", P));
+    t.push_back(
+        DropDown(p, L("cbxLockSystemConnectionType"), P, L("LockSystemConnectionType"), {item("USB"), item("proUSB")})
+            .Under(0, L("Card reader connection type:")));
+    t.push_back(chk(p, "chkSetRoomDirtyAfterCheckOut", 0, "Set Room as Dirty after Check Out", P));
+}
+
 std::vector<PrefControl> buildControls() {
     std::vector<PrefControl> t;
-    t.reserve(320);
+    t.reserve(480);
     addGeneral(t);
     addOrder(t);
     addOrderButtons(t);
@@ -544,6 +836,19 @@ std::vector<PrefControl> buildControls() {
     addEndOfDay(t);
     addItems(t);
     addAdvanced(t);
+    addInventory(t);
+    addEmail(t);
+    addHardware(t);
+    addBarcodeReader(t);
+    addMSR(t);
+    addCallerID(t);
+    addCreditCards(t);
+    addReports(t);
+    addItemCustomFields(t);
+    addGiftCards(t);
+    addLoyaltyPrograms(t);
+    addAccounting(t);
+    addHotel(t);
     return t;
 }
 

@@ -25,6 +25,8 @@ enum class CtlKind {
     List, // drop-down list: the chosen item's index (-1 none)
     TextList, // editable list: its text
     ChoiceText, // drop-down list whose key holds the chosen item's text; no match keeps designIndex
+    Grid, // the turnover tiers: the cells row by row (threshold, discount), the last row empty
+    IdList, // drop-down list of records filled by the window; the key holds the chosen record's id
     Time, // time picker "HH:mm": QTime
     Button,
     Label,
@@ -150,5 +152,9 @@ QVariant StrictFloat(const QVariant& shown); // strict number conversion
 QVariant TolerantAmount(const QVariant& shown); // digits, signs and separator kept (ParseAmount)
 QVariant StrictInteger(const QVariant& shown); // strict integer conversion; empty fails
 QVariant Trimmed(const QVariant& shown); // blanks at both ends removed
+QVariant TurnoverCells(const QVariant& stored); // the tier text as grid cells plus an empty row
+QVariant TurnoverTiersText(const QVariant& shown); // the filled rows of the cells as tier text
+QVariant CallerIDDeviceIndex(const QVariant& stored); // "modem" is item 0, anything else item 1
+QVariant CallerIDDeviceText(const QVariant& shown); // item 0 "modem", else "whozzcalling"
 
 } // namespace PrefsWindow

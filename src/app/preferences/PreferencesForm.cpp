@@ -1,6 +1,8 @@
 #include "app/preferences/PreferencesForm.h"
 
 #include "app/main/MainCommands.h"
+#include "core/data/DataModule.h"
+#include "core/net/FtpClient.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
 #include "core/state/Flavour.h"
@@ -9,6 +11,9 @@
 #include "core/text/TextFont.h"
 #include "core/text/Tr.h"
 #include "core/util/ColorRef.h"
+#include "devices/DeviceHolder.h"
+#include "platform/opos/OposDisp.h"
+#include "platform/shell/Autostart.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
@@ -18,6 +23,8 @@
 #include "widgets/panel/VelmorPanel.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QThread>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -26,10 +33,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSerialPortInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -75,6 +85,35 @@ protected:
     }
 };
 
+// The system's serial ports by device path, as the caller-ID device opens them.
+QStringList SerialPortNames() {
+    QStringList names;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        names << port.systemLocation();
+    names.sort();
+    return names;
+}
+
+// A device-name list that takes the names of the device list each time it opens; a name may be typed.
+class TDeviceNameCombo : public QComboBox {
+public:
+    TDeviceNameCombo(const QString& deviceClass, QWidget* parent) : QComboBox(parent), m_class(deviceClass) {
+        setEditable(true);
+    }
+    void showPopup() override {
+        const QString typed = currentText();
+        QStringList names;
+        OposDisp::ListOposDevices(m_class, names);
+        clear();
+        addItems(names);
+        setEditText(typed);
+        QComboBox::showPopup();
+    }
+
+private:
+    QString m_class;
+};
+
 QString captionText(const Caption& c) { return c.textId > 0 ? Tr(c.textId, c.english) : c.english; }
 
 bool isEditKind(CtlKind k) {
@@ -85,7 +124,7 @@ QString labelName(const QString& controlName) { return QStringLiteral("lbl") + c
 
 } // namespace
 
-TfrmPreferences::TfrmPreferences(QWidget* parent) : QDialog(parent) {
+TfrmPreferences::TfrmPreferences(QWidget* parent, DeviceHolder* devices) : QDialog(parent), m_devices(devices) {
     setObjectName(QStringLiteral("frmPreferences"));
     setWindowTitle(Tr(86, QStringLiteral("Preferences")));
     agTranslator::SetTextTag(this, 86);
@@ -141,9 +180,26 @@ TfrmPreferences::TfrmPreferences(QWidget* parent) : QDialog(parent) {
 
     buildPages();
     showValues();
+    // The gateway page of the stored gateway, and the modem's initialisation list only for the modem.
+    cbxCCGatewayChange();
+    cbxCallerIDDeviceChange();
+    if (auto* autostart = qobject_cast<QCheckBox*>(Control(QStringLiteral("chbAutostart")))) {
+        AutostartService& entry = CurrentAutostartService();
+        autostart->setChecked(entry.Available() && entry.Enabled());
+    }
+    if (QWidget* status = Control(QStringLiteral("lblFTPStatus")))
+        status->hide(); // shown by the connection test
     // The upload server list starts on "Main"; the tree shows page 0 with every node open.
     ShowPage(0);
     resize(480, 609);
+}
+
+TfrmPreferences::~TfrmPreferences() {
+    // Only reached with a test running when the program itself goes down: stop it and wait.
+    if (m_ftpThread) {
+        m_ftpAbort = true;
+        m_ftpThread->wait();
+    }
 }
 
 QWidget* TfrmPreferences::Control(const QString& name) const { return m_controls.value(name, nullptr); }
@@ -265,13 +321,40 @@ QWidget* TfrmPreferences::makeControl(const PrefControl& row, QWidget* parent) {
         w = s;
         break;
     }
+    case CtlKind::Grid: {
+        auto* g = new QTableWidget(0, 2, parent);
+        g->setHorizontalHeaderLabels({QStringLiteral("Turnover"), QStringLiteral("Discount %")});
+        g->setColumnWidth(0, 92);
+        g->setColumnWidth(1, 90);
+        g->verticalHeader()->hide();
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setMinimumHeight(140);
+        w = g;
+        break;
+    }
+    case CtlKind::IdList: {
+        auto* c = new QComboBox(parent);
+        if (HasDataModule() && frmDM().co().isOpen())
+            POSUtils::FillPriceLevelCombo(c, frmDM().co());
+        else
+            c->addItem(QStringLiteral("Regular Price"), 0);
+        w = c;
+        break;
+    }
     case CtlKind::List:
     case CtlKind::TextList:
     case CtlKind::ChoiceText: {
+        if (row.name == QLatin1String("cbxBarcodeReaderLDN") || row.name == QLatin1String("cbxMSRLDN")) {
+            w = new TDeviceNameCombo(
+                row.name == QLatin1String("cbxMSRLDN") ? QStringLiteral("MSR") : QStringLiteral("Scanner"), parent);
+            break;
+        }
         auto* c = new QComboBox(parent);
         c->setEditable(row.kind == CtlKind::TextList);
         for (const ListItem& i : ItemsIn(row, flavour))
             c->addItem(captionText(i.text));
+        if (row.name == QLatin1String("cbxCallerIDComPort"))
+            c->addItems(SerialPortNames());
         w = c;
         break;
     }
@@ -317,6 +400,20 @@ QWidget* TfrmPreferences::makeControl(const PrefControl& row, QWidget* parent) {
                 &TfrmPreferences::cbxFTPServerChange);
     else if (n == QLatin1String("btnFileOpen"))
         connect(static_cast<TVelmorButton*>(w), &TVelmorButton::clicked, this, &TfrmPreferences::btnFileOpenClick);
+    else if (n == QLatin1String("btnTurnoverDiscountAdd"))
+        connect(static_cast<TVelmorButton*>(w), &TVelmorButton::clicked, this,
+                &TfrmPreferences::btnTurnoverDiscountAddClick);
+    else if (n == QLatin1String("btnTurnoverDiscountDelete"))
+        connect(static_cast<TVelmorButton*>(w), &TVelmorButton::clicked, this,
+                &TfrmPreferences::btnTurnoverDiscountDeleteClick);
+    else if (n == QLatin1String("cbxCCGateway"))
+        connect(static_cast<QComboBox*>(w), &QComboBox::currentIndexChanged, this,
+                &TfrmPreferences::cbxCCGatewayChange);
+    else if (n == QLatin1String("cbxCallerIDDevice"))
+        connect(static_cast<QComboBox*>(w), &QComboBox::currentIndexChanged, this,
+                &TfrmPreferences::cbxCallerIDDeviceChange);
+    else if (n == QLatin1String("btnFTPTest"))
+        connect(static_cast<TVelmorButton*>(w), &TVelmorButton::clicked, this, &TfrmPreferences::btnFTPTestClick);
     else if (n == QLatin1String("btnChooseEvents"))
         connect(static_cast<TVelmorButton*>(w), &TVelmorButton::clicked, this, &TfrmPreferences::btnChooseEventsClick);
     return w;
@@ -337,10 +434,20 @@ void TfrmPreferences::showValues(bool ftpOnly) {
             s->setValue(v.toString().toInt());
         } else if (auto* t = qobject_cast<QTimeEdit*>(w)) {
             t->setTime(v.toTime());
+        } else if (auto* g = qobject_cast<QTableWidget*>(w)) {
+            const QStringList cells = v.toStringList();
+            g->setRowCount(int(cells.size() / 2));
+            for (int i = 0; i + 1 < cells.size(); i += 2) {
+                g->setItem(i / 2, 0, new QTableWidgetItem(cells[i]));
+                g->setItem(i / 2, 1, new QTableWidgetItem(cells[i + 1]));
+            }
+            g->setCurrentCell(g->rowCount() - 1, 0);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (row->kind == CtlKind::List) {
                 const int i = v.toInt();
                 c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
+            } else if (row->kind == CtlKind::IdList) {
+                c->setCurrentIndex(c->findData(v.toInt()));
             } else if (row->kind == CtlKind::TextList) {
                 c->setEditText(v.toString());
             } else {
@@ -364,9 +471,22 @@ void TfrmPreferences::readValues() {
             v = s->text().trimmed().isEmpty() ? QString() : QString::number(s->value());
         else if (auto* t = qobject_cast<QTimeEdit*>(w))
             v = t->time();
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            v = row->kind == CtlKind::List ? QVariant(c->currentIndex()) : QVariant(c->currentText());
-        else
+        else if (auto* g = qobject_cast<QTableWidget*>(w)) {
+            QStringList cells;
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int col = 0; col < 2; ++col)
+                    cells << (g->item(r, col) ? g->item(r, col)->text().trimmed() : QString());
+            v = cells;
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (row->kind == CtlKind::IdList) {
+                // A stored record that is not listed stays as it is.
+                if (c->currentIndex() < 0)
+                    continue;
+                v = c->currentData();
+            } else {
+                v = row->kind == CtlKind::List ? QVariant(c->currentIndex()) : QVariant(c->currentText());
+            }
+        } else
             continue;
         m_model.SetValue(row->name, v);
     }
@@ -414,8 +534,12 @@ void TfrmPreferences::ShowPage(int index) {
 }
 
 bool TfrmPreferences::btnOkClick() {
+    if (m_ftpTestRunning)
+        return false;
     readValues();
-    if (const auto problem = m_model.Apply()) {
+    const QString scanner = Preferences::Prefs()->BarcodeReaderLDN;
+    const QString reader = Preferences::Prefs()->MSRLDN;
+    if (const auto problem = m_model.Check()) {
         // The page and the control first, so the message is read beside the value it names.
         ShowPage(problem->page);
         if (QWidget* w = Control(problem->control)) {
@@ -426,9 +550,46 @@ bool TfrmPreferences::btnOkClick() {
         Services::Prompt().error(QString(), problem->message);
         return false;
     }
+    applyAutostart();
+    m_model.Apply();
+    // The scanner and card reader take changed names at once (an open device is opened again).
+    if (m_devices) {
+        const auto prefs = Preferences::Prefs();
+        if (prefs->BarcodeReaderLDN != scanner)
+            m_devices->POSScanner().SetDeviceName(prefs->BarcodeReaderLDN);
+        if (prefs->MSRLDN != reader)
+            m_devices->POSMSR().SetDeviceName(prefs->MSRLDN);
+    }
     POSUtils::SettingsConfirmed();
     accept();
     return true;
+}
+
+void TfrmPreferences::done(int result) {
+    if (m_ftpTestRunning)
+        return;
+    QDialog::done(result);
+}
+
+void TfrmPreferences::closeEvent(QCloseEvent* e) {
+    if (m_ftpTestRunning) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+// The autostart entry follows the box; where there is no place for it, it is left alone. A failure is
+// shown and the other steps of OK still run.
+void TfrmPreferences::applyAutostart() {
+    auto* box = qobject_cast<QCheckBox*>(Control(QStringLiteral("chbAutostart")));
+    AutostartService& entry = CurrentAutostartService();
+    if (!box || !entry.Available())
+        return;
+    QString error;
+    if (!entry.SetEnabled(box->isChecked(), QCoreApplication::applicationFilePath(), &error))
+        Services::Prompt().warning(QString(),
+                                   Tr(9500, QStringLiteral("The autostart entry could not be changed: %1")).arg(error));
 }
 
 void TfrmPreferences::btnHelpClick() { POSUtils::OpenHelpPage(QStringLiteral("preferences")); }
@@ -512,14 +673,131 @@ void TfrmPreferences::btnFileOpenClick() {
         e->setText(path);
 }
 
+// ---- Loyalty Programs page
+
+void TfrmPreferences::btnTurnoverDiscountAddClick() {
+    auto* g = qobject_cast<QTableWidget*>(Control(QStringLiteral("grdTurnoverDiscount")));
+    if (!g)
+        return;
+    const int at = g->currentRow() + 1;
+    g->insertRow(at);
+    g->setItem(at, 0, new QTableWidgetItem);
+    g->setItem(at, 1, new QTableWidgetItem);
+    g->setCurrentCell(at, 0);
+}
+
+void TfrmPreferences::btnTurnoverDiscountDeleteClick() {
+    auto* g = qobject_cast<QTableWidget*>(Control(QStringLiteral("grdTurnoverDiscount")));
+    if (!g || g->rowCount() == 0)
+        return;
+    // The last row is emptied, never removed, so there is always a row to type into.
+    if (g->rowCount() >= 2) {
+        g->removeRow(std::max(0, g->currentRow()));
+        return;
+    }
+    g->setItem(0, 0, new QTableWidgetItem);
+    g->setItem(0, 1, new QTableWidgetItem);
+}
+
+// ---- Credit Cards and Caller ID pages
+
+void TfrmPreferences::cbxCCGatewayChange() {
+    auto* list = qobject_cast<QComboBox*>(Control(QStringLiteral("cbxCCGateway")));
+    if (!list)
+        return;
+    if (QWidget* a = Control(QStringLiteral("shtAuthorizeNet")))
+        a->setVisible(list->currentIndex() == 0);
+    if (QWidget* n = Control(QStringLiteral("shtNETePay")))
+        n->setVisible(list->currentIndex() == 1);
+}
+
+void TfrmPreferences::cbxCallerIDDeviceChange() {
+    auto* list = qobject_cast<QComboBox*>(Control(QStringLiteral("cbxCallerIDDevice")));
+    if (!list)
+        return;
+    const bool modem = list->currentIndex() == 0;
+    for (const char* name : {"cbxCallerIDInitCmd", "lblCallerIDInitCmd"})
+        if (QWidget* w = Control(QLatin1String(name)))
+            w->setVisible(modem);
+}
+
+void TfrmPreferences::setFtpTestRunning(bool running) {
+    m_ftpTestRunning = running;
+    for (TVelmorButton* b : {btnOk, btnCancel})
+        b->setEnabled(!running);
+    for (const char* name : {"btnFTPTest", "cbxFTPServer"})
+        if (QWidget* w = Control(QLatin1String(name)))
+            w->setEnabled(!running);
+}
+
+void TfrmPreferences::btnFTPTestClick() {
+    if (m_ftpTestRunning)
+        return; // no second test inside the first
+    readValues();
+    m_model.StoreFTPControls();
+    const TFTPServer server = Preferences::Prefs()->FTPServer(m_model.CurrentFTPServer());
+    auto* status = qobject_cast<QLabel*>(Control(QStringLiteral("lblFTPStatus")));
+    if (status)
+        status->show();
+    bool portOk = false;
+    const int port = server.Port.trimmed().toInt(&portOk);
+    if (!portOk) {
+        ftpTestDone(Tr(5161, QStringLiteral("'%1' is not a valid integer value")).arg(server.Port), false);
+        return;
+    }
+    Net::FtpSettings settings;
+    settings.host = server.Site;
+    settings.port = port;
+    settings.passive = server.Passive;
+    settings.userName = server.UserName;
+    settings.password = server.UserPassword;
+    settings.connectTimeoutMs = 15000;
+    settings.timeoutMs = 30000;
+
+    setFtpTestRunning(true);
+    m_ftpAbort = false;
+    // The client's status texts reach the label through the window's event queue.
+    const Net::FtpStatus tell = [this](const QString& text) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                if (auto* l = qobject_cast<QLabel*>(Control(QStringLiteral("lblFTPStatus"))))
+                    l->setText(text);
+            },
+            Qt::QueuedConnection);
+    };
+    m_ftpThread = QThread::create([this, settings, tell] {
+        const Net::FtpResult r = Net::FtpClient(settings).List(QStringLiteral("/"), tell, &m_ftpAbort);
+        QMetaObject::invokeMethod(
+            this, [this, r] { ftpTestDone(r.error, r.ok); }, Qt::QueuedConnection);
+    });
+    connect(m_ftpThread, &QThread::finished, m_ftpThread, &QObject::deleteLater);
+    m_ftpThread->start();
+}
+
+// The test's end: the buttons come back, then the result box (these texts are not translated).
+void TfrmPreferences::ftpTestDone(const QString& error, bool ok) {
+    if (m_ftpThread) {
+        m_ftpThread->wait();
+        m_ftpThread = nullptr;
+    }
+    setFtpTestRunning(false);
+    if (ok)
+        Services::Prompt().information(QString(), QStringLiteral("Connection was successfully established"));
+    else if (error.isEmpty())
+        Services::Prompt().error(QString(), QStringLiteral("Connection was not established"));
+    else
+        Services::Prompt().error(QString(), QStringLiteral("Connection error: ") + error);
+}
+
 // ---- General page
 
 void TfrmPreferences::btnChooseEventsClick() { m_model.ChooseEvents(); }
 
 namespace Preferences {
 
-bool ShowPreferences() {
-    TfrmPreferences form(QApplication::activeWindow());
+bool ShowPreferences(DeviceHolder* devices) {
+    TfrmPreferences form(QApplication::activeWindow(), devices);
     const bool ok = POSUtils::ShowFormWithPlacement(&form, true, false);
     POSUtils::CloseFormWithPlacement(&form, false);
     if (ok)
@@ -527,9 +805,9 @@ bool ShowPreferences() {
     return ok;
 }
 
-void RegisterPreferencesCommand() {
+void RegisterPreferencesCommand(std::function<DeviceHolder*()> devices) {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::Preferences),
-                                  [](int) { return ShowPreferences(); });
+                                  [devices](int) { return ShowPreferences(devices ? devices() : nullptr); });
 }
 
 } // namespace Preferences

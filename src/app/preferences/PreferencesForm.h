@@ -11,10 +11,13 @@
 #include <QDialog>
 #include <QFont>
 #include <QHash>
+#include <atomic>
 #include <functional>
 #include <optional>
 
+class DeviceHolder;
 class QLabel;
+class QThread;
 class QStackedWidget;
 class QTreeWidget;
 class TVelmorButton;
@@ -25,7 +28,9 @@ class TfrmPreferences : public QDialog {
     Q_CLASSINFO("velmorClass", "TfrmPreferences")
 
 public:
-    explicit TfrmPreferences(QWidget* parent = nullptr);
+    // devices: the holder whose scanner and card reader take the new device names after OK (may be null).
+    explicit TfrmPreferences(QWidget* parent = nullptr, DeviceHolder* devices = nullptr);
+    ~TfrmPreferences() override;
 
     QTreeWidget* trwPreferences = nullptr;
     QStackedWidget* ctlPreferences = nullptr;
@@ -49,9 +54,17 @@ public:
     void ShowPage(int index);
     // OK: applies the window and closes it, or shows why not and stays open. True when applied.
     bool btnOkClick();
+    // "Test Connection": stores the shown upload server, then connects, logs in and lists "/" on a
+    // worker thread; OK, Cancel, closing and a second test are refused until it ends.
+    void btnFTPTestClick();
+    bool FtpTestRunning() const { return m_ftpTestRunning; }
+
+    // Closing is refused while the connection test runs.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildPages();
@@ -67,20 +80,31 @@ private:
     void cbxFTPServerChange(int index);
     void btnFileOpenClick();
     void btnChooseEventsClick();
+    void cbxCCGatewayChange();
+    void btnTurnoverDiscountAddClick();
+    void btnTurnoverDiscountDeleteClick();
+    void cbxCallerIDDeviceChange();
     void btnHelpClick();
 
     QHash<QString, QWidget*> m_controls;
     PrefsWindow::TPreferencesModel m_model;
     bool m_activated = false;
+    DeviceHolder* m_devices = nullptr;
+    bool m_ftpTestRunning = false;
+    std::atomic<bool> m_ftpAbort{false};
+    QThread* m_ftpThread = nullptr;
+    void ftpTestDone(const QString& error, bool ok);
+    void setFtpTestRunning(bool running);
+    void applyAutostart();
 };
 
 namespace Preferences {
 
 // Opens the window modally; OK applies it, writes the configuration file and shows the current page
 // again. The window's placement is kept in section "frmPreferences". True when OK closed it.
-bool ShowPreferences();
+bool ShowPreferences(DeviceHolder* devices = nullptr);
 
 // The main window's Preferences command runs ShowPreferences.
-void RegisterPreferencesCommand();
+void RegisterPreferencesCommand(std::function<DeviceHolder*()> devices = {});
 
 } // namespace Preferences

@@ -100,8 +100,19 @@ QVariant ShownValue(const PrefControl& c, const QVariant& stored) {
             v = std::clamp(v, c.min, c.max);
         return QString::number(v);
     }
-    case CtlKind::List: return stored.toInt();
+    case CtlKind::List:
+    case CtlKind::IdList: return stored.toInt();
     case CtlKind::Time: return stored.toTime();
+    case CtlKind::ChoiceText: {
+        // A stored text that is no item shows (and so saves) the list's design item.
+        const QString text = stored.toString();
+        for (const ListItem& i : c.items)
+            if (i.text.english == text)
+                return text;
+        if (c.designIndex >= 0 && c.designIndex < int(c.items.size()))
+            return c.items[size_t(c.designIndex)].text.english;
+        return text;
+    }
     default: return stored.toString();
     }
 }
@@ -121,6 +132,7 @@ QVariant KeyValue(const PrefControl& c, const QVariant& shown) {
         return v;
     }
     case CtlKind::List: return shown.isValid() ? shown.toInt() : -1;
+    case CtlKind::IdList: return shown.toInt();
     case CtlKind::Time: return shown.toTime();
     default: return shown.toString();
     }

@@ -64,6 +64,8 @@ int Progress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (w->abort && w->abort->load()) ? 1 : 0;
 }
 
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
 } // namespace ftp_detail
 } // namespace
 
@@ -135,6 +137,78 @@ FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, c
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &Read);
     curl_easy_setopt(c, CURLOPT_READDATA, &source);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size()));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Debug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
+    watch.tell(Tr(5680, QStringLiteral("Connecting to %1..."))
+                   .arg(QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port)));
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        result.aborted = true;
+        return failed(Tr(7111, QStringLiteral("The transfer was cancelled.")));
+    }
+    if (code != CURLE_OK) {
+        QString reason = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer).trimmed()
+                                        : QString::fromLatin1(curl_easy_strerror(code));
+        // The server's own words tell most (a refused log-in, a missing folder).
+        if (!watch.lastReply.isEmpty() && !watch.lastReply.startsWith(QLatin1Char('2')) &&
+            !watch.lastReply.startsWith(QLatin1Char('1')) && !watch.lastReply.startsWith(QLatin1Char('3')))
+            reason += QStringLiteral(" (") + watch.lastReply + QLatin1Char(')');
+        if (password.size() >= 4)
+            reason.replace(m_settings.password, QStringLiteral("****"));
+        return failed(reason);
+    }
+    result.ok = true;
+    return result;
+}
+
+FtpResult FtpClient::List(const QString& remoteFolder, const FtpStatus& status, const std::atomic<bool>* abort) const {
+    using namespace ftp_detail;
+    GlobalInit();
+    FtpResult result;
+    Watch watch{&status, abort, {}};
+    const auto failed = [&](const QString& why) {
+        result.error = why;
+        watch.tell(why);
+        return result;
+    };
+    if (m_settings.host.trimmed().isEmpty())
+        return failed(Tr(7108, QStringLiteral("No FTP server is set.")));
+    if (m_settings.port <= 0 || m_settings.port > 65535)
+        return failed(Tr(7109, QStringLiteral("%1 is not a valid port number.")).arg(m_settings.port));
+
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return failed(QStringLiteral("libcurl could not be started"));
+    CURL* c = curl.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    // A folder's address ends in "/", which makes libcurl list it.
+    QByteArray url = UrlFor(remoteFolder);
+    if (!url.endsWith('/'))
+        url += '/';
+    const QByteArray user = m_settings.userName.toUtf8();
+    const QByteArray password = m_settings.password.toUtf8();
+
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_settings.timeoutMs));
+    // An empty user name logs in as anonymous, as libcurl does without one.
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
+    if (!m_settings.passive)
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, m_settings.textMode ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);

@@ -40,6 +40,11 @@ public:
     FtpResult Upload(const QString& remotePath, const QByteArray& data, const FtpStatus& status = {},
                      const std::atomic<bool>* abort = nullptr) const;
 
+    // Connects, logs in and lists remoteFolder (names only, discarded): whether the server can be reached
+    // with these settings. Blocks like Upload.
+    FtpResult List(const QString& remoteFolder, const FtpStatus& status = {},
+                   const std::atomic<bool>* abort = nullptr) const;
+
     // The address libcurl is given for remotePath (each path piece percent-encoded).
     QByteArray UrlFor(const QString& remotePath) const;
 
