@@ -16,6 +16,8 @@
 #include "backoffice/paymethods/PayMethodsForm.h"
 #include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/nprinters/NPrintersForm.h"
+#include "backoffice/categories/ItemCatsForm.h"
+#include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
 #include "backoffice/workers/WorkersForm.h"
@@ -217,6 +219,8 @@ int Run(QApplication& app) {
     PayMethodsPage::RegisterPage();
     TablesPage::RegisterPage();
     NPrinters::RegisterPage();
+    PricingPages::RegisterPages();
+    TfrmItemCats::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
     Services::SetBillPage(&ReportEngine::TheBillPageService());
