@@ -91,8 +91,12 @@ QByteArray FtpClient::UrlFor(const QString& remotePath) const {
     return url;
 }
 
-FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, const FtpStatus& status,
-                            const std::atomic<bool>* abort) const {
+namespace {
+// One session with the settings: connect, log in, then what `configure` sets up on the handle (an upload,
+// a listing). `pathError`, when not empty, refuses the call after the host and port checks.
+FtpResult RunSession(const FtpSettings& settings, const QByteArray& url, const QString& pathError,
+                     const FtpStatus& status, const std::atomic<bool>* abort,
+                     const std::function<void(CURL*)>& configure) {
     using namespace ftp_detail;
     GlobalInit();
     FtpResult result;
@@ -102,41 +106,36 @@ FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, c
         watch.tell(why);
         return result;
     };
-    if (m_settings.host.trimmed().isEmpty())
+    if (settings.host.trimmed().isEmpty())
         return failed(Tr(7108, QStringLiteral("No FTP server is set.")));
-    if (m_settings.port <= 0 || m_settings.port > 65535)
-        return failed(Tr(7109, QStringLiteral("%1 is not a valid port number.")).arg(m_settings.port));
-    if (remotePath.isEmpty() || remotePath.endsWith(QLatin1Char('/')))
-        return failed(Tr(7110, QStringLiteral("\"%1\" is not a valid remote file name.")).arg(remotePath));
+    if (settings.port <= 0 || settings.port > 65535)
+        return failed(Tr(7109, QStringLiteral("%1 is not a valid port number.")).arg(settings.port));
+    if (!pathError.isEmpty())
+        return failed(pathError);
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         return failed(QStringLiteral("libcurl could not be started"));
     CURL* c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = UrlFor(remotePath);
-    const QByteArray user = m_settings.userName.toUtf8();
-    const QByteArray password = m_settings.password.toUtf8();
-    Source source{&data};
+    const QByteArray user = settings.userName.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_settings.timeoutMs));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(settings.timeoutMs));
     // An empty user name logs in as anonymous, as libcurl does without one.
     if (!user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
-    if (!m_settings.passive)
+    if (!settings.passive)
         curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, m_settings.textMode ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &Read);
-    curl_easy_setopt(c, CURLOPT_READDATA, &source);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size()));
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, settings.textMode ? 1L : 0L);
+    configure(c);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
@@ -145,7 +144,7 @@ FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, c
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     watch.tell(Tr(5680, QStringLiteral("Connecting to %1..."))
-                   .arg(QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port)));
+                   .arg(QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)));
     const CURLcode code = curl_easy_perform(c);
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         result.aborted = true;
@@ -159,83 +158,37 @@ FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, c
             !watch.lastReply.startsWith(QLatin1Char('1')) && !watch.lastReply.startsWith(QLatin1Char('3')))
             reason += QStringLiteral(" (") + watch.lastReply + QLatin1Char(')');
         if (password.size() >= 4)
-            reason.replace(m_settings.password, QStringLiteral("****"));
+            reason.replace(settings.password, QStringLiteral("****"));
         return failed(reason);
     }
     result.ok = true;
     return result;
 }
+} // namespace
+
+FtpResult FtpClient::Upload(const QString& remotePath, const QByteArray& data, const FtpStatus& status,
+                            const std::atomic<bool>* abort) const {
+    const QString pathError = remotePath.isEmpty() || remotePath.endsWith(QLatin1Char('/'))
+                                  ? Tr(7110, QStringLiteral("\"%1\" is not a valid remote file name.")).arg(remotePath)
+                                  : QString();
+    ftp_detail::Source source{&data};
+    return RunSession(m_settings, UrlFor(remotePath), pathError, status, abort, [&](CURL* c) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, &ftp_detail::Read);
+        curl_easy_setopt(c, CURLOPT_READDATA, &source);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size()));
+    });
+}
 
 FtpResult FtpClient::List(const QString& remoteFolder, const FtpStatus& status, const std::atomic<bool>* abort) const {
-    using namespace ftp_detail;
-    GlobalInit();
-    FtpResult result;
-    Watch watch{&status, abort, {}};
-    const auto failed = [&](const QString& why) {
-        result.error = why;
-        watch.tell(why);
-        return result;
-    };
-    if (m_settings.host.trimmed().isEmpty())
-        return failed(Tr(7108, QStringLiteral("No FTP server is set.")));
-    if (m_settings.port <= 0 || m_settings.port > 65535)
-        return failed(Tr(7109, QStringLiteral("%1 is not a valid port number.")).arg(m_settings.port));
-
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        return failed(QStringLiteral("libcurl could not be started"));
-    CURL* c = curl.get();
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
     // A folder's address ends in "/", which makes libcurl list it.
     QByteArray url = UrlFor(remoteFolder);
     if (!url.endsWith('/'))
         url += '/';
-    const QByteArray user = m_settings.userName.toUtf8();
-    const QByteArray password = m_settings.password.toUtf8();
-
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_settings.timeoutMs));
-    // An empty user name logs in as anonymous, as libcurl does without one.
-    if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    }
-    if (!m_settings.passive)
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, m_settings.textMode ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Discard);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Debug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-
-    watch.tell(Tr(5680, QStringLiteral("Connecting to %1..."))
-                   .arg(QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port)));
-    const CURLcode code = curl_easy_perform(c);
-    if (code == CURLE_ABORTED_BY_CALLBACK) {
-        result.aborted = true;
-        return failed(Tr(7111, QStringLiteral("The transfer was cancelled.")));
-    }
-    if (code != CURLE_OK) {
-        QString reason = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer).trimmed()
-                                        : QString::fromLatin1(curl_easy_strerror(code));
-        // The server's own words tell most (a refused log-in, a missing folder).
-        if (!watch.lastReply.isEmpty() && !watch.lastReply.startsWith(QLatin1Char('2')) &&
-            !watch.lastReply.startsWith(QLatin1Char('1')) && !watch.lastReply.startsWith(QLatin1Char('3')))
-            reason += QStringLiteral(" (") + watch.lastReply + QLatin1Char(')');
-        if (password.size() >= 4)
-            reason.replace(m_settings.password, QStringLiteral("****"));
-        return failed(reason);
-    }
-    result.ok = true;
-    return result;
+    return RunSession(m_settings, url, QString(), status, abort, [](CURL* c) {
+        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &ftp_detail::Discard);
+    });
 }
 
 } // namespace Net
