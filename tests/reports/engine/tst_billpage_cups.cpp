@@ -7,13 +7,13 @@
 #include "reports/engine/BillPage.h"
 #include "support/RecordingPrompt.h"
 
-#include "PrivateCups.h"
+#include "support/PrivateCups.h"
 
 #include <poppler-qt6.h>
 
 #include <QtTest>
 
-using EngineTests::kQueue;
+using TestSupport::kQueue;
 
 class TestBillPageCups : public QObject {
     Q_OBJECT
@@ -103,7 +103,7 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    EngineTests::PrivateCups cups;
+    TestSupport::PrivateCups cups;
 };
 
 QTEST_MAIN(TestBillPageCups)

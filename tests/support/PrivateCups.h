@@ -1,6 +1,6 @@
 #pragma once
 // A private CUPS daemon on 127.0.0.1 with its own server root and one raw queue whose device is a file
-// (a copy of the receipt-printer tests' peer, kept here so the engine tests stand alone).
+// (the receipt-printer and report-engine tests print to it; the machine's own CUPS is never used).
 #include <cups/cups.h>
 
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <QTcpServer>
 #include <QThread>
 
-namespace EngineTests {
+namespace TestSupport {
 
 inline const char* const kQueue = "VelmorRaw";
 
@@ -136,4 +136,4 @@ private:
     }
 };
 
-} // namespace EngineTests
+} // namespace TestSupport
