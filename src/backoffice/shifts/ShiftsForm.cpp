@@ -23,7 +23,7 @@
 namespace {
 const QString kSection = QStringLiteral("Shifts");
 const QString kWorkersHeight = QStringLiteral("Workers_Height");
-constexpr int kDesignedWorkersWidth = 360;
+constexpr int kDesignedWorkersWidth = 430;
 constexpr int kNotesLength = 250;
 
 TVelmorButton* shiftsButton(QWidget* parent, const char* name, const QString& caption, int tag) {
@@ -117,6 +117,9 @@ TfrmShifts::TfrmShifts(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(
     const int workersSize =
         ini ? ini->ReadInteger(kSection, kWorkersHeight, kDesignedWorkersWidth) : kDesignedWorkersWidth;
     splWorkers->setSizes({qMax(80, workersSize), 800});
+    grdShifts->SetColumnWidth(1, 170);
+    grdShifts->SetColumnWidth(2, 170);
+    grdShifts->SetColumnWidth(3, 320);
     grdWorkers->LoadGridLayout(ini, kSection);
     grdShifts->LoadGridLayout(ini, kSection);
 
