@@ -17,6 +17,7 @@
 #include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
+#include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
@@ -221,6 +222,7 @@ int Run(QApplication& app) {
     NPrinters::RegisterPage();
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
+    TfrmShifts::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
     Services::SetBillPage(&ReportEngine::TheBillPageService());

@@ -54,14 +54,12 @@ int LockingExec(Db::Database& db, const QString& sql, const Params& params) {
     }
 }
 
-// Holds the DbInfo row `param` locked until the transaction ends (made when missing). Everyone who
-// draws the same number takes this lock first, so their reads and writes come one after the other.
+} // namespace
+
 void LockCounter(Db::Database& db, const QString& param) {
     LockingExec(db, On("update or insert into DbInfo (param, val) values (:param, '') matching (param)"),
                 {{On("param"), param}});
 }
-
-} // namespace
 
 int NextOrderNo(Db::Database& db, int orderKind) {
     Db::Transaction tx(db);

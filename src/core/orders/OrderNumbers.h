@@ -25,6 +25,10 @@ void ResetShortNo(Db::Database& db);
 // DbInfo values (param, val); GetDbInfo gives an empty text for a missing row.
 QString GetDbInfo(Db::Database& db, const QString& param);
 void SetDbInfo(Db::Database& db, const QString& param, const QString& value);
+// Holds the DbInfo row `param` locked until the caller's transaction ends (made when missing), waiting
+// for another till's lock and trying again after a conflict. Every connection that takes the same name
+// first runs its reads and writes one after the other.
+void LockCounter(Db::Database& db, const QString& param);
 
 // The next ticket of the order type's series for an end-of-day site (0: the open day); with keep the
 // last number again. 0 when refused (type missing, series finished), after a message.

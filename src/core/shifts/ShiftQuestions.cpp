@@ -3,6 +3,7 @@
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/YesNo.h"
+#include "core/shifts/WorkerShifts.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
@@ -26,14 +27,6 @@ bool shiftAsk(const QString& text) {
                               POSUtils::LogOn().CurrentWorkerLogin + QStringLiteral(", ") + text);
 }
 
-// The worker's first open shift, 0 when none.
-int shiftOpenShift(Db::Database& db, int workerId) {
-    return Db::Sql::value(db,
-                          QStringLiteral("select first 1 wshiftid from WShift where workerid=? and edate is null "
-                                         "order by wshiftid+0"),
-                          {workerId})
-        .toInt();
-}
 } // namespace
 
 IShiftCommands& ShiftCommands() { return *shiftCommands; }
@@ -55,28 +48,31 @@ void AskClockIn(Db::Database& db) {
     if (!settings.AutoClockIn && !settings.AutoClockInOnLogon)
         return;
     POSUtils::LogOnState& logOn = POSUtils::LogOn();
-    if (!logOn.ClockInPending || shiftOpenShift(db, logOn.CurrentWorkerId) != 0)
+    if (!logOn.ClockInPending || OpenShiftOf(db, logOn.CurrentWorkerId) != 0)
         return;
     // Asked once: whatever the answer, the offer ends here.
     logOn.ClockInPending = false;
     if (!shiftAsk(Tr(694, "You did not yet clock in, would you like to clock in?")))
         return;
-    Db::Sql::exec(db, QStringLiteral("insert into WShift (workerid, sdate) values (?, ?)"),
-                  {logOn.CurrentWorkerId, QDateTime::currentDateTime()});
-    AskBeginCash(db);
+    // Another workstation may have clocked the worker in while the question was open: then no second
+    // shift and no begin cash.
+    const ClockInResult clockIn = ClockIn(db, logOn.CurrentWorkerId, QDateTime::currentDateTime());
+    if (!clockIn.error.isEmpty())
+        throw Db::SqlError(clockIn.error);
+    if (clockIn.opened)
+        AskBeginCash(db);
 }
 
 void AskClockOut(Db::Database& db) {
     if (!POSUtils::Settings().AutoClockOutOnLogoff)
         return;
-    const int shift = shiftOpenShift(db, POSUtils::CurrentWorkerId());
+    const int shift = OpenShiftOf(db, POSUtils::CurrentWorkerId());
     if (shift == 0)
         return;
     if (!shiftAsk(Tr(692, "Would you like to clock out?")))
         return;
     AskReconcileBeforeClockOut(db);
-    Db::Sql::exec(db, QStringLiteral("update WShift set edate=? where wshiftid=?"),
-                  {QDateTime::currentDateTime(), shift});
+    ClockOut(db, shift, QDateTime::currentDateTime());
 }
 
 void AskBeginCash(Db::Database& db) {

@@ -1,14 +1,19 @@
 #include "core/shifts/ShiftQuestions.h"
+#include "core/shifts/WorkerShifts.h"
+#include "core/db/Transaction.h"
 
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/YesNo.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
+#include "support/LockWatch.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace DBLogic;
 
@@ -157,6 +162,95 @@ private slots:
         AskClockIn(db());
         AskClockIn(db());
         QCOMPARE(yesNo.asked.size(), 1);
+    }
+
+    // Clocking in twice gives one shift: the second finds the first. Clock-out ends only an open shift
+    // with a start, once.
+    void clockInAndOutRoutines() {
+        logOn(false);
+        const int worker = POSUtils::CurrentWorkerId();
+        const QDateTime at = QDateTime::currentDateTime();
+        const ClockInResult first = ClockIn(db(), worker, at);
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        QVERIFY(first.opened && first.shiftId > 0);
+        const ClockInResult second = ClockIn(db(), worker, at);
+        QVERIFY(!second.opened);
+        QCOMPARE(second.shiftId, first.shiftId);
+        QCOMPARE(openShifts(), 1);
+
+        QVERIFY(ClockOut(db(), first.shiftId, at));
+        QVERIFY(!ClockOut(db(), first.shiftId, at.addSecs(60)));
+        QCOMPARE(Db::Sql::value(db(), QStringLiteral("select edate from wshift where wshiftid=?"), {first.shiftId})
+                     .toDateTime(),
+                 at);
+        const int noStart = Db::Sql::insertReturning(db(),
+                                                     QStringLiteral("insert into wshift (workerid) values (?) "
+                                                                    "returning wshiftid"),
+                                                     {worker}, QStringLiteral("WSHIFTID"))
+                                .toInt();
+        QVERIFY(!ClockOut(db(), noStart, at));
+        QVERIFY(!ClockOut(db(), 999999, at));
+    }
+
+    // Two workstations clocking the same worker in at once: the second waits for the first's lock and
+    // then finds its shift instead of opening another.
+    void clockInFromTwoConnections() {
+        logOn(false);
+        const int worker = POSUtils::CurrentWorkerId();
+        TestSupport::LockWatch watch(Db::ParseLocation(m_copy->path()), db());
+        QVERIFY2(watch.ok(), qPrintable(watch.error()));
+        std::atomic<bool> done{false};
+        ClockInResult theirs;
+        QString theirError;
+        std::thread other;
+        ClockInResult mine;
+        {
+            Db::Transaction tx(db());
+            mine = ClockIn(db(), worker, QDateTime::currentDateTime());
+            const QString path = m_copy->path();
+            other = std::thread([&, path] {
+                Db::Database db2;
+                if (db2.open(Db::ParseLocation(path), {}, &theirError))
+                    theirs = ClockIn(db2, worker, QDateTime::currentDateTime());
+                done = true;
+            });
+            QVERIFY(watch.waitUntilBlocked(QStringLiteral("update or insert into DbInfo")));
+            QVERIFY(!done);
+            QVERIFY(tx.commit());
+        }
+        other.join();
+        QVERIFY2(theirError.isEmpty(), qPrintable(theirError));
+        QVERIFY2(theirs.error.isEmpty(), qPrintable(theirs.error));
+        QVERIFY(mine.opened);
+        QVERIFY(!theirs.opened);
+        QCOMPARE(theirs.shiftId, mine.shiftId);
+        QCOMPARE(openShifts(), 1);
+    }
+
+    // The log-on's question goes through the same routine: a shift opened elsewhere while the question
+    // was open is not doubled, and no begin cash is offered for it.
+    void clockInQuestionRacesAnotherWorkstation() {
+        POSUtils::ScopedSettings settings;
+        POSUtils::EditSettings().AutoClockInOnLogon = true;
+        logOn(true);
+        cashOption();
+        class OpensElsewhere : public ScriptedYesNo {
+        public:
+            std::function<void()> meanwhile;
+            bool AskYesNo(const QString& title, const QString& question) override {
+                if (meanwhile) {
+                    meanwhile();
+                    meanwhile = nullptr;
+                }
+                return ScriptedYesNo::AskYesNo(title, question);
+            }
+        } yesNo;
+        yesNo.meanwhile = [this] { openShift(); };
+        RecordingCommands commands;
+        AskClockIn(db());
+        QCOMPARE(yesNo.asked.size(), 1);
+        QCOMPARE(openShifts(), 1);
+        QVERIFY(commands.ran.isEmpty());
     }
 
     // Clocking in as a cashier offers the begin cash unless the till has an open cash count.
