@@ -24,6 +24,7 @@
 #include "backoffice/workers/WorkersForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
+#include "reports/html/client/Deposit.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/ClientTypeChooser.h"
@@ -224,6 +225,9 @@ int Run(QApplication& app) {
     TfrmItemCats::RegisterPage();
     TfrmShifts::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
+    // A client's deposit offers its receipt: in the viewer, or on the bill printer.
+    static Reports::TDepositDocument depositDocument;
+    DBLogic::SetDepositDocument(&depositDocument);
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
     Services::SetBillPage(&ReportEngine::TheBillPageService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
@@ -318,6 +322,7 @@ int Run(QApplication& app) {
     agTranslator::RemoveFormTranslation();
     TakePayment::RemovePaymentWindow();
     Services::SetReceiptMail(nullptr);
+    DBLogic::SetDepositDocument(nullptr);
     Services::SetTemplatePicker(nullptr);
     Services::SetClientTypeChooser(nullptr);
     DBLogic::SetShiftCommands(nullptr);

@@ -247,12 +247,14 @@ void FillMoveTypeName(const RowRef& row) {
 }
 
 QString ClientDisplayName(const RowRef& row) {
-    const QString company = frText(row.value(QStringLiteral("company")));
+    return ClientDisplayName(frText(row.value(QStringLiteral("company"))), frText(row.value(QStringLiteral("fname"))),
+                             frText(row.value(QStringLiteral("lname"))));
+}
+
+QString ClientDisplayName(const QString& company, const QString& firstName, const QString& lastName) {
     if (!company.isEmpty())
         return company;
-    const QString first = frText(row.value(QStringLiteral("fname")));
-    return first.isEmpty() ? frText(row.value(QStringLiteral("lname")))
-                           : first + QLatin1Char(' ') + frText(row.value(QStringLiteral("lname")));
+    return firstName.isEmpty() ? lastName : firstName + QLatin1Char(' ') + lastName;
 }
 
 QString ClientDisplayName(DataSet& dataSet) { return ClientDisplayName(dataSet.currentRef()); }

@@ -30,6 +30,7 @@ void FillMoveTypeName(const Db::RowRef& row);
 // last name.
 QString ClientDisplayName(const Db::RowRef& row);
 QString ClientDisplayName(Db::DataSet& dataSet);
+QString ClientDisplayName(const QString& company, const QString& firstName, const QString& lastName);
 // 1 "closed", anything else "open".
 QString OpenClosedName(const QVariant& status);
 // statusname of a transfer slip / a vendor document.
