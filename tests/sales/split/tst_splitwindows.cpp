@@ -227,6 +227,13 @@ private slots:
         window.btnOK->click();
         QCOMPARE(prompt.errors.last(), S("This order has already been divided. We cannot divide it second time."));
         QCOMPARE(orders(), before + 3);
+
+        // Enter in the number field is the OK button, once.
+        window.show();
+        window.edtPartsCount->setFocus();
+        QTest::keyClick(window.edtPartsCount, Qt::Key_Return);
+        QCOMPARE(prompt.errors.size(), 3);
+        QVERIFY(!window.isVisible());
     }
 };
 
