@@ -61,6 +61,7 @@
 #include "backoffice/items/ItemsForm.h"
 #include "sales/order/OrderScreen.h"
 #include "sales/payment/TakePayment.h"
+#include "sales/split/SplitOrderForm.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -179,6 +180,8 @@ void CreateAppForms(AppForms& forms) {
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
                                    [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     POSUtils::CreateOrderPage();
+    // Split Order and Divide Order work on the order screen's current order.
+    SplitOrder::RegisterCommands([mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     forms.reportsData = Services::Makers().reportsData();
     AddXOutStatusCommand(*forms.mainWindow);
 }

@@ -325,11 +325,19 @@ private slots:
         QCOMPARE(split, QList<int>{5});
         QCOMPARE(divide, QList<int>{5});
         QCOMPARE(g_calls, QStringList{QStringLiteral("tableschange")});
+        // A split that did not start (the screen's save failed) leaves the screen alone.
+        PageRegistry::RegisterCommand(QStringLiteral("SplitOrder"), [&split](int id) {
+            split << id;
+            return false;
+        });
+        c.SplitOrder();
+        QCOMPARE(split, (QList<int>{5, 5}));
+        QCOMPARE(g_calls, QStringList{QStringLiteral("tableschange")});
         // A negative id is an unsaved order: it can be divided, not split.
         screen.orderId = -1;
         c.SplitOrder();
         c.DivideOrder();
-        QCOMPARE(split, QList<int>{5});
+        QCOMPARE(split, (QList<int>{5, 5}));
         QCOMPARE(divide, (QList<int>{5, -1}));
         PageRegistry::RegisterCommand(QStringLiteral("SplitOrder"), nullptr);
         PageRegistry::RegisterCommand(QStringLiteral("DivideOrder"), nullptr);

@@ -84,10 +84,9 @@ void TMainCommands::SplitOrder() {
     if (orderId <= 0)
         return;
     // Until the split dialog lands its placeholder is shown and the order is left alone.
-    const bool splits = PageRegistry::HasCommand(mcId(CommandIds::SplitOrder));
-    Run(mcId(CommandIds::SplitOrder), QStringLiteral("Split Order"), 218, orderId);
-    // The split moved lines: the table's open order is saved and loaded again.
-    if (splits)
+    // The split moved lines: the table's open order is saved and loaded again. A split that did not
+    // start (the screen's save failed) leaves the screen as it is.
+    if (Run(mcId(CommandIds::SplitOrder), QStringLiteral("Split Order"), 218, orderId))
         m_host.TablesChange();
 }
 

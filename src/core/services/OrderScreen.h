@@ -49,6 +49,8 @@ public:
     virtual void SetPrintMode(int mode) { (void)mode; }
     // Writes the current order's header to SOrder.
     virtual void UpdateOrder() {}
+    // Saves an open document's header as the screen holds it; false (after a message) when it failed.
+    virtual bool UpdateAll() { return true; }
     virtual bool OrderOpened() const { return false; }
     // The second electronic journal applies to the current order.
     virtual bool IsFCOrderType() const { return false; }

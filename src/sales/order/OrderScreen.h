@@ -91,7 +91,7 @@ public:
     bool OrderOpened() const override { return m_logic.blOrderOpened; }
     void SaveBeforeLeaving() override;
 
-    bool UpdateAll();
+    bool UpdateAll() override;
     void ClearOrderScreen();
     // Closing and reopening (sales/order/CloseOrder): the Close Order command, the database half,
     // the order-type check and the Open Order button's handler.
