@@ -18,6 +18,7 @@
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
+#include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
@@ -223,6 +224,7 @@ int Run(QApplication& app) {
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
     TfrmShifts::RegisterPage();
+    TfrmItemMods::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
     Services::SetBillPage(&ReportEngine::TheBillPageService());
