@@ -18,13 +18,11 @@
 #include "widgets/i18n/TextLabel.h"
 #include "widgets/page/PageRegistry.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,13 +51,6 @@ QWidget* modFieldWithButtons(QWidget* parent, QWidget* field, std::initializer_l
     for (QWidget* b : buttons)
         row->addWidget(b);
     return box;
-}
-
-bool isModEnterKey(QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -105,7 +96,7 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
     grdModifiers->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdModifiers->setSelectionMode(QAbstractItemView::SingleSelection);
     grdModifiers->LoadGridLayout(POSUtils::ConfigIni(), Spec().layoutSection);
-    column->addWidget(grdModifiers, 1);
+    column->addWidget(grdModifiers, 3);
     if (QItemSelectionModel* selection = grdModifiers->selectionModel())
         connect(selection, &QItemSelectionModel::currentRowChanged, this, [&mods](const QModelIndex& index) {
             if (index.isValid() && index.row() != mods.currentRow())
@@ -197,7 +188,7 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
     }
     pgcModifier->addTab(tsInventory, Tr(566, QStringLiteral("Inventory")));
     pgcModifier->addTab(tsPriceSchedule, Tr(616, QStringLiteral("Price Schedule")));
-    column->addWidget(pgcModifier);
+    column->addWidget(pgcModifier, 2);
     // A schedule belongs to a stored modifier: a new one is written before its schedules are shown.
     connect(pgcModifier, &QTabWidget::currentChanged, this, [this, &mods](int index) {
         if (pgcModifier->widget(index) == tsPriceSchedule)
@@ -213,8 +204,19 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
                                                {btnModDelete, QKeySequence(Qt::Key_Delete)},
                                                {btnMoveUp, QKeySequence()},
                                                {btnMoveDown, QKeySequence()}});
-    grdList->installEventFilter(this);
-    grdModifiers->installEventFilter(this);
+    // Enter in either list stores its row; leaving the category list stores the category.
+    BackOffice::PostOnEnter(grdList, [this] {
+        if (Data().isEditing())
+            SaveClick();
+    });
+    BackOffice::PostOnLeave(grdList, [this] {
+        if (Data().isEditing())
+            SaveClick();
+    });
+    BackOffice::PostOnEnter(grdModifiers, [this] {
+        if (m_dm.tblModifier.isEditing())
+            btnModSaveClick();
+    });
     connect(grdModifiers->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmItemMods::saveLayouts);
     updateModCommands();
     agTranslator::TranslateFormIfActive(this);
@@ -241,23 +243,6 @@ void TfrmItemMods::showEvent(QShowEvent* e) {
     }
     pgcModifier->setCurrentWidget(tsInventory);
     updateModCommands();
-}
-
-bool TfrmItemMods::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in either list stores its row; leaving the category list stores the category.
-    if (watched == grdList && (isModEnterKey(event) || event->type() == QEvent::FocusOut)) {
-        const QWidget* now = QApplication::focusWidget();
-        const bool insideList = event->type() == QEvent::FocusOut && now && grdList->isAncestorOf(now);
-        if (Data().isEditing() && !insideList) {
-            SaveClick();
-            if (isModEnterKey(event))
-                return true;
-        }
-    } else if (watched == grdModifiers && isModEnterKey(event) && m_dm.tblModifier.isEditing()) {
-        btnModSaveClick();
-        return true;
-    }
-    return TListPage::eventFilter(watched, event);
 }
 
 void TfrmItemMods::updateModCommands() {

@@ -40,7 +40,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(page));
         QVERIFY(dm.tblModCat.isOpen() && dm.tblModifier.isOpen() && dm.qryModPriceScheds.isOpen());
 
-        // A new category is stored when its first modifier is added.
+        // A category typed into its cell is stored by Enter; a new one is also stored when its first
+        // modifier is added.
+        page->NewClick();
+        page->grdList->edit(page->grdList->model()->index(page->Data().currentRow(), 0));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != page->grdList);
+        QTest::keyClicks(editor, QStringLiteral("Sauces"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!page->Data().isEditing());
+        QCOMPARE(value(db, QStringLiteral("select name from ModCat where modcatid = ?"), {page->Data().keyValue()})
+                     .toString(),
+                 QStringLiteral("Sauces"));
         page->NewClick();
         QVERIFY(page->Data().setValue(QStringLiteral("name"), QStringLiteral("Toppings")));
         QVERIFY(page->btnModAdd->isEnabled());
