@@ -86,8 +86,8 @@ private slots:
         PageRegistry::ForgetPages();
     }
 
-    // Enter stores the category: typed into the name's cell (the editor closed by Enter), and pressed on
-    // the list after a colour was chosen.
+    // Enter stores the category: typed into the name's cell after Add (the editor closed by Enter), and
+    // pressed on the list after a colour was chosen.
     void enterInTheListStores() {
         TestSupport::TemplateCopy t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
@@ -99,12 +99,14 @@ private slots:
         TfrmItemCats page(dm);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // Add leaves the list on the name (the number is the database's): typing goes there.
         page.NewClick();
         QVERIFY(page.Data().isEditing());
-        page.grdList->edit(page.grdList->model()->index(page.Data().currentRow(), 1));
+        QCOMPARE(page.grdList->currentIndex().column(), 1);
+        QTest::keyClicks(page.grdList, QStringLiteral("D"));
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor && editor != page.grdList);
-        QTest::keyClicks(editor, QStringLiteral("Drinks"));
+        QTest::keyClicks(editor, QStringLiteral("rinks"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!page.Data().isEditing());
         const QVariant id = page.Data().keyValue();
