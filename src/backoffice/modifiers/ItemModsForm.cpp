@@ -96,7 +96,7 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
     grdModifiers->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdModifiers->setSelectionMode(QAbstractItemView::SingleSelection);
     grdModifiers->LoadGridLayout(POSUtils::ConfigIni(), Spec().layoutSection);
-    column->addWidget(grdModifiers, 2);
+    column->addWidget(grdModifiers, 1);
     if (QItemSelectionModel* selection = grdModifiers->selectionModel())
         connect(selection, &QItemSelectionModel::currentRowChanged, this, [&mods](const QModelIndex& index) {
             if (index.isValid() && index.row() != mods.currentRow())
@@ -188,7 +188,7 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
     }
     pgcModifier->addTab(tsInventory, Tr(566, QStringLiteral("Inventory")));
     pgcModifier->addTab(tsPriceSchedule, Tr(616, QStringLiteral("Price Schedule")));
-    column->addWidget(pgcModifier, 3);
+    column->addWidget(pgcModifier, 2);
     // A schedule belongs to a stored modifier: a new one is written before its schedules are shown.
     connect(pgcModifier, &QTabWidget::currentChanged, this, [this, &mods](int index) {
         if (pgcModifier->widget(index) == tsPriceSchedule)
