@@ -18,6 +18,7 @@
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
+#include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
@@ -227,6 +228,7 @@ int Run(QApplication& app) {
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
     TfrmShifts::RegisterPage();
+    TfrmItemMods::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
     static Reports::TDepositDocument depositDocument;

@@ -1,7 +1,9 @@
 #include "backoffice/categories/ItemCatsForm.h"
 
 #include "backoffice/categories/ItemCats.h"
+#include "backoffice/common/GridCommandsForm.h"
 #include "backoffice/common/IconFiles.h"
+#include "widgets/grid/VelmorDBGrid.h"
 #include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/state/Flavour.h"
@@ -134,6 +136,13 @@ TfrmItemCats::TfrmItemCats(DataModule& dm, QWidget* parent)
                        QStringLiteral("nprinterid"), QStringLiteral("idldn"));
     connect(&Data(), &Db::DataSet::currentRowChanged, this, &TfrmItemCats::showIcon);
     connect(&Data(), &Db::DataSet::resetDone, this, &TfrmItemCats::showIcon);
+    // Enter in the list, or leaving it, stores the category being edited (a chosen colour with it).
+    const auto store = [this] {
+        if (Data().isEditing())
+            SaveClick();
+    };
+    BackOffice::PostOnEnter(grdList, store);
+    BackOffice::PostOnLeave(grdList, store);
 }
 
 void TfrmItemCats::showEvent(QShowEvent* e) {

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QList>
 
+#include <functional>
+
 class QMenu;
 class QTableView;
 class TVelmorButton;
@@ -20,5 +22,12 @@ struct GridCommand {
 
 // Returns the pop-up menu (its items follow the buttons' captions and states when it opens).
 QMenu* AddGridCommands(QTableView* grid, const QList<GridCommand>& commands);
+
+// Enter in the grid stores the row: pressed on the grid itself, or in a cell's editor (once the grid has
+// taken the typed value and closed the editor). The page's store command runs; Escape and Tab do not.
+void PostOnEnter(QTableView* grid, std::function<void()> post);
+// Leaving the grid for another control of the window stores the row too (a pop-up menu, a dialog or
+// another window taking the focus does not, nor a cell's editor of the grid itself).
+void PostOnLeave(QTableView* grid, std::function<void()> post);
 
 } // namespace BackOffice

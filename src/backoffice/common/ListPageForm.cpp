@@ -156,8 +156,18 @@ void TListPage::UpdateCommands() {
 void TListPage::NewClick() {
     if (m_logic.New()) {
         const int row = m_ds->currentRow();
-        if (row >= 0 && grdList->model() && row < grdList->model()->rowCount())
+        QAbstractItemModel* model = grdList->model();
+        if (row >= 0 && model && row < model->rowCount()) {
             grdList->selectRow(row);
+            // What is typed next goes into the first column that takes it (not a read-only number).
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex cell = model->index(row, c);
+                if (!grdList->isColumnHidden(c) && (model->flags(cell) & Qt::ItemIsEditable)) {
+                    grdList->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+                    break;
+                }
+            }
+        }
     }
     grdList->setFocus();
     UpdateCommands();

@@ -8,6 +8,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
+#include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/page/PageRegistry.h"
 
 #include <QtTest>
@@ -83,6 +84,44 @@ private slots:
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
         delete page;
         PageRegistry::ForgetPages();
+    }
+
+    // Enter stores the category: typed into the name's cell after Add (the editor closed by Enter), and
+    // pressed on the list after a colour was chosen.
+    void enterInTheListStores() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        ScopedConfigIni config;
+        DataModule dm;
+        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
+        ScopedDataModule scoped(dm);
+        TestSupport::RecordingPrompt prompt;
+        TfrmItemCats page(dm);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // Add leaves the list on the name (the number is the database's): typing goes there.
+        page.NewClick();
+        QVERIFY(page.Data().isEditing());
+        QCOMPARE(page.grdList->currentIndex().column(), 1);
+        QTest::keyClicks(page.grdList, QStringLiteral("D"));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != page.grdList);
+        QTest::keyClicks(editor, QStringLiteral("rinks"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!page.Data().isEditing());
+        const QVariant id = page.Data().keyValue();
+        QCOMPARE(value(dm.co(), QStringLiteral("select name from ItemCat where itemcatid = ?"), {id}).toString(),
+                 QStringLiteral("Drinks"));
+
+        TfrmItemCats::AskColor() = [](QWidget*, const QColor&) { return QColor(1, 2, 3); };
+        page.btnColorClick();
+        QVERIFY(page.Data().isEditing());
+        page.grdList->setFocus();
+        QTest::keyClick(page.grdList, Qt::Key_Return);
+        QVERIFY(!page.Data().isEditing());
+        QCOMPARE(value(dm.co(), QStringLiteral("select btcolor from ItemCat where itemcatid = ?"), {id}).toInt(),
+                 ColorRef::Rgb(1, 2, 3).toInt());
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
     }
 
     // Only the restaurant and hotel lines choose a notification printer here.
