@@ -17,6 +17,7 @@
 #include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
+#include "reports/accounting/AccountingPages.h"
 #include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
@@ -222,6 +223,7 @@ int Run(QApplication& app) {
     NPrinters::RegisterPage();
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
+    AccountingPages::RegisterPages();
     TfrmShifts::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
