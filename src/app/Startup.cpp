@@ -17,6 +17,7 @@
 #include "backoffice/setup/ChooseClientTypeForm.h"
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
+#include "reports/accounting/AccountingPages.h"
 #include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
@@ -227,6 +228,7 @@ int Run(QApplication& app) {
     NPrinters::RegisterPage();
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
+    AccountingPages::RegisterPages();
     TfrmShifts::RegisterPage();
     TfrmItemMods::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());

@@ -1,67 +1,14 @@
 #pragma once
-// Data-aware controls of the back-office detail areas: a line edit, a check box of a "1"/"0" column, a
-// memo and a combo box choosing the key of a lookup list. Each shows its field of the current row and
-// writes what the user changes through the data set (which puts the row into edit); Save posts it.
+// The back-office detail areas use the data-aware controls of the widgets library under their own
+// names.
 
-#include "widgets/dbcontrols/DataControlLink.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include "widgets/dbcontrols/DetailControls.h"
 
 namespace BackOffice {
 
-class TDBEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TDBEdit(QWidget* parent = nullptr);
-    TDataControlLink* DataLink() const { return link_; }
-
-private:
-    void dataChange();
-    TDataControlLink* link_;
-};
-
-class TDBCheckBox : public QCheckBox {
-    Q_OBJECT
-public:
-    explicit TDBCheckBox(QWidget* parent = nullptr);
-    TDataControlLink* DataLink() const { return link_; }
-
-private:
-    void dataChange();
-    TDataControlLink* link_;
-};
-
-class TDBMemo : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit TDBMemo(QWidget* parent = nullptr);
-    TDataControlLink* DataLink() const { return link_; }
-
-private:
-    void dataChange();
-    TDataControlLink* link_;
-    bool loading_ = false;
-};
-
-// The items are the rows of a lookup list (text and key); the field holds the key.
-class TDBLookupComboBox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit TDBLookupComboBox(QWidget* parent = nullptr);
-    TDataControlLink* DataLink() const { return link_; }
-    // Reads the list again from its select; a database failure leaves the list empty and is shown.
-    void SetList(Db::Database& db, const QString& sql, const QString& keyField, const QString& textField);
-    void Reload();
-    void Clear();
-
-private:
-    void dataChange();
-    TDataControlLink* link_;
-    Db::Database* db_ = nullptr;
-    QString sql_, keyField_, textField_;
-};
+using DbControls::TDBCheckBox;
+using DbControls::TDBEdit;
+using DbControls::TDBLookupComboBox;
+using DbControls::TDBMemo;
 
 } // namespace BackOffice

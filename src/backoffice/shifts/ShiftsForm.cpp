@@ -8,6 +8,7 @@
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
 #include "widgets/button/VelmorButton.h"
+#include "widgets/grid/GridRowLink.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
@@ -43,6 +44,7 @@ TVelmorDBGrid* shiftsGrid(QWidget* parent, const char* name, int tag, Db::DataSe
     g->SetDataSet(&data);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+    VelmorDBGrid::LinkCurrentRow(g);
     return g;
 }
 } // namespace

@@ -91,6 +91,19 @@ private slots:
         QCOMPARE(value(db, QStringLiteral("select count(*) from WShift where workerid=?"), {ann}).toInt(), 2);
         QVERIFY(dm.tblWShifts.value(QStringLiteral("wshiftid")).toInt() > shift);
         QVERIFY(dm.tblWShifts.isNull(QStringLiteral("edate")));
+        // Picking another worker in the grid shows that worker's shifts, and Clock In is for that worker.
+        const int bob = value(db, QStringLiteral("select workerid from Worker where login='bob'")).toInt();
+        QAbstractItemModel* workers = page->grdWorkers->model();
+        int bobRow = -1;
+        for (int r = 0; r < workers->rowCount(); ++r)
+            if (dm.qryWorkerList.valueAt(r, dm.qryWorkerList.fieldIndex(QStringLiteral("workerid"))).toInt() == bob)
+                bobRow = r;
+        QVERIFY(bobRow >= 0);
+        page->grdWorkers->setCurrentIndex(workers->index(bobRow, 1));
+        QCOMPARE(dm.qryWorkerList.value(QStringLiteral("workerid")).toInt(), bob);
+        QVERIFY(dm.tblWShifts.isEmpty());
+        page->btnClockIn->click();
+        QCOMPARE(value(db, QStringLiteral("select count(*) from WShift where workerid=?"), {bob}).toInt(), 1);
         page->hide();
         delete page;
     }

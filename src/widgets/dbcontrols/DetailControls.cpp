@@ -1,4 +1,4 @@
-#include "backoffice/common/DetailControlsForm.h"
+#include "widgets/dbcontrols/DetailControls.h"
 
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace BackOffice {
+namespace DbControls {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new TDataControlLink(this)) {
     connect(link_, &TDataControlLink::DataChange, this, &TDBEdit::dataChange);
@@ -91,4 +91,4 @@ void TDBLookupComboBox::dataChange() {
     setCurrentIndex(index);
 }
 
-} // namespace BackOffice
+} // namespace DbControls
