@@ -251,6 +251,9 @@ TfrmOrders::TfrmOrders(QWidget* parent) : QWidget(parent) {
     grdOrders->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdOrders->setSelectionMode(QAbstractItemView::SingleSelection);
     grdOrders->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Widths of the wider columns until the layout of the section says otherwise.
+    for (const auto& [column, width] : {std::pair{4, 150}, {7, 150}, {8, 130}, {9, 130}, {10, 130}, {13, 160}})
+        grdOrders->SetColumnWidth(column, width);
     grdOrders->LoadGridLayout(POSUtils::ConfigIni(), ofText(kOrdersSection));
     if (grdOrders->SortFieldName().isEmpty()) {
         grdOrders->SetSortFieldName(ofText("Order.orderid"));
