@@ -6,8 +6,6 @@
 //   BM_PageOpenOrders    vs BM_RawOpenOrders      open orders, all dates
 //   BM_PageClosedToday   vs BM_RawClosedToday     closed orders of today
 //   BM_PageClientSearch  vs BM_RawClientSearch    every status, searched by a client's last name
-//   BM_RawClosedTodayAllPayments                  for reference: (b) with the pay-option names taken
-//       over every payment of the shop, as the list did before they were cut down to the listed orders
 //
 // Run with --benchmark_repetitions=5 for medians.
 
@@ -155,19 +153,12 @@ void BM_PageClosedToday(benchmark::State& state) { pageRefresh(state, kClosedTod
 void BM_RawClosedToday(benchmark::State& state) { rawRefresh(state, queryOf(kClosedToday)); }
 void BM_PageClientSearch(benchmark::State& state) { pageRefresh(state, kClientSearch); }
 void BM_RawClientSearch(benchmark::State& state) { rawRefresh(state, queryOf(kClientSearch)); }
-void BM_RawClosedTodayAllPayments(benchmark::State& state) {
-    OrderList::TListQuery q = queryOf(kClosedToday);
-    q.sql.replace(OrderList::PaymentNamesSql(q.orderConditions), OrderList::PaymentNamesSql(QString()));
-    rawRefresh(state, q);
-}
-
 BENCHMARK(BM_PageOpenOrders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOpenOrders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageClosedToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawClosedToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageClientSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawClientSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawClosedTodayAllPayments)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -180,12 +171,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_bench = &bench;
-    const int rc = Bench::RunWithRatios(
-        argc, argv,
-        {{QStringLiteral("BM_PageOpenOrders"), QStringLiteral("BM_RawOpenOrders"), 1.2},
-         {QStringLiteral("BM_PageClosedToday"), QStringLiteral("BM_RawClosedToday"), 1.2},
-         {QStringLiteral("BM_PageClientSearch"), QStringLiteral("BM_RawClientSearch"), 1.2},
-         {QStringLiteral("BM_RawClosedToday"), QStringLiteral("BM_RawClosedTodayAllPayments"), 0}});
+    const int rc =
+        Bench::RunWithRatios(argc, argv,
+                             {{QStringLiteral("BM_PageOpenOrders"), QStringLiteral("BM_RawOpenOrders"), 1.2},
+                              {QStringLiteral("BM_PageClosedToday"), QStringLiteral("BM_RawClosedToday"), 1.2},
+                              {QStringLiteral("BM_PageClientSearch"), QStringLiteral("BM_RawClientSearch"), 1.2}});
     bench.page.reset();
     g_bench = nullptr;
     return rc;

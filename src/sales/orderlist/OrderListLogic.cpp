@@ -24,6 +24,10 @@ const char* const kClientName = "coalesce(Client.fname || ' ','') || Client.lnam
 const char* const kWorkerName = "coalesce(Worker.fname || ' ','') || coalesce(Worker.lname,'')";
 const char* const kWaitressName = "coalesce(Waitress.fname || ' ','') || coalesce(Waitress.lname,'')";
 
+// One row per order and paying cashier: the names of the pay options that cashier took for the order
+// (cut to 255 characters before the cast, so an order paid in many ways does not end the list with
+// "string truncation") and the cashier's full name. The engine reads the grouped payments of each listed
+// order through the payments' order index, so the derived table needs no conditions of its own.
 const char* const kSelectSql =
     "select SOrder.orderid, SOrder.orderno, SOrder.tableid, SOrder.status, SOrder.total, SOrder.sdate,\n"
     "  SOrder.persons, SOrder.chit,\n"
@@ -38,7 +42,16 @@ const char* const kSelectSql =
     "  left join Worker Waitress on Waitress.workerid = SOrder.waitressid\n"
     "  left join RTable on RTable.tableid = SOrder.tableid\n"
     "  left join WorkStation on WorkStation.workstationid = SOrder.workstationid\n"
-    "  left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid\n";
+    "  left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid\n"
+    "  left join (select OrderPmnt.orderid,\n"
+    "      cast(substring(list(PayOption.name) from 1 for 255) as varchar(255)) as pmntname,\n"
+    "      coalesce(Cashier.fname || ' ','') || coalesce(Cashier.lname,'') as CashierFullName\n"
+    "    from OrderPmnt\n"
+    "      left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid\n"
+    "      left join Worker Cashier on Cashier.workerid = OrderPmnt.workerid\n"
+    "    where OrderPmnt.paidforid in (0, 1)\n"
+    "    group by OrderPmnt.orderid, OrderPmnt.workerid, Cashier.fname, Cashier.lname) pmntnames\n"
+    "    on pmntnames.orderid = SOrder.orderid";
 
 // A date of the closing date's day, month, quarter, week or year equal to today's.
 QString olSame(const char* part, const QString& field) {
@@ -64,28 +77,7 @@ QString olPeriodCondition(int period) {
 
 } // namespace
 
-QString PaymentNamesSql(const QString& orderConditions) {
-    // One row per order and paying cashier: the names of the pay options that cashier took for the order
-    // (cut to 255 characters before the cast, so an order paid in many ways does not end the list with
-    // "string truncation") and the cashier's full name. Only the payments of orders the list can show
-    // are grouped: the same rows, without going through every payment of the shop.
-    QString sql = olText("  left join (select OrderPmnt.orderid,\n"
-                         "      cast(substring(list(PayOption.name) from 1 for 255) as varchar(255)) as pmntname,\n"
-                         "      coalesce(Cashier.fname || ' ','') || coalesce(Cashier.lname,'') as CashierFullName\n"
-                         "    from OrderPmnt\n");
-    if (!orderConditions.isEmpty())
-        sql += olText("      join SOrder on SOrder.orderid = OrderPmnt.orderid\n");
-    sql += olText("      left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid\n"
-                  "      left join Worker Cashier on Cashier.workerid = OrderPmnt.workerid\n"
-                  "    where OrderPmnt.paidforid in (0, 1)");
-    if (!orderConditions.isEmpty())
-        sql += olText(" and ") + orderConditions;
-    sql += olText("\n    group by OrderPmnt.orderid, OrderPmnt.workerid, Cashier.fname, Cashier.lname) pmntnames\n"
-                  "    on pmntnames.orderid = SOrder.orderid");
-    return sql;
-}
-
-QString ListSelectSql(const QString& orderConditions) { return olText(kSelectSql) + PaymentNamesSql(orderConditions); }
+QString ListSelectSql() { return olText(kSelectSql); }
 
 QString SearchLower(const QString& text) {
     QString lower = text;
@@ -152,9 +144,7 @@ TListQuery BuildListQuery(const TListFilter& filter) {
     if (!period.isEmpty())
         conditions << olText("((") + period + olText(") or SOrder.edate is null)");
 
-    // The conditions so far name only SOrder's columns: they also cut down the payments grouped.
-    q.orderConditions = conditions.join(olText(" and "));
-    QString sql = ListSelectSql(q.orderConditions);
+    QString sql = ListSelectSql();
     if (!filter.SearchText.isEmpty()) {
         // The values are cast: untyped they would take the column's size (11 for the order number), and a
         // longer search would end the list with "string right truncation". No column is longer than the

@@ -63,14 +63,10 @@ struct TListQuery {
     QString sql;
     QList<QPair<QString, QVariant>> params; // bound by name
     QStringList statusNames; // the status group's names, in order, for the label
-    QString orderConditions; // the conditions on SOrder alone (status, kind, own orders, period)
 };
 
-// The select part: every column of the list, one row per order and paying cashier; the pay-option
-// names are grouped only over the orders meeting orderConditions (conditions on SOrder alone; empty:
-// every payment).
-QString ListSelectSql(const QString& orderConditions = QString());
-QString PaymentNamesSql(const QString& orderConditions);
+// The fixed select part: every column of the list, one row per order and paying cashier.
+QString ListSelectSql();
 TListQuery BuildListQuery(const TListFilter& filter);
 // The filter label: "<status part> orders <period>" or "quotes <period>".
 QString FilterLabel(const QStringList& statusNames, int orderKind, int period);

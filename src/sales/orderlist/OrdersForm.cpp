@@ -485,9 +485,7 @@ void TfrmOrders::showEvent(QShowEvent* event) {
 }
 
 void TfrmOrders::hideEvent(QHideEvent* event) {
-    const int id = CurrentOrderId();
-    if (id != 0)
-        POSUtils::LogOn().LastOrderId = id;
+    POSUtils::LogOn().LastOrderId = CurrentOrderId();
     frmDM().qryOrders.close();
     if (Preferences::Prefs()->ShowDailyTotals)
         POSUtils::SetStatusText(QString());
