@@ -72,6 +72,7 @@
 #include "widgets/prompts/PlainOrderPrompts.h"
 #include "sales/orderdialogs/ChooseWorker.h"
 #include "sales/orderdialogs/KeptDialogs.h"
+#include "sales/orderlist/OrdersForm.h"
 #include "widgets/page/PageRegistry.h"
 #include "widgets/touch/TouchPanel.h"
 
@@ -221,6 +222,7 @@ int Run(QApplication& app) {
     Inventory::SetInvMethodSource([] { return Preferences::Prefs()->InvMethod; });
     PageRegistry::RegisterPage(QStringLiteral("SecRoles"), [] { return new TfrmSecRoles(frmDM()); });
     GiftCards::RegisterGiftCardsPage();
+    OrderList::RegisterOrdersPage();
     // The set-up lists of the Configuration menu, the current-locations dialog and the SQL console.
     SetupPages::RegisterPages();
     PayMethodsPage::RegisterPage();

@@ -94,7 +94,7 @@ const BuiltIn kTexts[] = {
     {694, "You did not yet clock in, would you like to clock in?"},
     {727, "all"},
     {728, "orders"},
-    {729, "fro-m today"},
+    {729, "from today"},
     {730, "from the last 2 days"},
     {731, "from the current week"},
     {733, "covering all dates"},

@@ -62,26 +62,3 @@ void TReport::AppendForDateLine() {
 }
 
 void TReport::SetPageTemplate(const QString& templateText) { PageEngine.SetTemplate(templateText); }
-
-namespace Reports {
-
-namespace {
-int reportsMidnightMinutes() { return Preferences::Prefs()->MidnightMinutes; }
-} // namespace
-
-QString DayShiftSql(const QString& column) {
-    const int n = reportsMidnightMinutes();
-    if (n == 0)
-        return column;
-    return QStringLiteral("dateadd(") + QString::number(-n) + QStringLiteral(" MINUTE to ") + column +
-           QStringLiteral(")");
-}
-
-QDateTime DayShiftDate(const QDateTime& moment) {
-    const int n = reportsMidnightMinutes();
-    if (n == 0)
-        return moment;
-    return moment.addSecs(-qint64(n) * 60);
-}
-
-} // namespace Reports

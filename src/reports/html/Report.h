@@ -16,9 +16,9 @@
 // Values from the database or from users go through HtmlEscape before they are appended; the
 // document's own markup does not.
 //
-// Also here: the business-day helpers, which count sales made after midnight but before the end of
-// the business day (the "MidnightMinutes" preference) for the previous day.
+// The business-day helpers (Reports::DayShiftSql, DayShiftDate) come with it from core/prefs/DayShift.
 
+#include "core/prefs/DayShift.h"
 #include "reports/html/TemplateEngine.h"
 
 #include <QDateTime>
@@ -67,13 +67,3 @@ public:
     QDateTime ForDate;
     bool ShowDateForm = true;
 };
-
-namespace Reports {
-
-// The column shifted back by MidnightMinutes (read from the preferences on each call):
-// "dateadd(-N MINUTE to <column>)"; the column unchanged when N is 0. A negative N shifts forward.
-QString DayShiftSql(const QString& column);
-// The moment minus MidnightMinutes minutes; unchanged when it is 0.
-QDateTime DayShiftDate(const QDateTime& moment);
-
-} // namespace Reports
