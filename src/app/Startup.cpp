@@ -10,6 +10,7 @@
 #include "app/main/MainOrderActionsHost.h"
 #include "app/preferences/PreferencesForm.h"
 #include "app/security/SecRolesPage.h"
+#include "backoffice/clients/ClientsForm.h"
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/settings/PropSettingsForm.h"
@@ -170,6 +171,10 @@ void CreateAppForms(AppForms& forms) {
     XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     WorkersPage::RegisterPage([mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
                               [mw = forms.mainWindow.get()] { return &mw->Devices().POSMSR(); });
+    // View > Clients... and the order screen's Choose Client (mode 1); the page takes over the scanner and
+    // the card reader for client cards while it is shown.
+    Clients::RegisterPage([mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
+                          [mw = forms.mainWindow.get()] { return &mw->Devices().POSMSR(); });
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -330,6 +335,7 @@ int Run(QApplication& app) {
     DBLogic::SetDepositDocument(nullptr);
     Services::SetTemplatePicker(nullptr);
     Services::SetClientTypeChooser(nullptr);
+    Clients::RemoveClientChooser();
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);
