@@ -429,6 +429,16 @@ PageRules Rules(bool isAdmin, const bool* rights, int flavour, bool useClientAcc
     return r;
 }
 
+int ChooseCaptionId(int mode) {
+    switch (mode) {
+    case mdChooseForOrder: return 265;
+    case mdReservationGuest: return 10303;
+    case mdStayGuest: return 10304;
+    case mdStayRoomPayer: return 10305;
+    default: return 5;
+    }
+}
+
 QString ChooseCaption(int mode) {
     switch (mode) {
     case mdChooseForOrder: return Tr(265, QStringLiteral("Choose for Order"));

@@ -168,7 +168,8 @@ struct PageRules {
 // rights: the 41 worker rights; flavour: POSUtils::ProductFlavour().
 PageRules Rules(bool isAdmin, const bool* rights, int flavour, bool useClientAccounts, bool useAccountLimits);
 
-// The choose button's caption by mode (text 5, 265, then the hotel's).
+// The choose button's caption by mode and its text id (5, 265, then the hotel's).
 QString ChooseCaption(int mode);
+int ChooseCaptionId(int mode);
 
 } // namespace Clients

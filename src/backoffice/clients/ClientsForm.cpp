@@ -77,7 +77,7 @@ ClientChooserService g_clChooser;
 void ShowClients(int mode, int ownerId, int clientId) {
     g_clPending = {true, mode, ownerId, clientId};
     QWidget* page =
-        PageRegistry::OpenPage(QString::fromLatin1(kClientsPageId), Tr(269, QStringLiteral("Clients")), 269);
+        PageRegistry::OpenPage(QString::fromLatin1(kClientsPageId), Tr(10377, QStringLiteral("Clients")), 10377);
     // Already the current page: it was not shown again, so it takes the call here.
     if (auto* clients = qobject_cast<TfrmClients*>(page); clients && g_clPending.pending) {
         g_clPending.pending = false;
@@ -115,8 +115,9 @@ BackOffice::ListPageSpec clientsSpec() {
     BackOffice::ListPageSpec spec;
     spec.objectName = cf("frmClients");
     spec.className = cf("TfrmClients");
-    spec.caption = Tr(269, QStringLiteral("Clients"));
-    spec.textId = 269;
+    // Text 269 is the menu's "Clients...": the page's header has its own.
+    spec.caption = Tr(10377, QStringLiteral("Clients"));
+    spec.textId = 10377;
     spec.layoutSection = cf("Clients");
     spec.gridFields = {cf("FNAME"),  cf("LNAME"), cf("COMPANY"), cf("PHONE"),
                        cf("MOBILE"), cf("CITY"),  cf("EMAIL"),   cf("ACCOUNTBALANCE")};
@@ -409,6 +410,8 @@ QWidget* TfrmClients::buildAccount() {
 
     grdAccount = detailGrid(tab, cf("grdAccount"), m_account,
                             {cf("SDATE"), cf("AMOUNT"), cf("MOVETYPENAME"), cf("ORDERNO"), cf("STAYID")});
+    grdAccount->SetColumnWidth(0, 150);
+    grdAccount->SetColumnWidth(2, 170);
     btnDeposit = tabButton(tab, cf("btnDeposit"), 842, QStringLiteral("Deposit into Account"));
     btnDeleteDeposit = tabButton(tab, cf("btnDeleteDeposit"), 10366, QStringLiteral("Delete Deposit"));
     btnChooseOrder = tabButton(tab, cf("btnChooseOrder"), 10306, QStringLiteral("Choose Order"));
@@ -493,8 +496,11 @@ void TfrmClients::showEvent(QShowEvent* e) {
     TListPage::showEvent(e);
     if (e->spontaneous())
         return;
-    // The main window's command browses; the choosers ask for their mode through ShowClients.
-    Clients::PendingShow p = Clients::g_clPending.pending ? Clients::g_clPending : Clients::PendingShow{};
+    // Every caller goes through ShowClients; shown again otherwise (the main window laying out its
+    // pages), the page keeps the mode, owner and client of the last call.
+    const Clients::PendingShow p = Clients::g_clPending.pending
+                                       ? Clients::g_clPending
+                                       : Clients::PendingShow{false, m_mode, m_ownerId, m_clientId};
     Clients::g_clPending.pending = false;
     Activate(p.mode, p.ownerId, p.clientId);
 
@@ -588,6 +594,8 @@ void TfrmClients::ApplyRules() {
     grdFiles->setEditTriggers(r.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                         : QAbstractItemView::NoEditTriggers);
     // The choose button by mode; the hotel's modes only with their target registered.
+    // The page's translation goes by the tag: it names the mode's text too.
+    agTranslator::SetTextTag(btnChoose, Clients::ChooseCaptionId(m_mode));
     btnChoose->SetCaption(Clients::ChooseCaption(m_mode));
     bool chooseShown = m_mode == Clients::mdBrowse || m_mode == Clients::mdChooseForOrder;
     if (m_mode >= Clients::mdReservationGuest) {

@@ -106,6 +106,8 @@ private slots:
 
         Services::ClientChooser().ShowClients(1, order, bob);
         QCOMPARE(page()->Mode(), 1);
+        POSUtils::ReshowCurrentPage(); // shown again by the main window: the chooser's mode stays
+        QCOMPARE(page()->Mode(), 1);
         QCOMPARE(page()->btnChoose->Caption(), s("Choose for Order"));
         QCOMPARE(page()->Data().keyValue().toInt(), bob);
         page()->btnChoose->click();
