@@ -19,7 +19,6 @@
 #include "core/services/YesNo.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
-#include "core/state/ReportMail.h"
 #include "core/templates/ChooseTemplate.h"
 #include "core/templates/TemplateTags.h"
 #include "core/text/Tr.h"
@@ -36,6 +35,7 @@
 #include "widgets/page/PageRegistry.h"
 #include "widgets/touch/TouchPanel.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -103,7 +103,7 @@ void RemoveClientChooser() {
         Services::SetClientChooser(nullptr);
 }
 
-void SetStatementSource(StatementFn statement) { statementSource() = std::move(statement); }
+void SetStatementCommand(StatementFn statement) { statementSource() = std::move(statement); }
 
 } // namespace Clients
 
@@ -455,6 +455,11 @@ QWidget* TfrmClients::buildFiles() {
     // A file's name is edited in place; Enter saves it.
     grdFiles->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     grdFiles->installEventFilter(this);
+    // The in-place editor takes the Enter key itself: the name it hands back is saved when it closes.
+    connect(grdFiles->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (m_files.isEditing() && !m_files.post())
+            Services::Prompt().error(windowTitle(), m_files.lastError());
+    });
     btnScanFile = tabButton(tab, cf("btnScanFile"), 10369, QStringLiteral("Scan File"));
     btnAddFile = tabButton(tab, cf("btnAddFile"), 10370, QStringLiteral("Add File"));
     btnDeleteFile = tabButton(tab, cf("btnDeleteFile"), 10371, QStringLiteral("Delete File"));
@@ -833,12 +838,13 @@ void TfrmClients::btnStatementClick() {
                                            .arg(Tr(10336, QStringLiteral("Statement...")).remove(cf("..."))));
         return;
     }
-    const QString html = Clients::statementSource()(clientId);
-    if (html.isEmpty())
+    if (clients().isEditing() && !Logic().Save())
         return;
-    SendMail::SetReportMailSubject(Tr(10374, QStringLiteral("Statement of Account from")) + QLatin1Char(' ') +
-                                   POSUtils::GetPropertyName());
-    Services::HtmlViewer().ShowHtml(html);
+    try {
+        Clients::statementSource()(clientId);
+    } catch (const Db::SqlError& e) {
+        Services::Prompt().error(windowTitle(), e.message());
+    }
 }
 
 void TfrmClients::btnPrintFormClick() {

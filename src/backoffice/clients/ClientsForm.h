@@ -40,9 +40,10 @@ void ShowClients(int mode, int ownerId, int clientId);
 void RegisterPage(std::function<Services::IPOSScanner*()> scanner, std::function<Services::IPOSMSR*()> reader);
 void RemoveClientChooser();
 
-// The client's account statement as an HTML page, installed by the reports; unset until then.
-using StatementFn = std::function<QString(int clientId)>;
-void SetStatementSource(StatementFn statement);
+// Shows the client's account statement in the HTML viewer with its mail subject; installed by the
+// reports at start-up. Unset, Statement... says it is not available yet.
+using StatementFn = std::function<void(int clientId)>;
+void SetStatementCommand(StatementFn statement);
 
 } // namespace Clients
 

@@ -169,6 +169,15 @@ private slots:
         QVERIFY(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tshCustom)));
         TestSupport::SaveScreenshot(p, s("clients-account"));
 
+        // Statement... until the reports install their command, then through it for the client.
+        p->btnStatementClick();
+        QCOMPARE(prompt.informations, QStringList{s("\"Statement\" is not available yet.")});
+        QList<int> statements;
+        Clients::SetStatementCommand([&](int clientId) { statements << clientId; });
+        p->btnStatementClick();
+        Clients::SetStatementCommand({});
+        QCOMPARE(statements, QList<int>{c});
+
         POSUtils::LogOn().WorkerRights[27] = true;
         POSUtils::LogOn().WorkerRights[35] = false;
         p->ApplyRules();
