@@ -10,6 +10,7 @@
 #include "app/main/MainOrderActionsHost.h"
 #include "app/preferences/PreferencesForm.h"
 #include "app/security/SecRolesPage.h"
+#include "backoffice/clients/Clients.h"
 #include "backoffice/clients/ClientsForm.h"
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
@@ -26,6 +27,8 @@
 #include "backoffice/workers/WorkersForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
+#include "reports/html/client/AccountStatement.h"
+#include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
@@ -175,6 +178,10 @@ void CreateAppForms(AppForms& forms) {
     // the card reader for client cards while it is shown.
     Clients::RegisterPage([mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
                           [mw = forms.mainWindow.get()] { return &mw->Devices().POSMSR(); });
+    Clients::SetStatementCommand(
+        [mw = forms.mainWindow.get()](int clientId) { Reports::ShowAccountStatement(clientId, mw); });
+    Clients::SetOverdueSource(
+        [](Db::Database& db, int clientId) { return Reports::ClientOverdue(db, clientId, 1, 30000); });
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -336,6 +343,8 @@ int Run(QApplication& app) {
     Services::SetTemplatePicker(nullptr);
     Services::SetClientTypeChooser(nullptr);
     Clients::RemoveClientChooser();
+    Clients::SetStatementCommand({});
+    Clients::SetOverdueSource({});
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(Services::ClientChooser().available());
         const int ann = AddClient(db(), s("Ann"), s("Able"));
         const int bob = AddClient(db(), s("Bob"), s("Baker"));
-        Db::Sql::exec(db(), s("update Client set disc_perc = 7 where clientid = :c"), {{s("c"), bob}});
+        Db::Sql::exec(db(), s("update Client set disc_perc = 7, termc = 10 where clientid = :c"), {{s("c"), bob}});
         const int order = Db::Sql::insertReturning(db(),
                                                    s("insert into SOrder (orderno, ordertype, status, sdate) values "
                                                      "(5, 1, 0, current_timestamp) returning orderid"),
@@ -110,7 +110,23 @@ private slots:
         QCOMPARE(page()->Mode(), 1);
         QCOMPARE(page()->btnChoose->Caption(), s("Choose for Order"));
         QCOMPARE(page()->Data().keyValue().toInt(), bob);
+        // With due dates in use: the overdue figure of the installed source, then the due date.
+        TestSupport::RecordingPrompt prompt;
+        auto dueDates = std::make_shared<TPrefs>(*Preferences::Prefs());
+        dueDates->UseDueDates = true;
+        Preferences::ScopedPrefs withDueDates(dueDates);
+        QList<int> asked;
+        Clients::SetOverdueSource([&](Db::Database&, int clientId) {
+            asked << clientId;
+            return 12.5;
+        });
         page()->btnChoose->click();
+        Clients::SetOverdueSource({});
+        QCOMPARE(asked, QList<int>{bob});
+        QCOMPARE(prompt.informations, QStringList{Clients::OverdueMessage(12.5)});
+        QCOMPARE(Db::Sql::value(db(), s("select cast(duedate as date) from SOrder where orderid=:o"), {{s("o"), order}})
+                     .toDate(),
+                 QDate::currentDate().addDays(10));
         QCOMPARE(Db::Sql::value(db(), s("select clientid from SOrder where orderid=:o"), {{s("o"), order}}).toInt(),
                  bob);
         QCOMPARE(Db::Sql::value(db(), s("select disc_perc from SOrder where orderid=:o"), {{s("o"), order}}).toDouble(),
