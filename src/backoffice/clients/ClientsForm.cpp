@@ -931,7 +931,10 @@ void TfrmClients::btnScanFileClick() {
     if (clientId == 0)
         return;
     ImageScan::IImageScanner& scanner = ImageScan::CurrentImageScanner();
+    // Looking for scanners takes seconds (SANE probes every backend).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList sources = scanner.Sources();
+    QApplication::restoreOverrideCursor();
     QString source;
     if (m_dialogs.chooseSource)
         source = m_dialogs.chooseSource(sources);
