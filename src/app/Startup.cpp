@@ -10,6 +10,8 @@
 #include "app/main/MainOrderActionsHost.h"
 #include "app/preferences/PreferencesForm.h"
 #include "app/security/SecRolesPage.h"
+#include "backoffice/clients/Clients.h"
+#include "backoffice/clients/ClientsForm.h"
 #include "backoffice/inventory/InvChange.h"
 #include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/settings/PropSettingsForm.h"
@@ -26,6 +28,8 @@
 #include "backoffice/workers/WorkersForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
+#include "reports/html/client/AccountStatement.h"
+#include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
@@ -172,6 +176,14 @@ void CreateAppForms(AppForms& forms) {
     XZOutReports::Output().printer = [mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); };
     WorkersPage::RegisterPage([mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
                               [mw = forms.mainWindow.get()] { return &mw->Devices().POSMSR(); });
+    // View > Clients... and the order screen's Choose Client (mode 1); the page takes over the scanner and
+    // the card reader for client cards while it is shown.
+    Clients::RegisterPage([mw = forms.mainWindow.get()] { return &mw->Devices().POSScanner(); },
+                          [mw = forms.mainWindow.get()] { return &mw->Devices().POSMSR(); });
+    Clients::SetStatementCommand(
+        [mw = forms.mainWindow.get()](int clientId) { Reports::ShowAccountStatement(clientId, mw); });
+    Clients::SetOverdueSource(
+        [](Db::Database& db, int clientId) { return Reports::ClientOverdue(db, clientId, 1, 30000); });
     forms.loggedIn = forms.mainWindow->FormCreate();
     if (forms.mainWindow->ConfigCorrupt())
         return;
@@ -334,6 +346,9 @@ int Run(QApplication& app) {
     DBLogic::SetDepositDocument(nullptr);
     Services::SetTemplatePicker(nullptr);
     Services::SetClientTypeChooser(nullptr);
+    Clients::RemoveClientChooser();
+    Clients::SetStatementCommand({});
+    Clients::SetOverdueSource({});
     DBLogic::SetShiftCommands(nullptr);
     XZOutReports::Output().printer = nullptr;
     Services::SetMultiChoice(nullptr);

@@ -12,7 +12,8 @@ class IClientChooser {
 public:
     virtual ~IClientChooser() = default;
     virtual bool available() const { return true; }
-    // mode 0 browse, 1 a client for the order ownerId; clientId the client preselected (0 none).
+    // mode 0 browse, 1 a client for the order ownerId, 2-4 the hotel's (see IClientChooseTarget);
+    // clientId the client preselected (0 none).
     virtual void ShowClients(int mode, int ownerId, int clientId) = 0;
 };
 
@@ -25,5 +26,20 @@ public:
 IClientChooser& ClientChooser();
 // Installs a chooser (not owned); nullptr restores the null one. Returns the previous one.
 IClientChooser* SetClientChooser(IClientChooser* chooser);
+
+// Modes 2 to 4 (guest of a reservation, guest of a stay, payer of a stay room) hand the chosen client
+// to the hotel pages that opened the chooser: they register a target; without one the page offers no
+// choose command in those modes.
+class IClientChooseTarget {
+public:
+    virtual ~IClientChooseTarget() = default;
+    // Whether the target takes clients for this mode (2, 3 or 4).
+    virtual bool TakesMode(int mode) const = 0;
+    // Writes the client to the owner's row and shows the owner's page.
+    virtual void ClientChosen(int mode, int ownerId, int clientId) = 0;
+};
+// The registered target (nullptr when none); returns the previous one.
+IClientChooseTarget* ClientChooseTarget();
+IClientChooseTarget* SetClientChooseTarget(IClientChooseTarget* target);
 
 } // namespace Services
