@@ -122,10 +122,13 @@ PreviewWindow::PreviewWindow(Report& report, const QString& title, QWidget* pare
     actExportText =
         action("actExportText", 10111, QStringLiteral("Text..."), {}, [this] { Export(ExportFormat::Text); });
     actSendMail = action("actSendMail", 10112, QStringLiteral("Send by E-mail..."), {}, [this] { SendByEmail(); });
-    actFirst = action("actFirst", 10113, QStringLiteral("First"), {}, [this] { FirstPage(); });
-    actPrior = action("actPrior", 10114, QStringLiteral("Previous"), {}, [this] { PriorPage(); });
-    actNext = action("actNext", 10115, QStringLiteral("Next"), {}, [this] { NextPage(); });
-    actLast = action("actLast", 10116, QStringLiteral("Last"), {}, [this] { LastPage(); });
+    actFirst = action("actFirst", 10113, QStringLiteral("First"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                      [this] { FirstPage(); });
+    actPrior =
+        action("actPrior", 10114, QStringLiteral("Previous"), QKeySequence(Qt::Key_PageUp), [this] { PriorPage(); });
+    actNext = action("actNext", 10115, QStringLiteral("Next"), QKeySequence(Qt::Key_PageDown), [this] { NextPage(); });
+    actLast =
+        action("actLast", 10116, QStringLiteral("Last"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { LastPage(); });
     QAction* actZoomIn =
         action("actZoomIn", 10118, QStringLiteral("Zoom In"), QKeySequence::ZoomIn, [this] { ZoomIn(); });
     QAction* actZoomOut =
@@ -480,31 +483,20 @@ bool PreviewWindow::SendByEmail() {
     return true;
 }
 
+// Page keys also reach the window when its page shortcuts are not active (offscreen, no focus).
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {
-    const bool typing = edFind->hasFocus() || edPage->hasFocus();
-    switch (event->key()) {
-    case Qt::Key_PageDown: NextPage(); return;
-    case Qt::Key_PageUp: PriorPage(); return;
-    case Qt::Key_Home:
-        if (!typing) {
-            FirstPage();
-            return;
-        }
-        break;
-    case Qt::Key_End:
-        if (!typing) {
-            LastPage();
-            return;
-        }
-        break;
-    case Qt::Key_F:
-        if (event->modifiers() & Qt::ControlModifier) {
-            edFind->setFocus();
-            edFind->selectAll();
-            return;
-        }
-        break;
-    default: break;
+    if (event->key() == Qt::Key_PageDown) {
+        NextPage();
+        return;
+    }
+    if (event->key() == Qt::Key_PageUp) {
+        PriorPage();
+        return;
+    }
+    if (event->key() == Qt::Key_F && (event->modifiers() & Qt::ControlModifier)) {
+        edFind->setFocus();
+        edFind->selectAll();
+        return;
     }
     QDialog::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "reports/engine/RepUtils.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportExport.h"
+#include "reports/engine/SampleReport.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -144,6 +145,21 @@ private slots:
                 QCOMPARE(row.size(), 3);
         // Every page but the last ends with a page break.
         QCOMPARE(html.count("page-break-after:always"), 1);
+    }
+
+    // The sample report (groups, lines, a chart) in every format: the chart as an embedded picture in
+    // HTML, the group lines and sums in CSV and text.
+    void sampleInEveryFormat() {
+        POSUtils::ScopedSettings settings;
+        const PreparedReport sample = PrepareSampleReport();
+        const QString text = QString::fromUtf8(ExportText(sample));
+        QCOMPARE(text.count(QLatin1Char('\f')), sample.PageCount() - 1);
+        QVERIFY(text.contains("Grand Total"));
+        const QByteArray csv = ExportCsv(sample);
+        QCOMPARE(csv.count("Item;Qty;SubTotal;Total\r\n"), 1);
+        QVERIFY2(csv.contains("\r\nGrand Total;;1993,50;2152,98\r\n"), csv.right(80).constData());
+        const QByteArray html = ExportHtml(sample);
+        QCOMPARE(html.count("<img alt=\"Chart1\" src=\"data:image/png;base64,"), 1);
     }
 
     // Written through a temporary file: a folder that cannot be written leaves nothing behind.
