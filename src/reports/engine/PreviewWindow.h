@@ -12,7 +12,6 @@
 #include "reports/engine/ReportExport.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QAction;
 class QComboBox;

@@ -29,10 +29,6 @@ struct ExportRow {
 
 bool IsTextObject(const ReportObject& o) { return o.kind == ObjectKind::Text || o.kind == ObjectKind::Memo; }
 
-QString ShownText(const PreparedReport& report, const PlacedBand& placed, int i) {
-    return placed.texts.value(i); // resolved once the report is complete
-}
-
 // The visible objects of a placed band in rows of equal tops; which kinds take part is up to keep.
 QVector<ExportRow> RowsOf(const PreparedReport& report, int page, int b,
                           const std::function<bool(const ReportObject&)>& keep) {
@@ -43,8 +39,8 @@ QVector<ExportRow> RowsOf(const PreparedReport& report, int page, int b,
         const ReportObject& o = band.objects[i];
         if (!o.visible || !keep(o))
             continue;
-        cells.append(ExportCell{&o, i, ObjectRect(report, page, b, i),
-                                IsTextObject(o) ? ShownText(report, placed, i) : QString()});
+        cells.append(
+            ExportCell{&o, i, ObjectRect(report, page, b, i), IsTextObject(o) ? placed.texts.value(i) : QString()});
     }
     std::stable_sort(cells.begin(), cells.end(),
                      [](const ExportCell& a, const ExportCell& c) { return a.rect.top() < c.rect.top(); });
