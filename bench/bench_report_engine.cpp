@@ -2,8 +2,10 @@
 // and preparing it and exporting it to PDF, against fetching the same rows through the plain driver.
 //
 // Pairs to compare (each in the same run, on the same database):
-//   BM_ReportPrepare        vs BM_RawFetch   (aim: at most 3x)
-//   BM_ReportPrepareToPdf   vs BM_RawFetch   report only
+//   BM_ReportPrepare        vs BM_RawFetch        (aim: at most 3x)
+//   BM_ReportPrepareToPdf   vs BM_RawFetch        report only
+//   BM_PreviewFirstPage     vs BM_ReportPrepare   report only: the preview's first page against
+//                                                 preparing the whole report
 // Counters: "pages" of the prepared report, "kb_per_page" the size of the kept page descriptions.
 //
 // The database: a copy of the generated benchmark shop (bench/gen); the rows are 200,000 orders, a
@@ -12,6 +14,7 @@
 #include "core/db/Database.h"
 #include "core/db/Sql.h"
 #include "BenchData.h"
+#include "reports/engine/PreviewWindow.h"
 #include "reports/engine/Report.h"
 #include "support/RatioMain.h"
 
@@ -122,9 +125,34 @@ void BM_ReportPrepareToPdf(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 
+// The preview of the same report: from opening the window until its first page is painted, while the
+// rest of the report is still being read.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    int finished = 0;
+    for (auto _ : state) {
+        ReportEngine::SqlRowSource rows(Query());
+        ReportEngine::Report report(DetailLayout());
+        report.BindMain(&rows);
+        ReportEngine::PreviewWindow window(report, QStringLiteral("detail"));
+        bool shown = false;
+        QObject::connect(&window, &ReportEngine::PreviewWindow::firstPageShown, [&] { shown = true; });
+        window.show();
+        if (!window.Start())
+            state.SkipWithError(qPrintable(report.error()));
+        while (!shown)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        finished = window.Prepared().FinishedPages();
+        state.PauseTiming(); // closing the window is not part of it
+        window.close();
+        state.ResumeTiming();
+    }
+    state.counters["pages_ready"] = finished;
+}
+
 BENCHMARK(BM_RawFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportPrepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportPrepareToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -141,9 +169,11 @@ int main(int argc, char** argv) {
     bench.first = Db::Sql::value(bench.db, QStringLiteral("select min(orderid) from SOrder")).toLongLong();
     bench.last = bench.first + kRows - 1;
     g_bench = &bench;
-    const int rc = Bench::RunWithRatios(argc, argv,
-                                        {{QStringLiteral("BM_ReportPrepare/"), QStringLiteral("BM_RawFetch"), 3.0},
-                                         {QStringLiteral("BM_ReportPrepareToPdf"), QStringLiteral("BM_RawFetch"), 0}});
+    const int rc =
+        Bench::RunWithRatios(argc, argv,
+                             {{QStringLiteral("BM_ReportPrepare/"), QStringLiteral("BM_RawFetch"), 3.0},
+                              {QStringLiteral("BM_ReportPrepareToPdf"), QStringLiteral("BM_RawFetch"), 0},
+                              {QStringLiteral("BM_PreviewFirstPage"), QStringLiteral("BM_ReportPrepare/"), 0}});
     g_bench = nullptr;
     return rc;
 }

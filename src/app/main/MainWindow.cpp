@@ -437,7 +437,7 @@ void TfrmMain::addSampleDocumentCommand() {
     r->setObjectName(QStringLiteral("actSampleReport"));
     agTranslator::SetTextTag(r, 9100);
     help->insertAction(m_actions.value(QStringLiteral("actAbout")), r);
-    connect(r, &QAction::triggered, this, [this] { ReportEngine::SaveSampleReport(this); });
+    connect(r, &QAction::triggered, this, [this] { ReportEngine::ShowSampleReport(this); });
 }
 
 void TfrmMain::buildMenus() {

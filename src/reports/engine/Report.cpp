@@ -1,5 +1,7 @@
 #include "reports/engine/Report.h"
 
+#include "reports/engine/ReportChart.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <limits>
 
 namespace ReportEngine {
 
@@ -212,13 +215,14 @@ double TextHeightMm(const ReportObject& o, const QString& text) {
     return r.height() / 10.0;
 }
 
-class Preparer {
+class Preparer : public detail::PrepareRun {
 public:
     Preparer(const Layout& layout, RowSource* main, RowSource* detail, const ValueCallback& callback,
              PreparedReport& out)
         : m_layout(layout), m_main(main), m_detail(detail), m_callback(callback), m_out(out), m_compiler(layout) {}
 
-    bool Run(QString* error) {
+    // Opens the rows and starts page 1; false with error.
+    bool Start(QString* error) {
         m_out.printed = QDateTime::currentDateTime();
         Compile();
         const QRectF paint = m_layout.page.paintRect(QPageLayout::Millimeter);
@@ -235,20 +239,23 @@ public:
             Index(m_main->Fields(), m_mainIndex);
 
         NewPage(true);
+        m_first = true;
+        m_more = m_main ? m_main->Next() : false;
+        return true;
+    }
 
-        bool first = true;
-        bool more = m_main ? m_main->Next() : false;
-        while (more) {
+    int Step(int rows, QString* error) override {
+        for (int n = 0; m_more && n < rows; ++n) {
             // Group breaks: a change on level L closes the groups from the innermost up to L.
             int changed = -1;
             QVector<QVariant> values(int(m_groups.size()));
             for (int g = 0; g < int(m_groups.size()); ++g) {
                 values[g] = FieldValue(m_groups[g].field, 0);
-                if (changed < 0 && (first || values[g] != m_groups[g].value))
+                if (changed < 0 && (m_first || values[g] != m_groups[g].value))
                     changed = g;
             }
             if (changed >= 0) {
-                if (!first)
+                if (!m_first)
                     CloseGroups(changed);
                 for (int g = changed; g < int(m_groups.size()); ++g) {
                     m_groups[g].value = values[g];
@@ -257,14 +264,15 @@ public:
                         Place(m_groups[g].header);
                 }
             }
-            first = false;
+            m_first = false;
             Accumulate(0);
+            AddChartRow();
             for (int b : m_masters)
                 Place(b);
             if (m_detail && !m_details.empty()) {
                 if (!m_detail->Open([this](const QString& f) { return FieldValue(f, 0); })) {
                     *error = m_detail->error();
-                    return false;
+                    return -1;
                 }
                 if (m_detailIndex.isEmpty())
                     Index(m_detail->Fields(), m_detailIndex);
@@ -281,10 +289,26 @@ public:
             if (!m_groups.empty())
                 for (int i = 0; i < int(m_lastRow.size()); ++i)
                     m_lastRow[i] = m_main->Value(i);
-            more = m_main->Next();
+            m_more = m_main->Next();
         }
+        if (m_more)
+            return 0;
+        Finish();
+        return 1;
+    }
+
+private:
+    struct Group {
+        QString field;
+        int header = -1;
+        int footer = -1;
+        QVariant value;
+        std::vector<Acc> accs;
+    };
+
+    void Finish() {
         m_atEnd = true;
-        if (!first)
+        if (!m_first)
             CloseGroups(0);
         for (int b : m_summaries)
             Place(b);
@@ -299,17 +323,36 @@ public:
                         if (t.contains(kTotalPagesMark))
                             t.replace(kTotalPagesMark, count);
         }
-        return true;
+        m_out.complete = true;
     }
 
-private:
-    struct Group {
-        QString field;
-        int header = -1;
-        int footer = -1;
-        QVariant value;
-        std::vector<Acc> accs;
+    struct Chart {
+        quint32 key;
+        CompiledObject category, value;
+        QHash<QString, int> index;
     };
+
+    // Every main row adds its value to the bar of its category.
+    void AddChartRow() {
+        for (Chart& c : m_charts) {
+            QString category;
+            for (const Segment& s : c.category.segments)
+                category += s.kind == SegKind::Literal ? s.text : PlainText(SegmentValue(s, &m_summaryAccs));
+            double value = 0;
+            for (const Segment& s : c.value.segments)
+                if (s.kind != SegKind::Literal)
+                    value += SegmentValue(s, &m_summaryAccs).toDouble();
+            ChartSeries& series = m_out.charts[c.key];
+            const auto it = c.index.constFind(category);
+            if (it != c.index.constEnd()) {
+                series.values[it.value()] += value;
+            } else {
+                c.index.insert(category, int(series.categories.size()));
+                series.categories.append(category);
+                series.values.append(value);
+            }
+        }
+    }
 
     void Compile() {
         m_compiled.resize(m_layout.bands.size());
@@ -322,6 +365,12 @@ private:
                 for (const Segment& s : c.segments)
                     if (s.kind == SegKind::TotalPages)
                         m_usesTotalPages = true;
+                if (o.kind == ObjectKind::Chart && o.visible) {
+                    const quint32 key = PreparedReport::ChartKey(b, int(m_compiled[b].size()));
+                    m_charts.push_back(
+                        Chart{key, m_compiler.Compile(o.chartCategory), m_compiler.Compile(o.chartValue), {}});
+                    m_out.charts.insert(key, ChartSeries{});
+                }
                 m_compiled[b].push_back(std::move(c));
             }
             switch (band.kind) {
@@ -626,6 +675,9 @@ private:
     const std::vector<Acc>* m_currentAccs = nullptr;
     QHash<QString, int> m_mainIndex, m_detailIndex;
     QVector<QVariant> m_lastRow;
+    std::vector<Chart> m_charts;
+    bool m_first = true;
+    bool m_more = false;
     bool m_useLastRow = false;
     bool m_inDetail = false;
     bool m_atEnd = false;
@@ -666,16 +718,42 @@ QStringList PreparedReport::PageTexts(int page) const {
     return out;
 }
 
+Report::Report(Layout layout) : m_layout(std::move(layout)) {}
+Report::~Report() = default;
+
 bool Report::Prepare() {
+    if (!BeginPrepare())
+        return false;
+    return PrepareMore(std::numeric_limits<int>::max()) == PrepareState::Done;
+}
+
+bool Report::BeginPrepare() {
+    m_run.reset();
     m_error.clear();
     m_prepared = PreparedReport{};
     m_prepared.layout = std::make_shared<const Layout>(m_layout);
-    Preparer preparer(*m_prepared.layout, m_main, m_detail, m_callback, m_prepared);
-    if (!preparer.Run(&m_error)) {
+    auto preparer = std::make_unique<Preparer>(*m_prepared.layout, m_main, m_detail, m_callback, m_prepared);
+    if (!preparer->Start(&m_error)) {
         m_prepared.pages.clear();
         return false;
     }
+    m_run = std::move(preparer);
     return true;
+}
+
+PrepareState Report::PrepareMore(int rows) {
+    if (!m_run)
+        return m_prepared.complete ? PrepareState::Done : PrepareState::Failed;
+    const int r = m_run->Step(rows, &m_error);
+    if (r == 0)
+        return PrepareState::Running;
+    m_run.reset();
+    if (r < 0) {
+        m_prepared.pages.clear();
+        m_prepared.charts.clear();
+        return PrepareState::Failed;
+    }
+    return PrepareState::Done;
 }
 
 void RenderPage(const PreparedReport& report, int page, QPainter& painter, double dotsPerMm) {
@@ -696,9 +774,11 @@ void RenderPage(const PreparedReport& report, int page, QPainter& painter, doubl
             switch (o.kind) {
             case ObjectKind::Text:
             case ObjectKind::Memo: {
-                const QString& text = placed.texts.value(i);
+                QString text = placed.texts.value(i);
                 if (text.isEmpty())
                     break;
+                if (!report.complete && text.contains(kTotalPagesMark))
+                    text.replace(kTotalPagesMark, QStringLiteral("?"));
                 painter.setFont(o.font);
                 painter.setPen(o.color);
                 int flags = int(o.alignment);
@@ -724,14 +804,37 @@ void RenderPage(const PreparedReport& report, int page, QPainter& painter, doubl
                 painter.drawLine(r.topLeft(), o.rect.height() > o.rect.width() ? r.bottomLeft() : r.topRight());
                 break;
             }
+            case ObjectKind::Chart: {
+                static const ChartSeries none;
+                const auto it = report.charts.constFind(PreparedReport::ChartKey(placed.band, i));
+                DrawChart(painter, r, o, it == report.charts.constEnd() ? none : it.value());
+                break;
+            }
             }
         }
     }
 }
 
+QRectF ObjectRect(const PreparedReport& report, int page, int placedBand, int object) {
+    if (!report.layout || page < 0 || page >= report.pages.size())
+        return {};
+    const PreparedPage& p = report.pages[page];
+    if (placedBand < 0 || placedBand >= p.bands.size())
+        return {};
+    const PlacedBand& placed = p.bands[placedBand];
+    const Band& band = report.layout->bands[placed.band];
+    if (object < 0 || object >= int(band.objects.size()))
+        return {};
+    const ReportObject& o = band.objects[object];
+    const double shift = placed.shift.isEmpty() ? 0 : placed.shift[object];
+    const double grow = placed.grow.isEmpty() ? 0 : placed.grow[object];
+    return QRectF(o.rect.left(), placed.top + o.rect.top() + shift, o.rect.width(), o.rect.height() + grow);
+}
+
 namespace {
 
-bool RenderAll(const PreparedReport& report, QPagedPaintDevice& device, int copies, QString* error) {
+bool RenderAll(const PreparedReport& report, QPagedPaintDevice& device, int copies, QString* error, int from = 0,
+               int to = -1) {
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
@@ -741,7 +844,8 @@ bool RenderAll(const PreparedReport& report, QPagedPaintDevice& device, int copi
     const double dotsPerMm = device.logicalDpiY() / 25.4;
     bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
-        for (int page = 0; page < report.pages.size(); ++page) {
+        const int last = to < 0 ? int(report.pages.size()) - 1 : std::min(to, int(report.pages.size()) - 1);
+        for (int page = std::max(0, from); page <= last; ++page) {
             if (!first && !device.newPage()) {
                 if (error)
                     *error = QStringLiteral("cannot start a new page");
@@ -797,7 +901,9 @@ bool PrintReport(const PreparedReport& report, QPrinter& printer, QString* error
     printer.setPageLayout(report.layout->page);
     const int copies = std::max(1, printer.copyCount());
     printer.setCopyCount(1); // each copy drawn, so every printing system prints them all
-    const bool ok = RenderAll(report, printer, copies, error);
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const bool ok = RenderAll(report, printer, copies, error, range ? printer.fromPage() - 1 : 0,
+                              range ? printer.toPage() - 1 : -1);
     if (ok && printer.printerState() == QPrinter::Error) {
         if (error)
             *error = QStringLiteral("the printing system refused the job");

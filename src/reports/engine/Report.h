@@ -13,6 +13,10 @@
 #include "reports/engine/ReportLayout.h"
 
 #include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -34,18 +38,44 @@ struct PreparedPage {
     QVector<PlacedBand> bands;
 };
 
+// The bars of one chart object: categories in the order they first came, with their summed values.
+struct ChartSeries {
+    QStringList categories;
+    QVector<double> values;
+};
+
 struct PreparedReport {
     std::shared_ptr<const Layout> layout; // a copy taken when preparing
     QVector<PreparedPage> pages;
     QDateTime printed;
+    QHash<quint32, ChartSeries> charts; // by ChartKey(band, object)
+    bool complete = false; // every row read; "[TOTALPAGES#]" resolved
     int PageCount() const { return int(pages.size()); }
+    // Pages that will not change any more: all once complete, else all but the one being filled.
+    int FinishedPages() const { return complete ? PageCount() : std::max(0, PageCount() - 1); }
+    static quint32 ChartKey(int band, int object) { return quint32(band) << 16 | quint32(object); }
     // The texts of page (0-based) in placing order, "[TOTALPAGES#]" resolved (for checks and find).
     QStringList PageTexts(int page) const;
 };
 
+namespace detail {
+// A preparation under way (defined with the preparer).
+class PrepareRun {
+public:
+    virtual ~PrepareRun() = default;
+    // Reads up to rows main rows; -1 failed, 0 more to do, 1 done.
+    virtual int Step(int rows, QString* error) = 0;
+};
+} // namespace detail
+
+enum class PrepareState { Running, Done, Failed };
+
 class Report {
 public:
-    explicit Report(Layout layout) : m_layout(std::move(layout)) {}
+    explicit Report(Layout layout);
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
     Layout& layout() { return m_layout; }
 
     // The main and the detail ("Details") rows; not owned, alive while preparing.
@@ -55,6 +85,13 @@ public:
 
     // Reads all rows and lays the pages out; false with error() when rows cannot be read.
     bool Prepare();
+    // The same in steps, so a window can show the first pages while the rest is read: BeginPrepare
+    // opens the rows and starts page 1 (false with error()); each PrepareMore reads up to rows main
+    // rows. Prepared() grows meanwhile; its FinishedPages() can be shown. The layout and the bound
+    // sources must not change until Done or Failed.
+    bool BeginPrepare();
+    PrepareState PrepareMore(int rows);
+    bool Preparing() const { return bool(m_run); }
     const PreparedReport& Prepared() const { return m_prepared; }
     QString error() const { return m_error; }
 
@@ -65,6 +102,7 @@ private:
     ValueCallback m_callback;
     PreparedReport m_prepared;
     QString m_error;
+    std::unique_ptr<detail::PrepareRun> m_run;
 };
 
 // A number as the display format shows it; "%g" and "%w.df" style strings with the decimal point
@@ -72,11 +110,16 @@ private:
 QString FormatValue(const QVariant& value, const DisplayFormat& format);
 
 // Draws page (0-based) with the painter on a device whose paint rectangle starts at the top margin.
+// While the report is still being prepared, "[TOTALPAGES#]" shows as "?".
 void RenderPage(const PreparedReport& report, int page, QPainter& painter, double dotsPerMm);
+// The object's rectangle on the page in millimetres from the top-left of the paint area (moves of
+// stretching bands included).
+QRectF ObjectRect(const PreparedReport& report, int page, int placedBand, int object);
 
 // The prepared pages as a PDF written to path (through a temporary file renamed at the end).
 bool ExportPdf(const PreparedReport& report, const QString& path, QString* error = nullptr);
 // The prepared pages on the printer as it is set up (page layout taken from the report).
+// The printer's page range (fromPage/toPage, 1-based; 0 = all) is honoured.
 bool PrintReport(const PreparedReport& report, QPrinter& printer, QString* error = nullptr);
 // The prepared pages on the system printer (CUPS queue) of that name, copies times, one job.
 bool PrintReport(const PreparedReport& report, const QString& printerName, int copies, const QString& title,

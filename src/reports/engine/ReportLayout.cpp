@@ -23,6 +23,14 @@ bool Layout::SetText(const QString& name, const QString& text) {
     return o != nullptr;
 }
 
+bool Layout::SetChartBackground(const QString& name, const QColor& color) {
+    ReportObject* o = FindObject(name);
+    if (!o || o->kind != ObjectKind::Chart)
+        return false;
+    o->background = color;
+    return true;
+}
+
 bool Layout::SetVisible(const QString& name, bool visible) {
     ReportObject* o = FindObject(name);
     if (o)
@@ -113,6 +121,14 @@ LayoutBuilder& LayoutBuilder::Memo(const QString& name, const QRectF& rect, cons
 
 LayoutBuilder& LayoutBuilder::Picture(const QString& name, const QRectF& rect, const QImage& picture) {
     Add(ObjectKind::Picture, name, rect, QString()).picture = picture;
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Chart(const QString& name, const QRectF& rect, const QString& category,
+                                    const QString& value) {
+    ReportObject& o = Add(ObjectKind::Chart, name, rect, QString());
+    o.chartCategory = category;
+    o.chartValue = value;
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The band report engine's layout: a page (size, orientation, margins), bands stacked down the page,
-// and named objects in each band (text with "[field]" expressions or fixed text, memo, picture, line).
+// and named objects in each band (text with "[field]" expressions or fixed text, memo, picture, line,
+// bar chart).
 // Layouts are built in code through LayoutBuilder; there is no designer and no file format.
 //
 // Lengths are millimetres from the band's top-left corner (inside the page margins).
@@ -40,7 +41,7 @@ enum class BandKind {
     PageFooter
 };
 
-enum class ObjectKind { Text, Memo, Picture, Line };
+enum class ObjectKind { Text, Memo, Picture, Line, Chart };
 
 // How a value is shown: numeric kinds format numbers with a printf-style string ("%1.2f", "%g");
 // the decimal point is replaced by decimalSeparator. The tag is free text ("invqty" marks quantities).
@@ -65,6 +66,11 @@ struct ReportObject {
     bool stretchPicture = true; // picture drawn into the whole rectangle (else aspect kept)
     QColor color = Qt::black; // text and line colour
     double lineWidth = 0.2; // millimetres
+    // Chart: bars of the value expression summed by the category expression over every main row, in
+    // the order the categories first come (e.g. "[RepField]" and "[Total]"); drawn on background.
+    QString chartCategory;
+    QString chartValue;
+    QColor background = Qt::white;
 };
 
 struct Band {
@@ -98,6 +104,8 @@ public:
     bool SetTag(const QString& name, const QString& tag);
     // A file that does not load leaves the picture as designed.
     bool LoadPicture(const QString& name, const QString& path);
+    // False when there is no chart of that name.
+    bool SetChartBackground(const QString& name, const QColor& color);
     void SetVariable(const QString& name, const QString& expression) { variables.insert(name, expression); }
     void ForEachObject(const std::function<void(ReportObject&)>& visit);
 };
@@ -114,6 +122,7 @@ public:
     LayoutBuilder& Memo(const QString& name, const QRectF& rect, const QString& text);
     LayoutBuilder& Picture(const QString& name, const QRectF& rect, const QImage& picture = {});
     LayoutBuilder& Line(const QString& name, const QRectF& rect);
+    LayoutBuilder& Chart(const QString& name, const QRectF& rect, const QString& category, const QString& value);
     // Applied to the object added last.
     LayoutBuilder& Font(const QFont& font);
     LayoutBuilder& Numeric(const QString& format, const QString& tag = {});

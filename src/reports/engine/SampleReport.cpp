@@ -1,11 +1,8 @@
 #include "reports/engine/SampleReport.h"
 
-#include "core/services/Prompt.h"
 #include "core/text/Tr.h"
+#include "reports/engine/PreviewWindow.h"
 #include "reports/engine/RepUtils.h"
-
-#include <QDir>
-#include <QFileDialog>
 
 namespace ReportEngine {
 
@@ -50,13 +47,15 @@ Layout SampleLayout() {
             .Numeric(QStringLiteral("%1.2f"))
             .Text(QStringLiteral("mDaySum"), {130, 0, 50, 6}, QStringLiteral("[SUM(Total)]"), right)
             .Numeric(QStringLiteral("%1.2f"))
-            .AddBand(BandKind::Summary, 10)
+            .AddBand(BandKind::Summary, 72)
             .Line(QStringLiteral("lnSummary"), {0, 1, 180, 0})
             .Text(QStringLiteral("mGrand"), {0, 2, 60, 7}, QStringLiteral("Grand Total"))
             .Text(QStringLiteral("mGrandSubtotal"), {90, 2, 40, 7}, QStringLiteral("[SUM(Subtotal)]"), right)
             .Numeric(QStringLiteral("%1.2f"))
             .Text(QStringLiteral("mGrandTotal"), {130, 2, 50, 7}, QStringLiteral("[SUM(Total)]"), right)
             .Numeric(QStringLiteral("%1.2f"))
+            .Chart(QStringLiteral("Chart1"), {0, 12, 180, 58}, QStringLiteral("[Name]"), QStringLiteral("[Total]"))
+            .Font(normal)
             .AddBand(BandKind::PageFooter, 8)
             .Font(small)
             .Line(QStringLiteral("lnFooter"), {0, 0.5, 180, 0})
@@ -71,7 +70,9 @@ Layout SampleLayout() {
     return layout;
 }
 
-PreparedReport PrepareSampleReport() {
+namespace {
+
+ListRowSource SampleRows() {
     const QStringList items{QStringLiteral("Espresso"),     QStringLiteral("Cappuccino"),
                             QStringLiteral("Bagel"),        QStringLiteral("Club sandwich"),
                             QStringLiteral("Orange juice"), QStringLiteral("Cheesecake")};
@@ -84,25 +85,26 @@ PreparedReport PrepareSampleReport() {
             const double subtotal = qty * prices[i];
             rows.append({start.addDays(day), items[i], qty, subtotal, subtotal * 1.08});
         }
-    ListRowSource source({QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Qty"),
+    return ListRowSource({QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Qty"),
                           QStringLiteral("Subtotal"), QStringLiteral("Total")},
                          rows);
+}
+
+} // namespace
+
+PreparedReport PrepareSampleReport() {
+    ListRowSource source = SampleRows();
     Report report(SampleLayout());
     report.BindMain(&source);
     report.Prepare();
     return report.Prepared();
 }
 
-void SaveSampleReport(QWidget* parent) {
-    const QString path = QFileDialog::getSaveFileName(parent, Tr(9100, QStringLiteral("Sample Report...")),
-                                                      QDir::home().filePath(QStringLiteral("sample-report.pdf")),
-                                                      Tr(9101, QStringLiteral("PDF file (*.pdf)")));
-    if (path.isEmpty())
-        return;
-    QString why;
-    if (!ExportPdf(PrepareSampleReport(), path, &why))
-        Services::Prompt().error(QString(),
-                                 Tr(9102, QStringLiteral("The sample report could not be saved: %1")).arg(why));
+void ShowSampleReport(QWidget* parent) {
+    ListRowSource source = SampleRows();
+    Report report(SampleLayout());
+    report.BindMain(&source);
+    ShowModalPreview(report, Tr(10131, QStringLiteral("Sample Report")), parent);
 }
 
 } // namespace ReportEngine

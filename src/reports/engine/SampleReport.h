@@ -1,6 +1,7 @@
 #pragma once
 // Help > Sample Report...: a sample sales report on the band engine (title band with the business logo
-// and name, column headings, day groups with totals, a summary and the page footer), saved as PDF.
+// and name, column headings, day groups with totals, a summary with a chart of the totals by item and
+// the page footer), shown in the preview.
 
 #include "reports/engine/Report.h"
 
@@ -12,7 +13,7 @@ namespace ReportEngine {
 Layout SampleLayout();
 // The sample prepared over fixed rows.
 PreparedReport PrepareSampleReport();
-// Asks for a file name and saves the sample there as PDF; a failed write is shown.
-void SaveSampleReport(QWidget* parent);
+// The sample in the modal preview.
+void ShowSampleReport(QWidget* parent);
 
 } // namespace ReportEngine

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QMutex>
@@ -108,13 +109,26 @@ bool SendText(const QString& subject, const QString& body, const TPrefs& prefs) 
     return r.ok;
 }
 
+QString AttachmentType(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        return QStringLiteral("text/html");
+    if (suffix == QLatin1String("pdf"))
+        return QStringLiteral("application/pdf");
+    if (suffix == QLatin1String("csv"))
+        return QStringLiteral("text/csv");
+    if (suffix == QLatin1String("txt"))
+        return QStringLiteral("text/plain");
+    return QStringLiteral("application/octet-stream");
+}
+
 QString SenderDisplayName(const TPrefs& prefs, const QString& businessName) {
     QString name = prefs.EmailFromName;
     return name.replace(QLatin1String("<propertyname>"), businessName, Qt::CaseInsensitive);
 }
 
 Net::MailMessage ComposeMessage(const ComposeInput& input, const TPrefs& prefs, const QString& businessName,
-                                const QByteArray& attachment, QString* error) {
+                                const QByteArray& attachment, QString* error, const QString& attachmentName) {
     Net::MailMessage m;
     auto fail = [&](const QString& text) {
         if (error)
@@ -146,7 +160,7 @@ Net::MailMessage ComposeMessage(const ComposeInput& input, const TPrefs& prefs, 
     if (!input.to.trimmed().isEmpty())
         m.to.append({QString(), input.to.trimmed()});
     m.body = input.message;
-    m.attachment = Net::MailAttachment{QStringLiteral("report.htm"), attachment, QStringLiteral("text/html")};
+    m.attachment = Net::MailAttachment{attachmentName, attachment, AttachmentType(attachmentName)};
     if (error)
         error->clear();
     return m;
@@ -166,7 +180,8 @@ SendOutcome ComposeMail(const ComposeInput& input, const TPrefs& prefs, const QS
         return out;
     }
     const QByteArray data = file.readAll();
-    const Net::MailMessage m = ComposeMessage(input, prefs, businessName, data, &out.error);
+    const Net::MailMessage m =
+        ComposeMessage(input, prefs, businessName, data, &out.error, QFileInfo(attachmentPath).fileName());
     if (!out.error.isEmpty())
         return out;
     const Net::SmtpResult r = Net::SmtpClient(sendmail_detail::SmtpSettingsOf(prefs)).Send(m, status);

@@ -56,10 +56,15 @@ struct ComposeInput {
 // "<propertyname>" (any letter case) in EmailFromName replaced by the business name.
 QString SenderDisplayName(const TPrefs& prefs, const QString& businessName);
 
-// The compose dialog's mail with the attachment's content; error set (nothing to send) when a field
-// holds a line break or the settings are missing.
+// The content type of an attachment by its file name ("report.htm" text/html, "report.pdf"
+// application/pdf, ...).
+QString AttachmentType(const QString& fileName);
+
+// The compose dialog's mail with the attachment's content under attachmentName; error set (nothing to
+// send) when a field holds a line break or the settings are missing.
 Net::MailMessage ComposeMessage(const ComposeInput& input, const TPrefs& prefs, const QString& businessName,
-                                const QByteArray& attachment, QString* error);
+                                const QByteArray& attachment, QString* error,
+                                const QString& attachmentName = QStringLiteral("report.htm"));
 
 struct SendOutcome {
     bool ok = false;
@@ -67,7 +72,8 @@ struct SendOutcome {
 };
 
 // The compose dialog's send (user-interface thread, blocking): settings check, the attachment read
-// from attachmentPath, the mail built and sent through SMTPServer; status texts go to status.
+// from attachmentPath (attached under its file name), the mail built and sent through SMTPServer;
+// status texts go to status.
 SendOutcome ComposeMail(const ComposeInput& input, const TPrefs& prefs, const QString& businessName,
                         const QString& attachmentPath, const Net::SmtpStatus& status = {});
 

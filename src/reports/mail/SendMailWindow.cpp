@@ -18,7 +18,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-TfrmSendMail::TfrmSendMail(QWidget* parent) : QDialog(parent) {
+TfrmSendMail::TfrmSendMail(QWidget* parent) : QDialog(parent), m_attachment(SendMail::ReportAttachmentPath()) {
     setObjectName(QStringLiteral("frmSendMail"));
     setWindowTitle(Tr(5685, QStringLiteral("Send Mail")));
     agTranslator::SetTextTag(this, 5685);
@@ -131,7 +131,7 @@ void TfrmSendMail::btnSendClick() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     btnSend->setEnabled(false);
     const SendMail::SendOutcome r =
-        SendMail::ComposeMail(Input(), *prefs, POSUtils::Settings().PropertyName, SendMail::ReportAttachmentPath(),
+        SendMail::ComposeMail(Input(), *prefs, POSUtils::Settings().PropertyName, m_attachment,
                               [this](const QString& text) { IdSMTP1Status(text); });
     btnSend->setEnabled(true);
     if (!r.ok) {
@@ -145,8 +145,10 @@ void TfrmSendMail::btnSendClick() {
 
 namespace SendMail {
 
-void ShowSendMail(QWidget* parent) {
+void ShowSendMail(QWidget* parent, const QString& attachmentPath) {
     TfrmSendMail dialog(parent);
+    if (!attachmentPath.isEmpty())
+        dialog.SetAttachmentPath(attachmentPath);
     dialog.exec();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "Send Mail": mails the report page the HTML viewer shows ("report.htm") as an attachment to any
-// address. The send happens in place on the user-interface thread (status texts in the status bar);
+// "Send Mail": mails the report page the HTML viewer shows ("report.htm"), or the file the report
+// preview exported, as an attachment to any address. The send happens in place on the user-interface thread (status texts in the status bar);
 // "Message Sent!" only after the server took the mail; any error leaves the dialog open with
 // everything typed.
 
@@ -22,6 +22,9 @@ public:
 
     // What the fields hold.
     SendMail::ComposeInput Input() const;
+    // The file sent along; SendMail::ReportAttachmentPath() ("report.htm") unless set.
+    QString AttachmentPath() const { return m_attachment; }
+    void SetAttachmentPath(const QString& path) { m_attachment = path; }
 
 public slots:
     void btnSendClick();
@@ -34,6 +37,7 @@ private:
     void IdSMTP1Status(const QString& text);
 
     bool m_activated = false;
+    QString m_attachment;
     QLineEdit* edFrom;
     QLineEdit* edTo;
     QLineEdit* edSubject;
@@ -47,6 +51,7 @@ private:
 };
 
 namespace SendMail {
-// Creates the compose dialog, shows it modally and frees it.
-void ShowSendMail(QWidget* parent = nullptr);
+// Creates the compose dialog, shows it modally and frees it; the attachment is "report.htm" of the
+// HTML viewer unless another file is given (the report preview mails its PDF).
+void ShowSendMail(QWidget* parent = nullptr, const QString& attachmentPath = {});
 } // namespace SendMail

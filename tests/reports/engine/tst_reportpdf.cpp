@@ -5,6 +5,7 @@
 #include "reports/engine/RepUtils.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/SampleReport.h"
+#include "FixtureLayout.h"
 
 #include <poppler-qt6.h>
 
@@ -15,35 +16,6 @@ using namespace ReportEngine;
 namespace {
 
 constexpr double kMmToPt = 72.0 / 25.4;
-
-Layout Fixture(const QImage& designedLogo) {
-    return LayoutBuilder("fixture")
-        .Page(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 10, 15, 10),
-                          QPageLayout::Millimeter))
-        .AddBand(BandKind::ReportTitle, 30)
-        .Picture("mHotelLogo", {0, 0, 20, 20}, designedLogo)
-        .Text("mHotelName", {25, 0, 100, 8}, "")
-        .Text("mRepName", {25, 10, 100, 8}, "Sales by day")
-        .AddBand(BandKind::ColumnHeader, 8)
-        .Text("m1Column", {0, 0, 40, 8}, "Day")
-        .Text("mTotalHeader", {40, 0, 40, 8}, "Total", Qt::AlignRight | Qt::AlignVCenter)
-        .Text("mQtyHeader", {80, 0, 40, 8}, "Qty", Qt::AlignRight | Qt::AlignVCenter)
-        .AddBand(BandKind::MasterData, 6)
-        .Text("mDay", {0, 0, 40, 6}, "[RepField]")
-        .Text("mTotal", {40, 0, 40, 6}, "[Total]", Qt::AlignRight | Qt::AlignVCenter)
-        .Numeric("%2.2f")
-        .Text("mQty", {80, 0, 40, 6}, "[invqty]", Qt::AlignRight | Qt::AlignVCenter)
-        .Numeric("%2.2f", "invqty")
-        .AddBand(BandKind::Summary, 8)
-        .Text("mGrand", {0, 0, 40, 8}, "Grand Total")
-        .Text("mGrandTotal", {40, 0, 40, 8}, "[SUM(Total)]", Qt::AlignRight | Qt::AlignVCenter)
-        .Numeric("%2.2f")
-        .AddBand(BandKind::PageFooter, 8)
-        .Text("mPrinted", {0, 0, 60, 8}, "Page [PAGE#] of [TOTALPAGES#]")
-        .Text("mmoDocProduced", {60, 0, 120, 8}, "")
-        .Variable("RepField", "<frDBDataSet.\"Day\">")
-        .Build();
-}
 
 // Word boxes of a page in points.
 QRectF Box(Poppler::Page* page, const QString& word) {
@@ -171,6 +143,78 @@ private slots:
         QString why;
         QVERIFY(!ExportPdf(report.Prepared(), "/nonexistent-folder/x.pdf", &why));
         QVERIFY(!why.isEmpty());
+    }
+    // A bar chart of the total by day drawn into the PDF page: one bar per day (rows of the same day
+    // summed, bars in proportion), nothing but the frame over no rows; background and visibility by name.
+    void chartInPdf() {
+        auto chartLayout = [] {
+            return LayoutBuilder("chart")
+                .AddBand(BandKind::MasterData, 5)
+                .Text("mDay", {0, 0, 40, 5}, "[Day]")
+                .AddBand(BandKind::Summary, 90)
+                .Chart("Chart1", {0, 0, 180, 80}, "[Day]", "[Total]")
+                .Build();
+        };
+        const QVector<QVector<QVariant>> someRows{{"Mon", 10.0}, {"Tue", 70.0}, {"Mon", 25.0}};
+        struct Case {
+            QVector<QVector<QVariant>> rows;
+            QColor background;
+            bool visible;
+            int bars;
+        };
+        const Case cases[] = {{someRows, Qt::white, true, 2},
+                              {{}, Qt::white, true, 0},
+                              {someRows, QColor(255, 255, 0), true, 2},
+                              {someRows, QColor(255, 255, 0), false, 0}};
+        for (const Case& c : cases) {
+            ListRowSource source({"Day", "Total"}, c.rows);
+            Report report(chartLayout());
+            QVERIFY(report.layout().SetChartBackground("Chart1", c.background));
+            QVERIFY(!report.layout().SetChartBackground("mDay", c.background)); // not a chart
+            report.layout().SetVisible("Chart1", c.visible);
+            report.BindMain(&source);
+            QVERIFY(report.Prepare());
+            if (c.visible) {
+                const ChartSeries series = report.Prepared().charts.value(PreparedReport::ChartKey(1, 0));
+                QCOMPARE(series.categories, c.rows.isEmpty() ? QStringList() : QStringList({"Mon", "Tue"}));
+                QCOMPARE(series.values, c.rows.isEmpty() ? QVector<double>() : QVector<double>({35.0, 70.0}));
+            }
+            QTemporaryDir dir;
+            QString why;
+            QVERIFY2(ExportPdf(report.Prepared(), dir.filePath("chart.pdf"), &why), qPrintable(why));
+            std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(dir.filePath("chart.pdf")));
+            QVERIFY(doc);
+            std::unique_ptr<Poppler::Page> page(doc->page(0));
+            const QImage image = page->renderToImage(100, 100);
+            // Bars: runs of columns holding the bar colour, each as tall as its highest column.
+            auto isBar = [](QColor p) {
+                return qAbs(p.red() - 0x3b) < 20 && qAbs(p.green() - 0x6e) < 20 && qAbs(p.blue() - 0xa5) < 20;
+            };
+            QList<int> heights;
+            bool inBar = false;
+            for (int x = 0; x < image.width(); ++x) {
+                int column = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    column += isBar(image.pixelColor(x, y)) ? 1 : 0;
+                if (column > 0 && !inBar)
+                    heights.append(0);
+                if (column > 0)
+                    heights.last() = std::max(heights.last(), column);
+                inBar = column > 0;
+            }
+            QCOMPARE(heights.size(), c.bars);
+            if (c.bars == 2) {
+                const double ratio = double(heights[1]) / heights[0];
+                QVERIFY2(ratio > 1.8 && ratio < 2.2, qPrintable(QString::number(ratio)));
+            }
+            // The chart's corner (10 mm margin, below three 5 mm rows): its background, or the page.
+            const double dpm = 100 / 25.4;
+            const QColor corner = image.pixelColor(int((10 + 2) * dpm), int((10 + 15 + 2) * dpm));
+            QCOMPARE(corner, c.visible ? c.background : QColor(Qt::white));
+            const QString shots = qEnvironmentVariable("VELMOR_SCREENSHOTS");
+            if (!shots.isEmpty() && c.bars == 2 && c.background == QColor(Qt::white))
+                image.save(shots + "/report-chart.png");
+        }
     }
 };
 
