@@ -37,17 +37,6 @@ BackOffice::ListPageSpec itemCatsSpec() {
     return spec;
 }
 
-// A row of the detail area: a field with its buttons beside it.
-QWidget* withButtons(QWidget* parent, QWidget* field, std::initializer_list<QWidget*> buttons) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(field, 1);
-    for (QWidget* b : buttons)
-        row->addWidget(b);
-    return box;
-}
-
 } // namespace
 
 TfrmItemCats::ColorAsk& TfrmItemCats::AskColor() {
@@ -92,7 +81,7 @@ TfrmItemCats::TfrmItemCats(DataModule& dm, QWidget* parent)
     btnColor = MakeTextButton(pnlDetail, QStringLiteral("btnColor"), 0, QStringLiteral("..."));
     btnColor->setFixedSize(40, 28);
     form->addRow(MakeTextLabel(pnlDetail, QStringLiteral("lblColor"), 435, Tr(435, QStringLiteral("Color:"))),
-                 withButtons(pnlDetail, pnlColor, {btnColor}));
+                 BackOffice::FieldWithButtons(pnlDetail, pnlColor, {btnColor}));
     connect(btnColor, &TVelmorButton::clicked, this, &TfrmItemCats::btnColorClick);
 
     imgIcon = new QLabel(pnlDetail);
@@ -106,7 +95,7 @@ TfrmItemCats::TfrmItemCats(DataModule& dm, QWidget* parent)
     for (TVelmorButton* b : {btnLoadIcon, btnSaveIcon, btnClearIcon})
         b->setFixedSize(70, 32);
     form->addRow(MakeTextLabel(pnlDetail, QStringLiteral("lblIcon"), 9416, Tr(9416, QStringLiteral("Icon:"))),
-                 withButtons(pnlDetail, imgIcon, {btnLoadIcon, btnSaveIcon, btnClearIcon}));
+                 BackOffice::FieldWithButtons(pnlDetail, imgIcon, {btnLoadIcon, btnSaveIcon, btnClearIcon}));
     connect(btnLoadIcon, &TVelmorButton::clicked, this, &TfrmItemCats::btnLoadIconClick);
     connect(btnSaveIcon, &TVelmorButton::clicked, this, &TfrmItemCats::btnSaveIconClick);
     connect(btnClearIcon, &TVelmorButton::clicked, this, &TfrmItemCats::btnClearIconClick);
@@ -126,7 +115,7 @@ TfrmItemCats::TfrmItemCats(DataModule& dm, QWidget* parent)
         QWidget* label = taken.labelItem ? taken.labelItem->widget() : nullptr;
         delete taken.labelItem;
         delete taken.fieldItem;
-        form->insertRow(row, label, withButtons(pnlDetail, cbxParent, {btnClearParent}));
+        form->insertRow(row, label, BackOffice::FieldWithButtons(pnlDetail, cbxParent, {btnClearParent}));
     }
     connect(btnClearParent, &TVelmorButton::clicked, this, &TfrmItemCats::btnClearParentClick);
 

@@ -871,6 +871,11 @@ void TfrmClients::btnDepositClick() {
     if (clients().isEditing() && !Logic().Save())
         return;
     DBLogic::MakeDeposit(m_dm.co(), clientId);
+    reloadClient(clientId);
+}
+
+// The balance changed: the list is read again, standing on the client, with its account shown anew.
+void TfrmClients::reloadClient(int clientId) {
     try {
         clients().refresh();
     } catch (const Db::SqlError& e) {
@@ -889,13 +894,7 @@ void TfrmClients::btnDeleteDepositClick() {
     if (!Clients::DeleteDepositOfRow(m_dm.co(), m_account.value(cf("movetypeid")).toInt(),
                                      m_account.value(cf("moveorderid")).toInt()))
         return;
-    try {
-        clients().refresh();
-    } catch (const Db::SqlError& e) {
-        Services::Prompt().error(windowTitle(), e.message());
-    }
-    selectClient(clientId);
-    refreshDetails();
+    reloadClient(clientId);
 }
 
 void TfrmClients::btnChooseOrderClick() {

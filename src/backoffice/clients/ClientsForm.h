@@ -155,6 +155,7 @@ private:
     void refreshDetails();
     void refreshPoints();
     void selectClient(int clientId);
+    void reloadClient(int clientId);
     bool ask(const QString& question);
     int currentClientId();
     Db::DataSet& clients() { return Data(); }

@@ -5,6 +5,7 @@
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DBDropDownList.h"
+#include "widgets/grid/GridRowLink.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
@@ -23,6 +24,16 @@
 #include <limits>
 
 namespace BackOffice {
+
+QWidget* FieldWithButtons(QWidget* parent, QWidget* field, std::initializer_list<QWidget*> buttons) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field, 1);
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return box;
+}
 
 namespace {
 
@@ -117,16 +128,8 @@ void TListPage::build() {
     page->addWidget(pnlButtons);
 
     // Arrow keys and clicks move the list's row; a row moved by code selects its line.
-    if (QItemSelectionModel* selection = grdList->selectionModel())
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-            if (index.isValid() && index.row() != m_ds->currentRow())
-                m_ds->moveTo(index.row());
-        });
-    connect(m_ds, &Db::DataSet::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && grdList->model() && row < grdList->model()->rowCount() && grdList->currentIndex().row() != row)
-            grdList->selectRow(row);
-        UpdateCommands();
-    });
+    VelmorDBGrid::LinkCurrentRow(grdList);
+    connect(m_ds, &Db::DataSet::currentRowChanged, this, &TListPage::UpdateCommands);
     connect(m_ds, &Db::DataSet::resetDone, this, &TListPage::UpdateCommands);
     connect(m_ds, &Db::DataSet::stateChanged, this, &TListPage::UpdateCommands);
     connect(m_ds, &Db::DataSet::rowsInserted, this, &TListPage::UpdateCommands);

@@ -12,6 +12,7 @@
 #include "backoffice/common/ListPageLogic.h"
 
 #include <QList>
+#include <initializer_list>
 #include <QWidget>
 #include <memory>
 
@@ -22,6 +23,9 @@ class TVelmorDBGrid;
 class TVelmorPanel;
 
 namespace BackOffice {
+
+// A row of a detail area: the field with its buttons beside it.
+QWidget* FieldWithButtons(QWidget* parent, QWidget* field, std::initializer_list<QWidget*> buttons);
 
 enum class ListCommand { New, Add, Edit, Save, Delete };
 

@@ -9,6 +9,7 @@
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DBDateTimePicker.h"
+#include "widgets/grid/GridRowLink.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/TextLabel.h"
 
@@ -55,11 +56,7 @@ TPriceScheduleGrid::TPriceScheduleGrid(Db::DataSet& schedules, const QString& la
     grdPriceSchedules->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPriceSchedules->LoadGridLayout(POSUtils::ConfigIni(), m_section);
     connect(grdPriceSchedules->horizontalHeader(), &QHeaderView::sectionResized, this, &TPriceScheduleGrid::SaveLayout);
-    if (QItemSelectionModel* selection = grdPriceSchedules->selectionModel())
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-            if (index.isValid() && index.row() != m_ds.currentRow())
-                m_ds.moveTo(index.row());
-        });
+    VelmorDBGrid::LinkCurrentRow(grdPriceSchedules);
 
     auto bind = [this](TDataControlLink* link, const char* field) {
         link->SetDataSource(&m_ds);

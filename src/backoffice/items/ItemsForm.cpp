@@ -23,6 +23,7 @@
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DBDropDownList.h"
+#include "widgets/grid/GridRowLink.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
@@ -508,11 +509,7 @@ QWidget* TfrmItems::buildIngredients() {
     grdComps->setSelectionMode(QAbstractItemView::SingleSelection);
     grdComps->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdComps->LoadGridLayout(POSUtils::ConfigIni(), Spec().layoutSection);
-    if (QItemSelectionModel* selection = grdComps->selectionModel())
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-            if (index.isValid() && index.row() != tblItemComps.currentRow())
-                tblItemComps.moveTo(index.row());
-        });
+    VelmorDBGrid::LinkCurrentRow(grdComps);
     v->addWidget(grdComps, 1);
     auto* qtyRow = new QHBoxLayout;
     auto* qty = new TDBEdit(page);
@@ -553,11 +550,7 @@ QWidget* TfrmItems::buildSalesLocations() {
     grdSalesLocs->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSalesLocs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSalesLocs->LoadGridLayout(POSUtils::ConfigIni(), Spec().layoutSection);
-    if (QItemSelectionModel* selection = grdSalesLocs->selectionModel())
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
-            if (index.isValid() && index.row() != tblItemSalesLocs.currentRow())
-                tblItemSalesLocs.moveTo(index.row());
-        });
+    VelmorDBGrid::LinkCurrentRow(grdSalesLocs);
     v->addWidget(grdSalesLocs, 1);
     auto* pick = new TDBLookupComboBox(page);
     pick->setObjectName(QStringLiteral("cbxSalesLoc"));

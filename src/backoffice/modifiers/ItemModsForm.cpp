@@ -13,6 +13,7 @@
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DBColorPanel.h"
+#include "widgets/grid/GridRowLink.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
@@ -40,17 +41,6 @@ BackOffice::ListPageSpec itemModsSpec() {
     // What was typed is kept when the page is left.
     spec.saveWhenHidden = true;
     return spec;
-}
-
-// A field with its buttons beside it.
-QWidget* modFieldWithButtons(QWidget* parent, QWidget* field, std::initializer_list<QWidget*> buttons) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(field, 1);
-    for (QWidget* b : buttons)
-        row->addWidget(b);
-    return box;
 }
 
 } // namespace
@@ -97,17 +87,8 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
     grdModifiers->setSelectionMode(QAbstractItemView::SingleSelection);
     grdModifiers->LoadGridLayout(POSUtils::ConfigIni(), Spec().layoutSection);
     column->addWidget(grdModifiers, 1);
-    if (QItemSelectionModel* selection = grdModifiers->selectionModel())
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [&mods](const QModelIndex& index) {
-            if (index.isValid() && index.row() != mods.currentRow())
-                mods.moveTo(index.row());
-        });
-    connect(&mods, &Db::DataSet::currentRowChanged, this, [this, &mods](int row) {
-        if (row >= 0 && grdModifiers->model() && row < grdModifiers->model()->rowCount() &&
-            grdModifiers->currentIndex().row() != row)
-            grdModifiers->selectRow(row);
-        updateModCommands();
-    });
+    VelmorDBGrid::LinkCurrentRow(grdModifiers);
+    connect(&mods, &Db::DataSet::currentRowChanged, this, &TfrmItemMods::updateModCommands);
     connect(&mods, &Db::DataSet::resetDone, this, &TfrmItemMods::updateModCommands);
     connect(&mods, &Db::DataSet::rowsInserted, this, &TfrmItemMods::updateModCommands);
     connect(&mods, &Db::DataSet::rowsRemoved, this, &TfrmItemMods::updateModCommands);
@@ -151,7 +132,7 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
         btnChooseItem = MakeTextButton(tsInventory, QStringLiteral("btnChooseItem"), 0, QStringLiteral("..."));
         btnChooseItem->setFixedSize(40, 28);
         form->addRow(MakeTextLabel(tsInventory, QStringLiteral("lblItemCode"), 615, QStringLiteral("Item Code")),
-                     modFieldWithButtons(tsInventory, edtItemName, {btnChooseItem}));
+                     BackOffice::FieldWithButtons(tsInventory, edtItemName, {btnChooseItem}));
         edtQty = new BackOffice::TDBEdit(tsInventory);
         edtQty->setObjectName(QStringLiteral("edtQty"));
         bind(edtQty->DataLink(), "qty");
@@ -169,7 +150,7 @@ TfrmItemMods::TfrmItemMods(DataModule& dm, QWidget* parent)
         btnColor = MakeTextButton(tsInventory, QStringLiteral("btnColor"), 0, QStringLiteral("..."));
         btnColor->setFixedSize(40, 28);
         form->addRow(MakeTextLabel(tsInventory, QStringLiteral("lblColor"), 435, QStringLiteral("Color:")),
-                     modFieldWithButtons(tsInventory, pnlColor, {btnColor}));
+                     BackOffice::FieldWithButtons(tsInventory, pnlColor, {btnColor}));
         connect(btnChooseItem, &TVelmorButton::clicked, this, &TfrmItemMods::btnChooseItemClick);
         connect(btnColor, &TVelmorButton::clicked, this, &TfrmItemMods::btnColorClick);
     }

@@ -7,6 +7,7 @@
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DataControlLink.h"
+#include "widgets/grid/GridRowLink.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/i18n/TextLabel.h"
@@ -262,8 +263,8 @@ TfrmPoleDetails::TfrmPoleDetails(DataModule& dm, QWidget* parent) : QDialog(pare
     grdPoleEvents->SetDataSet(&events);
     grdPoleMsgs->SetDataSet(&messages);
     grdPoleEvents->SetColumnWidth(0, 300);
-    FollowRows(grdPoleEvents, events);
-    FollowRows(grdPoleMsgs, messages);
+    VelmorDBGrid::LinkCurrentRow(grdPoleEvents);
+    VelmorDBGrid::LinkCurrentRow(grdPoleMsgs);
     try {
         m_logic.Open();
     } catch (const Db::SqlError& e) {
@@ -280,27 +281,6 @@ TfrmPoleDetails::TfrmPoleDetails(DataModule& dm, QWidget* parent) : QDialog(pare
     setTabOrder(btnShowMessage, btnClose);
     resize(560, 680);
     grdPoleEvents->setFocus();
-}
-
-// Arrow keys and touches move the data set's row; a row moved by code (navigator, insert) selects its line.
-void TfrmPoleDetails::FollowRows(TVelmorDBGrid* grid, Db::DataSet& dataSet) {
-    auto select = [grid, &dataSet] {
-        const int row = dataSet.currentRow();
-        if (row >= 0 && grid->model() && row < grid->model()->rowCount() && grid->currentIndex().row() != row)
-            grid->selectRow(row);
-    };
-    if (QItemSelectionModel* selection = grid->selectionModel())
-        connect(selection, &QItemSelectionModel::currentRowChanged, this, [&dataSet, select](const QModelIndex& index) {
-            if (!index.isValid() || index.row() == dataSet.currentRow() || dataSet.moveTo(index.row()))
-                return;
-            // The row left could not be posted: it stays the current one, with its message.
-            if (!dataSet.errorToShow().isEmpty())
-                Services::Prompt().error(QString(), dataSet.errorToShow());
-            select();
-        });
-    connect(&dataSet, &Db::DataSet::currentRowChanged, grid, select);
-    connect(&dataSet, &Db::DataSet::resetDone, grid, select);
-    select();
 }
 
 void TfrmPoleDetails::btnShowMessageClick() { m_logic.ShowMessage(); }

@@ -60,8 +60,6 @@ public:
     void reject() override;
 
 private:
-    void FollowRows(TVelmorDBGrid* grid, Db::DataSet& dataSet);
-
     TPoleDetailsLogic m_logic;
 };
 

@@ -1,12 +1,17 @@
 #pragma once
-// Keeps a grid's current line and its data set's current row together: arrow keys and clicks move the
-// data set's row, and a row moved by code selects its line. A grid that shows a data set's rows for
-// picking one (a master list, a list with fields beside it) links them once after SetDataSet.
+// Keeps a grid's current line and its data set's current row together: arrow keys, clicks and touches
+// move the data set's row, and a row moved by code (navigator, insert, reopen) selects its line. A row
+// that cannot be left (its pending edit refused) stays the current one, with its message shown.
 
 class TVelmorDBGrid;
 
+namespace Db {
+class DataSet;
+}
+
 namespace VelmorDBGrid {
 
+// Links the grid with the data set it shows (SetDataSet first).
 void LinkCurrentRow(TVelmorDBGrid* grid);
 
 } // namespace VelmorDBGrid
