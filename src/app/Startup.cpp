@@ -68,6 +68,7 @@
 #include "sales/order/OrderScreen.h"
 #include "sales/payment/TakePayment.h"
 #include "sales/split/SplitOrderForm.h"
+#include "sales/tablesplan/TablesPlanForm.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -239,6 +240,7 @@ int Run(QApplication& app) {
     SetupPages::RegisterPages();
     PayMethodsPage::RegisterPage();
     TablesPage::RegisterPage();
+    TfrmTablesPlan::RegisterPage();
     NPrinters::RegisterPage();
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();

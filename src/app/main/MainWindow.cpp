@@ -7,6 +7,7 @@
 #include "app/service/WidgetServiceUi.h"
 #include "app/welcome/WelcomeForm.h"
 #include "app/welcome/WelcomeLogic.h"
+#include "sales/callerid/CallerIDNotif.h"
 #include "sales/order/OrderScreen.h"
 #include "backoffice/inventory/InvChange.h"
 #include "core/config/ConfigFile.h"
@@ -853,7 +854,7 @@ void TfrmMain::FormShow() {
     m_firstShowPending = false;
     ShowOrderScreen();
     if (Preferences::Prefs()->UseCallerID) {
-        m_devices->POSCallerID().SetOnCallerID([](const Services::TCallerIDData&) {});
+        CallerIDNotif::InstallCallerIDHandler(m_devices->POSCallerID());
         m_devices->POSCallerID().Open();
     }
 }

@@ -250,7 +250,7 @@ public:
     bool Modem = false;
     QString InitCommand = QStringLiteral("AT#CID=1");
 
-private:
+protected:
     std::function<void(const TCallerIDData&)> m_handler;
 };
 

@@ -26,4 +26,12 @@ bool FakeMSR::Fail(int resultCode, int extendedCode, int locus) {
     return true;
 }
 
+bool FakeCallerID::Ring(const Services::TCallerIDData& call) {
+    if (!m_handler)
+        return false;
+    const auto handler = m_handler;
+    handler(call);
+    return true;
+}
+
 } // namespace Devices

@@ -1,6 +1,6 @@
 #pragma once
-// Scanner and card reader that tests drive: Scan() and Swipe() deliver as the real devices do, to the
-// active handler, and only while the device is enabled.
+// Scanner, card reader and caller-ID device that tests drive: Scan(), Swipe() and Ring() deliver as the
+// real devices do, to the active handler (scanner and card reader only while enabled).
 
 #include "core/services/Devices.h"
 
@@ -27,6 +27,18 @@ public:
     bool available() const override { return true; }
     bool Swipe(const Services::TMSRData& card);
     bool Fail(int resultCode, int extendedCode, int locus);
+};
+
+class FakeCallerID : public Services::NullPOSCallerID {
+public:
+    bool available() const override { return true; }
+    bool Open() override {
+        opened = true;
+        return true;
+    }
+    // Reports an incoming call; false when no handler is set.
+    bool Ring(const Services::TCallerIDData& call);
+    bool opened = false;
 };
 
 } // namespace Devices

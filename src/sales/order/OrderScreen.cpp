@@ -27,6 +27,7 @@
 #include "sales/order/CloseOrder.h"
 #include "sales/order/OrderDialogs.h"
 #include "sales/order/ItemCode.h"
+#include "sales/tablesplan/TablesPlanForm.h"
 #include <QKeyEvent>
 #include <QTimer>
 #include "core/db/Sql.h"
@@ -350,8 +351,13 @@ void TfrmOrder::cbxTablesChange() {
 }
 
 void TfrmOrder::btnChooseTableClick() {
-    // The tables plan comes later: its page is a placeholder that changes nothing here.
-    PageRegistry::OpenPage(osw("TablesPlan"), Tr(6112, osw("Tables")), 6112);
+    QWidget* page = PageRegistry::CreatePage(osw("TablesPlan"), Tr(366, osw("Tables Plan")), 366);
+    if (auto* plan = qobject_cast<TfrmTablesPlan*>(page)) {
+        plan->SetPlanMode(1);
+        plan->TableChosenHandler = [this](const QString& code) { OnTableChosen(code); };
+        plan->LoadTables();
+    }
+    POSUtils::ShowPage(page);
 }
 
 void TfrmOrder::OnTableChosen(const QString& code) {
