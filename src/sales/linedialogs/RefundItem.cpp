@@ -48,6 +48,7 @@ TfrmRefundItem::TfrmRefundItem(Db::Database& db, const LineDialogsLogic::RefundL
     edtItemNo->setText(line.refundLineId != 0 ? QString::number(line.refundLineId) : QString());
     btnChooseItem = MakeTextButton(this, rfText("btnChooseItem"), 0, rfText("..."));
     btnChooseItem->setMinimumSize(44, 34);
+    btnChooseItem->setMaximumWidth(60);
     connect(btnChooseItem, &TVelmorButton::clicked, this, &TfrmRefundItem::btnChooseItemClick);
     memReason = new QPlainTextEdit(this);
     memReason->setObjectName(rfText("memReason"));
@@ -101,7 +102,8 @@ void TfrmRefundItem::btnChooseItemClick() {
         return;
     m_refundLineId = chosen;
     edtItemNo->setText(QString::number(chosen));
-    edtPrice->setText(POSUtils::FormatAmount(price));
+    // The box holds the amount refunded, as when it opens: a chosen refund line's negative price too.
+    edtPrice->setText(POSUtils::FormatAmount(std::fabs(price)));
 }
 
 void TfrmRefundItem::btnOKClick() {
