@@ -377,6 +377,18 @@ private slots:
         });
         QVERIFY(!RefundOrderLine(db(), line));
         QCOMPARE(price(line), -7.25);
+
+        // A refunded line chosen: its price still shows as the amount refunded.
+        const int again = m_shop->line(order, item, 1, 9);
+        OnModal<TfrmRefundItem>([&](TfrmRefundItem* window) {
+            OnModal<TfrmChooseMenuItem>([](TfrmChooseMenuItem* chooser) { chooser->btnOK->click(); });
+            window->btnChooseItem->click();
+            QCOMPARE(window->edtItemNo->text(), QString::number(line));
+            QCOMPARE(window->edtPrice->text(), S("7.25"));
+            window->btnOK->click();
+        });
+        QVERIFY(RefundOrderLine(db(), again));
+        QCOMPARE(price(again), -7.25);
     }
 
     // A refund the database refuses is said with its message and reported as not done; the line stays.
