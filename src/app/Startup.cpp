@@ -64,6 +64,7 @@
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/modifiers/ChooseModPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
+#include "sales/linedialogs/LineOrderPrompts.h"
 #include "backoffice/items/ItemsForm.h"
 #include "sales/order/OrderScreen.h"
 #include "sales/payment/TakePayment.h"
@@ -222,7 +223,8 @@ int Run(QApplication& app) {
     AppServices::ClockInService clockIn;
     Services::SetClockIn(&clockIn);
     PlainOrderPrompts orderPrompts;
-    ChooseMod::ModifierOrderPrompts modifierPrompts(orderPrompts);
+    LineDialogs::LineOrderPrompts linePrompts(orderPrompts);
+    ChooseMod::ModifierOrderPrompts modifierPrompts(linePrompts);
     ChooseWorker::WorkerChooserPrompts workerChooser(modifierPrompts);
     GiftCards::GiftCardOrderPrompts giftCardPrompts(workerChooser);
     Services::SetOrderPrompts(&giftCardPrompts);

@@ -306,8 +306,15 @@ bool EditMenuItemNote(Db::Database& db, int lineId) {
     const auto note = Services::OrderPrompts().AskNote(old.toString());
     if (!note)
         return false;
-    QString text = *note;
+    exec(db, Ol("update MenuItem set notes=:notes where menuitemid=:menuitemid"),
+         {{Ol("notes"), NoteWithCrLf(*note)}, {Ol("menuitemid"), lineId}});
+    return true;
+}
+
+QString NoteWithCrLf(const QString& note) {
+    QString text = note;
     text.replace(Ol("\r\n"), Ol("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QString stored;
     if (!text.isEmpty()) {
         if (text.endsWith(QLatin1Char('\n')))
@@ -315,9 +322,7 @@ bool EditMenuItemNote(Db::Database& db, int lineId) {
         for (const QString& l : text.split(QLatin1Char('\n')))
             stored += l + Ol("\r\n");
     }
-    exec(db, Ol("update MenuItem set notes=:notes where menuitemid=:menuitemid"),
-         {{Ol("notes"), stored}, {Ol("menuitemid"), lineId}});
-    return true;
+    return stored;
 }
 
 void RefreshOrder() {

@@ -72,6 +72,8 @@ bool AskLineQty(Db::Database& db, int lineId);
 bool AskForPrice(Db::Database& db, int lineId);
 // Edits the line's note and saves it (every line ended by CR LF); true when confirmed.
 bool EditMenuItemNote(Db::Database& db, int lineId);
+// A note as it is stored: every line (CR LF, LF or CR ended) ended by CR LF; an empty note stays empty.
+QString NoteWithCrLf(const QString& note);
 
 // Reopens the data module's order lines, then the order screen's buttons, totals and flagged orders.
 void RefreshOrder();

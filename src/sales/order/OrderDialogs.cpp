@@ -3,6 +3,7 @@
 #include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
+#include "sales/linedialogs/RefundItem.h"
 #include "sales/order/OrderScreen.h"
 #include "sales/orderdialogs/AskForDiscount.h"
 #include "sales/orderdialogs/ChooseCommission.h"
@@ -62,12 +63,9 @@ void TOrderDialogs::ShowChooseCommission(Db::Database& db, int lineId) {
 
 void TOrderDialogs::ShowMoreActions() { OrderMoreActions::ShowMoreActions(); }
 
-// ---- Placeholder: the line dialogs (refund of one line)
+// ---- The refund of one line (src/sales/linedialogs)
 
-bool TOrderDialogs::RefundOrderLine(Db::Database&, int) {
-    ShowNotAvailableYet(376, "Refund Item");
-    return false;
-}
+bool TOrderDialogs::RefundOrderLine(Db::Database& db, int lineId) { return ::RefundOrderLine(db, lineId); }
 
 // ---- Placeholders: the invoice or quote printout
 

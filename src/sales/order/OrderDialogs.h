@@ -69,7 +69,7 @@ public:
     void ShowChooseCommission(Db::Database& db, int lineId) override;
     void ShowMoreActions() override;
 
-    // Placeholder until the line dialogs land.
+    // The refund dialog of one line (src/sales/linedialogs).
     bool RefundOrderLine(Db::Database& db, int lineId) override;
 
     // Placeholders until the invoice printout lands.

@@ -501,7 +501,7 @@ private slots:
         QCOMPARE(bills.billCommands, 1);
     }
 
-    void laterDialogsSayNotAvailable() {
+    void lineAndOrderDialogsOpen() {
         RecordingPrompt prompt;
         TfrmOrder page(db(), nullptr);
         page.SetTableId(m_table);
@@ -511,23 +511,24 @@ private slots:
         POSUtils::RefreshOrder();
         auto* grid = child<QTreeWidget>(page, "grdOrder");
         grid->setCurrentItem(grid->topLevelItem(0));
-        child<QAction>(page, "actRefundItem")->trigger();
-        // Commission and More Actions open their dialogs now: cancelled, they change nothing.
+        // Refund Item, Commission and More Actions open their dialogs: cancelled, they change nothing.
         QStringList opened;
-        for (const char* command : {"commission", "more"}) {
+        for (const char* command : {"refund", "commission", "more"}) {
             QTimer::singleShot(0, [&opened] {
                 QWidget* modal = QApplication::activeModalWidget();
                 QVERIFY(modal);
                 opened << modal->objectName();
                 QTest::keyClick(modal, Qt::Key_Escape);
             });
-            if (QByteArray(command) == "commission")
+            if (QByteArray(command) == "refund")
+                child<QAction>(page, "actRefundItem")->trigger();
+            else if (QByteArray(command) == "commission")
                 child<QAction>(page, "actChooseCommission")->trigger();
             else
                 child(page, "btnMoreActions")->click();
         }
-        QCOMPARE(opened, (QStringList{S("frmChooseCommission"), S("frmOrderMoreActions")}));
-        QCOMPARE(prompt.informations, (QStringList{S("\"Refund Item\" is not available yet.")}));
+        QCOMPARE(opened, (QStringList{S("frmRefundItem"), S("frmChooseCommission"), S("frmOrderMoreActions")}));
+        QVERIFY(prompt.informations.isEmpty());
         QCOMPARE(Db::Sql::value(db(), S("select status from MenuItem where menuitemid=?"), {line}).toInt(), 0);
     }
 };
