@@ -138,6 +138,25 @@ void RegisterEndOfDayCommands() {
     });
 }
 
+// The order screen's whole-order commands: Transfer Order (F4 and More Actions) and the order list's
+// refund of a closed order, which shows the order screen with the new refund order.
+void RegisterWholeOrderCommands() {
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::TransferOrder), [](int) {
+        if (!POSUtils::CreateOrderPage() || !frmOrder)
+            return false;
+        frmOrder->TransferOrder();
+        return true;
+    });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::RefundOrder), [](int orderId) {
+        if (orderId <= 0 || !POSUtils::CreateOrderPage() || !frmOrder)
+            return false;
+        // Shown first (as an order: the list refunds orders), so that the page's own show, which loads
+        // the table's order, comes before the refund order is made current.
+        POSUtils::ShowOrderPage(1);
+        return frmOrder->RefundOrder(orderId);
+    });
+}
+
 // The toolbar under the main window's button, running the main window's three drawer commands.
 void ShowMainEndOfDayToolbar(TfrmMain* main) {
     if (!main)
@@ -263,6 +282,7 @@ int Run(QApplication& app) {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
                                   [](int) { return MediaTotals::ReconcileDrawer(); });
     RegisterEndOfDayCommands();
+    RegisterWholeOrderCommands();
     BillConfig::RegisterBillConfig();
     PageRegistry::RegisterCommand(QStringLiteral("PropSettings"), [](int) {
         PropSettings::ShowPropSettings();
