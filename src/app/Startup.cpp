@@ -139,7 +139,7 @@ void RegisterEndOfDayCommands() {
 }
 
 // The order screen's whole-order commands: Transfer Order (F4 and More Actions) and the order list's
-// refund of a closed order, which shows the order screen with the new refund order.
+// refund of a closed order, which makes the new refund order the order screen's current document.
 void RegisterWholeOrderCommands() {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::TransferOrder), [](int) {
         if (!POSUtils::CreateOrderPage() || !frmOrder)
@@ -150,9 +150,9 @@ void RegisterWholeOrderCommands() {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::RefundOrder), [](int orderId) {
         if (orderId <= 0 || !POSUtils::CreateOrderPage() || !frmOrder)
             return false;
-        // Shown first (as an order: the list refunds orders), so that the page's own show, which loads
-        // the table's order, comes before the refund order is made current.
-        POSUtils::ShowOrderPage(1);
+        // A refund is an order (the list refunds orders), whatever the screen held last. The caller then
+        // shows the order screen, whose show loads the refund order made current here.
+        frmOrder->SetOrderKind(1);
         return frmOrder->RefundOrder(orderId);
     });
 }

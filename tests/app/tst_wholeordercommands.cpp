@@ -68,7 +68,8 @@ private slots:
         m_till.reset();
     }
 
-    // The order list's refund: the order screen is the page shown, holding the new open refund order.
+    // The order list's refund, then the order page shown: it holds the new open refund order (an order,
+    // though the screen last held a quote).
     void refundOrderCommand() {
         const int closed = Ins(db(),
                                "insert into SOrder (orderno, ordertype, status, tableid, persons, partscount, "
@@ -76,14 +77,23 @@ private slots:
                                {m_t1}, "ORDERID");
         Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 4, 8)"),
                       {closed, m_item});
+        // The order list is the page shown while the order screen holds a quote.
+        QVERIFY(POSUtils::CreateOrderPage());
+        POSUtils::ShowOrderPage(0);
+        auto* list = new QWidget;
+        POSUtils::ShowPage(list);
         RecordingPrompt prompt;
         QVERIFY(PageRegistry::RunCommand(S("RefundOrder"), closed, S("Refund Order"), 0));
+        POSUtils::ShowOrderPage(1); // as the order list does after a refund
+        delete list;
         QVERIFY(prompt.errors.isEmpty());
         QVERIFY(frmOrder);
         QCOMPARE(POSUtils::CurrentPage(), static_cast<QWidget*>(frmOrder));
+        QCOMPARE(frmOrder->OrderKind(), 1);
         const int refund = frmOrder->OrderId();
         QVERIFY(refund != 0 && refund != closed);
         QVERIFY(frmOrder->OrderOpened());
+        QCOMPARE(val("select ordertype from SOrder where orderid=?", {refund}).toInt(), 1);
         QCOMPARE(val("select count(*) from MenuItem where orderid=? and refundorderid=? and status=4", {refund, closed})
                      .toInt(),
                  1);
