@@ -140,6 +140,25 @@ void RegisterEndOfDayCommands() {
     });
 }
 
+// The order screen's whole-order commands: Transfer Order (F4 and More Actions) and the order list's
+// refund of a closed order, which makes the new refund order the order screen's current document.
+void RegisterWholeOrderCommands() {
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::TransferOrder), [](int) {
+        if (!POSUtils::CreateOrderPage() || !frmOrder)
+            return false;
+        frmOrder->TransferOrder();
+        return true;
+    });
+    PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::RefundOrder), [](int orderId) {
+        if (orderId <= 0 || !POSUtils::CreateOrderPage() || !frmOrder)
+            return false;
+        // A refund is an order (the list refunds orders), whatever the screen held last. The caller then
+        // shows the order screen, whose show loads the refund order made current here.
+        frmOrder->SetOrderKind(1);
+        return frmOrder->RefundOrder(orderId);
+    });
+}
+
 // The toolbar under the main window's button, running the main window's three drawer commands.
 void ShowMainEndOfDayToolbar(TfrmMain* main) {
     if (!main)
@@ -267,6 +286,7 @@ int Run(QApplication& app) {
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::ReconcileCashDrawer),
                                   [](int) { return MediaTotals::ReconcileDrawer(); });
     RegisterEndOfDayCommands();
+    RegisterWholeOrderCommands();
     BillConfig::RegisterBillConfig();
     PageRegistry::RegisterCommand(QStringLiteral("PropSettings"), [](int) {
         PropSettings::ShowPropSettings();

@@ -37,6 +37,10 @@ void CreateAppForms(AppForms& forms);
 // Registers the main window's "End of Day" command (runs Services::EndOfDay()) and its toolbar
 // button's command (shows the end-of-day toolbar) by their registry ids.
 void RegisterEndOfDayCommands();
+// Registers the order screen's Transfer Order command and the order list's "RefundOrder" (arg: the
+// closed order's id; the new refund order becomes the order screen's document, which the caller then
+// shows as the current page).
+void RegisterWholeOrderCommands();
 // The end-of-day toolbar under the main window's "End of Day" button, its buttons running the main
 // window's Enter Begin Cash, Reconcile Cash Drawer and End of Day commands.
 void ShowMainEndOfDayToolbar(TfrmMain* main);

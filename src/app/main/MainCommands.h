@@ -24,6 +24,7 @@ inline constexpr char Clients[] = "Clients"; // browse mode
 inline constexpr char GiftCards[] = "GiftCards"; // browse mode
 inline constexpr char TransferOrder[] = "TransferOrder"; // the order screen's transfer
 inline constexpr char SplitOrder[] = "SplitOrder"; // arg: order id
+inline constexpr char RefundOrder[] = "RefundOrder"; // arg: the closed order's id; the caller shows the order page
 inline constexpr char DivideOrder[] = "DivideOrder"; // arg: order id; modal
 inline constexpr char Preferences[] = "Preferences";
 inline constexpr char EnterBeginCash[] = "EnterBeginCash";

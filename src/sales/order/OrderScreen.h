@@ -102,6 +102,14 @@ public:
     void btnOpenOrderClick();
     void ReopenOrderFlow() override { btnOpenOrderClick(); }
     void cbxTablesChange();
+    // Whole-order commands (OrderScreenWholeOrder.cpp). RefundOrder: a new open refund order mirroring
+    // the closed order becomes the current document (false, screen unchanged, when it failed).
+    // TransferOrder: the current document to the table the destination-table dialog names.
+    bool RefundOrder(int orderId);
+    void TransferOrder();
+    // Asks the destination table's code; nothing when cancelled. The destination-table dialog unless
+    // replaced (tests).
+    std::function<std::optional<QString>()> AskDestinationTable;
     void btnChooseTableClick();
     void OnTableChosen(const QString& code);
 

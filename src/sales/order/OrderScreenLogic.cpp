@@ -14,6 +14,7 @@
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
+#include "sales/order/WholeOrderOps.h"
 #include "sales/totals/OrderTotalsLoad.h"
 
 namespace {
@@ -119,87 +120,93 @@ void TOrderScreenLogic::showStartTime() {
     // The window formats StartTime itself ("hh:mm", hint with the long date).
 }
 
+namespace Order {
+
+int InsertNewOrder(Db::Database& db, int orderKind, int tableId, int clientId) {
+    const auto prefs = Preferences::Prefs();
+    const auto& logOn = POSUtils::LogOn();
+    // Numbers are drawn under the transaction's lock so that two tills never share one.
+    const int number = logOn.PresetOrderNo > 0 ? logOn.PresetOrderNo : DBLogic::NextOrderNo(db, orderKind);
+    const int shortNo = prefs->UseShortNumbers ? DBLogic::NextShortNo(db) : 0;
+    double clientDisc = 0;
+    if (clientId != 0)
+        clientDisc = Db::Sql::value(db, osl("select disc_perc from client where clientid=:clientid"),
+                                    {{osl("clientid"), clientId}})
+                         .toDouble();
+    QString cols = osl("orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, pricelevelid, "
+                       "status, workerid, workstationid, partscount, istaxfree");
+    QString vals = osl(":orderno, :shortno, :ordertype, :tableid, :persons, :sdate, :edate, :duedate, "
+                       ":pricelevelid, :status, :workerid, :workstationid, 1, '0'");
+    QList<std::pair<QString, QVariant>> p{{osl("orderno"), number},
+                                          {osl("shortno"), shortNo},
+                                          {osl("ordertype"), orderKind},
+                                          {osl("tableid"), tableId},
+                                          {osl("persons"), 1},
+                                          {osl("sdate"), QDateTime::currentDateTime()},
+                                          {osl("edate"), QVariant(QMetaType(QMetaType::QDateTime))},
+                                          {osl("duedate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                                          {osl("pricelevelid"), prefs->DefaultPriceLevel},
+                                          {osl("status"), 0},
+                                          {osl("workerid"), logOn.CurrentWorkerId},
+                                          {osl("workstationid"), logOn.WorkstationId}};
+    if (clientId != 0) {
+        cols += osl(", clientid");
+        vals += osl(", :clientid");
+        p.append({osl("clientid"), clientId});
+        if (clientDisc != 0) {
+            cols += osl(", disc_perc");
+            vals += osl(", :disc_perc");
+            p.append({osl("disc_perc"), clientDisc});
+        }
+    }
+    Db::Params params;
+    {
+        // Named parameters in the order they appear.
+        QVariantList list;
+        for (const auto& kv : p)
+            list << kv.second;
+        params = Db::Params::fromList(list);
+    }
+    // The key comes back from the same statement: another till's order can never be taken for ours.
+    const int newId = Db::Sql::insertReturning(db,
+                                               osl("INSERT INTO SOrder (") + cols + osl(") VALUES (") + vals +
+                                                   osl(") RETURNING orderid"),
+                                               params, osl("ORDERID"))
+                          .toInt();
+    if (prefs->AutoSelectTag) {
+        const QVariant tag = Db::Sql::value(db, osl("select first 1 ordertagid from OrderTag order by ordertagid"));
+        if (tag.isValid() && !tag.isNull())
+            Db::Sql::exec(db, osl("update SOrder set ordertagid=:ordertagid where orderid=:orderid"),
+                          {{osl("ordertagid"), tag}, {osl("orderid"), newId}});
+    }
+    if (orderKind == 1)
+        Services::WorkerLogger().LogEvent(1, osl("Created order # ") + QString::number(number));
+    else
+        Services::WorkerLogger().LogEvent(6, osl("Created quote # ") + QString::number(number));
+    return newId;
+}
+
+} // namespace Order
+
 bool TOrderScreenLogic::MakeNewOrder(int clientId) {
     POSUtils::ShowPoleMessage(osl("OnNewOrder"), {});
-    const auto prefs = Preferences::Prefs();
-    auto& logOn = POSUtils::LogOn();
     int newId = 0;
-    int number = 0;
     const bool created = Db::RunInTransaction(
-        m_db, QString(),
-        [&] {
-            // Numbers are drawn under the transaction's lock so that two tills never share one.
-            if (logOn.PresetOrderNo > 0)
-                number = logOn.PresetOrderNo;
-            else
-                number = DBLogic::NextOrderNo(m_db, OrderKind);
-            const int shortNo = prefs->UseShortNumbers ? DBLogic::NextShortNo(m_db) : 0;
-            double clientDisc = 0;
-            if (clientId != 0)
-                clientDisc = Db::Sql::value(m_db, osl("select disc_perc from client where clientid=:clientid"),
-                                            {{osl("clientid"), clientId}})
-                                 .toDouble();
-            QString cols = osl("orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, pricelevelid, "
-                               "status, workerid, workstationid, partscount, istaxfree");
-            QString vals = osl(":orderno, :shortno, :ordertype, :tableid, :persons, :sdate, :edate, :duedate, "
-                               ":pricelevelid, :status, :workerid, :workstationid, 1, '0'");
-            QList<std::pair<QString, QVariant>> p{{osl("orderno"), number},
-                                                  {osl("shortno"), shortNo},
-                                                  {osl("ordertype"), OrderKind},
-                                                  {osl("tableid"), aTableId},
-                                                  {osl("persons"), 1},
-                                                  {osl("sdate"), QDateTime::currentDateTime()},
-                                                  {osl("edate"), QVariant(QMetaType(QMetaType::QDateTime))},
-                                                  {osl("duedate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
-                                                  {osl("pricelevelid"), prefs->DefaultPriceLevel},
-                                                  {osl("status"), 0},
-                                                  {osl("workerid"), logOn.CurrentWorkerId},
-                                                  {osl("workstationid"), logOn.WorkstationId}};
-            if (clientId != 0) {
-                cols += osl(", clientid");
-                vals += osl(", :clientid");
-                p.append({osl("clientid"), clientId});
-                if (clientDisc != 0) {
-                    cols += osl(", disc_perc");
-                    vals += osl(", :disc_perc");
-                    p.append({osl("disc_perc"), clientDisc});
-                }
-            }
-            Db::Params params;
-            {
-                // Named parameters in the order they appear.
-                QVariantList list;
-                for (const auto& kv : p)
-                    list << kv.second;
-                params = Db::Params::fromList(list);
-            }
-            // The key comes back from the same statement: another till's order can never be taken for ours.
-            newId = Db::Sql::insertReturning(m_db,
-                                             osl("INSERT INTO SOrder (") + cols + osl(") VALUES (") + vals +
-                                                 osl(") RETURNING orderid"),
-                                             params, osl("ORDERID"))
-                        .toInt();
-            if (prefs->AutoSelectTag) {
-                const QVariant tag =
-                    Db::Sql::value(m_db, osl("select first 1 ordertagid from OrderTag order by ordertagid"));
-                if (tag.isValid() && !tag.isNull())
-                    Db::Sql::exec(m_db, osl("update SOrder set ordertagid=:ordertagid where orderid=:orderid"),
-                                  {{osl("ordertagid"), tag}, {osl("orderid"), newId}});
-            }
-            if (OrderKind == 1)
-                Services::WorkerLogger().LogEvent(1, osl("Created order # ") + QString::number(number));
-            else
-                Services::WorkerLogger().LogEvent(6, osl("Created quote # ") + QString::number(number));
-        },
+        m_db, QString(), [&] { newId = Order::InsertNewOrder(m_db, OrderKind, aTableId, clientId); },
         Tr(6101, osl("The new order could not be created.")));
     if (!created)
         return false;
-    if (logOn.PresetOrderNo > 0)
-        logOn.PresetOrderNo = 0;
-    OrderId = newId;
-    RefreshMajorTables();
+    TakeNewOrder(newId);
     ClearOrderScreen();
     return true;
+}
+
+void TOrderScreenLogic::TakeNewOrder(int orderId) {
+    // The preset number went to this order (it was committed with it).
+    if (POSUtils::LogOn().PresetOrderNo > 0)
+        POSUtils::LogOn().PresetOrderNo = 0;
+    OrderId = orderId;
+    RefreshMajorTables();
 }
 
 void TOrderScreenLogic::ClearOrderScreen() {
@@ -477,6 +484,62 @@ bool TOrderScreenLogic::CanChangeItems() {
 int TOrderScreenLogic::TableIdByCode(const QString& code) {
     return Db::Sql::value(m_db, osl("select first 1 tableid from RTable where code=:code"), {{osl("code"), code}})
         .toInt();
+}
+
+bool TOrderScreenLogic::RefundOrder(int orderId) {
+    QString error;
+    const int refundId = WholeOrderOps::RefundOrder(m_db, orderId, OrderKind, aTableId, &error);
+    if (refundId == 0) {
+        Services::Prompt().error(QString(), Tr(9800, osl("The order could not be refunded; nothing was changed.")) +
+                                                osl("\n") + error);
+        return false;
+    }
+    POSUtils::ShowPoleMessage(osl("OnNewOrder"), {});
+    TakeNewOrder(refundId);
+    ClearOrderScreen();
+    GetOrder();
+    return true;
+}
+
+bool TOrderScreenLogic::TransferOrder(const QString& typed) {
+    if (OrderId == 0)
+        return false;
+    const QString code = typed.trimmed();
+    const int tableId = TableIdByCode(code);
+    if (tableId == 0) {
+        Services::Prompt().error(QString(), Tr(933, osl("The destination table does not exist.")));
+        return false;
+    }
+    if (tableId == aTableId) {
+        Services::Prompt().error(QString(), Tr(926, osl("Cannot transfer order to the same table.")));
+        return false;
+    }
+    const int target = WholeOrderOps::OpenOrderAtTable(m_db, tableId, OrderKind, OrderId);
+    QString error;
+    if (target != 0 &&
+        Services::AskYesNo(
+            Tr(871, osl("Confirmation")),
+            Tr(872, QStringLiteral("Destination table already has open order. Do you want to merge current "
+                                   "order with order on destination\u2019s table?")))) {
+        // The header is saved first; when that fails nothing moves.
+        if (!UpdateAll())
+            return false;
+        if (!WholeOrderOps::MergeOrder(m_db, OrderId, target, &error)) {
+            if (!error.isEmpty())
+                Services::Prompt().error(QString(), Tr(9801, osl("The order could not be merged; nothing was moved.")) +
+                                                        osl("\n") + error);
+            return false;
+        }
+        OrderId = 0;
+    } else if (!WholeOrderOps::MoveOrder(m_db, OrderId, tableId, &error)) {
+        Services::Prompt().error(QString(), Tr(9802, osl("The order could not be moved; nothing was changed.")) +
+                                                osl("\n") + error);
+        return false;
+    }
+    TableText = code;
+    aTableId = tableId;
+    TablesChanged();
+    return true;
 }
 
 bool TOrderScreenLogic::HasLinesStored() const {

@@ -24,6 +24,10 @@ namespace Order {
 int PersonsFromText(const QString& text);
 // Whether a typed character may go into the persons field: digits only.
 bool PersonsCharAccepted(QChar c);
+// Inserts a new open document of the kind at the table (client 0 = none) inside the caller's
+// transaction: its number drawn under that transaction's lock (the preset number when one is set; the
+// caller clears the preset once committed), the first tag with AutoSelectTag, the worker log. Its id.
+int InsertNewOrder(Db::Database& db, int orderKind, int tableId, int clientId);
 } // namespace Order
 
 // The current order's figures written with the header, filled by the totals calculation.
@@ -85,6 +89,8 @@ public:
     // Inserts a new open document for the current table (client 0 = none), number drawn in the same
     // transaction, and makes it current. False (nothing written, a message shown) when it failed.
     bool MakeNewOrder(int clientId);
+    // Makes a committed new document the current one (the preset number is used up).
+    void TakeNewOrder(int orderId);
     void ClearOrderScreen();
     // Loads OrderId, or the table's newest open document of this kind (at table 0 only one this
     // workstation made); an empty screen when none.
@@ -102,6 +108,15 @@ public:
     bool CanChangeItems();
 
     int TableIdByCode(const QString& code);
+
+    // ---- Whole-order operations (database work in WholeOrderOps)
+    // A new open refund order mirroring the closed order becomes the current document. False when it
+    // failed: a message was shown, nothing was written and the screen is as it was.
+    bool RefundOrder(int orderId);
+    // The current document to the table of code (trimmed): merged into the open document of the same
+    // kind standing there when the cashier agrees, else moved; then the table change. False when
+    // nothing moved (no document, unknown or same table, failed save, merge or move: a message shown).
+    bool TransferOrder(const QString& code);
 
     // ---- Look-ups the window's commands need
     // Whether the current document has a line (the database asked; false without a document).
