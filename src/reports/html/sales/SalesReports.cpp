@@ -276,7 +276,9 @@ void ShowSalesPages(QWidget* parent) {
         if (!page)
             return {};
         page->ForDate = QDateTime::currentDateTime();
-        return page->Render();
+        // The viewer's QTextBrowser, unlike a web browser, puts head cells without their opening
+        // "<tr>" one below the other; the shown copy gets it, the served page stays as its peers read it.
+        return page->Render().replace(QStringLiteral("<table><th>"), QStringLiteral("<table><tr><th>"));
     };
     ViewReport::ShowLinkedHtmlReport(index.Render(), follow, parent);
 }
