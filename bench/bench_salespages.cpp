@@ -48,6 +48,13 @@ struct SalesDay {
         t.start();
         fill();
         std::fprintf(stderr, "bench data made in %.1f s\n", t.elapsed() / 1000.0);
+        // The first readings after the load, through the tables and through the join's indexes, pay the
+        // database's cleanup of the new records and fill its page cache; done here so that no measured
+        // run pays them (the first page measured would otherwise take several times the others).
+        Db::Sql::value(db, S("select count(*) from MenuItem"));
+        Db::Sql::value(db, S("select count(*) from MenuMod"));
+        Db::Sql::value(db, S("select count(*) from SOrder"));
+        SalesSql::ItemSales(db, S(" where SOrder.edate is not null "));
     }
 
     void fill() {
