@@ -117,8 +117,8 @@ private slots:
         for (const char* m : {"mnuAction", "mnuView", "mnuConfiguration", "mnuHelp", "mnuAccounting"})
             QVERIFY2(main->Menu(QString::fromLatin1(m))->menuAction()->isVisible(), m);
         QVERIFY(!main->Menu(QStringLiteral("mnuHotel"))->menuAction()->isVisible());
-        // The debug command that opens the sample document in the HTML viewer.
-        auto* sample = main->findChild<QAction*>(QStringLiteral("actSampleDocument"));
+        // The command that opens the sales pages in the HTML viewer.
+        auto* sample = main->findChild<QAction*>(QStringLiteral("actSalesPages"));
         QVERIFY(sample && main->Menu(QStringLiteral("mnuHelp"))->actions().contains(sample));
         QVERIFY(main->Action(QStringLiteral("actSecRoles"))->isVisible());
         // The service commands never show; their shortcuts stay.

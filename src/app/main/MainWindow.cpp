@@ -34,7 +34,7 @@
 #include "devices/DeviceHolder.h"
 #include "platform/shell/Shell.h"
 #include "reports/engine/SampleReport.h"
-#include "reports/html/ViewReport.h"
+#include "reports/html/sales/SalesReports.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
@@ -423,16 +423,17 @@ void TfrmMain::buildActions() {
     checkable("actToolbarStatus", QStringLiteral("Status"), 0);
 }
 
-// Debug command under Help: a sample page in the HTML viewer, until the first real document lands.
+// Under Help: the sales pages of the report web server in the HTML viewer (its index page, whose
+// links open today's pages).
 void TfrmMain::addSampleDocumentCommand() {
     QMenu* help = m_menus.value(QStringLiteral("mnuHelp"));
     if (!help)
         return;
-    auto* a = new QAction(Tr(6005, QStringLiteral("Sample HTML Document...")), this);
-    a->setObjectName(QStringLiteral("actSampleDocument"));
-    agTranslator::SetTextTag(a, 6005);
+    auto* a = new QAction(Tr(10700, QStringLiteral("Sales Pages...")), this);
+    a->setObjectName(QStringLiteral("actSalesPages"));
+    agTranslator::SetTextTag(a, 10700);
     help->insertAction(m_actions.value(QStringLiteral("actAbout")), a);
-    connect(a, &QAction::triggered, this, [this] { ViewReport::ShowSampleReport(this); });
+    connect(a, &QAction::triggered, this, [this] { SalesPages::ShowSalesPages(this); });
     // The band report engine's sample, saved as PDF.
     auto* r = new QAction(Tr(9100, QStringLiteral("Sample Report...")), this);
     r->setObjectName(QStringLiteral("actSampleReport"));

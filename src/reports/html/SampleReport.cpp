@@ -2,7 +2,6 @@
 
 #include "core/text/HtmlEscape.h"
 #include "core/text/Tr.h"
-#include "reports/html/ViewReport.h"
 
 #include <QLocale>
 
@@ -51,13 +50,3 @@ void TSampleReport::BuildBody() {
     AppendBody(QStringLiteral("<tr><td colspan=\"3\">Grand Total</td><td>") + c.toString(subtotal, 'f', 2) +
                QStringLiteral("</td><td>") + c.toString(total, 'f', 2) + QStringLiteral("</td></tr></table>"));
 }
-
-namespace ViewReport {
-
-void ShowSampleReport(QWidget* parent) {
-    TSampleReport report;
-    report.ForDate = QDateTime::currentDateTime();
-    ShowHtmlReport(report.Render(), false, parent);
-}
-
-} // namespace ViewReport

@@ -1,6 +1,6 @@
 #pragma once
-// A small document of fixed rows, shown by the main window's debug command so that the viewer's
-// printing, preview, saving and mailing can be tried before real documents exist.
+// A small document of fixed rows, on which the viewer's tests try printing, preview, saving and
+// mailing.
 
 #include "reports/html/Report.h"
 

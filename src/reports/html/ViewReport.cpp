@@ -84,6 +84,40 @@ bool ShowHtmlReport(const QString& html, bool printAndClose, QWidget* parent) {
     return true;
 }
 
+bool ShowLinkedHtmlReport(const QString& html, const std::function<QString(const QString& target)>& follow,
+                          QWidget* parent) {
+    const QString path = SendMail::ReportAttachmentPath();
+    QString error;
+    if (!WriteReportFile(path, html, &error)) {
+        Services::Prompt().error(Tr(5690, QStringLiteral("Error")), error);
+        return false;
+    }
+    TfrmViewReport form(html, false, parent);
+    QObject::connect(form.Browser(), &QTextBrowser::anchorClicked, &form, [&form, &follow, path](const QUrl& url) {
+        QString page;
+        try {
+            page = follow(url.isRelative() ? url.toString() : url.fileName());
+        } catch (const std::exception& e) {
+            Services::Prompt().error(Tr(5690, QStringLiteral("Error")), QString::fromUtf8(e.what()));
+            return;
+        }
+        if (page.isEmpty())
+            return;
+        QString why;
+        if (!WriteReportFile(path, page, &why)) {
+            Services::Prompt().error(Tr(5690, QStringLiteral("Error")), why);
+            return;
+        }
+        form.SetHtml(page);
+        form.Browser()->clearHistory();
+        form.LoadFile(path);
+        form.Browser()->reload();
+    });
+    form.LoadFile(path);
+    form.exec();
+    return true;
+}
+
 } // namespace ViewReport
 
 namespace {

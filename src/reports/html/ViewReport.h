@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QStatusBar;
 class QTextBrowser;
 class QTextDocument;
@@ -57,8 +59,12 @@ bool WriteReportFile(const QString& path, const QString& html, QString* error);
 // be written the error is shown and no window opens (false).
 bool ShowHtmlReport(const QString& html, bool printAndClose = false, QWidget* parent = nullptr);
 
-// A sample document in the viewer (the debug command of the main window).
-void ShowSampleReport(QWidget* parent = nullptr);
+// As ShowHtmlReport, with the page's links followed: a clicked link's target (a report server path
+// such as "salesbyitem") goes to follow, and the page it returns replaces the shown one (in
+// report.htm and for Save). An empty page leaves the shown one; an exception out of follow is shown
+// as an error and the shown page stays.
+bool ShowLinkedHtmlReport(const QString& html, const std::function<QString(const QString& target)>& follow,
+                          QWidget* parent = nullptr);
 
 } // namespace ViewReport
 
@@ -71,6 +77,8 @@ public:
     // Shows the file in the browser; its folder is the search path of relative images.
     void LoadFile(const QString& path);
     const QString& Html() const { return m_html; }
+    // The page that Save writes (when a followed link replaced the shown page).
+    void SetHtml(const QString& html) { m_html = html; }
     QTextBrowser* Browser() const { return vwReport; }
 
 public slots:

@@ -132,6 +132,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(SendMail::ReportAttachmentPath() + QStringLiteral(".tmp")));
     }
 
+    // A clicked link shows the page the caller renders for its target, in the browser, in report.htm
+    // and for Save; an unknown target or a failing page leaves the shown page.
+    void followsLinks() {
+        TestSupport::RecordingPrompt prompt;
+        QStringList asked;
+        const auto follow = [&asked](const QString& target) -> QString {
+            asked << target;
+            if (target == QLatin1String("broken"))
+                throw std::runtime_error("no database");
+            return target == QLatin1String("salesbyitem") ? QStringLiteral("<p>Sales by Item page</p>") : QString();
+        };
+        QString shown, kept, onDisk;
+        whileShown([&](TfrmViewReport* form) {
+            for (const char* target : {"nowhere", "broken", "salesbyitem"})
+                emit form->Browser()->anchorClicked(QUrl(QLatin1String(target)));
+            shown = form->Browser()->toPlainText();
+            kept = form->Html();
+            onDisk = QString::fromUtf8(readAll(SendMail::ReportAttachmentPath()));
+        });
+        QVERIFY(ViewReport::ShowLinkedHtmlReport(QStringLiteral("<a href=\"salesbyitem\">Sales by Item</a>"), follow));
+        QCOMPARE(asked,
+                 (QStringList{QStringLiteral("nowhere"), QStringLiteral("broken"), QStringLiteral("salesbyitem")}));
+        QCOMPARE(shown.trimmed(), QStringLiteral("Sales by Item page"));
+        QCOMPARE(kept, QStringLiteral("<p>Sales by Item page</p>"));
+        QCOMPARE(onDisk, QStringLiteral("<p>Sales by Item page</p>\r\n"));
+        QCOMPARE(prompt.errors, QStringList{QStringLiteral("no database")});
+    }
+
     void printsToPdfAndSavesThePassedText() {
         const QString saved = dir.filePath(QStringLiteral("copies/saved.htm"));
         whileShown([&](TfrmViewReport* form) {
