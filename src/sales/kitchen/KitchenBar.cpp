@@ -14,18 +14,18 @@ namespace KitchenBar {
 
 namespace {
 
-QString S(const char* text) { return QString::fromLatin1(text); }
+QString KbS(const char* text) { return QString::fromLatin1(text); }
 
-QString Text(const QSqlQuery& q, const char* field) {
-    const QVariant v = Db::FieldValue(q, S(field));
+QString KbText(const QSqlQuery& q, const char* field) {
+    const QVariant v = Db::FieldValue(q, KbS(field));
     return v.isNull() ? QString() : v.toString();
 }
 
 // A price as the data sets show the column: its declared rule, else the number as it is.
-QString PriceText(const char* table, const QVariant& value) {
+QString KbPriceText(const char* table, const QVariant& value) {
     if (value.isNull())
         return {};
-    const Db::DisplayRule* rule = Db::FindDisplay(S(table), S("price"));
+    const Db::DisplayRule* rule = Db::FindDisplay(KbS(table), KbS("price"));
     if (rule && rule->text)
         return rule->text(value);
     if (rule && !rule->format.isEmpty())
@@ -33,7 +33,7 @@ QString PriceText(const char* table, const QVariant& value) {
     return QLocale().toString(Db::DecimalValue(value), 'g', 15);
 }
 
-const char* kSelect =
+const char* kKitchenBarSelect =
     "SELECT Item.itemid AS itemid, Item.name AS name, Item.price, Item.recipe, MenuItem.status, "
     "MenuItem.rcvdtime, MenuItem.fnshtime, MenuItem.qty, MenuItem.menuitemid, MenuItem.notes, SOrder.orderno, "
     "SOrder.orderid, SOrder.waitressid as waitressid, Item.itemcatid AS itemcatid, ItemCat.name AS catname, "
@@ -49,16 +49,16 @@ const char* kSelect =
 
 QString OrderClause(int sortByCol) {
     switch (sortByCol) {
-    case 0: return S("ORDER BY SOrder.orderno, MenuItem.status, MenuItem.rcvdtime, MenuItem.menuitemid");
-    case 1: return S("ORDER BY MenuItem.status, Item.name, MenuItem.rcvdtime, MenuItem.menuitemid");
-    case 4: return S("ORDER BY MenuItem.status, RTable.code, MenuItem.rcvdtime, MenuItem.menuitemid");
-    case 5: return S("ORDER BY MenuItem.status, Worker.login, MenuItem.rcvdtime, MenuItem.menuitemid");
-    case 6: return S("ORDER BY MenuItem.status, SOrder.waitressid, MenuItem.rcvdtime, MenuItem.menuitemid");
-    default: return S("ORDER BY MenuItem.status, MenuItem.rcvdtime, MenuItem.menuitemid");
+    case 0: return KbS("ORDER BY SOrder.orderno, MenuItem.status, MenuItem.rcvdtime, MenuItem.menuitemid");
+    case 1: return KbS("ORDER BY MenuItem.status, Item.name, MenuItem.rcvdtime, MenuItem.menuitemid");
+    case 4: return KbS("ORDER BY MenuItem.status, RTable.code, MenuItem.rcvdtime, MenuItem.menuitemid");
+    case 5: return KbS("ORDER BY MenuItem.status, Worker.login, MenuItem.rcvdtime, MenuItem.menuitemid");
+    case 6: return KbS("ORDER BY MenuItem.status, SOrder.waitressid, MenuItem.rcvdtime, MenuItem.menuitemid");
+    default: return KbS("ORDER BY MenuItem.status, MenuItem.rcvdtime, MenuItem.menuitemid");
     }
 }
 
-QString LinesSql(int sortByCol) { return S(kSelect) + OrderClause(sortByCol); }
+QString LinesSql(int sortByCol) { return KbS(kKitchenBarSelect) + OrderClause(sortByCol); }
 
 QList<DisplayRow> BuildRows(const QList<FetchedLine>& lines, int sortByCol, int modifierIndent) {
     QList<DisplayRow> rows;
@@ -101,9 +101,9 @@ QList<DisplayRow> BuildRows(const QList<FetchedLine>& lines, int sortByCol, int 
 
 QList<Location> FetchLocations(Db::Database& db) {
     QList<Location> list;
-    QSqlQuery q = Db::Sql::select(db, S("select * from NPrinter order by nprinterid"));
+    QSqlQuery q = Db::Sql::select(db, KbS("select * from NPrinter order by nprinterid"));
     while (q.next())
-        list << Location{Db::FieldValue(q, S("nprinterid")).toInt(), Text(q, "locname")};
+        list << Location{Db::FieldValue(q, KbS("nprinterid")).toInt(), KbText(q, "locname")};
     return list;
 }
 
@@ -112,43 +112,44 @@ QList<FetchedLine> FetchLines(Db::Database& db, int nprinterId, int sortByCol) {
     QHash<int, QString> waitresses;
     QList<int> waitressIds;
     {
-        QSqlQuery q = Db::Sql::select(db, LinesSql(sortByCol), {{S("nprinterid"), nprinterId}});
+        QSqlQuery q = Db::Sql::select(db, LinesSql(sortByCol), {{KbS("nprinterid"), nprinterId}});
         while (q.next()) {
             FetchedLine l;
-            l.menuItemId = Db::FieldValue(q, S("menuitemid")).toInt();
-            l.status = Db::FieldValue(q, S("status")).toInt();
-            l.orderNo = Text(q, "orderno");
-            l.name = Text(q, "name");
-            l.priceText = PriceText("Item", Db::FieldValue(q, S("price")));
-            l.qty = Db::DecimalValue(Db::FieldValue(q, S("qty")));
-            l.tableCode = Text(q, "tablecode");
-            l.workerLogin = Text(q, "login");
-            l.receivedText = DateTimeText(Db::FieldValue(q, S("rcvdtime")).toDateTime());
-            l.finishedText = DateTimeText(Db::FieldValue(q, S("fnshtime")).toDateTime());
-            l.notes = Text(q, "notes");
-            l.recipe = Text(q, "recipe");
+            l.menuItemId = Db::FieldValue(q, KbS("menuitemid")).toInt();
+            l.status = Db::FieldValue(q, KbS("status")).toInt();
+            l.orderNo = KbText(q, "orderno");
+            l.name = KbText(q, "name");
+            l.priceText = KbPriceText("Item", Db::FieldValue(q, KbS("price")));
+            l.qty = Db::DecimalValue(Db::FieldValue(q, KbS("qty")));
+            l.tableCode = KbText(q, "tablecode");
+            l.workerLogin = KbText(q, "login");
+            l.receivedText = DateTimeText(Db::FieldValue(q, KbS("rcvdtime")).toDateTime());
+            l.finishedText = DateTimeText(Db::FieldValue(q, KbS("fnshtime")).toDateTime());
+            l.notes = KbText(q, "notes");
+            l.recipe = KbText(q, "recipe");
             lines << l;
-            waitressIds << Db::FieldValue(q, S("waitressid")).toInt();
+            waitressIds << Db::FieldValue(q, KbS("waitressid")).toInt();
         }
     }
     for (int i = 0; i < lines.size(); ++i) {
         const int waitressId = waitressIds[i];
         if (waitressId > 0 && !waitresses.contains(waitressId)) {
-            QSqlQuery w = Db::Sql::select(db, S("select * from Worker where workerid=:waitressid"),
-                                          {{S("waitressid"), waitressId}});
-            waitresses.insert(waitressId, w.next() ? (Text(w, "fname") + QLatin1Char(' ') + Text(w, "lname")).trimmed()
-                                                   : QString());
+            QSqlQuery w = Db::Sql::select(db, KbS("select * from Worker where workerid=:waitressid"),
+                                          {{KbS("waitressid"), waitressId}});
+            waitresses.insert(waitressId, w.next()
+                                              ? (KbText(w, "fname") + QLatin1Char(' ') + KbText(w, "lname")).trimmed()
+                                              : QString());
         }
         lines[i].waitressName = waitresses.value(waitressId);
         QSqlQuery m = Db::Sql::select(db,
-                                      S("select MenuMod.*,  Modifier.name from MenuMod, Modifier "
-                                        "where menuitemid = :menuitemid and MenuMod.modifierid = Modifier.modifierid "
-                                        "order by menumodid"),
-                                      {{S("menuitemid"), lines[i].menuItemId}});
+                                      KbS("select MenuMod.*,  Modifier.name from MenuMod, Modifier "
+                                          "where menuitemid = :menuitemid and MenuMod.modifierid = Modifier.modifierid "
+                                          "order by menumodid"),
+                                      {{KbS("menuitemid"), lines[i].menuItemId}});
         while (m.next())
-            lines[i].mods << FetchedMod{Db::FieldValue(m, S("menumodid")).toInt(), Text(m, "name"),
-                                        PriceText("MenuMod", Db::FieldValue(m, S("price"))),
-                                        Db::DecimalValue(Db::FieldValue(m, S("qty")))};
+            lines[i].mods << FetchedMod{Db::FieldValue(m, KbS("menumodid")).toInt(), KbText(m, "name"),
+                                        KbPriceText("MenuMod", Db::FieldValue(m, KbS("price"))),
+                                        Db::DecimalValue(Db::FieldValue(m, KbS("qty")))};
     }
     return lines;
 }
@@ -158,11 +159,13 @@ bool MarkRow(Db::Database& db, const DisplayRow& row, int status, int workerId, 
         return false;
     const QVariant finished =
         status == POSUtils::kLineCooked ? QVariant(now) : QVariant(QMetaType(QMetaType::QDateTime));
-    Db::Sql::exec(
-        db,
-        S("UPDATE MenuItem SET status=:status, cookerid=:cookerid, fnshtime=:fnshtime WHERE "
-          "menuitemid=:menuitemid"),
-        {{S("status"), status}, {S("cookerid"), workerId}, {S("fnshtime"), finished}, {S("menuitemid"), row.lineId}});
+    Db::Sql::exec(db,
+                  KbS("UPDATE MenuItem SET status=:status, cookerid=:cookerid, fnshtime=:fnshtime WHERE "
+                      "menuitemid=:menuitemid"),
+                  {{KbS("status"), status},
+                   {KbS("cookerid"), workerId},
+                   {KbS("fnshtime"), finished},
+                   {KbS("menuitemid"), row.lineId}});
     return true;
 }
 
