@@ -70,6 +70,7 @@
 #include "sales/payment/TakePayment.h"
 #include "sales/split/SplitOrderForm.h"
 #include "sales/tablesplan/TablesPlanForm.h"
+#include "sales/kitchen/KitchenBarForm.h"
 #include "widgets/choose/Tip.h"
 #include "widgets/dialogs/ChooseTemplateForm.h"
 #include "widgets/dialogs/DlgYesNo.h"
@@ -268,6 +269,7 @@ int Run(QApplication& app) {
     AccountingPages::RegisterPages();
     TfrmShifts::RegisterPage();
     TfrmItemMods::RegisterPage();
+    TfrmKitchenBar::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
     static Reports::TDepositDocument depositDocument;

@@ -479,3 +479,5 @@ void TOrderCommandPanels::AddBarButtons() {
     barButton(btnMoreActions, "btnMoreActions", 6511, "More Actions");
     barButton(btnHelp, "btnHelp", 4, "Help");
 }
+
+QIcon OrderLineStatusIcon(int imageIndex) { return ospItemStatusIcon(imageIndex); }

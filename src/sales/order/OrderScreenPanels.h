@@ -26,6 +26,10 @@ class TVelmorPanel;
 namespace Totals {
 struct TotalsResult;
 }
+class QIcon;
+
+// The state image of an order line (POSUtils::LineStatusImageIndex): a coloured dot; -1 none.
+QIcon OrderLineStatusIcon(int imageIndex);
 
 // The head line of the order sheet: document number, short number, start and service time, waiter.
 struct TOrderHeadPanel {
