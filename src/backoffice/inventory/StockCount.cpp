@@ -2,6 +2,9 @@
 
 #include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
+#include "core/money/Money.h"
+#include "core/text/HtmlEscape.h"
+#include "core/text/Tr.h"
 #include "core/services/StockEngine.h"
 #include "core/state/LogOnState.h"
 
@@ -66,6 +69,46 @@ Db::Params ListParams(int stockLocId, int invCatId) {
     if (invCatId > 0)
         p.add(QStringLiteral(":invcatid"), invCatId);
     return p;
+}
+
+QString BuildBody(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]) {
+    if (rows.isEmpty())
+        return QStringLiteral("<p>No data</p>");
+    static const char* const titles[kCountColumns] = {"Code",        "Barcode",    "Name", "Physical Qty",
+                                                      "On Hand Qty", "Difference", "Unit", "Average Cost"};
+    const auto qty = [](const QVariant& v) {
+        return v.isValid() && !v.isNull() ? POSUtils::FormatQty(v.toDouble()) : QString();
+    };
+    QString body = QStringLiteral("<table><tr>");
+    for (int c = 0; c < kCountColumns; ++c)
+        if (visible[c])
+            body += QStringLiteral("<th>%1</th>").arg(QLatin1String(titles[c]));
+    body += QStringLiteral("</tr>");
+    for (const CountRow& r : rows) {
+        const QString cells[kCountColumns] = {HtmlEscape(r.code),
+                                              HtmlEscape(r.barcode),
+                                              HtmlEscape(r.name),
+                                              qty(r.physQty),
+                                              qty(r.onhQty),
+                                              qty(r.physDiff),
+                                              HtmlEscape(r.unitName),
+                                              r.avgOnhCost.isValid() && !r.avgOnhCost.isNull()
+                                                  ? POSUtils::FormatAmount(r.avgOnhCost.toDouble())
+                                                  : QString()};
+        body += QStringLiteral("<tr>");
+        for (int c = 0; c < kCountColumns; ++c)
+            if (visible[c])
+                body += QStringLiteral("<td>") + cells[c] + QStringLiteral("</td>");
+        body += QStringLiteral("</tr>");
+    }
+    return body + QStringLiteral("</table>");
+}
+
+QString BuildPage(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]) {
+    const QString title = HtmlEscape(Tr(862, QStringLiteral("Physical Inventory")));
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body><h1>%1</h1>%2"
+                          "</body></html>")
+        .arg(title, BuildBody(rows, visible));
 }
 
 int PostCounts(Db::Database& db, Services::IStockEngine& engine, int stockLocId, int invCatId, int workerId,

@@ -3,6 +3,7 @@
 // surpluses and shortages under one count header (InvUpdate). No widgets; the page and the tests call
 // these. The stock location and category are always bound, never written into the SQL.
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,20 @@ class IStockEngine;
 }
 
 namespace StockCount {
+
+// One row of the list as the page shows it (the calculated cells empty when they have no value).
+struct CountRow {
+    QString code, barcode, name, unitName;
+    QVariant physQty, onhQty, physDiff, avgOnhCost;
+};
+// The eight list columns in the grid's order; BuildBody prints those marked visible.
+inline constexpr int kCountColumns = 8;
+// The HTML table of the "Print All Visible Columns" document: the visible columns' titles, then one
+// row per list row, texts escaped, quantities as FormatQty, the cost as FormatAmount; "<p>No data</p>"
+// without rows.
+QString BuildBody(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]);
+// The whole page for the HTML viewer, titled "Physical Inventory".
+QString BuildPage(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]);
 
 // Every stock item's count emptied (the page does this each time it is shown).
 void ClearCounts(Db::Database& db);

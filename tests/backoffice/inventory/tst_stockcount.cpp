@@ -158,6 +158,28 @@ private slots:
         QCOMPARE(listed, QList<int>{inCat});
     }
 
+    // Names and codes are escaped in the printed table; hidden columns are left out.
+    void htmlBodyEscapesAndSkipsHiddenColumns() {
+        StockCount::CountRow r;
+        r.code = QStringLiteral("X&1");
+        r.barcode = QStringLiteral("999");
+        r.name = QStringLiteral("A<B");
+        r.unitName = QStringLiteral("pcs");
+        r.physQty = 3.0;
+        r.onhQty = 2.0;
+        r.physDiff = 1.0;
+        const bool visible[StockCount::kCountColumns] = {true, false, true, true, true, true, false, true};
+        const QString body = StockCount::BuildBody({r}, visible);
+        QVERIFY(body.contains(QStringLiteral("<td>A&lt;B</td>")));
+        QVERIFY(body.contains(QStringLiteral("<td>X&amp;1</td>")));
+        QVERIFY(!body.contains(QStringLiteral("A<B")));
+        QVERIFY(!body.contains(QStringLiteral("Barcode")));
+        QVERIFY(!body.contains(QStringLiteral("999")));
+        QVERIFY(!body.contains(QStringLiteral("pcs")));
+        QVERIFY(body.startsWith(QStringLiteral("<table><tr><th>Code</th><th>Name</th><th>Physical Qty</th>")));
+        QCOMPARE(StockCount::BuildBody({}, visible), QStringLiteral("<p>No data</p>"));
+    }
+
     // A failure on the second movement leaves no header, no movement and the counts as typed; the next
     // Update then posts once.
     void failedCountPostsNothing() {
