@@ -20,6 +20,7 @@
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
 #include "reports/accounting/AccountingPages.h"
+#include "backoffice/inventory/PhysInvForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
@@ -246,6 +247,7 @@ int Run(QApplication& app) {
     TfrmItemCats::RegisterPage();
     AccountingPages::RegisterPages();
     TfrmShifts::RegisterPage();
+    TfrmPhysInv::RegisterPage();
     TfrmItemMods::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.

@@ -30,6 +30,14 @@ struct Difference {
 
 } // namespace
 
+QList<std::pair<int, QString>> Categories(Db::Database& db) {
+    QList<std::pair<int, QString>> out;
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select invcatid, name from invcat order by invcatid"));
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
 void ClearCounts(Db::Database& db) {
     Db::Sql::exec(db, QStringLiteral("update Item set physqty=null where isstockitem = '1'"));
 }

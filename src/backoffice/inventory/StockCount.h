@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace Db {
 class Database;
 class Params;
@@ -31,6 +33,8 @@ QString BuildBody(const QList<CountRow>& rows, const bool (&visible)[kCountColum
 // The whole page for the HTML viewer, titled "Physical Inventory".
 QString BuildPage(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]);
 
+// The inventory categories by id: id and name.
+QList<std::pair<int, QString>> Categories(Db::Database& db);
 // Every stock item's count emptied (the page does this each time it is shown).
 void ClearCounts(Db::Database& db);
 // One item's counted quantity (an invalid or null value empties it).
