@@ -20,6 +20,7 @@
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
 #include "reports/accounting/AccountingPages.h"
+#include "backoffice/inventory/PhysInvForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
@@ -268,6 +269,7 @@ int Run(QApplication& app) {
     TfrmItemCats::RegisterPage();
     AccountingPages::RegisterPages();
     TfrmShifts::RegisterPage();
+    TfrmPhysInv::RegisterPage();
     TfrmItemMods::RegisterPage();
     TfrmKitchenBar::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
