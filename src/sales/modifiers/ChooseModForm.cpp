@@ -16,6 +16,7 @@
 #include "widgets/listview/VelmorDBListView.h"
 #include "widgets/panel/VelmorPanel.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
