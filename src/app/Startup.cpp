@@ -29,6 +29,7 @@
 #include "backoffice/workers/WorkersForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
+#include "reports/invoice/InvoiceReport.h"
 #include "reports/html/client/AccountStatement.h"
 #include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
@@ -278,6 +279,8 @@ int Run(QApplication& app) {
     DBLogic::SetDepositDocument(&depositDocument);
     // The receipt printer's "Alternative" module prints the bill page through the band report engine.
     Services::SetBillPage(&ReportEngine::TheBillPageService());
+    // The order screen's Print Invoice shows the built-in invoice layout when templates are off.
+    Services::SetInvoicePrintout(&InvoiceReport::TheInvoicePrintoutService());
     // The main window's Gift Cards command opens the page to keep cards, never in a sale's choose mode.
     PageRegistry::RegisterCommand(QString::fromLatin1(MainParts::CommandIds::GiftCards), [](int) {
         GiftCards::ShowGiftCards(0);

@@ -11,14 +11,14 @@ class IHtmlViewer {
 public:
     virtual ~IHtmlViewer() = default;
     virtual bool available() const { return true; }
-    // True when the page was shown.
-    virtual bool ShowHtml(const QString& html) = 0;
+    // True when the page was shown; with printAndClose it is printed once loaded.
+    virtual bool ShowHtml(const QString& html, bool printAndClose = false) = 0;
 };
 
 class NullHtmlViewer : public IHtmlViewer {
 public:
     bool available() const override { return false; }
-    bool ShowHtml(const QString&) override { return false; }
+    bool ShowHtml(const QString&, bool) override { return false; }
 };
 
 IHtmlViewer& HtmlViewer();

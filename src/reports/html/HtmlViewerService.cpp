@@ -7,7 +7,7 @@ namespace ViewReport {
 namespace {
 class ReportViewer : public Services::IHtmlViewer {
 public:
-    bool ShowHtml(const QString& html) override { return ShowHtmlReport(html); }
+    bool ShowHtml(const QString& html, bool printAndClose) override { return ShowHtmlReport(html, printAndClose); }
 };
 } // namespace
 

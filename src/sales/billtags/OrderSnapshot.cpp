@@ -52,7 +52,11 @@ OrderSnapshot LoadOrderSnapshot(Db::Database& db, int orderId) {
         QSqlQuery q = Db::Sql::select(
             db,
             snapSql("select MenuItem.*, Item.name as itemname, Item.altname, Item.code as itemcode, Item.vatid, "
-                    "ItemCat.name as catname from MenuItem "
+                    "ItemCat.name as catname, Item.note as itemnote, Item.recipe as itemrecipe, "
+                    "Item.cfield1 as itemcfield1, Item.cfield2 as itemcfield2, Item.cfield3 as itemcfield3, "
+                    "Item.cfield4 as itemcfield4, Item.cfield5 as itemcfield5, Item.cfield6 as itemcfield6, "
+                    "Item.cfield7 as itemcfield7, Item.cfield8 as itemcfield8, Item.cfield9 as itemcfield9 "
+                    "from MenuItem "
                     "inner join Item on Item.itemid = MenuItem.itemid "
                     "inner join ItemCat on ItemCat.itemcatid = Item.itemcatid "
                     "where MenuItem.orderid = ? order by Item.itemcatid, MenuItem.menuitemid"),

@@ -25,7 +25,8 @@ namespace BillTags {
 using Row = QHash<QString, QVariant>;
 
 struct BillLine {
-    Row fields; // MenuItem columns plus itemname, altname, itemcode, vatid, catname
+    Row fields; // MenuItem columns plus itemname, altname, itemcode, vatid, catname, itemnote, itemrecipe,
+        // itemcfield1 .. itemcfield9
     QList<Row> modifiers; // MenuMod columns plus name
 };
 

@@ -1,9 +1,12 @@
 #include "sales/order/OrderDialogs.h"
 
 #include "core/data/DataModule.h"
+#include "core/db/Database.h"
+#include "core/services/OrderScreen.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
 #include "sales/linedialogs/RefundItem.h"
+#include "sales/billtags/InvoicePrinting.h"
 #include "sales/order/OrderScreen.h"
 #include "sales/orderdialogs/AskForDiscount.h"
 #include "sales/orderdialogs/ChooseCommission.h"
@@ -67,11 +70,20 @@ void TOrderDialogs::ShowMoreActions() { OrderMoreActions::ShowMoreActions(); }
 
 bool TOrderDialogs::RefundOrderLine(Db::Database& db, int lineId) { return ::RefundOrderLine(db, lineId); }
 
-// ---- Placeholders: the invoice or quote printout
+// ---- The invoice or quote printout
 
-void TOrderDialogs::PrintInvoice() { ShowNotAvailableYet(820, "Print Invoice"); }
+void TOrderDialogs::PrintInvoice() {
+    if (!HasDataModule() || Services::OrderScreen().OrderId() == 0)
+        return;
+    try {
+        Order::PrintInvoice(frmDM().co(), frmDM().DataFolder());
+    } catch (const Db::SqlError& e) {
+        Services::Prompt().error(QString(), Tr(10801, QStringLiteral("The invoice could not be printed.")) +
+                                                QLatin1Char('\n') + e.message());
+    }
+}
 
-bool TOrderDialogs::InvoicePrintoutAvailable() const { return false; }
+bool TOrderDialogs::InvoicePrintoutAvailable() const { return true; }
 
 IOrderDialogs& Dialogs() { return *g_orderDialogs; }
 

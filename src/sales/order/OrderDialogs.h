@@ -49,7 +49,7 @@ public:
     virtual void ShowMoreActions() = 0;
     // The current order as an invoice, or the current quote as a quote.
     virtual void PrintInvoice() = 0;
-    // Whether PrintInvoice prints (false while it is a placeholder): the close flow prints the invoice
+    // Whether PrintInvoice prints (false in a fake without it): the close flow prints the invoice
     // after the close only then, without the placeholder's message.
     virtual bool InvoicePrintoutAvailable() const = 0;
 };
@@ -72,7 +72,7 @@ public:
     // The refund dialog of one line (src/sales/linedialogs).
     bool RefundOrderLine(Db::Database& db, int lineId) override;
 
-    // Placeholders until the invoice printout lands.
+    // The invoice or quote printout of the current order (src/sales/billtags/InvoicePrinting).
     void PrintInvoice() override;
     bool InvoicePrintoutAvailable() const override;
 };

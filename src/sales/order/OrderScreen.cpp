@@ -1105,7 +1105,7 @@ TCloseOrder::Hooks oswCloseHooks(TfrmOrder* screen) {
     hooks.chooseOrderType = [] { OrderScreenDialogs::Dialogs().ChooseOrderType(); };
     hooks.chooseClientType = [] { OrderScreenDialogs::Dialogs().ChooseClientType(); };
     hooks.chooseClient = [screen] { screen->btnChooseClientClick(); };
-    // Until the invoice printout lands, PrintInvoiceAfterCloseOrder does nothing (no placeholder message).
+    // A fake without the printout: PrintInvoiceAfterCloseOrder does nothing (no placeholder message).
     hooks.printInvoice = [] {
         if (OrderScreenDialogs::Dialogs().InvoicePrintoutAvailable())
             OrderScreenDialogs::Dialogs().PrintInvoice();

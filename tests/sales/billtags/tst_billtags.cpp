@@ -1,4 +1,5 @@
 #include "sales/billtags/BillTags.h"
+#include "sales/billtags/InvoicePrinting.h"
 #include "sales/billtags/OrderBillTagsService.h"
 
 #include "core/config/ConfigFile.h"
@@ -6,7 +7,10 @@
 #include "core/db/Sql.h"
 #include "core/money/MoneySettings.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/HtmlViewer.h"
+#include "core/services/InvoicePrintout.h"
 #include "core/state/BillValues.h"
+#include "core/state/ReportMail.h"
 #include "core/state/LogOnState.h"
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
@@ -42,6 +46,7 @@ public:
     bool opened = true;
     int TicketStatus() const override { return ticketStatus; }
     int PrintMode() const override { return printMode; }
+    void SetPrintMode(int mode) override { printMode = mode; }
     bool OrderOpened() const override { return opened; }
 };
 
@@ -58,6 +63,27 @@ struct FiscalRig {
     RecordingFiscPrinter* driver = nullptr;
     FiscalDrivers::ScopedDriver scope;
     TPOSPrinter printer;
+};
+
+// The built-in layout and the document viewer as Print Invoice reaches them.
+struct InvoiceOutputs : Services::IInvoicePrintout, Services::IHtmlViewer {
+    InvoiceOutputs() : prevPrintout(Services::SetInvoicePrintout(this)), prevViewer(Services::SetHtmlViewer(this)) {}
+    ~InvoiceOutputs() override {
+        Services::SetInvoicePrintout(prevPrintout);
+        Services::SetHtmlViewer(prevViewer);
+    }
+    void ShowInvoicePreview(const Services::InvoicePrintJob& j) override { jobs.append(j); }
+    bool ShowHtml(const QString& html, bool printAndClose) override {
+        pages.append(html);
+        printed = printAndClose;
+        return true;
+    }
+    bool available() const override { return true; }
+    Services::IInvoicePrintout* prevPrintout;
+    Services::IHtmlViewer* prevViewer;
+    QList<Services::InvoicePrintJob> jobs;
+    QStringList pages;
+    bool printed = false;
 };
 
 } // namespace
@@ -464,6 +490,47 @@ private slots:
         Services::OrderBillTags().ReplacePaymentTags(text);
         QVERIFY2(text.startsWith(S("T&amp;711Payment: Cash &amp; Co")), qPrintable(text));
         QVERIFY(text.endsWith(S("<br>")));
+    }
+
+    // Print Invoice: the layout without templates, the filled template with them; the screen's print
+    // mode and the bill width are what they were before; a quote shows no payments.
+    void printInvoiceBothPaths() {
+        TagScreen screen;
+        screen.orderId = m_order;
+        screen.printMode = 1;
+        POSUtils::ScopedBillValues bill;
+        POSUtils::BillValues().BillCharsCount = 30;
+        POSUtils::Sales().Totals.OrderTotal = 5;
+        pay(m_order, m_cash, 5, 0);
+        Db::Sql::exec(db(), S("insert into template (name, body, templatetype) values ('I', ?, 0)"),
+                      {S("INV <items>|<payment>|<total>")});
+        Db::Sql::exec(db(), S("insert into template (name, body, templatetype) values ('Q', ?, 1)"),
+                      {S("QUO <items>|<payment>|<total>")});
+        InvoiceOutputs out;
+
+        Order::PrintInvoice(db(), QString());
+        QCOMPARE(out.jobs.size(), 1);
+        QCOMPARE(out.jobs[0].orderNo, S("00042"));
+        QCOMPARE(out.jobs[0].lines.size(), 1);
+        QCOMPARE(out.jobs[0].lines[0].name, S("Soup"));
+        QCOMPARE(out.jobs[0].fname, S("Tom & Jo")); // the layout prints it as typed
+        QVERIFY(out.pages.isEmpty());
+
+        m_prefs->UseInvoiceTemplate = true;
+        m_prefs->AutoPrintInvoice = true;
+        applyPrefs();
+        for (int kind : {1, 0}) {
+            screen.kind = kind;
+            Order::PrintInvoice(db(), QString());
+            const QString page = out.pages.last();
+            QVERIFY2(page.startsWith(kind ? S("INV <tr><td>Soup</td>") : S("QUO <tr><td>Soup</td>")), qPrintable(page));
+            QCOMPARE(page.contains(S("Cash &amp; Co")), kind == 1);
+            QVERIFY(out.printed);
+            QCOMPARE(SendMail::ReportMailSubject().left(7), kind ? S("Invoice") : S("Quote #"));
+            QCOMPARE(screen.printMode, 1);
+            QCOMPARE(POSUtils::BillValues().BillCharsCount, 30);
+        }
+        QCOMPARE(out.jobs.size(), 1);
     }
 
     // The wait keeps the window's events running (its length is measured in bench_waits).
