@@ -33,7 +33,6 @@
 #include "core/text/Tr.h"
 #include "devices/DeviceHolder.h"
 #include "platform/shell/Shell.h"
-#include "reports/engine/SampleReport.h"
 #include "reports/html/ViewReport.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
@@ -433,12 +432,6 @@ void TfrmMain::addSampleDocumentCommand() {
     agTranslator::SetTextTag(a, 6005);
     help->insertAction(m_actions.value(QStringLiteral("actAbout")), a);
     connect(a, &QAction::triggered, this, [this] { ViewReport::ShowSampleReport(this); });
-    // The band report engine's sample, saved as PDF.
-    auto* r = new QAction(Tr(9100, QStringLiteral("Sample Report...")), this);
-    r->setObjectName(QStringLiteral("actSampleReport"));
-    agTranslator::SetTextTag(r, 9100);
-    help->insertAction(m_actions.value(QStringLiteral("actAbout")), r);
-    connect(r, &QAction::triggered, this, [this] { ReportEngine::ShowSampleReport(this); });
 }
 
 void TfrmMain::buildMenus() {
