@@ -17,10 +17,12 @@
 #include "backoffice/settings/PropSettingsForm.h"
 #include "backoffice/paymethods/PayMethodsForm.h"
 #include "backoffice/setup/ChooseClientTypeForm.h"
+#include "backoffice/setup/ChooseCurrentLocationsForm.h"
 #include "backoffice/nprinters/NPrintersForm.h"
 #include "backoffice/categories/ItemCatsForm.h"
 #include "reports/accounting/AccountingPages.h"
 #include "backoffice/inventory/PhysInvForm.h"
+#include "reports/centre/ReportsForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
@@ -86,6 +88,7 @@
 #include "widgets/touch/TouchPanel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -113,24 +116,6 @@ void ensureFirstDatabase(DataModule& dm, Services::IPrompt& prompt) {
 } // namespace
 
 AppForms::~AppForms() = default;
-namespace {
-// "X-Out Status" under View, after "Reports...", until the report centre offers it: the X-out asked
-// for printing.
-void AddXOutStatusCommand(TfrmMain& main) {
-    QMenu* view = main.Menu(QStringLiteral("mnuView"));
-    QAction* reports = main.Action(QStringLiteral("actReports"));
-    if (!view || !reports)
-        return;
-    auto* a = new QAction(Tr(946, QStringLiteral("X-Out Status")), &main);
-    a->setObjectName(QStringLiteral("actXOutStatus"));
-    agTranslator::SetTextTag(a, 946);
-    const QList<QAction*> items = view->actions();
-    const qsizetype at = items.indexOf(reports);
-    view->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, a);
-    QObject::connect(a, &QAction::triggered, &main,
-                     [] { XZOutReports::BuildXZOutReport(XZOutReports::rkXOutStatus, 0, false); });
-}
-} // namespace
 
 // The main window's End of Day command runs the end of day (its order list is refreshed when that
 // answers true) and its End of Day button shows the end-of-day toolbar.
@@ -222,7 +207,6 @@ void CreateAppForms(AppForms& forms) {
     // Split Order and Divide Order work on the order screen's current order.
     SplitOrder::RegisterCommands([mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     forms.reportsData = Services::Makers().reportsData();
-    AddXOutStatusCommand(*forms.mainWindow);
 }
 
 int Run(QApplication& app) {
@@ -269,6 +253,10 @@ int Run(QApplication& app) {
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
     AccountingPages::RegisterPages();
+    // View > Reports...: the report centre, its location combos filled by the set-up's fillers.
+    Reports::Hooks().fillSalesLocations = [](QComboBox* c) { ChooseCurrentLocations::FillSalesLocations(c, true); };
+    Reports::Hooks().fillStockLocations = [](QComboBox* c) { ChooseCurrentLocations::FillStockLocations(c, true); };
+    Reports::RegisterReportCentre();
     TfrmShifts::RegisterPage();
     TfrmPhysInv::RegisterPage();
     TfrmItemMods::RegisterPage();

@@ -35,6 +35,7 @@
 #include "platform/shell/Shell.h"
 #include "reports/engine/SampleReport.h"
 #include "reports/html/sales/SalesReports.h"
+#include "reports/html/ViewReport.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
@@ -440,6 +441,7 @@ void TfrmMain::addSampleDocumentCommand() {
     agTranslator::SetTextTag(r, 9100);
     help->insertAction(m_actions.value(QStringLiteral("actAbout")), r);
     connect(r, &QAction::triggered, this, [this] { ReportEngine::ShowSampleReport(this); });
+    connect(a, &QAction::triggered, this, [this] { ViewReport::ShowSampleReport(this); });
 }
 
 void TfrmMain::buildMenus() {

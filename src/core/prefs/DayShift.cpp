@@ -8,8 +8,9 @@ namespace {
 int dsMidnightMinutes() { return Preferences::Prefs()->MidnightMinutes; }
 } // namespace
 
-QString DayShiftSql(const QString& column) {
-    const int n = dsMidnightMinutes();
+QString DayShiftSql(const QString& column) { return DayShiftSql(column, dsMidnightMinutes()); }
+
+QString DayShiftSql(const QString& column, int n) {
     if (n == 0)
         return column;
     return QStringLiteral("dateadd(") + QString::number(-n) + QStringLiteral(" MINUTE to ") + column +

@@ -7,6 +7,7 @@
 #include "core/prefs/Prefs.h"
 #include "core/services/Backup.h"
 #include "core/services/Prompt.h"
+#include "core/state/LogOnState.h"
 #include "core/state/ReportMail.h"
 #include "core/text/Tr.h"
 #include "reports/html/Report.h"

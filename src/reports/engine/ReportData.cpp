@@ -1,13 +1,13 @@
 #include "reports/engine/ReportData.h"
 
+#include "core/db/Sql.h"
+
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace ReportEngine {
 
-namespace {
-
-// The ":name" parameters of a statement, outside quoted text.
 QStringList Placeholders(const QString& sql) {
     QStringList names;
     QChar quote;
@@ -34,8 +34,6 @@ QStringList Placeholders(const QString& sql) {
     return names;
 }
 
-} // namespace
-
 bool SqlRowSource::Open(const std::function<QVariant(const QString&)>& master) {
     m_error.clear();
     if (master) {
@@ -47,10 +45,21 @@ bool SqlRowSource::Open(const std::function<QVariant(const QString&)>& master) {
         return false;
     }
     m_fields.clear();
+    m_decimal.clear();
     const QSqlRecord record = m_query.record();
-    for (int i = 0; i < record.count(); ++i)
+    for (int i = 0; i < record.count(); ++i) {
         m_fields.append(record.fieldName(i));
+        m_decimal.append(record.field(i).metaType().id() == QMetaType::Double);
+    }
     return true;
+}
+
+QVariant SqlRowSource::Value(int column) const {
+    QVariant v = m_query.value(column);
+    // Sums of decimal columns arrive as text: numbers, so the layout's number formats apply.
+    if (column < m_decimal.size() && m_decimal[column] && v.typeId() == QMetaType::QString)
+        return Db::DecimalValue(v);
+    return v;
 }
 
 } // namespace ReportEngine

@@ -33,12 +33,13 @@ public:
     bool Open(const std::function<QVariant(const QString&)>& master = {}) override;
     bool Next() override { return m_query.next(); }
     QStringList Fields() const override { return m_fields; }
-    QVariant Value(int column) const override { return m_query.value(column); }
+    QVariant Value(int column) const override;
     QString error() const override { return m_error; }
 
 private:
     QSqlQuery m_query;
     QStringList m_fields;
+    QVector<bool> m_decimal; // decimal columns the driver hands over as text
     QString m_error;
 };
 
@@ -62,6 +63,9 @@ private:
 };
 
 // Asked for every name before the field or variable of that name; nullopt lets the field answer.
+// The ":name" parameters of a statement, outside quoted text, each once in order.
+QStringList Placeholders(const QString& sql);
+
 using ValueCallback = std::function<std::optional<QVariant>(const QString& name)>;
 
 } // namespace ReportEngine

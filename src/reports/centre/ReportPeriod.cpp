@@ -1,0 +1,150 @@
+#include "reports/centre/ReportPeriod.h"
+
+#include "core/prefs/DayShift.h"
+#include "core/text/Tr.h"
+
+#include <QLocale>
+
+namespace Reports {
+
+namespace {
+
+QString rpDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+QString rpTime(const QTime& t) { return t.toString(QStringLiteral("hh:mm:ss")); }
+
+QDate rpFirstOfQuarter(const QDate& d) { return QDate(d.year(), 3 * ((d.month() - 1) / 3) + 1, 1); }
+
+} // namespace
+
+QString ReportPeriod::UnitText(Unit unit, bool plural) {
+    static const char* const singular[] = {"Day", "Week", "Month", "Quarter", "Year"};
+    static const char* const many[] = {"Days", "Weeks", "Months", "Quarters", "Years"};
+    return QString::fromLatin1(plural ? many[unit] : singular[unit]);
+}
+
+QString ReportPeriod::Text() const {
+    QString text = Tr(585, QStringLiteral("Period: All Dates"));
+    if (choice == Between) {
+        if (fromDate == toDate)
+            text = Tr(557, QStringLiteral("for date:")) + QLatin1Char(' ') + rpDate(fromDate);
+        else
+            text = Tr(558, QStringLiteral("Period: between")) + QLatin1Char(' ') + rpDate(fromDate) + QLatin1Char(' ') +
+                   rpTime(fromTime) + QLatin1Char(' ') + QStringLiteral("and") + QLatin1Char(' ') + rpDate(toDate) +
+                   QLatin1Char(' ') + rpTime(toTime);
+    }
+    if (choice == ForLast)
+        text = Tr(559, QStringLiteral("Period: for last")) + QLatin1Char(' ') + QString::number(last) +
+               QLatin1Char(' ') + UnitText(lastUnit, true);
+    if (choice == This)
+        text = Tr(560, QStringLiteral("Period: this")) + QLatin1Char(' ') + UnitText(thisUnit, false);
+    if (forDate)
+        text = Tr(557, QStringLiteral("for date:")) + QLatin1Char(' ') + rpDate(forDateValue);
+    return text;
+}
+
+QString ReportPeriod::Where(const QString& c) const {
+    QString cond;
+    const QString ds = DayShiftSql(c, midnightMinutes);
+    const QString t = todaySql;
+    auto same = [&](const char* part) {
+        return QStringLiteral("extract(") + QLatin1String(part) + QStringLiteral(" FROM ") + ds +
+               QStringLiteral(")=extract(") + QLatin1String(part) + QStringLiteral(" FROM ") + t + QLatin1Char(')');
+    };
+    if (forDate) {
+        cond = QStringLiteral("(") + c + QStringLiteral(" < :fdate)");
+    } else {
+        switch (choice) {
+        case AllDates: break;
+        case Between: cond = QStringLiteral("(") + c + QStringLiteral(" Between :sdate and :edate)"); break;
+        case ForLast: {
+            static const char* const units[] = {"DAY", "WEEK", "MONTH", "MONTH", "YEAR"};
+            const int n = (last - 1) * (lastUnit == Quarter ? 3 : 1);
+            cond = QStringLiteral(" (DateDiff(") + QLatin1String(units[lastUnit]) + QLatin1Char(',') + c +
+                   QStringLiteral(", ") + t + QStringLiteral(") <= ") + QString::number(n) + QStringLiteral(") ");
+            break;
+        }
+        case This:
+            switch (thisUnit) {
+            case Day:
+                cond = QLatin1Char(' ') + same("MONTH") + QStringLiteral(" And ") + same("YEAR") +
+                       QStringLiteral(" And ") + same("DAY") + QLatin1Char(' ');
+                break;
+            case Week:
+                cond = QLatin1Char(' ') + same("WEEK") + QStringLiteral(" And ") + same("YEAR") + QStringLiteral("  ");
+                break;
+            case Month:
+                cond = QLatin1Char(' ') + same("MONTH") + QStringLiteral(" And ") + same("YEAR") + QLatin1Char(' ');
+                break;
+            case Quarter: {
+                auto q = [](const QString& x) {
+                    return QStringLiteral("((extract(month from ") + x + QStringLiteral(")-1) / 3)+1");
+                };
+                cond = QLatin1Char(' ') + q(ds) + QLatin1Char('=') + q(t) + QStringLiteral(" And ") + same("YEAR") +
+                       QStringLiteral("  ");
+                break;
+            }
+            case Year: cond = QLatin1Char(' ') + same("YEAR") + QLatin1Char(' '); break;
+            }
+            break;
+        }
+    }
+    QString where = QStringLiteral(" WHERE ");
+    if (!cond.isEmpty())
+        where += cond + QStringLiteral(" and ");
+    return where + QStringLiteral(" not (") + c + QStringLiteral(" is null) ");
+}
+
+QDateTime ReportPeriod::From() const {
+    return QDateTime(fromDate, QTime(fromTime.hour(), fromTime.minute(), fromTime.second(), 0));
+}
+
+QDateTime ReportPeriod::To() const {
+    return QDateTime(toDate, QTime(toTime.hour(), toTime.minute(), toTime.second(), 999));
+}
+
+bool ReportPeriod::Invalid() const { return choice == Between && To() < From(); }
+
+QDateTime ReportPeriod::Start() const {
+    QDate d(2000, 1, 1);
+    switch (choice) {
+    case AllDates: break;
+    case Between: return From();
+    case ForLast: {
+        // The first day the DateDiff condition still takes: today minus the span.
+        const int n = last - 1;
+        switch (lastUnit) {
+        case Day: d = today.addDays(-n); break;
+        case Week: d = today.addDays(-7 * n); break;
+        case Month: d = QDate(today.year(), today.month(), 1).addMonths(-n); break;
+        case Quarter: d = QDate(today.year(), today.month(), 1).addMonths(-3 * n); break;
+        case Year: d = QDate(today.year() - n, 1, 1); break;
+        }
+        break;
+    }
+    case This:
+        switch (thisUnit) {
+        case Day: d = today; break;
+        case Week: d = today.addDays(1 - today.dayOfWeek()); break;
+        case Month: d = QDate(today.year(), today.month(), 1); break;
+        case Quarter: d = rpFirstOfQuarter(today); break;
+        case Year: d = QDate(today.year(), 1, 1); break;
+        }
+        break;
+    }
+    return QDateTime(d, QTime(0, 0));
+}
+
+QVariant ReportPeriod::Param(const QString& name, int reportId) const {
+    const QString n = name.toLower();
+    if (n == QLatin1String("sdate"))
+        return From();
+    if (n == QLatin1String("edate"))
+        return To();
+    if (n == QLatin1String("fdate"))
+        return reportId == 73 ? Start() : QDateTime(forDateValue.addDays(1), QTime(0, 0));
+    if (n == QLatin1String("fmdate"))
+        return Start();
+    return {};
+}
+
+} // namespace Reports

@@ -1,0 +1,136 @@
+#include "reports/centre/ReportRun.h"
+
+#include "core/db/Database.h"
+#include "core/services/Prompt.h"
+#include "core/text/Tr.h"
+#include "reports/SqlFragments.h"
+#include "reports/centre/ReportCentre.h"
+#include "reports/engine/PreviewWindow.h"
+#include "reports/engine/RepUtils.h"
+#include "reports/xzout/XZOutReports.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Reports {
+
+namespace {
+
+bool rrIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// Prepares sql on the connection with the period parameters it declares; false with the database's message.
+bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period, int reportId, bool periodParams,
+               QSqlQuery* out, QString* error) {
+    QSqlQuery q(db.handle());
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (periodParams) {
+        for (const QString& name : ReportEngine::Placeholders(sql)) {
+            const QVariant v = period.Param(name, reportId);
+            if (v.isValid())
+                q.bindValue(QLatin1Char(':') + name, v);
+        }
+    }
+    *out = std::move(q);
+    return true;
+}
+
+} // namespace
+
+PrintableRun::PrintableRun(Db::Database& db, RunRequest request) : m_db(db), m_request(std::move(request)) {}
+
+PrintableRun::~PrintableRun() = default;
+
+bool PrintableRun::Build() {
+    ReportRunContext& c = m_request.context;
+    const PrintableReport* def = FindPrintableReport(c.reportId);
+    if (!def || !def->mainSql || !def->layout) {
+        m_error = Tr(11001, QStringLiteral("This report is not available yet."));
+        return false;
+    }
+    c.dateColumn = SqlFragments::DateColumn(c.reportId);
+    c.midnightMinutes = m_request.period.midnightMinutes;
+    c.dayNumber = SqlFragments::DayNumber(c.dateColumn, c.midnightMinutes);
+    c.where = m_request.period.Where(c.dateColumn);
+    c.events = SqlFragments::IntegerList(c.events);
+    c.categories = SqlFragments::IntegerList(c.categories);
+    c.items = SqlFragments::IntegerList(c.items);
+
+    m_mainSql = def->mainSql(c);
+    QSqlQuery main;
+    if (!rrPrepare(m_db, m_mainSql, m_request.period, c.reportId, true, &main, &m_error))
+        return false;
+    m_main = std::make_unique<ReportEngine::SqlRowSource>(std::move(main));
+    if (def->detailSql) {
+        QSqlQuery detail;
+        // A linked detail takes its parameters from the master row; otherwise sdate and edate.
+        if (!rrPrepare(m_db, def->detailSql(c), m_request.period, c.reportId, !def->detailLinked, &detail, &m_error))
+            return false;
+        m_detail = std::make_unique<ReportEngine::SqlRowSource>(std::move(detail));
+    }
+
+    ReportEngine::Layout layout = def->layout(c);
+    if (def->captions)
+        def->captions(layout, c);
+    RepUtils::FillPropertyLogo(layout);
+    layout.SetText(QStringLiteral("mRepName"), c.caption);
+    layout.SetText(QStringLiteral("mSalesLocation"), m_request.salesLocText);
+    layout.SetText(QStringLiteral("mStockLocation"), m_request.stockLocText);
+    layout.SetText(QStringLiteral("mPeriod"), m_request.period.Text());
+    RepUtils::FillDocProduced(layout);
+    RepUtils::ApplyMoneyFormat(layout);
+    RepUtils::ApplyQtyFormat(layout);
+    if (layout.FindObject(QStringLiteral("Chart1")) && !rrIn(c.reportId, {11, 12, 13})) {
+        layout.SetChartBackground(QStringLiteral("Chart1"), Qt::white);
+        const bool chart = (c.reportId >= 0 && c.reportId <= 6) || rrIn(c.reportId, {8, 10, 14, 41, 63, 67});
+        layout.SetVisible(QStringLiteral("Chart1"), chart && m_request.showChart);
+    }
+
+    m_report = std::make_unique<ReportEngine::Report>(std::move(layout));
+    m_report->BindMain(m_main.get());
+    if (m_detail && def->detailLinked)
+        m_report->BindDetail(m_detail.get());
+    const int id = c.reportId;
+    const ReportEngine::RowSource* mainRows = m_main.get();
+    const ReportEngine::RowSource* detailRows = m_detail.get();
+    m_report->SetValueCallback(
+        [id, mainRows, detailRows](const QString& name) { return GenericValue(id, name, mainRows, detailRows); });
+    return true;
+}
+
+RunOutcome RunReport(Db::Database& db, const RunRequest& request, QWidget* parent) {
+    const int id = request.context.reportId;
+    if (const int kind = XZOutKind(id); kind >= 0) {
+        XZOutReports::BuildXZOutReport(db, kind, request.useTickets ? 1 : 2, true);
+        return RunOutcome::XZOut;
+    }
+    if (IsDocumentReport(id)) {
+        const DocumentReport* doc = FindDocumentReport(id);
+        if (!doc) {
+            Services::Prompt().information(QString(), Tr(11001, QStringLiteral("This report is not available yet.")));
+            return RunOutcome::NotAvailable;
+        }
+        (*doc)(request.period.forDateValue, parent);
+        return RunOutcome::Document;
+    }
+    if (request.period.Invalid()) {
+        Services::Prompt().error(QString(),
+                                 Tr(294, QStringLiteral("Specified period in Between condition is invalid")));
+        return RunOutcome::InvalidPeriod;
+    }
+    if (!FindPrintableReport(id)) {
+        Services::Prompt().information(QString(), Tr(11001, QStringLiteral("This report is not available yet.")));
+        return RunOutcome::NotAvailable;
+    }
+    PrintableRun run(db, request);
+    if (!run.Build()) {
+        Services::Prompt().error(QString(), run.error());
+        return RunOutcome::Failed;
+    }
+    ReportEngine::ShowModalPreview(run.report(), request.context.caption, parent);
+    return RunOutcome::Shown;
+}
+
+} // namespace Reports

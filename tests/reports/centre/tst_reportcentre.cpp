@@ -1,0 +1,251 @@
+// The report centre against a database: the period clauses as Firebird evaluates them (business-day
+// shift, quarters, For Last), the page's tree and filters, the report id after reopening, Escape, and a
+// sales-by-day run prepared on the generic layout.
+
+#include "reports/centre/ReportCentre.h"
+#include "reports/centre/ReportPeriod.h"
+#include "reports/centre/ReportRun.h"
+#include "reports/centre/ReportsForm.h"
+
+#include "core/config/ConfigFile.h"
+#include "core/config/VelmorMemIniFile.h"
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestDb.h"
+#include "widgets/button/VelmorButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using Reports::ReportPeriod;
+
+class TestReportCentre : public QObject {
+    Q_OBJECT
+private slots:
+    void periodClausesInFirebird();
+    void pageTreeFiltersAndReopening();
+    void salesByDayRun();
+    void monthAndWeekdayNames();
+};
+
+void TestReportCentre::periodClausesInFirebird() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    struct Case {
+        const char* name;
+        ReportPeriod::Choice choice;
+        ReportPeriod::Unit unit;
+        int last;
+        int midnightMinutes;
+        const char* today;
+        const char* moment; // nullptr: an empty date
+        bool in;
+    };
+    const Case cases[] = {
+        {"this day, late sale of the night", ReportPeriod::This, ReportPeriod::Day, 1, 120, "2026-04-01",
+         "2026-04-02 01:59:00", true},
+        {"this day, next business day", ReportPeriod::This, ReportPeriod::Day, 1, 120, "2026-04-01",
+         "2026-04-02 02:00:00", false},
+        {"this day, night before belongs to yesterday", ReportPeriod::This, ReportPeriod::Day, 1, 120, "2026-04-01",
+         "2026-04-01 01:30:00", false},
+        {"this quarter on 1 April, before 02:00", ReportPeriod::This, ReportPeriod::Quarter, 1, 120, "2026-04-01",
+         "2026-04-01 01:59:00", false},
+        {"this quarter on 1 April, after 02:00", ReportPeriod::This, ReportPeriod::Quarter, 1, 120, "2026-04-01",
+         "2026-04-01 02:00:00", true},
+        {"this quarter on 1 April, end of June", ReportPeriod::This, ReportPeriod::Quarter, 1, 120, "2026-04-01",
+         "2026-06-30 23:00:00", true},
+        {"this quarter in December, October", ReportPeriod::This, ReportPeriod::Quarter, 1, 0, "2026-12-13",
+         "2026-10-01 00:00:00", true},
+        {"this quarter in December, September", ReportPeriod::This, ReportPeriod::Quarter, 1, 0, "2026-12-13",
+         "2026-09-30 23:59:59", false},
+        {"this week", ReportPeriod::This, ReportPeriod::Week, 1, 0, "2026-12-13", "2026-12-07 09:00:00", true},
+        {"this week, last Sunday", ReportPeriod::This, ReportPeriod::Week, 1, 0, "2026-12-13", "2026-12-06 09:00:00",
+         false},
+        {"this month", ReportPeriod::This, ReportPeriod::Month, 1, 0, "2026-12-13", "2026-12-01 09:00:00", true},
+        {"this year, last year", ReportPeriod::This, ReportPeriod::Year, 1, 0, "2026-12-13", "2025-12-31 23:00:00",
+         false},
+        {"for last 1 days, today", ReportPeriod::ForLast, ReportPeriod::Day, 1, 0, "2026-12-13", "2026-12-13 08:00:00",
+         true},
+        {"for last 1 days, yesterday", ReportPeriod::ForLast, ReportPeriod::Day, 1, 0, "2026-12-13",
+         "2026-12-12 23:59:00", false},
+        {"for last 2 quarters, September", ReportPeriod::ForLast, ReportPeriod::Quarter, 2, 0, "2026-12-13",
+         "2026-09-01 00:00:00", true},
+        {"for last 2 quarters, August", ReportPeriod::ForLast, ReportPeriod::Quarter, 2, 0, "2026-12-13",
+         "2026-08-31 23:59:00", false},
+        {"all dates", ReportPeriod::AllDates, ReportPeriod::Day, 1, 0, "2026-12-13", "1999-01-01 00:00:00", true},
+        {"all dates, no date", ReportPeriod::AllDates, ReportPeriod::Day, 1, 0, "2026-12-13", nullptr, false},
+        {"this year, no date", ReportPeriod::This, ReportPeriod::Year, 1, 0, "2026-12-13", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        ReportPeriod p;
+        p.choice = c.choice;
+        p.thisUnit = p.lastUnit = c.unit;
+        p.last = c.last;
+        p.midnightMinutes = c.midnightMinutes;
+        p.todaySql = QStringLiteral("cast('%1' as date)").arg(QLatin1String(c.today));
+        const QString column = c.moment ? QStringLiteral("cast('%1' as timestamp)").arg(QLatin1String(c.moment))
+                                        : QStringLiteral("cast(null as timestamp)");
+        const int n =
+            Db::Sql::value(t.db(), QStringLiteral("select count(*) from rdb$database") + p.Where(column)).toInt();
+        QVERIFY2(n == (c.in ? 1 : 0), c.name);
+    }
+    // Between: the same day from 00:00:00 to 23:59:59 takes the last second of the day.
+    ReportPeriod p;
+    p.choice = ReportPeriod::Between;
+    p.fromDate = p.toDate = QDate(2026, 3, 5);
+    p.toTime = QTime(23, 59, 59);
+    const QString sql = QStringLiteral("select count(*) from rdb$database") +
+                        p.Where(QStringLiteral("cast('2026-03-05 23:59:59.500' as timestamp)"));
+    QCOMPARE(Db::Sql::value(t.db(), sql,
+                            {{QStringLiteral("sdate"), p.Param(QStringLiteral("sdate"), 0)},
+                             {QStringLiteral("edate"), p.Param(QStringLiteral("edate"), 0)}})
+                 .toInt(),
+             1);
+}
+
+void TestReportCentre::pageTreeFiltersAndReopening() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    ScopedConfigIni config;
+    DataModule dm;
+    QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
+    ScopedDataModule scoped(dm);
+    TestSupport::RecordingPrompt prompt;
+    // Two sales locations besides "All"; stock locations only "All" and one.
+    Reports::Hooks().fillSalesLocations = [](QComboBox* c) {
+        c->addItem(QStringLiteral("All sales locations"), 0);
+        c->addItem(QStringLiteral("Bar"), 4);
+        c->addItem(QStringLiteral("Terrace"), 7);
+    };
+    Reports::Hooks().fillStockLocations = [](QComboBox* c) {
+        c->addItem(QStringLiteral("All stock locations"), 0);
+        c->addItem(QStringLiteral("Main"), 1);
+    };
+    Reports::RegisterReportCentre();
+    TfrmReports* page = Reports::ShowReports();
+    QVERIFY(page);
+    page->show();
+    QStringList groups;
+    for (int i = 0; i < page->trwReports->topLevelItemCount(); ++i)
+        groups << page->trwReports->topLevelItem(i)->text(0);
+    QCOMPARE(groups,
+             (QStringList{QStringLiteral("Sales"), QStringLiteral("Taxes"), QStringLiteral("Inventory"),
+                          QStringLiteral("Profit Margin"), QStringLiteral("Purchasing"), QStringLiteral("Accounting"),
+                          QStringLiteral("Shifts"), QStringLiteral("Z-Out"), QStringLiteral("Other")}));
+    QCOMPARE(page->trwReports->currentItem(), page->trwReports->topLevelItem(0));
+    QVERIFY(!page->btnPreview->isEnabled());
+
+    auto shown = [page](QWidget* w) { return w->isVisibleTo(page); };
+    QVERIFY(page->SelectReport(25));
+    QVERIFY(shown(page->pnlPeriod) && shown(page->pnlForDate) && shown(page->radForDate));
+    QVERIFY(!shown(page->cbxSalesLocation)); // not a sales report
+    QVERIFY(!shown(page->cbxStockLocation)); // only two entries
+    QVERIFY(shown(page->chkShowNegOnHQty) && !shown(page->chkShowROPoint));
+    QVERIFY(page->SelectReport(8));
+    QVERIFY(shown(page->pnlOrderBy) && shown(page->cbxSalesLocation) && !shown(page->pnlForDate));
+    QVERIFY(page->SelectReport(74));
+    QVERIFY(shown(page->cbxWorker) && shown(page->btnChooseEvents) && !shown(page->pnlOrderBy));
+    QCOMPARE(page->cbxWorker->itemText(0), QStringLiteral("All workers"));
+    QVERIFY(page->SelectReport(21));
+    QVERIFY(!shown(page->pnlPeriod));
+    // Period controls follow the radio buttons.
+    QVERIFY(page->SelectReport(4));
+    page->radThis->setChecked(true);
+    QVERIFY(shown(page->cbxThis) && !shown(page->seLast) && !shown(page->dtFromDate));
+    page->radBetween->setChecked(true);
+    QVERIFY(shown(page->dtFromDate) && shown(page->lblBetween) && !shown(page->cbxThis));
+
+    // Reopened: the id goes back to 0 and nothing stale can be previewed under the last report's name.
+    QCOMPARE(page->ReportId(), 4);
+    QVERIFY(page->btnPreview->isEnabled());
+    QCOMPARE(page->lblRepName->text(), QStringLiteral("Sales by year"));
+    page->hide();
+    QCOMPARE(Reports::ShowReports(), page);
+    QCOMPARE(page->ReportId(), 0);
+    QVERIFY(!page->btnPreview->isEnabled());
+    QVERIFY(page->lblRepName->text().isEmpty());
+    QCOMPARE(page->dtFromDate->date(), QDate::currentDate().addDays(-30));
+
+    // Between with the end before the start: message 294, nothing run.
+    QVERIFY(page->SelectReport(0));
+    page->radBetween->setChecked(true);
+    page->dtToDate->setDate(page->dtFromDate->date().addDays(-1));
+    QCOMPARE(Reports::RunReport(dm.co(), page->Request(), page), Reports::RunOutcome::InvalidPeriod);
+    QCOMPARE(prompt.errors.size(), 1);
+
+    // Escape stores the placement in "frmReports" and leaves the page.
+    page->show();
+    QTest::keyClick(page, Qt::Key_Escape);
+    QVERIFY(!page->isVisible());
+    QVERIFY(POSUtils::ConfigIni()->ValueExists(QStringLiteral("frmReports"), QStringLiteral("WindState")));
+    QVERIFY(POSUtils::ConfigIni()->ValueExists(QStringLiteral("frmReports"), QStringLiteral("Width")));
+    Reports::Hooks() = {};
+}
+
+void TestReportCentre::salesByDayRun() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Db::Database& db = t.db();
+    auto order = [&db](double subtotal, double total, const QVariant& edate) {
+        Db::Sql::exec(db,
+                      QStringLiteral("insert into sorder (orderno, partscount, status, subtotal, total, sdate, edate) "
+                                     "values (1, 1, 2, ?, ?, ?, ?)"),
+                      {subtotal, total, QDateTime(QDate(2026, 3, 2), QTime(9, 0)), edate});
+    };
+    order(10, 11, QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
+    order(20, 22, QDateTime(QDate(2026, 3, 2), QTime(13, 0)));
+    order(5, 5.5, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    order(99, 99, QVariant(QMetaType(QMetaType::QDateTime))); // open: no end date, never counted
+
+    Reports::RegisterSalesByTimeReports();
+    Reports::RunRequest request;
+    request.context.reportId = 0;
+    request.context.caption = QStringLiteral("Sales by day");
+    request.period.choice = ReportPeriod::Between;
+    request.period.fromDate = QDate(2026, 3, 1);
+    request.period.toDate = QDate(2026, 3, 31);
+    Reports::PrintableRun run(db, request);
+    QVERIFY2(run.Build(), qPrintable(run.error()));
+    QVERIFY2(run.report().Prepare(), qPrintable(run.report().error()));
+    const ReportEngine::PreparedReport& prepared = run.report().Prepared();
+    QVERIFY(!prepared.pages.isEmpty());
+    QStringList texts;
+    for (const auto& page : prepared.pages)
+        for (const auto& band : page.bands)
+            for (const QString& text : band.texts)
+                texts << text;
+    QVERIFY2(texts.contains(QStringLiteral("Sales by day")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(QStringLiteral("33.00")), qPrintable(texts.join('|'))); // 2 March
+    QVERIFY2(texts.contains(QStringLiteral("5.50")), qPrintable(texts.join('|'))); // 4 March
+    QVERIFY2(texts.contains(QStringLiteral("38.50")), qPrintable(texts.join('|'))); // grand total, open order left out
+
+    // A period before the orders: an empty report, no error.
+    request.period.fromDate = QDate(2025, 1, 1);
+    request.period.toDate = QDate(2025, 1, 31);
+    Reports::PrintableRun empty(db, request);
+    QVERIFY(empty.Build());
+    QVERIFY(empty.report().Prepare());
+}
+
+void TestReportCentre::monthAndWeekdayNames() {
+    ReportEngine::ListRowSource rows({QStringLiteral("DATE"), QStringLiteral("QTY")}, {{3, 2.0}, {0, 1.5}});
+    QVERIFY(rows.Open());
+    QVERIFY(rows.Next());
+    QCOMPARE(Reports::GenericValue(2, QStringLiteral("Date"), &rows, nullptr)->toString(),
+             QLocale().standaloneMonthName(3, QLocale::LongFormat));
+    QVERIFY(!Reports::GenericValue(0, QStringLiteral("Date"), &rows, nullptr).has_value());
+    QVERIFY(rows.Next());
+    QCOMPARE(Reports::GenericValue(6, QStringLiteral("Date"), &rows, nullptr)->toString(),
+             QLocale().dayName(7, QLocale::LongFormat)); // 0 is Sunday
+}
+
+QTEST_MAIN(TestReportCentre)
+#include "tst_reportcentre.moc"
