@@ -33,9 +33,7 @@
 #include "core/text/Tr.h"
 #include "devices/DeviceHolder.h"
 #include "platform/shell/Shell.h"
-#include "reports/engine/SampleReport.h"
 #include "reports/html/sales/SalesReports.h"
-#include "reports/html/ViewReport.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
@@ -435,13 +433,6 @@ void TfrmMain::addSampleDocumentCommand() {
     agTranslator::SetTextTag(a, 10700);
     help->insertAction(m_actions.value(QStringLiteral("actAbout")), a);
     connect(a, &QAction::triggered, this, [this] { SalesPages::ShowSalesPages(this); });
-    // The band report engine's sample, saved as PDF.
-    auto* r = new QAction(Tr(9100, QStringLiteral("Sample Report...")), this);
-    r->setObjectName(QStringLiteral("actSampleReport"));
-    agTranslator::SetTextTag(r, 9100);
-    help->insertAction(m_actions.value(QStringLiteral("actAbout")), r);
-    connect(r, &QAction::triggered, this, [this] { ReportEngine::ShowSampleReport(this); });
-    connect(a, &QAction::triggered, this, [this] { ViewReport::ShowSampleReport(this); });
 }
 
 void TfrmMain::buildMenus() {
