@@ -6,6 +6,7 @@
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/YesNo.h"
 #include "core/services/PoleDisplay.h"
 #include "core/services/Prompt.h"
 #include "core/services/WorkerLogger.h"
