@@ -4,11 +4,10 @@
 #include <cups/cups.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
-#include <QThread>
+#include <QTest>
 
 namespace TestSupport {
 
@@ -70,22 +69,26 @@ public:
         // Ready once it answers on its port.
         const QByteArray server = QStringLiteral("127.0.0.1:%1").arg(port).toLatin1();
         cupsSetServer(server.constData());
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 15000) {
-            if (daemon.state() == QProcess::NotRunning) {
-                *why = "cupsd ended: " + QString::fromLocal8Bit(daemon.readAll()) + log();
-                return false;
-            }
-            http_t* http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 500, nullptr);
-            if (http) {
+        bool ended = false;
+        const bool answers = QTest::qWaitFor(
+            [&] {
+                if (daemon.state() == QProcess::NotRunning)
+                    return ended = true;
+                http_t* http =
+                    httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 500, nullptr);
+                if (!http)
+                    return false;
                 httpClose(http);
                 return true;
-            }
-            QThread::msleep(100);
+            },
+            15000);
+        if (ended) {
+            *why = "cupsd ended: " + QString::fromLocal8Bit(daemon.readAll()) + log();
+            return false;
         }
-        *why = "cupsd did not answer" + log();
-        return false;
+        if (!answers)
+            *why = "cupsd did not answer" + log();
+        return answers;
     }
     ~PrivateCups() {
         if (daemon.state() != QProcess::NotRunning) {
@@ -103,19 +106,17 @@ public:
     // The finished jobs of the queue, oldest first, once count of them are done.
     QList<QPair<int, QString>> completedJobs(int count) const {
         QList<QPair<int, QString>> out;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000) {
-            out.clear();
-            cups_job_t* jobs = nullptr;
-            const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_COMPLETED);
-            for (int i = 0; i < n; ++i)
-                out.append({jobs[i].id, QString::fromUtf8(jobs[i].title)});
-            cupsFreeJobs(n, jobs);
-            if (out.size() >= count)
-                break;
-            QThread::msleep(100);
-        }
+        QTest::qWaitFor(
+            [&] {
+                out.clear();
+                cups_job_t* jobs = nullptr;
+                const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_COMPLETED);
+                for (int i = 0; i < n; ++i)
+                    out.append({jobs[i].id, QString::fromUtf8(jobs[i].title)});
+                cupsFreeJobs(n, jobs);
+                return out.size() >= count;
+            },
+            20000);
         std::sort(out.begin(), out.end());
         return out;
     }
