@@ -48,9 +48,7 @@ struct SalesDay {
         t.start();
         fill();
         std::fprintf(stderr, "bench data made in %.1f s\n", t.elapsed() / 1000.0);
-        // The first readings after the load, through the tables and through the join's indexes, pay the
-        // database's cleanup of the new records and fill its page cache; done here so that no measured
-        // run pays them (the first page measured would otherwise take several times the others).
+        // The first readings after the load fill the page cache; done here so that no measured run pays them.
         Db::Sql::value(db, S("select count(*) from MenuItem"));
         Db::Sql::value(db, S("select count(*) from MenuMod"));
         Db::Sql::value(db, S("select count(*) from SOrder"));
@@ -116,8 +114,11 @@ int drain(Db::Database& db, const QString& sql) {
 
 template <class Page> void render(benchmark::State& state) {
     Preferences::ScopedPrefs prefs;
+    // Made before the timed loop: the day's data takes most of a minute to load, and whichever page ran
+    // first used to carry that load in its own figure.
+    Db::Database& db = Day().db;
     for (auto _ : state) {
-        Page page(Day().db);
+        Page page(db);
         page.ForDate = QDateTime(kDay, QTime(12, 0));
         benchmark::DoNotOptimize(page.Render());
     }
