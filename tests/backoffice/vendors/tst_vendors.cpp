@@ -95,6 +95,7 @@ private slots:
         const int fax = AddVendor(db(), s("Nia"), s("Xi"), {{s("fax"), s("FAX-9")}});
         const int other = AddVendor(db(), s("Zed"), s("AxB Holdings"),
                                     {{s("email"), s("brien@x.test")}, {s("city"), s("Hundred%ville")}});
+        const int accented = AddVendor(db(), s("Ece"), s("Öztürk"));
         Vendors::VendorsPageLogic page(vendors());
         const auto found = [&](const QString& text) {
             [&] { QVERIFY(page.FindNow(text)); }();
@@ -109,6 +110,7 @@ private slots:
         QCOMPARE(found(s("555-01")), QList<int>{phone});
         QCOMPARE(found(s("0777")), QList<int>{mobile});
         QCOMPARE(found(s("fax-9")), QList<int>{fax});
+        QCOMPARE(found(s("ÖZTÜ")), QList<int>{accented});
         QCOMPARE(found(s("' or 1=1 --")), QList<int>{});
         QCOMPARE(found(s("\\")), QList<int>{});
         QCOMPARE(page.SearchText(), s("\\"));
@@ -117,8 +119,8 @@ private slots:
         QCOMPARE(found(s("  o'brien ")), QList<int>{obrien});
         QVERIFY(page.Clear());
         QCOMPARE(page.SearchText(), QString());
-        QCOMPARE(Ids(vendors()), (QList<int>{other, percent, obrien, fax, mobile, phone}));
-        QCOMPARE(found(s("   ")).size(), 6);
+        QCOMPARE(Ids(vendors()), (QList<int>{other, percent, obrien, fax, mobile, phone, accented}));
+        QCOMPARE(found(s("   ")).size(), 7);
     }
 
     // The list keeps its search when shown again, selects the vendor it was given, and a vendor typed

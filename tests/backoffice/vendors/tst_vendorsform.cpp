@@ -14,7 +14,6 @@
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
