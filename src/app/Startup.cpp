@@ -28,6 +28,7 @@
 #include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
+#include "backoffice/vendors/VendorsForm.h"
 #include "backoffice/workers/WorkersForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
@@ -261,6 +262,8 @@ int Run(QApplication& app) {
     TfrmPhysInv::RegisterPage();
     TfrmItemMods::RegisterPage();
     TfrmKitchenBar::RegisterPage();
+    // Purchasing > Vendors..., also the vendor picker of a vendor document.
+    Vendors::RegisterPage();
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
     static Reports::TDepositDocument depositDocument;
