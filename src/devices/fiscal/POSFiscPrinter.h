@@ -10,22 +10,10 @@
 // operations failed (port not opened, call answered with an error, program not started), so that the
 // bill renderer never reports a failed fiscal receipt as printed.
 
+#include "core/services/Devices.h" // TItemRec
+
 #include <QString>
 #include <QtGlobal>
-
-// The tax description of one fiscal line.
-struct TItemRec {
-    qint32 VatId = 0; // the item's VAT group; 0 = none
-    bool ApplyTax1 = true;
-    bool ApplyTax2 = true;
-    bool ApplyTax3 = true;
-    bool ApplyTax4 = true;
-    bool ApplyTax5 = true;
-    bool ApplyTax6 = true;
-    bool NonTaxable = false;
-    QString CField1; // the item's custom field 1
-    bool operator==(const TItemRec&) const = default;
-};
 
 namespace Services {
 struct FiscalSetup;
@@ -80,6 +68,12 @@ public:
     // payment line that follows; other drivers ignore both.
     virtual void SetInvoiceData(const Services::FiscalInvoiceData& data) { (void)data; }
     virtual void SetPaymentMediaType(int mediaType) { (void)mediaType; }
+    // The e-invoice kind's tax labels of the line sold last (each in double quotes, comma-separated);
+    // other drivers have none.
+    virtual QString Labels() const { return QString(); }
+    // The invoice copy's template: the invoice printing hands its filled text over before EndReceipt,
+    // and the e-invoice kind fills its answer into it; other drivers leave it alone.
+    QString ReceiptText;
 
     // Nearest whole number, halves to the even neighbour, also for negatives; out-of-range values
     // are held at the 64-bit limits, not-a-number gives 0.

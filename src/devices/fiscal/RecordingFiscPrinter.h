@@ -6,6 +6,7 @@
 #include "core/services/Devices.h"
 #include "devices/fiscal/POSFiscPrinter.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -40,13 +41,23 @@ public:
     QString Journal() const override { return journal; }
     QString VerificationQRCode() const override { return qrCode; }
 
+    // The tax labels answered for a line by its name (as the e-invoice kind answers per line).
+    QHash<QString, QString> labelsByName;
+    QString Labels() const override { return m_labels; }
+    // The receipt text as it was handed over when the receipt ended; with a journal set, the
+    // signature is then appended to ReceiptText (as the e-invoice kind fills its answer in).
+    QString receiptTextAtEnd;
+    QString signature;
+
 protected:
     void DoBeginReceipt() override { add(QStringLiteral("BeginReceipt")); }
-    void DoEndReceipt() override { add(QStringLiteral("EndReceipt")); }
+    void DoEndReceipt() override;
     void DoSellItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
+        m_labels = labelsByName.value(name);
         add(QStringLiteral("SellItem"), name, rec, quantity, price);
     }
     void DoRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
+        m_labels = labelsByName.value(name);
         add(QStringLiteral("RefundItem"), name, rec, quantity, price);
     }
     void DoSubtotal() override { add(QStringLiteral("Subtotal")); }
@@ -57,6 +68,7 @@ protected:
     void DoZReport() override { add(QStringLiteral("ZReport")); }
 
 private:
+    QString m_labels;
     void add(const QString& op, const QString& name = {}, const TItemRec& rec = {}, double quantity = 0,
              double amount = 0);
 };
