@@ -36,6 +36,12 @@ public:
     double Discount = 0;
     // From the bill printer settings once the driver is made.
     bool TrainingMode = false;
+    // The e-invoice kind's own fields, kept here so that the receipt printer reaches them through any
+    // driver (a driver must not declare them again): the invoice copy's template, handed over by the
+    // invoice printing before EndReceipt and filled with the signing answer; the tax labels of the
+    // line added last, each in double quotes, comma-separated without blanks. Other drivers leave both.
+    QString ReceiptText;
+    QString Labels;
 
     // ---- The eight operations
     void BeginReceipt();
@@ -68,12 +74,6 @@ public:
     // payment line that follows; other drivers ignore both.
     virtual void SetInvoiceData(const Services::FiscalInvoiceData& data) { (void)data; }
     virtual void SetPaymentMediaType(int mediaType) { (void)mediaType; }
-    // The e-invoice kind's tax labels of the line sold last (each in double quotes, comma-separated);
-    // other drivers have none.
-    virtual QString Labels() const { return QString(); }
-    // The invoice copy's template: the invoice printing hands its filled text over before EndReceipt,
-    // and the e-invoice kind fills its answer into it; other drivers leave it alone.
-    QString ReceiptText;
 
     // Nearest whole number, halves to the even neighbour, also for negatives; out-of-range values
     // are held at the 64-bit limits, not-a-number gives 0.

@@ -41,9 +41,8 @@ public:
     QString Journal() const override { return journal; }
     QString VerificationQRCode() const override { return qrCode; }
 
-    // The tax labels answered for a line by its name (as the e-invoice kind answers per line).
+    // The tax labels set for a line by its name (Labels, as the e-invoice kind sets them per line).
     QHash<QString, QString> labelsByName;
-    QString Labels() const override { return m_labels; }
     // The receipt text as it was handed over when the receipt ended; with a journal set, the
     // signature is then appended to ReceiptText (as the e-invoice kind fills its answer in).
     QString receiptTextAtEnd;
@@ -53,11 +52,11 @@ protected:
     void DoBeginReceipt() override { add(QStringLiteral("BeginReceipt")); }
     void DoEndReceipt() override;
     void DoSellItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
-        m_labels = labelsByName.value(name);
+        Labels = labelsByName.value(name);
         add(QStringLiteral("SellItem"), name, rec, quantity, price);
     }
     void DoRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
-        m_labels = labelsByName.value(name);
+        Labels = labelsByName.value(name);
         add(QStringLiteral("RefundItem"), name, rec, quantity, price);
     }
     void DoSubtotal() override { add(QStringLiteral("Subtotal")); }
@@ -68,7 +67,6 @@ protected:
     void DoZReport() override { add(QStringLiteral("ZReport")); }
 
 private:
-    QString m_labels;
     void add(const QString& op, const QString& name = {}, const TItemRec& rec = {}, double quantity = 0,
              double amount = 0);
 };

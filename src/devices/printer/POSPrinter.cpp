@@ -132,7 +132,7 @@ void TPOSPrinter::FiscalSubtotal() {
 
 QString TPOSPrinter::FiscalTaxLabels() const {
     const TPOSFiscPrinter* f = ActiveFiscalDriver();
-    return f ? f->Labels() : QString();
+    return f ? f->Labels : QString();
 }
 
 void TPOSPrinter::SetFiscalReceiptText(const QString& text) {
