@@ -72,6 +72,7 @@
 #include "sales/linedialogs/LineOrderPrompts.h"
 #include "backoffice/items/ItemsForm.h"
 #include "sales/order/OrderScreen.h"
+#include "sales/order/OrderDialogs.h"
 #include "sales/payment/TakePayment.h"
 #include "sales/split/SplitOrderForm.h"
 #include "sales/tablesplan/TablesPlanForm.h"
@@ -207,6 +208,8 @@ void CreateAppForms(AppForms& forms) {
     POSUtils::CreateOrderPage();
     // Split Order and Divide Order work on the order screen's current order.
     SplitOrder::RegisterCommands([mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
+    // Print Invoice has an invoice signed by the receipt printer's e-invoice driver.
+    OrderScreenDialogs::SetInvoicePrinter([mw = forms.mainWindow.get()] { return &mw->Devices().POSPrinter(); });
     forms.reportsData = Services::Makers().reportsData();
 }
 

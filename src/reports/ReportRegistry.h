@@ -33,6 +33,11 @@ struct ReportRunContext {
     bool showNegOnHQty = false, showROPoint = false;
 };
 
+// Which value callback answers a layout's computed fields while it prints: the generic one (month and
+// weekday names, quantities), the journal's (payment names cached per order, quantities), or that of
+// sales by client with payment method (payment names, short dates).
+enum class ValueCallbackKind { Generic, Journal, SalesByClientWithPayment };
+
 struct PrintableReport {
     std::function<QString(const ReportRunContext&)> mainSql;
     std::function<QString(const ReportRunContext&)> detailSql; // empty: no detail query
@@ -40,6 +45,7 @@ struct PrintableReport {
     std::function<ReportEngine::Layout(const ReportRunContext&)> layout;
     // Report-specific texts, variables and columns set on the built layout.
     std::function<void(ReportEngine::Layout&, const ReportRunContext&)> captions;
+    ValueCallbackKind values = ValueCallbackKind::Generic;
 };
 
 using DocumentReport = std::function<void(const QDate& forDate, QWidget* parent)>;

@@ -14,6 +14,20 @@
 
 class TVelmorMemIniFile;
 
+// The tax description of one fiscal line.
+struct TItemRec {
+    qint32 VatId = 0; // the item's VAT group; 0 = none
+    bool ApplyTax1 = true;
+    bool ApplyTax2 = true;
+    bool ApplyTax3 = true;
+    bool ApplyTax4 = true;
+    bool ApplyTax5 = true;
+    bool ApplyTax6 = true;
+    bool NonTaxable = false;
+    QString CField1; // the item's custom field 1
+    bool operator==(const TItemRec&) const = default;
+};
+
 namespace Services {
 
 // One card swipe.
@@ -84,6 +98,32 @@ public:
     }
     // Hands the invoice fields to the fiscal driver (only the e-invoice driver keeps them).
     virtual void SetFiscalInvoiceData(const FiscalInvoiceData& data) { (void)data; }
+
+    // ---- A fiscal receipt run outside the bill renderer: the invoice printing has its invoice signed
+    // by the e-invoice driver through these, in the driver's order (begin, lines, subtotal, payments
+    // through FiscalPayment, receipt text, end). Without a fiscal driver nothing happens.
+    virtual void FiscalBeginReceipt() {}
+    // price is the unit price (positive for a refund line too).
+    virtual void FiscalSellItem(const QString& name, const TItemRec& rec, double quantity, double price) {
+        (void)name;
+        (void)rec;
+        (void)quantity;
+        (void)price;
+    }
+    virtual void FiscalRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) {
+        (void)name;
+        (void)rec;
+        (void)quantity;
+        (void)price;
+    }
+    virtual void FiscalSubtotal() {}
+    // The tax labels the driver gave the line sold last (the e-invoice driver's), else empty.
+    virtual QString FiscalTaxLabels() const { return QString(); }
+    // The text the e-invoice driver fills with its answer when the receipt ends (the invoice copy).
+    virtual void SetFiscalReceiptText(const QString& text) { (void)text; }
+    virtual QString FiscalReceiptText() const { return QString(); }
+    // Ends the receipt; true when the driver signed it (it has shown its own message when not).
+    virtual bool FiscalEndReceipt() { return false; }
 };
 
 // The cash drawer; the main window links it to the receipt printer.

@@ -10,22 +10,10 @@
 // operations failed (port not opened, call answered with an error, program not started), so that the
 // bill renderer never reports a failed fiscal receipt as printed.
 
+#include "core/services/Devices.h" // TItemRec
+
 #include <QString>
 #include <QtGlobal>
-
-// The tax description of one fiscal line.
-struct TItemRec {
-    qint32 VatId = 0; // the item's VAT group; 0 = none
-    bool ApplyTax1 = true;
-    bool ApplyTax2 = true;
-    bool ApplyTax3 = true;
-    bool ApplyTax4 = true;
-    bool ApplyTax5 = true;
-    bool ApplyTax6 = true;
-    bool NonTaxable = false;
-    QString CField1; // the item's custom field 1
-    bool operator==(const TItemRec&) const = default;
-};
 
 namespace Services {
 struct FiscalSetup;
@@ -48,6 +36,12 @@ public:
     double Discount = 0;
     // From the bill printer settings once the driver is made.
     bool TrainingMode = false;
+    // The e-invoice kind's own fields, kept here so that the receipt printer reaches them through any
+    // driver (a driver must not declare them again): the invoice copy's template, handed over by the
+    // invoice printing before EndReceipt and filled with the signing answer; the tax labels of the
+    // line added last, each in double quotes, comma-separated without blanks. Other drivers leave both.
+    QString ReceiptText;
+    QString Labels;
 
     // ---- The eight operations
     void BeginReceipt();

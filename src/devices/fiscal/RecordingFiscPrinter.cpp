@@ -13,3 +13,10 @@ void RecordingFiscPrinter::add(const QString& op, const QString& name, const TIt
         MarkReceiptFailed();
     calls.append(Call{op, name, rec, quantity, amount, Discount});
 }
+
+void RecordingFiscPrinter::DoEndReceipt() {
+    add(QStringLiteral("EndReceipt"));
+    receiptTextAtEnd = ReceiptText;
+    if (!journal.isEmpty())
+        ReceiptText += signature;
+}

@@ -6,6 +6,7 @@
 #include "core/services/Devices.h"
 #include "devices/fiscal/POSFiscPrinter.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -40,13 +41,22 @@ public:
     QString Journal() const override { return journal; }
     QString VerificationQRCode() const override { return qrCode; }
 
+    // The tax labels set for a line by its name (Labels, as the e-invoice kind sets them per line).
+    QHash<QString, QString> labelsByName;
+    // The receipt text as it was handed over when the receipt ended; with a journal set, the
+    // signature is then appended to ReceiptText (as the e-invoice kind fills its answer in).
+    QString receiptTextAtEnd;
+    QString signature;
+
 protected:
     void DoBeginReceipt() override { add(QStringLiteral("BeginReceipt")); }
-    void DoEndReceipt() override { add(QStringLiteral("EndReceipt")); }
+    void DoEndReceipt() override;
     void DoSellItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
+        Labels = labelsByName.value(name);
         add(QStringLiteral("SellItem"), name, rec, quantity, price);
     }
     void DoRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) override {
+        Labels = labelsByName.value(name);
         add(QStringLiteral("RefundItem"), name, rec, quantity, price);
     }
     void DoSubtotal() override { add(QStringLiteral("Subtotal")); }

@@ -105,6 +105,55 @@ void TPOSPrinter::SetFiscalInvoiceData(const Services::FiscalInvoiceData& data) 
         m_fiscalPrinter->SetInvoiceData(data);
 }
 
+// The fiscal receipt calls go to a real driver only; the null driver stands for "no fiscal printer".
+TPOSFiscPrinter* TPOSPrinter::ActiveFiscalDriver() const {
+    return m_fiscalPrinter && !m_fiscalPrinter->IsNullDriver() ? m_fiscalPrinter.get() : nullptr;
+}
+
+void TPOSPrinter::FiscalBeginReceipt() {
+    if (TPOSFiscPrinter* f = ActiveFiscalDriver())
+        f->BeginReceipt();
+}
+
+void TPOSPrinter::FiscalSellItem(const QString& name, const TItemRec& rec, double quantity, double price) {
+    if (TPOSFiscPrinter* f = ActiveFiscalDriver())
+        f->SellItem(name, rec, quantity, price);
+}
+
+void TPOSPrinter::FiscalRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) {
+    if (TPOSFiscPrinter* f = ActiveFiscalDriver())
+        f->RefundItem(name, rec, quantity, price);
+}
+
+void TPOSPrinter::FiscalSubtotal() {
+    if (TPOSFiscPrinter* f = ActiveFiscalDriver())
+        f->Subtotal();
+}
+
+QString TPOSPrinter::FiscalTaxLabels() const {
+    const TPOSFiscPrinter* f = ActiveFiscalDriver();
+    return f ? f->Labels : QString();
+}
+
+void TPOSPrinter::SetFiscalReceiptText(const QString& text) {
+    if (TPOSFiscPrinter* f = ActiveFiscalDriver())
+        f->ReceiptText = text;
+}
+
+QString TPOSPrinter::FiscalReceiptText() const {
+    const TPOSFiscPrinter* f = ActiveFiscalDriver();
+    return f ? f->ReceiptText : QString();
+}
+
+// A signing driver has signed when its answer carried the journal (as the bill renderer judges it).
+bool TPOSPrinter::FiscalEndReceipt() {
+    TPOSFiscPrinter* f = ActiveFiscalDriver();
+    if (!f)
+        return false;
+    f->EndReceipt();
+    return f->ReceiptOk() && (!IsEInvoiceDriver() || !f->Journal().isEmpty());
+}
+
 void TPOSPrinter::ClearIcons(int width, int height) {
     Icons.clear();
     IconNames.clear();

@@ -95,6 +95,16 @@ public:
     // Forwarded to the held fiscal driver (the media type only to the e-invoice driver).
     void FiscalPayment(const QString& name, double amount, int mediaType) override;
     void SetFiscalInvoiceData(const Services::FiscalInvoiceData& data) override;
+    // A receipt run by the invoice printing, forwarded to the held driver (not to the null driver).
+    void FiscalBeginReceipt() override;
+    void FiscalSellItem(const QString& name, const TItemRec& rec, double quantity, double price) override;
+    void FiscalRefundItem(const QString& name, const TItemRec& rec, double quantity, double price) override;
+    void FiscalSubtotal() override;
+    QString FiscalTaxLabels() const override;
+    void SetFiscalReceiptText(const QString& text) override;
+    QString FiscalReceiptText() const override;
+    // True when the receipt stayed good and, for the e-invoice driver, its answer carried a journal.
+    bool FiscalEndReceipt() override;
     bool available() const override { return true; }
     // Copies, PrinterName, PrinterType, LogoFile, StretchLogo, Autocut, CuttingRate, Font,
     // PrintInCenter, PrnModule, Port, PrnCommand and the margins from section "frmBillConfig"
@@ -152,6 +162,7 @@ private:
     bool PrintDispatch(const QString& text);
 
     std::unique_ptr<PageCanvas> MakeCanvas();
+    TPOSFiscPrinter* ActiveFiscalDriver() const;
     bool SendRawDocument(const QList<QByteArray>& writes);
     void ShowError(const QString& text) const;
 

@@ -190,8 +190,53 @@ std::optional<QVariant> GenericValue(int reportId, const QString& name, const Re
 } // namespace Reports
 
 #include "core/db/Sql.h"
+#include "core/text/ShortDate.h"
 
 namespace Reports {
+
+QString OrderPaymentNames(Db::Database& db, int orderId) {
+    QSqlQuery q = Db::Sql::select(
+        db,
+        QStringLiteral("SELECT PayOption.name AS PmName FROM OrderPmnt INNER JOIN PayOption ON OrderPmnt.payoptionid = "
+                       "PayOption.payoptionid  WHERE OrderPmnt.orderid=:orderid and (OrderPmnt.paidforid=0 or "
+                       "OrderPmnt.paidforid=1) order by OrderPmnt.orderpmntid"),
+        {{QStringLiteral("orderid"), orderId}});
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names.join(QLatin1Char(','));
+}
+
+std::optional<QVariant> JournalValues::Value(const QString& name, const ReportEngine::RowSource* main) {
+    if (name.compare(QLatin1String("Pmnt"), Qt::CaseInsensitive) == 0) {
+        const QVariant orderId = rcField(main, QStringLiteral("OrderId"));
+        if (!orderId.isValid())
+            return std::nullopt;
+        if (!m_orderId.isValid() || m_orderId.toInt() != orderId.toInt()) {
+            m_names = OrderPaymentNames(m_db, orderId.toInt());
+            m_orderId = orderId.toInt();
+        }
+        return QVariant(m_names);
+    }
+    if (name.compare(QLatin1String("Qty"), Qt::CaseInsensitive) == 0) {
+        const QVariant v = rcField(main, name);
+        return v.isValid() ? std::optional<QVariant>(POSUtils::FormatQty(v.toDouble())) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariant> SalesByClientWithPaymentValue(Db::Database& db, const QString& name,
+                                                      const ReportEngine::RowSource* main) {
+    if (name.compare(QLatin1String("Pmnt"), Qt::CaseInsensitive) == 0) {
+        const QVariant orderId = rcField(main, QStringLiteral("OrderId"));
+        return orderId.isValid() ? std::optional<QVariant>(OrderPaymentNames(db, orderId.toInt())) : std::nullopt;
+    }
+    if (name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) {
+        const QVariant v = rcField(main, name);
+        return v.isValid() ? std::optional<QVariant>(DateText::ShortDate(v.toDateTime().date())) : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 QList<std::pair<QString, int>> WorkerChoices(Db::Database& db) {
     QList<std::pair<QString, int>> list{{Tr(11002, QStringLiteral("All workers")), 0}};

@@ -75,6 +75,29 @@ class Database;
 }
 
 namespace Reports {
+
+// The pay-option names of the order's payments (order and tips payments) in payment order, joined by ",".
+QString OrderPaymentNames(Db::Database& db, int orderId);
+
+// The value callback of the journal layouts: "Pmnt" the payment names of the row's order (looked up
+// again only when the order changes; one object per run, so each journal starts with no cache), "Qty"
+// through FormatQty. nullopt: the field's own value.
+class JournalValues {
+public:
+    explicit JournalValues(Db::Database& db) : m_db(db) {}
+    std::optional<QVariant> Value(const QString& name, const ReportEngine::RowSource* main);
+
+private:
+    Db::Database& m_db;
+    QVariant m_orderId; // invalid: nothing cached
+    QString m_names;
+};
+
+// The value callback of "Sales by client with payment method": "Pmnt" the payment names of the row's
+// order (no cache), "Date" the row's date in the short date format without time.
+std::optional<QVariant> SalesByClientWithPaymentValue(Db::Database& db, const QString& name,
+                                                      const ReportEngine::RowSource* main);
+
 // The worker choices: "All workers" (id 0), then "first last (login)" by first and last name.
 QList<std::pair<QString, int>> WorkerChoices(Db::Database& db);
 } // namespace Reports

@@ -1,6 +1,7 @@
 #include "reports/centre/ReportPeriod.h"
 
 #include "core/prefs/DayShift.h"
+#include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
 
 #include <QLocale>
@@ -9,12 +10,29 @@ namespace Reports {
 
 namespace {
 
-QString rpDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
-QString rpTime(const QTime& t) { return t.toString(QStringLiteral("hh:mm:ss")); }
+QString rpDate(const QDate& d) { return DateText::ShortDate(d); }
+QString rpTime(const QTime& t) { return QLocale().toString(t, ReportPeriod::TimeFormat()); }
 
 QDate rpFirstOfQuarter(const QDate& d) { return QDate(d.year(), 3 * ((d.month() - 1) / 3) + 1, 1); }
 
 } // namespace
+
+QString ReportPeriod::DateFormat() { return DateText::ShortDateFormat(); }
+
+QString ReportPeriod::TimeFormat() {
+    // The zone ("t" outside quoted text) says nothing about a period of this till's own clock.
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && ch == QLatin1Char('t'))
+            continue;
+        out += ch;
+    }
+    return out.trimmed();
+}
 
 QString ReportPeriod::UnitText(Unit unit, bool plural) {
     static const char* const singular[] = {"Day", "Week", "Month", "Quarter", "Year"};

@@ -47,6 +47,11 @@ public:
     QVariant Param(const QString& name, int reportId) const;
 
     static QString UnitText(Unit unit, bool plural);
+
+    // How the period pickers and the period line show dates and times: the short date with a
+    // four-digit year, and the locale's long time format without its time zone.
+    static QString DateFormat();
+    static QString TimeFormat();
 };
 
 } // namespace Reports

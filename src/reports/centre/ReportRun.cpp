@@ -95,8 +95,22 @@ bool PrintableRun::Build() {
     const int id = c.reportId;
     const ReportEngine::RowSource* mainRows = m_main.get();
     const ReportEngine::RowSource* detailRows = m_detail.get();
-    m_report->SetValueCallback(
-        [id, mainRows, detailRows](const QString& name) { return GenericValue(id, name, mainRows, detailRows); });
+    switch (def->values) {
+    case ValueCallbackKind::Journal: {
+        // A fresh cache for every run: the journal starts without one.
+        auto journal = std::make_shared<JournalValues>(m_db);
+        m_report->SetValueCallback([journal, mainRows](const QString& name) { return journal->Value(name, mainRows); });
+        break;
+    }
+    case ValueCallbackKind::SalesByClientWithPayment:
+        m_report->SetValueCallback(
+            [db = &m_db, mainRows](const QString& name) { return SalesByClientWithPaymentValue(*db, name, mainRows); });
+        break;
+    case ValueCallbackKind::Generic:
+        m_report->SetValueCallback(
+            [id, mainRows, detailRows](const QString& name) { return GenericValue(id, name, mainRows, detailRows); });
+        break;
+    }
     return true;
 }
 

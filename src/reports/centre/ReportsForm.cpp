@@ -3,6 +3,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Database.h"
 #include "core/prefs/Prefs.h"
+#include "core/services/Prompt.h"
 #include "core/services/Subsystems.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
@@ -10,6 +11,7 @@
 #include "core/text/Tr.h"
 #include "core/worklog/WorkerLog.h"
 #include "reports/SqlFragments.h"
+#include "reports/accounting/Accounting.h"
 #include "reports/centre/ReportCentre.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
@@ -93,8 +95,6 @@ TfrmReports::TfrmReports(QWidget* parent) : QWidget(parent) {
     dtToTime = named(new QTimeEdit(pnlPeriod), "dtToTime");
     for (QDateEdit* d : {dtFromDate, dtToDate})
         d->setCalendarPopup(true);
-    for (QTimeEdit* t : {dtFromTime, dtToTime})
-        t->setDisplayFormat(QStringLiteral("hh:mm:ss"));
     radForLast = named(new QRadioButton(QStringLiteral("For Last"), pnlPeriod), "radForLast");
     seLast = named(new QSpinBox(pnlPeriod), "seLast");
     seLast->setRange(1, 30);
@@ -135,10 +135,16 @@ TfrmReports::TfrmReports(QWidget* parent) : QWidget(parent) {
 
     pnlForDate = named(new QWidget(this), "pnlForDate");
     auto* fd = new QHBoxLayout(pnlForDate);
-    radForDate = named(new QRadioButton(pnlForDate), "radForDate");
+    // The radio carries its own caption; the label stands in for it where the radios are hidden.
+    radForDate = named(new QRadioButton(QStringLiteral("For Date:"), pnlForDate), "radForDate");
     lblForDate = rfLabel(pnlForDate, "lblForDate", 0, "For Date:");
     dtForDate = named(new QDateEdit(pnlForDate), "dtForDate");
     dtForDate->setCalendarPopup(true);
+    // Dates as the period line writes them (four-digit year), times in the long format.
+    for (QDateEdit* d : {dtFromDate, dtToDate, dtForDate})
+        d->setDisplayFormat(Reports::ReportPeriod::DateFormat());
+    for (QTimeEdit* t : {dtFromTime, dtToTime})
+        t->setDisplayFormat(Reports::ReportPeriod::TimeFormat());
     radForPeriod = named(new QRadioButton(QStringLiteral("For Period:"), pnlForDate), "radForPeriod");
     radForPeriod->setChecked(true);
     fd->addWidget(radForDate);
@@ -294,6 +300,7 @@ void TfrmReports::trwReportsClick() {
     pnlForDate->setVisible(v.forDate);
     radForDate->setVisible(v.forDateRadios);
     radForPeriod->setVisible(v.forDateRadios);
+    lblForDate->setVisible(!v.forDateRadios);
     for (QWidget* w :
          {static_cast<QWidget*>(cbxWorker), static_cast<QWidget*>(lblWorker), static_cast<QWidget*>(btnChooseEvents)})
         w->setVisible(v.worker);
@@ -320,6 +327,14 @@ bool TfrmReports::SelectReport(int id) {
 }
 
 void TfrmReports::FormShow() {
+    // The accounting documents and the money columns read the home currency.
+    if (HasDataModule() && frmDM().co().isOpen()) {
+        try {
+            Accounting::LoadHomeCurrency(frmDM().co());
+        } catch (const Db::SqlError& e) {
+            Services::Prompt().error(QString(), e.message());
+        }
+    }
     trwReports->clear();
     Reports::TreeConditions c;
     c.flavour = POSUtils::ProductFlavour();

@@ -64,14 +64,25 @@ QString InvoiceMailSubject(bool quote, const QVariant& orderNo) {
     return (quote ? Tr(10800, QStringLiteral("Quote #")) : QStringLiteral("Invoice #")) + number + from;
 }
 
-bool FillInvoiceTemplate(QString& text, BillTags::OrderSnapshot& s, bool quote, const InvoiceSources& src) {
+InvoiceFill FillInvoiceTemplate(QString& text, BillTags::OrderSnapshot& s, bool quote, const InvoiceSources& src) {
     // The document is HTML from the first tag on: every value of the order is escaped.
     s.printMode = 2;
     POSUtils::ConvertBraceTags(text);
     POSUtils::ReplacePropertyTags(text);
     if (src.db)
         BillTags::ReplaceOrderTags(text, s, *src.db);
-    ReplaceInvoiceItemTags(text, s);
+    // Only the e-invoice driver takes an invoice; it signs it as a copy of the order's bill.
+    Services::IPOSPrinter* eInvoice =
+        !quote && src.printer && POSUtils::BillValues().IsFiscalPrinter && src.printer->IsEInvoiceDriver() ? src.printer
+                                                                                                           : nullptr;
+    QStringList taxLabels;
+    if (eInvoice) {
+        if (src.db)
+            BillTags::SetFiscalInvoiceData(s, false, *src.db, eInvoice);
+        eInvoice->FiscalBeginReceipt();
+        taxLabels = SendInvoiceFiscalLines(s, *eInvoice, true);
+    }
+    ReplaceInvoiceItemTags(text, s, taxLabels);
     ReplaceInvoiceTotalTags(text, s);
     BillTags::ReplaceQrCodeKsaTag(text, s, src.nowUtc.isValid() ? src.nowUtc : QDateTime::currentDateTimeUtc());
     BillTags::ReplaceQrCodeTag(text, src.dataFolder, POSUtils::BillValues().IsFiscalPrinter);
@@ -80,13 +91,19 @@ bool FillInvoiceTemplate(QString& text, BillTags::OrderSnapshot& s, bool quote, 
         const TVelmorMemIniFile* ini = POSUtils::ConfigIni();
         POSUtils::BillValues().BillCharsCount =
             ini ? ini->ReadInteger(QStringLiteral("frmBillConfig"), QStringLiteral("CharsCount"), 38) : 38;
-        // No fiscal receipt is open for an invoice: its payments stay on the page only.
-        BillTags::ReplacePaymentTags(text, s, nullptr);
+        // The payments reach the e-invoice driver's receipt; no other driver has one open.
+        BillTags::ReplacePaymentTags(text, s, eInvoice);
     }
-    return POSUtils::RunTemplateScript(text);
+    if (eInvoice) {
+        eInvoice->SetFiscalReceiptText(text);
+        if (!eInvoice->FiscalEndReceipt())
+            return InvoiceFill::Refused;
+        text = eInvoice->FiscalReceiptText();
+    }
+    return POSUtils::RunTemplateScript(text) ? InvoiceFill::Filled : InvoiceFill::ScriptFailed;
 }
 
-void PrintInvoice(Db::Database& db, const QString& dataFolder) {
+void PrintInvoice(Db::Database& db, const QString& dataFolder, Services::IPOSPrinter* printer) {
     Services::IOrderScreen& screen = Services::OrderScreen();
     if (screen.OrderOpened())
         screen.UpdateOrder();
@@ -106,7 +123,8 @@ void PrintInvoice(Db::Database& db, const QString& dataFolder) {
         quote ? Tr(911, QStringLiteral("Choose Quote Template")) : Tr(910, QStringLiteral("Choose Invoice Template"));
     if (!ChooseTemplate::TTemplateSelector(db).SelectTemplate(quote ? 1 : 0, title, templateId, true, text))
         return;
-    FillInvoiceTemplate(text, s, quote, {&db, dataFolder, {}});
+    if (FillInvoiceTemplate(text, s, quote, {&db, dataFolder, {}, printer}) == InvoiceFill::Refused)
+        return;
     SendMail::SetReportMailSubject(InvoiceMailSubject(quote, s.value("orderno")));
     Services::HtmlViewer().ShowHtml(text, prefs->AutoPrintInvoice);
 }

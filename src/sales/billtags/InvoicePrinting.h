@@ -28,18 +28,29 @@ struct InvoiceSources {
     Db::Database* db = nullptr;
     QString dataFolder; // for the QR picture, with the closing separator
     QDateTime nowUtc; // the moment of the KSA QR payload
+    Services::IPOSPrinter* printer = nullptr; // the receipt printer with its fiscal driver, or none
+};
+
+enum class InvoiceFill {
+    Filled,
+    ScriptFailed, // the template script failed; the text is left as filled
+    Refused, // the e-invoice driver did not sign the invoice (it has shown why): print nothing
 };
 
 // Fills an invoice or quote template in this order: brace tags, property tags, client and order tags,
-// item tags, total tags, the QR tags, (invoices only) the payment lines at the bill configuration's
-// width, and the template script. The bill width (BillValues) is put back afterwards, and the order's
-// values are HTML-escaped throughout. No fiscal receipt is opened for an invoice, so none of its lines
-// or payments go to a fiscal driver. False when the template script failed (text left as filled).
-bool FillInvoiceTemplate(QString& text, BillTags::OrderSnapshot& order, bool quote, const InvoiceSources& sources);
+// (invoice with the e-invoice driver) the invoice fields and the begin of its receipt, item tags with
+// the invoice's lines on that receipt, total tags, the QR tags, (invoices only) the payment lines at
+// the bill configuration's width, (e-invoice) the filled text handed to the driver and its receipt
+// ended, the driver's receipt text taken back, and the template script. The bill width (BillValues) is
+// put back afterwards, and the order's values are HTML-escaped throughout. A quote, and an invoice on
+// any other fiscal driver, sends nothing to the driver: no receipt is open for it.
+InvoiceFill FillInvoiceTemplate(QString& text, BillTags::OrderSnapshot& order, bool quote,
+                                const InvoiceSources& sources);
 
 // The order screen's Print Invoice: saves an open order's header, then shows the preview, or (with
 // UseInvoiceTemplate) lets the user pick a template, fills it and shows the document, printing it at
-// once with AutoPrintInvoice. The screen's print mode is left as it was.
-void PrintInvoice(Db::Database& db, const QString& dataFolder);
+// once with AutoPrintInvoice. The screen's print mode is left as it was. printer: the receipt printer
+// whose e-invoice driver signs invoices (none: nothing is signed).
+void PrintInvoice(Db::Database& db, const QString& dataFolder, Services::IPOSPrinter* printer = nullptr);
 
 } // namespace Order

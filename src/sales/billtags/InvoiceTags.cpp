@@ -8,6 +8,7 @@
 #include "core/text/FastStrings.h"
 #include "core/text/HtmlEscape.h"
 #include "core/text/RichText.h"
+#include "sales/totals/OrderTotalsCalc.h"
 
 #include <QLocale>
 
@@ -36,7 +37,9 @@ QString RecipeText(const QVariant& stored) {
     return HtmlEscape(plain).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
-QString LineRow(const QString& rowTemplate, int number, const BillTags::Row& f) {
+bool IsFlag(const QVariant& v) { return Text(v).trimmed() == QLatin1String("1"); }
+
+QString LineRow(const QString& rowTemplate, int number, const BillTags::Row& f, const QString& taxLabels) {
     using namespace POSUtils;
     const auto& settings = Settings();
     auto esc = [&](const char* column) { return HtmlEscape(Text(f.value(QLatin1String(column)))); };
@@ -67,8 +70,8 @@ QString LineRow(const QString& rowTemplate, int number, const BillTags::Row& f) 
         Put(row, QStringLiteral("<itemcfield%1>").arg(n), esc(column.constData()));
     }
     Put(row, "<itemrecipe>", RecipeText(f.value(QStringLiteral("itemrecipe"))));
-    // The tax labels come from the e-invoice driver's answer per line; no driver here gives none.
-    Put(row, "<itemtaxlabels>", QString());
+    // The e-invoice driver's labels of the line (letters it made itself; escaped all the same).
+    Put(row, "<itemtaxlabels>", HtmlEscape(taxLabels));
     return row;
 }
 
@@ -96,7 +99,7 @@ std::pair<QString, QString> SplitAtDecimal(const QString& amount) {
     return {amount.left(at), amount.mid(at + sep.size())};
 }
 
-void ReplaceInvoiceItemTags(QString& text, const BillTags::OrderSnapshot& order) {
+void ReplaceInvoiceItemTags(QString& text, const BillTags::OrderSnapshot& order, const QStringList& taxLabels) {
     static const QString open = QStringLiteral("<items>");
     static const QString close = QStringLiteral("</items>");
     static const QString defaultRow =
@@ -115,12 +118,74 @@ void ReplaceInvoiceItemTags(QString& text, const BillTags::OrderSnapshot& order)
         QString rows;
         int number = 0;
         for (const BillTags::BillLine& line : order.lines) {
-            rows += itd::LineRow(rowTemplate, ++number, line.fields);
+            const QString labels = number < taxLabels.size() ? taxLabels[number] : QString();
+            rows += itd::LineRow(rowTemplate, ++number, line.fields, labels);
             for (const BillTags::Row& m : line.modifiers)
                 rows += itd::ModifierRow(m);
         }
         text.replace(at, end - at, rows);
     }
+}
+
+TItemRec InvoiceFiscalRecord(const BillTags::BillLine& line) {
+    const auto& calc = POSUtils::Settings().CalcTax;
+    const BillTags::Row& f = line.fields;
+    auto applies = [&](int n) {
+        const QString column = n == 1 ? QStringLiteral("applytax") : QStringLiteral("applytax%1").arg(n);
+        return calc[n - 1] && itd::IsFlag(f.value(column));
+    };
+    TItemRec rec;
+    rec.VatId = f.value(QStringLiteral("vatid")).toInt();
+    rec.ApplyTax1 = applies(1);
+    rec.ApplyTax2 = applies(2);
+    rec.ApplyTax3 = applies(3);
+    rec.ApplyTax4 = applies(4);
+    rec.ApplyTax5 = applies(5);
+    rec.ApplyTax6 = applies(6);
+    rec.NonTaxable = itd::IsFlag(f.value(QStringLiteral("nontaxable")));
+    rec.CField1 = itd::Text(f.value(QStringLiteral("itemcfield1")));
+    return rec;
+}
+
+void SendInvoiceFiscalLine(Services::IPOSPrinter& printer, const QString& name, const TItemRec& rec, double quantity,
+                           double price) {
+    if (price >= 0)
+        printer.FiscalSellItem(name, rec, quantity, price);
+    else
+        printer.FiscalRefundItem(name, rec, quantity, -price);
+}
+
+QStringList SendInvoiceFiscalLines(const BillTags::OrderSnapshot& order, Services::IPOSPrinter& printer,
+                                   bool withTipsAndSubtotal) {
+    const QString indent(Totals::kModifierIndent, QLatin1Char(' '));
+    QStringList labels;
+    for (const BillTags::BillLine& line : order.lines) {
+        const double qty = line.fields.value(QStringLiteral("qty")).toDouble();
+        const TItemRec rec = InvoiceFiscalRecord(line);
+        SendInvoiceFiscalLine(printer, itd::Text(line.fields.value(QStringLiteral("itemname"))), rec, qty,
+                              line.fields.value(QStringLiteral("price")).toDouble());
+        labels << printer.FiscalTaxLabels().remove(QLatin1Char('"')).replace(QLatin1Char(','), QStringLiteral(", "));
+        TItemRec modRec = rec;
+        modRec.CField1.clear();
+        for (const BillTags::Row& m : line.modifiers) {
+            const double price = m.value(QStringLiteral("price")).toDouble();
+            if (price == 0)
+                continue;
+            const double modQty = std::trunc(m.value(QStringLiteral("qty")).toDouble());
+            SendInvoiceFiscalLine(printer, indent + itd::Text(m.value(QStringLiteral("name"))), modRec, qty * modQty,
+                                  price);
+        }
+    }
+    if (withTipsAndSubtotal) {
+        const POSUtils::ProgramSettings& ps = POSUtils::Settings();
+        if (order.totals.OrderTips > 0) {
+            TItemRec rec; // the lines that come from no item: every tax flag on, no custom field
+            rec.VatId = ps.TipsVATID;
+            SendInvoiceFiscalLine(printer, ps.TipsName, rec, 1, order.totals.OrderTips);
+        }
+        printer.FiscalSubtotal();
+    }
+    return labels;
 }
 
 void ReplaceInvoiceTotalTags(QString& text, const BillTags::OrderSnapshot& order) {

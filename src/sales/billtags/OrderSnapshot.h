@@ -26,7 +26,7 @@ using Row = QHash<QString, QVariant>;
 
 struct BillLine {
     Row fields; // MenuItem columns plus itemname, altname, itemcode, vatid, catname, itemnote, itemrecipe,
-        // itemcfield1 .. itemcfield9
+        // itemcfield1 .. itemcfield9, the item's applytax .. applytax6 and nontaxable
     QList<Row> modifiers; // MenuMod columns plus name
 };
 

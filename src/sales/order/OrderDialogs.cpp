@@ -18,7 +18,10 @@ namespace OrderScreenDialogs {
 namespace {
 TOrderDialogs g_programOrderDialogs;
 IOrderDialogs* g_orderDialogs = &g_programOrderDialogs;
+std::function<Services::IPOSPrinter*()> g_invoicePrinter;
 } // namespace
+
+void SetInvoicePrinter(std::function<Services::IPOSPrinter*()> printer) { g_invoicePrinter = std::move(printer); }
 
 QString NotAvailableYetText(const QString& command) {
     return Tr(6520, QStringLiteral("\"%1\" is not available yet.")).arg(command);
@@ -76,7 +79,7 @@ void TOrderDialogs::PrintInvoice() {
     if (!HasDataModule() || Services::OrderScreen().OrderId() == 0)
         return;
     try {
-        Order::PrintInvoice(frmDM().co(), frmDM().DataFolder());
+        Order::PrintInvoice(frmDM().co(), frmDM().DataFolder(), g_invoicePrinter ? g_invoicePrinter() : nullptr);
     } catch (const Db::SqlError& e) {
         Services::Prompt().error(QString(), Tr(10801, QStringLiteral("The invoice could not be printed.")) +
                                                 QLatin1Char('\n') + e.message());

@@ -12,10 +12,14 @@
 #include "sales/totals/OrderTotalsCalc.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace Db {
 class Database;
+}
+namespace Services {
+class IPOSPrinter;
 }
 
 namespace OrderScreenDialogs {
@@ -81,6 +85,9 @@ public:
 QString NotAvailableYetText(const QString& command);
 // Shows NotAvailableYetText of the command (its caption by text id) and changes nothing.
 void ShowNotAvailableYet(int textId, const char* command);
+
+// The receipt printer whose e-invoice driver signs printed invoices (start-up sets it; unset: none).
+void SetInvoicePrinter(std::function<Services::IPOSPrinter*()> printer);
 
 IOrderDialogs& Dialogs();
 // Installs dialogs (not owned); nullptr restores the program's own. Returns the previous ones.

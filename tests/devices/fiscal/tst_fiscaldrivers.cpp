@@ -1,3 +1,4 @@
+#include "devices/CounterDevices.h"
 #include "devices/fiscal/FiscalDrivers.h"
 #include "devices/fiscal/RecordingFiscPrinter.h"
 #include "support/RecordingPrompt.h"
@@ -103,6 +104,20 @@ private slots:
         driver.ZReport();
         QVERIFY(driver.ReceiptOk());
         QVERIFY(driver.IsNullDriver());
+    }
+
+    // The invoice printing reaches the e-invoice driver's tax labels and receipt text through the base
+    // class's fields (by the receipt printer); a driver that declared its own would hide them.
+    void eInvoiceDriverKeepsItsLabelsInTheBase() {
+        CounterDevices::InstallPartsMaker(); // registers the drivers built in
+        std::unique_ptr<TPOSFiscPrinter> driver = FiscalDrivers::CreateFiscalDriver(QStringLiteral("FijiSDC"));
+        if (driver->IsNullDriver())
+            QSKIP("no e-invoice driver built in");
+        TItemRec rec;
+        driver->BeginReceipt();
+        driver->SellItem(QStringLiteral("Tea"), rec, 1, 2.5);
+        QVERIFY2(!driver->Labels.isEmpty(), "the e-invoice driver must use TPOSFiscPrinter::Labels and "
+                                            "TPOSFiscPrinter::ReceiptText, not fields of its own");
     }
 
     // A failed operation clears the receipt state until the next receipt begins; the calls go on.

@@ -162,6 +162,56 @@ private slots:
         QVERIFY(p.FiscalPrinter()->TrainingMode);
     }
 
+    // The receipt an invoice runs goes to a real driver only; its end is good when the receipt stayed
+    // good and, for the e-invoice driver, its answer carried the journal.
+    void fiscalReceiptCallsAndTheirEnd() {
+        RecordingPrompt prompt;
+        TPOSPrinter none;
+        none.SetFiscalInterface(QStringLiteral("NoSuch")); // the null driver: nothing reaches it
+        none.FiscalBeginReceipt();
+        QVERIFY(!none.FiscalEndReceipt());
+
+        RecordingFiscPrinter* rec = nullptr;
+        auto maker = [&rec] {
+            auto d = std::make_unique<RecordingFiscPrinter>();
+            rec = d.get();
+            return d;
+        };
+        FiscalDrivers::ScopedDriver kube(QStringLiteral("KubeFP"), maker);
+        FiscalDrivers::ScopedDriver eInvoice(QStringLiteral("FijiSDC"), maker);
+        TPOSPrinter p;
+        p.SetFiscalInterface(QStringLiteral("KubeFP"));
+        TItemRec item;
+        item.VatId = 3;
+        p.FiscalBeginReceipt();
+        p.FiscalSellItem(QStringLiteral("Soup"), item, 2, 4.5);
+        p.FiscalRefundItem(QStringLiteral("Bread"), item, 1, 0.5);
+        p.FiscalSubtotal();
+        QVERIFY(p.FiscalEndReceipt());
+        QCOMPARE(rec->Ops(),
+                 (QStringList{QStringLiteral("BeginReceipt"), QStringLiteral("SellItem"), QStringLiteral("RefundItem"),
+                              QStringLiteral("Subtotal"), QStringLiteral("EndReceipt")}));
+        QCOMPARE(rec->calls[1].rec, item);
+        rec->failing.insert(QStringLiteral("SellItem"));
+        p.FiscalBeginReceipt();
+        p.FiscalSellItem(QStringLiteral("Soup"), item, 1, 1);
+        QVERIFY(!p.FiscalEndReceipt()); // a failed line spoils the receipt
+
+        p.SetFiscalInterface(QStringLiteral("FijiSDC"));
+        rec->labelsByName.insert(QStringLiteral("Soup"), QStringLiteral("\"A\""));
+        p.FiscalBeginReceipt();
+        p.FiscalSellItem(QStringLiteral("Soup"), item, 1, 1);
+        QCOMPARE(p.FiscalTaxLabels(), QStringLiteral("\"A\""));
+        p.SetFiscalReceiptText(QStringLiteral("<html>"));
+        QVERIFY(!p.FiscalEndReceipt()); // no journal in the answer: not signed
+        QCOMPARE(rec->receiptTextAtEnd, QStringLiteral("<html>"));
+        rec->journal = QStringLiteral("J");
+        rec->signature = QStringLiteral("+signed");
+        p.FiscalBeginReceipt();
+        QVERIFY(p.FiscalEndReceipt());
+        QCOMPARE(p.FiscalReceiptText(), QStringLiteral("<html>+signed"));
+    }
+
     // The block is measured by capital letters as wide as the longest line, whatever the characters.
     void canvasCentresByTheLongestLine() {
         Rig r;

@@ -11,6 +11,10 @@
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "core/money/Money.h"
+#include "core/state/AccountingContext.h"
+#include "core/text/ShortDate.h"
+#include "reports/ReportRegistry.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -34,6 +38,7 @@ private slots:
     void pageTreeFiltersAndReopening();
     void salesByDayRun();
     void monthAndWeekdayNames();
+    void paymentNamesOfJournalAndSalesByClient();
 };
 
 void TestReportCentre::periodClausesInFirebird() {
@@ -130,6 +135,15 @@ void TestReportCentre::pageTreeFiltersAndReopening() {
         c->addItem(QStringLiteral("Main"), 1);
     };
     Reports::RegisterReportCentre();
+    // Showing the page loads the home currency (the lowest currency id).
+    const int home = Db::Sql::insertReturning(dm.co(),
+                                              QStringLiteral("insert into currency (code) values ('HOM') "
+                                                             "returning currencyid"),
+                                              {}, QStringLiteral("CURRENCYID"))
+                         .toInt();
+    const int lowest = Db::Sql::value(dm.co(), QStringLiteral("select min(currencyid) from currency")).toInt();
+    QVERIFY(home >= lowest);
+    Accounting::SetHomeCurrencyId(-1);
     TfrmReports* page = Reports::ShowReports();
     QVERIFY(page);
     page->show();
@@ -142,10 +156,14 @@ void TestReportCentre::pageTreeFiltersAndReopening() {
                           QStringLiteral("Shifts"), QStringLiteral("Z-Out"), QStringLiteral("Other")}));
     QCOMPARE(page->trwReports->currentItem(), page->trwReports->topLevelItem(0));
     QVERIFY(!page->btnPreview->isEnabled());
+    QCOMPARE(Accounting::HomeCurrencyId(), lowest);
 
     auto shown = [page](QWidget* w) { return w->isVisibleTo(page); };
     QVERIFY(page->SelectReport(25));
     QVERIFY(shown(page->pnlPeriod) && shown(page->pnlForDate) && shown(page->radForDate));
+    // The radio names itself; the label only stands where the radios are hidden.
+    QCOMPARE(page->radForDate->text(), QStringLiteral("For Date:"));
+    QVERIFY(!shown(page->lblForDate));
     QVERIFY(!shown(page->cbxSalesLocation)); // not a sales report
     QVERIFY(!shown(page->cbxStockLocation)); // only two entries
     QVERIFY(shown(page->chkShowNegOnHQty) && !shown(page->chkShowROPoint));
@@ -156,6 +174,8 @@ void TestReportCentre::pageTreeFiltersAndReopening() {
     QCOMPARE(page->cbxWorker->itemText(0), QStringLiteral("All workers"));
     QVERIFY(page->SelectReport(21));
     QVERIFY(!shown(page->pnlPeriod));
+    QVERIFY(page->SelectReport(77)); // a for-date document without the radios
+    QVERIFY(shown(page->pnlForDate) && shown(page->lblForDate) && !shown(page->radForDate));
     // Period controls follow the radio buttons.
     QVERIFY(page->SelectReport(4));
     page->radThis->setChecked(true);
@@ -245,6 +265,83 @@ void TestReportCentre::monthAndWeekdayNames() {
     QVERIFY(rows.Next());
     QCOMPARE(Reports::GenericValue(6, QStringLiteral("Date"), &rows, nullptr)->toString(),
              QLocale().dayName(7, QLocale::LongFormat)); // 0 is Sunday
+}
+
+// The payment names of the journal (cached per order, a fresh cache per run) and of sales by client
+// with payment method (short date, no cache), directly and through a registered printable run.
+void TestReportCentre::paymentNamesOfJournalAndSalesByClient() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Db::Database& db = t.db();
+    auto ins = [&db](const char* sql, const Db::Params& p, const char* key) {
+        return Db::Sql::insertReturning(db, QString::fromLatin1(sql), p, QString::fromLatin1(key)).toInt();
+    };
+    const int cash =
+        ins("insert into payoption (name, mediatype) values ('Cash', 1) returning payoptionid", {}, "PAYOPTIONID");
+    const int visa =
+        ins("insert into payoption (name, mediatype) values ('Visa', 0) returning payoptionid", {}, "PAYOPTIONID");
+    auto order = [&](int no) {
+        return ins("insert into sorder (orderno, partscount, status, sdate, edate) values (?, 1, 1, "
+                   "'2026-03-02 21:15:00', '2026-03-02 22:00:00') returning orderid",
+                   {no}, "ORDERID");
+    };
+    auto pay = [&](int orderId, int option, int paidFor) {
+        Db::Sql::exec(db,
+                      QStringLiteral("insert into orderpmnt (orderid, payoptionid, paid, net, paidforid, status) "
+                                     "values (?, ?, 1, 1, ?, 1)"),
+                      {orderId, option, paidFor});
+    };
+    const int first = order(1), second = order(2);
+    pay(first, cash, 0);
+    pay(first, visa, 1); // tips payment
+    pay(first, visa, 5); // paid for another order: not this order's
+    pay(second, visa, 0);
+
+    QCOMPARE(Reports::OrderPaymentNames(db, first), QStringLiteral("Cash,Visa"));
+    ReportEngine::ListRowSource rows({QStringLiteral("ORDERID"), QStringLiteral("QTY"), QStringLiteral("DATE")},
+                                     {{first, 2.5, QDateTime(QDate(2026, 3, 2), QTime(21, 15))},
+                                      {first, 1.0, QDateTime(QDate(2026, 3, 2), QTime(21, 15))},
+                                      {second, 1.0, QDateTime(QDate(2026, 3, 2), QTime(21, 15))}});
+    QVERIFY(rows.Open());
+    Reports::JournalValues journal(db);
+    QVERIFY(rows.Next());
+    QCOMPARE(journal.Value(QStringLiteral("Pmnt"), &rows)->toString(), QStringLiteral("Cash,Visa"));
+    QCOMPARE(journal.Value(QStringLiteral("Qty"), &rows)->toString(), POSUtils::FormatQty(2.5));
+    QVERIFY(!journal.Value(QStringLiteral("Total"), &rows).has_value());
+    Db::Sql::exec(db, QStringLiteral("delete from orderpmnt where orderid = ? and paidforid = 1"), {first});
+    QVERIFY(rows.Next()); // the same order: the cached names
+    QCOMPARE(journal.Value(QStringLiteral("Pmnt"), &rows)->toString(), QStringLiteral("Cash,Visa"));
+    QCOMPARE(Reports::SalesByClientWithPaymentValue(db, QStringLiteral("Pmnt"), &rows)->toString(),
+             QStringLiteral("Cash")); // no cache
+    QCOMPARE(Reports::SalesByClientWithPaymentValue(db, QStringLiteral("Date"), &rows)->toString(),
+             DateText::ShortDate(QDate(2026, 3, 2)));
+    QVERIFY(rows.Next()); // another order: looked up
+    QCOMPARE(journal.Value(QStringLiteral("Pmnt"), &rows)->toString(), QStringLiteral("Visa"));
+
+    // A registered journal layout gets the journal's callback when it runs.
+    Reports::PrintableReport def;
+    def.mainSql = [](const Reports::ReportRunContext& c) {
+        return QStringLiteral("select SOrder.orderid as OrderId, SOrder.orderno as Qty from SOrder ") + c.where +
+               QStringLiteral(" order by SOrder.orderid");
+    };
+    def.layout = [](const Reports::ReportRunContext&) {
+        return ReportEngine::LayoutBuilder(QStringLiteral("frxJournal"))
+            .AddBand(ReportEngine::BandKind::MasterData, 6)
+            .Text(QStringLiteral("mPmnt"), {0, 0, 60, 6}, QStringLiteral("[Pmnt]"))
+            .Build();
+    };
+    def.values = Reports::ValueCallbackKind::Journal;
+    Reports::RegisterPrintableReport(13, def);
+    Reports::RunRequest request;
+    request.context.reportId = 13;
+    Reports::PrintableRun run(db, request);
+    QVERIFY2(run.Build(), qPrintable(run.error()));
+    QVERIFY2(run.report().Prepare(), qPrintable(run.report().error()));
+    QStringList texts;
+    for (const auto& page : run.report().Prepared().pages)
+        for (const auto& band : page.bands)
+            texts << band.texts;
+    QCOMPARE(texts, (QStringList{QStringLiteral("Cash"), QStringLiteral("Visa")}));
 }
 
 QTEST_MAIN(TestReportCentre)

@@ -4,6 +4,7 @@
 #include "reports/SqlFragments.h"
 #include "reports/centre/ReportCentre.h"
 #include "reports/centre/ReportPeriod.h"
+#include "core/text/ShortDate.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -30,7 +31,7 @@ ReportPeriod trpPeriod(ReportPeriod::Choice choice, const QDate& today) {
     p.toDate = QDate(2026, 3, 31);
     return p;
 }
-QString trpDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+QString trpDate(const QDate& d) { return DateText::ShortDate(d); }
 } // namespace
 
 void TestReportPeriod::texts() {
@@ -52,6 +53,15 @@ void TestReportPeriod::texts() {
     p.forDate = true; // For Date replaces the rest
     p.forDateValue = QDate(2026, 5, 4);
     QCOMPARE(p.Text(), QStringLiteral("for date: ") + trpDate(p.forDateValue));
+
+    // The pickers and the period line: a four-digit year, the long time without the zone.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    QVERIFY(ReportPeriod::DateFormat().contains(QStringLiteral("yyyy")));
+    QVERIFY2(ReportPeriod::TimeFormat().contains(QStringLiteral("ss")) &&
+                 !ReportPeriod::TimeFormat().contains(QLatin1Char('t')),
+             qPrintable(ReportPeriod::TimeFormat()));
+    QLocale::setDefault(previous);
 }
 
 void TestReportPeriod::startsAndParams() {

@@ -533,6 +533,104 @@ private slots:
         QCOMPARE(out.jobs.size(), 1);
     }
 
+    // An invoice through the e-invoice driver: invoice fields as a copy, begin, each line once (labels
+    // shown per line, the modifier indented, a negative modifier refunded), tips and subtotal by the
+    // invoice itself (whatever the last bill left in PrintMode), payments, the filled text handed over,
+    // end, and the driver's signed text shown. A quote and another fiscal driver get nothing; a
+    // refusal shows nothing.
+    void printInvoiceThroughEInvoiceDriver() {
+        TagScreen screen;
+        screen.orderId = m_order;
+        screen.printMode = 0; // a kitchen ticket was rendered last
+        POSUtils::BillValues().IsFiscalPrinter = true;
+        POSUtils::BillValues().BillCharsCount = 30;
+        POSUtils::EditSettings().CalcTax = {true, true, false, false, false, false};
+        POSUtils::EditSettings().TipsName = S("Service");
+        POSUtils::EditSettings().TipsVATID = 4;
+        POSUtils::Sales().Totals.OrderTips = 1.5;
+        POSUtils::Sales().Totals.OrderTotal = 6.5;
+        Db::Sql::exec(db(), S("update Item set vatid = 2, cfield1 = 'GTIN-1', applytax2 = '0' where name = 'Soup'"));
+        const int line =
+            Db::Sql::value(db(), S("select menuitemid from MenuItem where orderid = ?"), {m_order}).toInt();
+        for (auto [name, price] : {std::pair{"Extra", 0.5}, std::pair{"No bread", -0.25}, std::pair{"Free", 0.0}}) {
+            const int mod =
+                Ins(db(), "insert into Modifier (name) values (?) returning modifierid", {S(name)}, "MODIFIERID");
+            Db::Sql::exec(db(), S("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 2, ?)"),
+                          {line, mod, price});
+        }
+        pay(m_order, m_cash, 6.5, 0);
+        Db::Sql::exec(
+            db(), S("insert into template (name, body, templatetype) values ('I', ?, 0)"),
+            {S("INV <items><itemname>[<itemtaxlabels>]</items>#<items>(<itemno>)</items>|<payment>|<total>")});
+        Db::Sql::exec(db(), S("insert into template (name, body, templatetype) values ('Q', ?, 1)"),
+                      {S("QUO <items>|<total>")});
+        m_prefs->UseInvoiceTemplate = true;
+        applyPrefs();
+        InvoiceOutputs out;
+        FiscalRig rig(S("FijiSDC"));
+        rig.driver->labelsByName.insert(S("Soup"), S("\"A\",\"E\""));
+        rig.driver->journal = S("JOURNAL");
+        rig.driver->signature = S("|SIGNED");
+
+        screen.kind = 1;
+        Order::PrintInvoice(db(), QString(), &rig.printer);
+        QCOMPARE(rig.driver->Ops(), (QStringList{S("BeginReceipt"), S("SellItem"), S("SellItem"), S("RefundItem"),
+                                                 S("SellItem"), S("Subtotal"), S("Payment"), S("EndReceipt")}));
+        const auto& c = rig.driver->calls;
+        TItemRec soup;
+        soup.VatId = 2;
+        soup.ApplyTax2 = false; // switched on, but not the item's
+        soup.ApplyTax3 = soup.ApplyTax4 = soup.ApplyTax5 = soup.ApplyTax6 = false; // switched off
+        soup.CField1 = S("GTIN-1");
+        QCOMPARE(c[1].name, S("Soup"));
+        QCOMPARE(c[1].rec, soup);
+        QCOMPARE(c[1].amount, 5.0);
+        TItemRec mod = soup;
+        mod.CField1.clear();
+        QCOMPARE(c[2].name, S("   Extra"));
+        QCOMPARE(c[2].rec, mod);
+        QCOMPARE(c[2].quantity, 2.0);
+        QCOMPARE(c[3].name, S("   No bread"));
+        QCOMPARE(c[3].amount, 0.25);
+        QCOMPARE(c[4].name, S("Service"));
+        QCOMPARE(c[4].rec.VatId, 4);
+        QCOMPARE(c[4].amount, 1.5);
+        QCOMPARE(c[6].name, S("CASH"));
+        QCOMPARE(rig.driver->mediaTypes, QList<int>{1});
+        QCOMPARE(rig.driver->invoiceData.size(), 1);
+        QVERIFY(!rig.driver->invoiceData[0].Normal); // a copy of the order's bill
+        const QString handed = rig.driver->receiptTextAtEnd;
+        QVERIFY2(handed.startsWith(S("INV Soup[A, E]<tr><td>Extra</td>")), qPrintable(handed));
+        QVERIFY2(handed.contains(S("#(1)")), qPrintable(handed));
+        QVERIFY(handed.contains(S("Cash &amp; Co")));
+        QCOMPARE(out.pages.size(), 1);
+        QCOMPARE(out.pages.last(), handed + S("|SIGNED"));
+        QCOMPARE(screen.printMode, 0);
+        QCOMPARE(POSUtils::BillValues().BillCharsCount, 30);
+
+        // A refusal (no journal in the answer) shows nothing.
+        rig.driver->calls.clear();
+        rig.driver->journal.clear();
+        Order::PrintInvoice(db(), QString(), &rig.printer);
+        QCOMPARE(rig.driver->Ops().last(), S("EndReceipt"));
+        QCOMPARE(out.pages.size(), 1);
+
+        // A quote never reaches the driver.
+        rig.driver->calls.clear();
+        screen.kind = 0;
+        Order::PrintInvoice(db(), QString(), &rig.printer);
+        QVERIFY(rig.driver->calls.isEmpty());
+        QCOMPARE(out.pages.size(), 2);
+
+        // Another fiscal driver has no receipt open for an invoice: nothing reaches it.
+        FiscalRig other(S("OPOS"));
+        screen.kind = 1;
+        Order::PrintInvoice(db(), QString(), &other.printer);
+        QVERIFY(other.driver->calls.isEmpty());
+        QCOMPARE(out.pages.size(), 3);
+        QVERIFY(out.pages.last().startsWith(S("INV Soup[]")));
+    }
+
     // The wait keeps the window's events running (its length is measured in bench_waits).
     void waitProcessingMessages() {
         bool ran = false;

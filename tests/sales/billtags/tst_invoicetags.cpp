@@ -153,7 +153,7 @@ private slots:
         for (bool quote : {false, true}) {
             OrderSnapshot order = s;
             QString text = S("{$items}|<total>|<payment>|<paymentcount>");
-            QVERIFY(Order::FillInvoiceTemplate(text, order, quote, {}));
+            QCOMPARE(Order::FillInvoiceTemplate(text, order, quote, {}), Order::InvoiceFill::Filled);
             QVERIFY2(
                 text.startsWith(S("<tr><td>Fish &amp; chips</td><td>1</td><td>$9.00</td><td>$9.00</td></tr>|$9.00|")),
                 qPrintable(text));
