@@ -2,6 +2,8 @@
 
 #include "devices/display/POSLineDisplay.h"
 #include "devices/drawer/POSCashDrawer.h"
+#include "devices/fiscal/PrinterCCOFP.h"
+#include "devices/fiscal/PrinterFPrintFP.h"
 #include "devices/fiscal/PrinterSplFp.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
@@ -22,6 +24,8 @@ DeviceHolder::Parts MakeParts() {
 void InstallPartsMaker() {
     DeviceHolder::PartsMaker() = &MakeParts;
     TPrinterSplFp::Register();
+    TPrinterCCOFP::Register();
+    TPrinterFPrintFP::Register();
 }
 
 } // namespace CounterDevices

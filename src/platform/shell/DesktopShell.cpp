@@ -42,7 +42,7 @@ bool DesktopShell::Open(const QString& target) {
     return QDesktopServices::openUrl(UrlFor(target));
 }
 
-RunResult DesktopShell::RunAndWait(const QString& commandLine) {
+RunResult DesktopShell::RunAndWait(const QString& commandLine, const QString& workingFolder) {
     RunResult result;
     QStringList arguments = QProcess::splitCommand(commandLine.trimmed());
     if (arguments.isEmpty()) {
@@ -53,6 +53,8 @@ RunResult DesktopShell::RunAndWait(const QString& commandLine) {
     const QString program = agFileUtils::LocalPath(arguments.takeFirst());
 
     QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(agFileUtils::LocalPath(workingFolder));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     // The error output is kept (its tail only) so that a failing program can say why.

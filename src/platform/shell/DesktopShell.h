@@ -8,7 +8,8 @@
 class DesktopShell final : public ShellService {
 public:
     bool Open(const QString& target) override;
-    RunResult RunAndWait(const QString& commandLine) override;
+    using ShellService::RunAndWait;
+    RunResult RunAndWait(const QString& commandLine, const QString& workingFolder) override;
 
     // What Open hands to the desktop: an address with a scheme ("https:", "mailto:") as it is, any
     // other text as a local file (stored "\" read as "/", relative to the current folder).

@@ -5,7 +5,7 @@ bool FakeShell::Open(const QString& target) {
     return openResult;
 }
 
-RunResult FakeShell::RunAndWait(const QString& commandLine) {
-    calls.append({Call::Run, commandLine});
+RunResult FakeShell::RunAndWait(const QString& commandLine, const QString& workingFolder) {
+    calls.append({Call::Run, commandLine, workingFolder});
     return runResult;
 }

@@ -25,5 +25,7 @@ ShellService& CurrentShellService() {
 bool ShellOpen(const QString& target) { return CurrentShellService().Open(target); }
 
 namespace VelmorShellUtils {
-RunResult RunAndWait(const QString& commandLine) { return CurrentShellService().RunAndWait(commandLine); }
+RunResult RunAndWait(const QString& commandLine, const QString& workingFolder) {
+    return CurrentShellService().RunAndWait(commandLine, workingFolder);
+}
 } // namespace VelmorShellUtils

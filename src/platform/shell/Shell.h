@@ -20,8 +20,10 @@ public:
     virtual ~ShellService() = default;
     // Opens target with its handler and returns at once; false when no handler took it.
     virtual bool Open(const QString& target) = 0;
-    // Runs the command line (program and arguments, quoted as a shell would) and waits for its end.
-    virtual RunResult RunAndWait(const QString& commandLine) = 0;
+    // Runs the command line (program and arguments, quoted as a shell would) in workingFolder (empty:
+    // the program's own current folder) and waits for its end.
+    virtual RunResult RunAndWait(const QString& commandLine, const QString& workingFolder) = 0;
+    RunResult RunAndWait(const QString& commandLine) { return RunAndWait(commandLine, QString()); }
 };
 
 // Installs service (nullptr: the desktop's again) and returns the previous one.
@@ -33,5 +35,5 @@ bool ShellOpen(const QString& target);
 
 namespace VelmorShellUtils {
 // Through the installed service; the window stays responsive while it waits, without a time limit.
-RunResult RunAndWait(const QString& commandLine);
+RunResult RunAndWait(const QString& commandLine, const QString& workingFolder = QString());
 } // namespace VelmorShellUtils

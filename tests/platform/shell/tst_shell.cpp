@@ -14,10 +14,14 @@ private slots:
         QVERIFY(!ShellOpen(QStringLiteral("c:\\reports\\report.htm")));
         fake->runResult = RunResult{true, 4, {}, {}};
         QCOMPARE(VelmorShellUtils::RunAndWait(QStringLiteral("wkhtmltoimage a.htm a.png")).exitCode, 4);
+        VelmorShellUtils::RunAndWait(QStringLiteral("/opt/fp/FPrint COM1 \"/d/CashFile.inp\""),
+                                     QStringLiteral("/opt/fp"));
         const QList<FakeShell::Call> expected{
             {FakeShell::Call::Open, QStringLiteral("https://velmor.example/help")},
             {FakeShell::Call::Open, QStringLiteral("c:\\reports\\report.htm")},
             {FakeShell::Call::Run, QStringLiteral("wkhtmltoimage a.htm a.png")},
+            {FakeShell::Call::Run, QStringLiteral("/opt/fp/FPrint COM1 \"/d/CashFile.inp\""),
+             QStringLiteral("/opt/fp")},
         };
         QCOMPARE(fake->calls, expected);
         QCOMPARE(SetShellService(previous), fake);
@@ -74,6 +78,28 @@ private slots:
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("two words|x"));
+    }
+
+    // Without a folder the program inherits ours; with one it starts there, and a folder that is not
+    // there means the program cannot start.
+    void runAndWaitInAWorkingFolder() {
+        QTemporaryDir dir;
+        const QString inner = dir.filePath(QStringLiteral("program folder"));
+        QVERIFY(QDir().mkpath(inner));
+        const QString out = dir.filePath(QStringLiteral("pwd.txt"));
+        const QString command = QStringLiteral("/bin/sh -c \"pwd > '%1'\"").arg(out);
+        auto pwd = [&] {
+            QFile f(out);
+            return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+        };
+        DesktopShell shell;
+        QVERIFY(shell.RunAndWait(command, inner).started);
+        QCOMPARE(pwd(), QDir(inner).canonicalPath());
+        QVERIFY(shell.RunAndWait(command).started);
+        QCOMPARE(pwd(), QDir::current().canonicalPath());
+        const RunResult missing = shell.RunAndWait(command, dir.filePath(QStringLiteral("no such folder")));
+        QVERIFY(!missing.started);
+        QVERIFY(!missing.error.isEmpty());
     }
 
     // The window must stay responsive: events are processed while the program runs.
