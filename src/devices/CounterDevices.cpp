@@ -1,5 +1,6 @@
 #include "devices/CounterDevices.h"
 
+#include "devices/callerid/POSCallerID.h"
 #include "devices/display/POSLineDisplay.h"
 #include "devices/drawer/POSCashDrawer.h"
 #include "devices/fiscal/PrinterCCOFP.h"
@@ -17,6 +18,7 @@ DeviceHolder::Parts MakeParts() {
     parts.cashDrawer = std::make_unique<TPOSCashDrawer>();
     parts.scanner = std::make_unique<TPOSScanner>();
     parts.msr = std::make_unique<TPOSMSR>();
+    parts.callerId = std::make_unique<TPOSCallerID>();
     parts.makeLineDisplay = [] { return std::make_unique<TPOSLineDisplay>(); };
     return parts;
 }

@@ -1,4 +1,5 @@
 #include "core/devices/HandlerStack.h"
+#include "devices/callerid/POSCallerID.h"
 #include "devices/CounterDevices.h"
 #include "devices/display/POSLineDisplay.h"
 #include "devices/drawer/POSCashDrawer.h"
@@ -62,7 +63,10 @@ private slots:
         auto* drawer = dynamic_cast<TPOSCashDrawer*>(&holder->POSCashDrawer());
         QVERIFY(drawer);
         QCOMPARE(drawer->Printer(), &holder->POSPrinter());
-        QVERIFY(dynamic_cast<Services::NullPOSCallerID*>(&holder->POSCallerID()));
+        // The caller-ID device, closed until the main window opens it.
+        auto* callerId = dynamic_cast<TPOSCallerID*>(&holder->POSCallerID());
+        QVERIFY(callerId);
+        QVERIFY(!callerId->IsOpen());
         // The customer display over the device layer, made on first use.
         QVERIFY(dynamic_cast<TPOSLineDisplay*>(&holder->POSLineDisplay()));
     }
