@@ -6,6 +6,9 @@
 #include "devices/fiscal/PrinterCCOFP.h"
 #include "devices/fiscal/PrinterFPrintFP.h"
 #include "devices/fiscal/PrinterSplFp.h"
+#include "devices/fiscal/PrinterKubeFP.h"
+#include "devices/fiscal/PrinterQPrintFP.h"
+#include "devices/fiscal/PrinterSUP80FP.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
 #include "devices/scanner/POSScanner.h"
@@ -28,6 +31,9 @@ void InstallPartsMaker() {
     TPrinterSplFp::Register();
     TPrinterCCOFP::Register();
     TPrinterFPrintFP::Register();
+    TPrinterKubeFP::Register();
+    TPrinterQPrintFP::Register();
+    TPrinterSUP80FP::Register();
 }
 
 } // namespace CounterDevices
