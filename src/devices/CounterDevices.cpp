@@ -4,6 +4,7 @@
 #include "devices/drawer/POSCashDrawer.h"
 #include "devices/fiscal/PrinterCCOFP.h"
 #include "devices/fiscal/PrinterFPrintFP.h"
+#include "devices/fiscal/PrinterFijiSDC.h"
 #include "devices/fiscal/PrinterSplFp.h"
 #include "devices/msr/POSMSR.h"
 #include "devices/printer/POSPrinter.h"
@@ -26,6 +27,7 @@ void InstallPartsMaker() {
     TPrinterSplFp::Register();
     TPrinterCCOFP::Register();
     TPrinterFPrintFP::Register();
+    TPrinterFijiSDC::Register();
 }
 
 } // namespace CounterDevices
