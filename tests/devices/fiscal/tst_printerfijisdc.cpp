@@ -10,6 +10,7 @@
 #include "core/util/NetUtils.h"
 #include "devices/fiscal/FiscalDrivers.h"
 #include "devices/fiscal/PrinterFijiSDC.h"
+#include "devices/printer/POSPrinter.h"
 #include "devices/printer/QrSymbol.h"
 #include "platform/companion/FakeCompanion.h"
 #include "support/HttpsPeer.h"
@@ -553,6 +554,51 @@ private slots:
         r.d.ReceiptText = S("<invtype>");
         r.d.EndReceipt();
         QCOMPARE(r.d.ReceiptText, S("TRAINING SALE"));
+    }
+
+    // The invoice printing's road through the receipt printer: the line's labels, the filled copy as the
+    // document when signed; a refusal ends the receipt unsigned and leaves the template as it was.
+    void invoiceThroughTheReceiptPrinter() {
+        TestSupport::RecordingPrompt prompt;
+        Driver r;
+        Companion::FakeLibrary fake;
+        fake.setResult({true, S("{\"IN\":\"RX-9\",\"Journal\":\"j\",\"VerificationQRCode\":\"R0lG\"}"), QString()});
+        FiscalDrivers::ScopedDriver scoped(S("FijiSDC"), [&] {
+            auto d = std::make_unique<TPrinterFijiSDC>();
+            d->DataFolder = r.data.path();
+            d->AppDataFolder = r.d.AppDataFolder;
+            d->Poster = &fake;
+            return std::unique_ptr<TPOSFiscPrinter>(std::move(d));
+        });
+        TPOSPrinter printer;
+        Services::FiscalSetup setup;
+        setup.Interface = S("FijiSDC");
+        setup.AdminPassword = S("pw");
+        setup.AccessCode = S("PAC");
+        setup.ServerURL = S("https://sdc.example");
+        printer.ApplyFiscalSetup(setup);
+        QVERIFY(printer.IsEInvoiceDriver());
+        Services::FiscalInvoiceData data;
+        data.Normal = false;
+        data.ReferentNo = S("RX-8");
+        printer.SetFiscalInvoiceData(data);
+        printer.FiscalBeginReceipt();
+        printer.FiscalSellItem(S("Tea"), Taxes({1, 3}), 1, 2);
+        QCOMPARE(printer.FiscalTaxLabels(), S("\"A\",\"E\""));
+        printer.FiscalSubtotal();
+        printer.FiscalPayment(S("Cash"), 2, 1);
+        printer.SetFiscalReceiptText(S("<p><in> <paymenttype> <refno></p>"));
+        QVERIFY(printer.FiscalEndReceipt());
+        QCOMPARE(printer.FiscalReceiptText(), S("<p>RX-9 Cash RX-8</p>"));
+        QVERIFY(fake.calls().at(0).args.at(3).contains(S("\"IT\":\"Copy\",\"ReferentDocumentNumber\":\"RX-8\"")));
+
+        fake.setResult({false, S("{\"Message\":\"Refused\"}"), S("HTTP status 400")});
+        printer.FiscalBeginReceipt();
+        printer.FiscalSellItem(S("Tea"), Taxes({1}), 1, 2);
+        printer.SetFiscalReceiptText(S("<in>"));
+        QVERIFY(!printer.FiscalEndReceipt());
+        QCOMPARE(printer.FiscalReceiptText(), S("<in>"));
+        QCOMPARE(prompt.errors, QStringList{kSendPrefix + S("Refused")});
     }
 
     // The tax rows of an answer that is no JSON (plain text search, amounts read as typed amounts).
