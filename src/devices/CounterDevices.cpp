@@ -5,6 +5,7 @@
 #include "devices/drawer/POSCashDrawer.h"
 #include "devices/fiscal/PrinterCCOFP.h"
 #include "devices/fiscal/PrinterFPrintFP.h"
+#include "devices/fiscal/PrinterFijiSDC.h"
 #include "devices/fiscal/PrinterSplFp.h"
 #include "devices/fiscal/PrinterKubeFP.h"
 #include "devices/fiscal/PrinterQPrintFP.h"
@@ -34,6 +35,7 @@ void InstallPartsMaker() {
     TPrinterKubeFP::Register();
     TPrinterQPrintFP::Register();
     TPrinterSUP80FP::Register();
+    TPrinterFijiSDC::Register();
 }
 
 } // namespace CounterDevices

@@ -13,6 +13,9 @@ headers), n counting from 1. The path chooses the answer:
   /rawgarbage  bytes that are no HTTP at all, then the connection is closed
   /drop      the connection is closed without any reply
   /status500 status 500 with a short body
+  /answer/<status>/<name>/...       the file <name> of the --answers folder as a JSON reply with that
+                                    status (any path may follow: the signing service's own path)
+  /answer-slow/<status>/<name>/...  the same after --slow seconds
 With --client-ca the peer asks for a client certificate signed by that CA and refuses a client without.
 """
 
@@ -72,6 +75,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
         self.close_connection = True
 
+    def canned(self, path):
+        parts = path.split('/')
+        folder = self.server.answers_dir
+        if len(parts) < 4 or not folder or not parts[2].isdigit() or '..' in parts[3]:
+            self.answer(404, b'')
+            return
+        if parts[1] == 'answer-slow':
+            time.sleep(self.server.slow)
+        with open(os.path.join(folder, parts[3]), 'rb') as f:
+            body = f.read()
+        self.answer(int(parts[2]), body, 'application/json; charset=utf-8')
+
     def do_POST(self):
         length = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(length) if length else b''
@@ -97,6 +112,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif path == '/status500':
             self.answer(500, b'<error>internal</error>')
+        elif path.startswith('/answer/') or path.startswith('/answer-slow/'):
+            self.canned(path)
         else:
             self.answer(404, b'')
 
@@ -112,6 +129,7 @@ def main():
     parser.add_argument('--client-ca')
     parser.add_argument('--record-dir')
     parser.add_argument('--slow', type=float, default=5.0)
+    parser.add_argument('--answers')
     args = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -124,6 +142,7 @@ def main():
     server.socket = context.wrap_socket(server.socket, server_side=True)
     server.record_dir = args.record_dir
     server.slow = args.slow
+    server.answers_dir = args.answers
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()

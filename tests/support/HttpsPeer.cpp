@@ -76,6 +76,8 @@ bool HttpsPeer::start(const Options& options) {
                      "--record-dir", m_records.path(), "--slow", QString::number(options.slowSeconds)};
     if (!options.clientCa.isEmpty())
         args << "--client-ca" << options.clientCa;
+    if (!options.answersDir.isEmpty())
+        args << "--answers" << options.answersDir;
     m_port = TestPeers::StartPythonPeer(m_process, QStringLiteral("https_peer.py"), args, &m_error);
     return m_port > 0;
 }

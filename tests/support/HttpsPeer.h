@@ -44,6 +44,7 @@ public:
         QString key;
         QString clientCa; // non-empty: a client certificate signed by it is required
         double slowSeconds = 5;
+        QString answersDir; // the files the paths "/answer/<status>/<name>/..." answer with
     };
     HttpsPeer() = default;
     ~HttpsPeer();
