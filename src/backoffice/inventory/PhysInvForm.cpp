@@ -7,6 +7,7 @@
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Database.h"
+#include "core/prefs/Prefs.h"
 #include "core/services/HtmlViewer.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
@@ -157,6 +158,14 @@ int TfrmPhysInv::invCatId() const { return cbxInvCat->currentData().toInt(); }
 
 void TfrmPhysInv::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The quantities in the preference's format, the average cost in the currency's.
+    if (const auto prefs = Preferences::Prefs()) {
+        for (const char* f : {"physqty", "onhqty", "physdiff"})
+            if (!prefs->InvQtyFormat.isEmpty())
+                qryPhysItems.setDisplayFormat(QString::fromLatin1(f), prefs->InvQtyFormat);
+    }
+    if (!POSUtils::Settings().CurrencyFormat.isEmpty())
+        qryPhysItems.setDisplayFormat(QStringLiteral("avgonhcost"), POSUtils::Settings().CurrencyFormat);
     try {
         StockCount::ClearCounts(m_dm.co());
         cbxInvCat->clear();

@@ -245,6 +245,8 @@ void TfrmTSlip::OpenSlip() {
 
 void TfrmTSlip::reloadLines() {
     qryTSItems.close();
+    if (const auto prefs = Preferences::Prefs(); prefs && !prefs->InvQtyFormat.isEmpty())
+        qryTSItems.setDisplayFormat(QStringLiteral("qty"), prefs->InvQtyFormat);
     qryTSItems.setParam(QStringLiteral("tslipid"), m_slipId);
     qryTSItems.open();
     for (const char* f : {"name", "unitname", "tsitemid", "tslipid", "itemid"})

@@ -61,6 +61,10 @@ TfrmTSlips::TfrmTSlips(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(
     grdTSlips->setSelectionMode(QAbstractItemView::SingleSelection);
     grdTSlips->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VelmorDBGrid::LinkCurrentRow(grdTSlips);
+    grdTSlips->SetColumnWidth(2, 140);
+    grdTSlips->SetColumnWidth(3, 140);
+    grdTSlips->SetColumnWidth(4, 180);
+    grdTSlips->SetColumnWidth(5, 180);
     grdTSlips->LoadGridLayout(POSUtils::ConfigIni(), kSlipsSection);
 
     btnShow = slipsButton(this, "btnShow", 653, QStringLiteral("Show"));
