@@ -82,7 +82,7 @@ TfrmTSlips::TfrmTSlips(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(
     connect(btnShow, &TVelmorButton::clicked, this, &TfrmTSlips::btnShowClick);
     connect(btnNew, &TVelmorButton::clicked, this, &TfrmTSlips::btnNewClick);
     connect(btnDelete, &TVelmorButton::clicked, this, &TfrmTSlips::btnDeleteClick);
-    connect(grdTSlips, &QAbstractItemView::doubleClicked, this, &TfrmTSlips::btnShowClick);
+    // A double click or Enter on a row (activated: emitted once for either).
     connect(grdTSlips, &QAbstractItemView::activated, this, &TfrmTSlips::btnShowClick);
     const auto save = [this] {
         if (TVelmorMemIniFile* ini = POSUtils::ConfigIni())
