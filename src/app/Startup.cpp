@@ -22,6 +22,10 @@
 #include "backoffice/categories/ItemCatsForm.h"
 #include "reports/accounting/AccountingPages.h"
 #include "backoffice/inventory/PhysInvForm.h"
+#include "backoffice/inventory/InventoryPrint.h"
+#include "backoffice/inventory/TSlipForm.h"
+#include "reports/html/client/TransferSlip.h"
+#include "reports/inventory/PhysInvReport.h"
 #include "reports/centre/ReportsForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
 #include "backoffice/modifiers/ItemModsForm.h"
@@ -263,6 +267,11 @@ int Run(QApplication& app) {
     Reports::RegisterReportCentre();
     TfrmShifts::RegisterPage();
     TfrmPhysInv::RegisterPage();
+    // The inventory pages print through the reports: the slip document, the count layouts and list.
+    InventoryPrint::SetTransferSlipPrint([](int tslipId) { Reports::ShowTransferSlip(tslipId); });
+    InventoryPrint::SetPhysInvPrint([](int layout, const QStringList& fields, const QVector<QVector<QVariant>>& rows,
+                                       const QString& name) { Reports::ShowPhysInvLayout(layout, fields, rows, name); },
+                                    [](const QString& table) { Reports::ShowPhysInvHtml(table); });
     TfrmItemMods::RegisterPage();
     TfrmKitchenBar::RegisterPage();
     // Purchasing > Vendors..., also the vendor picker of a vendor document.
@@ -308,6 +317,10 @@ int Run(QApplication& app) {
     AppForms forms;
     // Configuration > Menu Items...: the page takes over the counter's scanner while it is shown.
     ItemsPageForm::RegisterPage([&forms]() -> Services::IPOSScanner* {
+        return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
+    });
+    // Inventory > Transfer Slips...: the slip page takes over the scanner while it is shown.
+    TfrmTSlip::RegisterPages([&forms]() -> Services::IPOSScanner* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
     });
     modifierPrompts.SetScanner(

@@ -1,9 +1,13 @@
 #include "backoffice/inventory/PhysInvForm.h"
 
+#include "backoffice/inventory/InventoryPrint.h"
+#include "backoffice/inventory/PhysInvPrintOptsForm.h"
+
 #include "core/config/ConfigFile.h"
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Database.h"
+#include "core/prefs/Prefs.h"
 #include "core/services/HtmlViewer.h"
 #include "core/services/Prompt.h"
 #include "core/services/StockEngine.h"
@@ -22,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +39,17 @@ const QStringList& columnFields() {
                                QStringLiteral("unitname"), QStringLiteral("avgonhcost")};
     return f;
 }
+
+// The counted quantity's cells stand out in beige (colour 14480885) except on the selected row.
+class PhysQtyCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!(option.state & QStyle::State_Selected))
+            painter->fillRect(option.rect, QColor(245, 245, 220));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
 
 TVelmorButton* pageButton(QWidget* parent, const char* name, const QString& caption, int tag) {
     auto* b = new TVelmorButton(parent);
@@ -103,6 +120,7 @@ TfrmPhysInv::TfrmPhysInv(DataModule& dm, QWidget* parent)
     grdItems->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
     VelmorDBGrid::LinkCurrentRow(grdItems);
+    grdItems->setItemDelegateForColumn(3, new PhysQtyCellDelegate(grdItems));
     grdItems->SetColumnWidth(2, 260);
     grdItems->LoadGridLayout(POSUtils::ConfigIni(), kSection);
 
@@ -140,6 +158,14 @@ int TfrmPhysInv::invCatId() const { return cbxInvCat->currentData().toInt(); }
 
 void TfrmPhysInv::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The quantities in the preference's format, the average cost in the currency's.
+    if (const auto prefs = Preferences::Prefs()) {
+        for (const char* f : {"physqty", "onhqty", "physdiff"})
+            if (!prefs->InvQtyFormat.isEmpty())
+                qryPhysItems.setDisplayFormat(QString::fromLatin1(f), prefs->InvQtyFormat);
+    }
+    if (!POSUtils::Settings().CurrencyFormat.isEmpty())
+        qryPhysItems.setDisplayFormat(QStringLiteral("avgonhcost"), POSUtils::Settings().CurrencyFormat);
     try {
         StockCount::ClearCounts(m_dm.co());
         cbxInvCat->clear();
@@ -214,10 +240,29 @@ QList<StockCount::CountRow> TfrmPhysInv::ShownRows() {
 }
 
 void TfrmPhysInv::btnPrintClick() {
-    if (!qryPhysItems.postIfEditing())
+    if (!qryPhysItems.postIfEditing()) {
+        Services::Prompt().error(QString(), qryPhysItems.lastError());
         return;
-    bool visible[StockCount::kCountColumns];
-    for (int c = 0; c < StockCount::kCountColumns; ++c)
-        visible[c] = grdItems->ColumnVisible(c);
-    Services::HtmlViewer().ShowHtml(StockCount::BuildPage(ShownRows(), visible));
+    }
+    int choice = 0;
+    if (!PhysInvPrintOpts::ChoosePrintLayout(choice))
+        return;
+    const QList<StockCount::CountRow> rows = ShownRows();
+    if (choice == PhysInvPrintOpts::kChoices - 1) {
+        bool visible[StockCount::kCountColumns];
+        for (int c = 0; c < StockCount::kCountColumns; ++c)
+            visible[c] = grdItems->ColumnVisible(c);
+        if (const auto& html = InventoryPrint::PhysInvHtmlPrint())
+            html(StockCount::BuildBody(rows, visible));
+        else
+            Services::HtmlViewer().ShowHtml(StockCount::BuildPage(rows, visible));
+        return;
+    }
+    const auto& layout = InventoryPrint::PhysInvLayoutPrint();
+    if (!layout)
+        return;
+    QString name = Tr(862, QStringLiteral("Physical Inventory"));
+    if (invCatId() > 0)
+        name += QStringLiteral(": ") + cbxInvCat->currentText();
+    layout(choice, StockCount::LayoutFields(), StockCount::LayoutRows(rows), name);
 }

@@ -112,6 +112,20 @@ QString BuildBody(const QList<CountRow>& rows, const bool (&visible)[kCountColum
     return body + QStringLiteral("</table>");
 }
 
+QStringList LayoutFields() {
+    return {QStringLiteral("code"),     QStringLiteral("barcode"),   QStringLiteral("name"),
+            QStringLiteral("physqty"),  QStringLiteral("onhqty"),    QStringLiteral("physdiff"),
+            QStringLiteral("unitname"), QStringLiteral("avgonhcost")};
+}
+
+QVector<QVector<QVariant>> LayoutRows(const QList<CountRow>& rows) {
+    QVector<QVector<QVariant>> out;
+    out.reserve(rows.size());
+    for (const CountRow& r : rows)
+        out.append({r.code, r.barcode, r.name, r.physQty, r.onhQty, r.physDiff, r.unitName, r.avgOnhCost});
+    return out;
+}
+
 QString BuildPage(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]) {
     const QString title = HtmlEscape(Tr(862, QStringLiteral("Physical Inventory")));
     return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body><h1>%1</h1>%2"

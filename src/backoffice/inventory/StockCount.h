@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <QVariant>
 
 #include <utility>
@@ -32,6 +34,11 @@ inline constexpr int kCountColumns = 8;
 QString BuildBody(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]);
 // The whole page for the HTML viewer, titled "Physical Inventory".
 QString BuildPage(const QList<CountRow>& rows, const bool (&visible)[kCountColumns]);
+
+// The rows as the printable layouts take them: fields code, barcode, name, physqty, onhqty, physdiff,
+// unitname, avgonhcost.
+QStringList LayoutFields();
+QVector<QVector<QVariant>> LayoutRows(const QList<CountRow>& rows);
 
 // The inventory categories by id: id and name.
 QList<std::pair<int, QString>> Categories(Db::Database& db);
