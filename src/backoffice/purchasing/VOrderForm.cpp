@@ -268,7 +268,7 @@ TfrmVOrder::TfrmVOrder(Db::Database& db, QWidget* parent) : QWidget(parent), m_l
     connect(btnCreate, &TVelmorButton::clicked, this, &TfrmVOrder::btnCreateClick);
     connect(btnDuplicate, &TVelmorButton::clicked, this, &TfrmVOrder::btnDuplicateClick);
     connect(grdLines, &QTableWidget::cellChanged, this, &TfrmVOrder::lineEdited);
-    auto* del = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), grdLines);
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), grdLines);
     del->setContext(Qt::WidgetShortcut);
     connect(del, &QShortcut::activated, this, &TfrmVOrder::btnDeleteLineClick);
     for (TAmountEdit* e : {edtDiscPerc, edtDiscount, edtFreight, edtFee})
