@@ -93,9 +93,8 @@ void ShowVOrder(int vorderId) {
     auto* page = qobject_cast<TfrmVOrder*>(PageRegistry::PageOf(vofS(kVOrderPageId)));
     if (!page)
         return;
-    // A page already on screen is not shown again: it opens the document itself.
-    if (page->isVisible())
-        page->OpenDocument();
+    // Showing runs the page's show handler (a page already shown is hidden first), which opens the
+    // document and puts its type's caption into the header.
     POSUtils::ShowPage(page);
 }
 
@@ -295,9 +294,13 @@ void TfrmVOrder::SetDocType(int type) {
     setWindowTitle(caption);
     lblCaption->setText(caption);
     PageRegistry::SetPageCaption(this, caption, type == 1 ? 645 : type == 2 ? 647 : 649);
+    // The buttons' text ids follow the type: the form translator writes captions from them when the
+    // page is shown.
     btnList->setText(VOrders::ListCaption(type));
-    btnCreate->setText(type == VOrders::ReceivingVoucher ? Tr(11116, "Create Return Voucher")
-                                                         : Tr(11115, "Create Receive Voucher"));
+    agTranslator::SetTextTag(btnList, type == 1 ? 646 : type == 2 ? 648 : 650);
+    const bool receiving = type == VOrders::ReceivingVoucher;
+    btnCreate->setText(receiving ? Tr(11116, "Create Return Voucher") : Tr(11115, "Create Receive Voucher"));
+    agTranslator::SetTextTag(btnCreate, receiving ? 11116 : 11115);
 }
 
 void TfrmVOrder::showEvent(QShowEvent* e) {
@@ -501,9 +504,9 @@ void TfrmVOrder::btnChooseVendorClick() {
 
 void TfrmVOrder::btnNewClick() {
     m_logic.Save();
-    m_logic.SetDocType(VOrders::ListDocType());
+    SetDocType(VOrders::ListDocType());
     m_logic.SetDocument(0);
-    OpenDocument();
+    POSUtils::ShowPage(this);
 }
 
 void TfrmVOrder::btnDeleteClick() {
@@ -533,8 +536,10 @@ void TfrmVOrder::btnCreateClick() {
         return;
     const int next =
         m_logic.GetHeader().type == VOrders::PurchaseOrder ? VOrders::ReceivingVoucher : VOrders::ReturnVoucher;
-    if (m_logic.Copy(next, POSUtils::CurrentWorkerId()))
+    if (m_logic.Copy(next, POSUtils::CurrentWorkerId())) {
         SetDocType(next);
+        POSUtils::ShowPage(this);
+    }
     redraw();
 }
 
@@ -543,8 +548,10 @@ void TfrmVOrder::btnDuplicateClick() {
         return;
     m_logic.Save();
     const int type = m_logic.GetHeader().type;
-    if (m_logic.Copy(type, POSUtils::CurrentWorkerId()))
+    if (m_logic.Copy(type, POSUtils::CurrentWorkerId())) {
         SetDocType(type);
+        POSUtils::ShowPage(this);
+    }
     redraw();
 }
 

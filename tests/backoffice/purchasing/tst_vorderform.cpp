@@ -25,6 +25,7 @@
 #include "widgets/button/VelmorButton.h"
 #include "widgets/edits/AmountEdit.h"
 #include "widgets/grid/VelmorDBGrid.h"
+#include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageModel.h"
 #include "widgets/page/PageRegistry.h"
 
@@ -179,6 +180,9 @@ private slots:
         QCOMPARE(p->btnCreate->text(), s("Create Return Voucher"));
         p->btnCreate->click();
         QCOMPARE(p->lblCaption->text(), s("Return Voucher"));
+        // The translator rewrites captions from the text ids when the page is shown: they follow the type.
+        QCOMPARE(p->btnList->property(agTranslator::kTagProperty).toInt(), 648);
+        QCOMPARE(PageRegistry::IsPlaceholder(p), false);
         QCOMPARE(VOrders::ListDocType(), 2);
         QCOMPARE(p->grdLines->rowCount(), 2);
         QVERIFY(p->btnClose->isVisible());
