@@ -33,10 +33,13 @@
 #include "backoffice/setup/SetupPagesForm.h"
 #include "backoffice/tables/TablesForm.h"
 #include "backoffice/vendors/VendorsForm.h"
+#include "backoffice/purchasing/VOrderForm.h"
+#include "backoffice/purchasing/VOrdersForm.h"
 #include "backoffice/workers/WorkersForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
 #include "reports/invoice/InvoiceReport.h"
+#include "reports/purchasing/VendorDocReport.h"
 #include "reports/html/client/AccountStatement.h"
 #include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
@@ -276,6 +279,10 @@ int Run(QApplication& app) {
     TfrmKitchenBar::RegisterPage();
     // Purchasing > Vendors..., also the vendor picker of a vendor document.
     Vendors::RegisterPage();
+    // Purchasing > Purchase Orders / Receive Vouchers / Return Vouchers: the list page "VendorDocs",
+    // the document page, and the vendor picker's way back to the document.
+    VOrders::RegisterPages();
+    Services::SetVendorDocPrintout(&VendorDocReport::TheVendorDocPrintoutService());
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
     static Reports::TDepositDocument depositDocument;
@@ -328,6 +335,12 @@ int Run(QApplication& app) {
     ChooseWorker::SetScannerSource([&forms]() -> Services::IPOSScanner* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
     });
+    TfrmVOrder::SetScannerSource([&forms]() -> Services::IPOSScanner* {
+        return forms.mainWindow ? &forms.mainWindow->Devices().POSScanner() : nullptr;
+    });
+    VOrders::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
+        return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
+    });
     // After OK the new scanner and card-reader names go to the main window's devices.
     Preferences::RegisterPreferencesCommand(
         [&forms]() -> DeviceHolder* { return forms.mainWindow ? &forms.mainWindow->Devices() : nullptr; });
@@ -373,6 +386,9 @@ int Run(QApplication& app) {
     ReadCard::SetCardReader(nullptr);
     TouchPanel::FreeTouchPanel();
     ChooseWorker::SetScannerSource({});
+    TfrmVOrder::SetScannerSource({});
+    VOrders::SetBillPrinterSource({});
+    Services::SetVendorDocPrintout(nullptr);
     OrderDialogs::FreeKeptDialogs();
     forms.mainWindow.reset(); // shut-down steps: settings and configuration file written
     forms.hotelData.reset();
