@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -35,7 +36,15 @@ public:
             QThread::msleep(10);
         }
         fd = ::open(QFile::encodeName(peerEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        return fd >= 0;
+        if (fd < 0)
+            return false;
+        // The links can appear before socat has made the ends raw; a peer end still cooked turns LF into
+        // CR LF on the way out (and CR into LF on the way in), so the test's bytes would not pass as sent.
+        termios mode{};
+        if (::tcgetattr(fd, &mode) != 0)
+            return false;
+        ::cfmakeraw(&mode);
+        return ::tcsetattr(fd, TCSANOW, &mode) == 0;
     }
     ~PtyPair() {
         if (fd >= 0)
