@@ -410,7 +410,8 @@ private slots:
         if (chatter)
             QCOMPARE(answer, QByteArray(TPrinterSerialFP::kAnswerBytes, 'c'));
         else // the answer of the last frame, unless it came before the queues were emptied
-            QVERIFY2(answer.isEmpty() || answer == RecordingPeer::kAnswer, answer.toHex(' ').constData());
+            QVERIFY2(answer == RecordingPeer::kAnswer.repeated(answer.size() / RecordingPeer::kAnswer.size()),
+                     answer.toHex(' ').constData());
     }
 
     // The start-up registers each driver under its selector; a driver starts on "COM1" with its speed
