@@ -12,6 +12,8 @@
 #include "support/ShopFixture.h"
 #include "support/TestDb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
@@ -326,9 +328,25 @@ private slots:
         r = ImportLines(db(), id, s("flour,1,\"1\n"), QLatin1Char(','), true);
         QVERIFY(r.error.startsWith(s("Line 1: ")));
 
+        // From a file (UTF-8), and a file that cannot be read names itself and adds nothing.
+        QTemporaryDir dir;
+        QFile file(dir.filePath(s("lines.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString(s("Crème fraîche\t2\t3.25\r\n")).toUtf8());
+        file.close();
+        r = ImportFile(db(), id, file.fileName(), QLatin1Char('\t'), true);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(ReadLines(db(), id).last().itemName, s("Crème fraîche"));
+        QCOMPARE(ReadLines(db(), id).last().cost, 3.25);
+        r = ImportFile(db(), id, dir.filePath(s("missing.csv")), QLatin1Char(','), true);
+        QVERIFY(!r.ok);
+        QVERIFY(r.error.contains(s("missing.csv")));
+        const int withFile = ReadLines(db(), id).size();
+        QCOMPARE(withFile, before + 1);
+
         exec(db(), s("update vorder set status=1 where vorderid=?"), {id});
         QVERIFY(!ImportLines(db(), id, s("flour,1,1\n"), QLatin1Char(','), true).ok);
-        QCOMPARE(ReadLines(db(), id).size(), before);
+        QCOMPARE(ReadLines(db(), id).size(), withFile);
     }
 };
 
