@@ -138,12 +138,7 @@ TfrmPhysInv::TfrmPhysInv(DataModule& dm, QWidget* parent)
         if (!qryPhysItems.postIfEditing())
             Services::Prompt().error(QString(), qryPhysItems.lastError());
     });
-    const auto save = [this] {
-        if (TVelmorMemIniFile* ini = POSUtils::ConfigIni())
-            grdItems->SaveGridLayout(ini, kSection);
-    };
-    connect(grdItems->horizontalHeader(), &QHeaderView::sectionResized, this, save);
-    connect(grdItems->TitleMenu(), &QMenu::triggered, this, save);
+    grdItems->SaveLayoutOnChange(kSection);
 }
 
 TfrmPhysInv::~TfrmPhysInv() = default;

@@ -169,12 +169,7 @@ TfrmTSlip::TfrmTSlip(DataModule& dm, ScannerSource scanner, QWidget* parent)
         if (!qryTSItems.postIfEditing())
             Services::Prompt().error(QString(), qryTSItems.lastError());
     });
-    const auto save = [this] {
-        if (TVelmorMemIniFile* ini = POSUtils::ConfigIni())
-            grdLines->SaveGridLayout(ini, kSlipSection);
-    };
-    connect(grdLines->horizontalHeader(), &QHeaderView::sectionResized, this, save);
-    connect(grdLines->TitleMenu(), &QMenu::triggered, this, save);
+    grdLines->SaveLayoutOnChange(kSlipSection);
 }
 
 TfrmTSlip::~TfrmTSlip() = default;

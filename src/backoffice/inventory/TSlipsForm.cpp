@@ -84,12 +84,7 @@ TfrmTSlips::TfrmTSlips(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(
     connect(btnDelete, &TVelmorButton::clicked, this, &TfrmTSlips::btnDeleteClick);
     // A double click or Enter on a row (activated: emitted once for either).
     connect(grdTSlips, &QAbstractItemView::activated, this, &TfrmTSlips::btnShowClick);
-    const auto save = [this] {
-        if (TVelmorMemIniFile* ini = POSUtils::ConfigIni())
-            grdTSlips->SaveGridLayout(ini, kSlipsSection);
-    };
-    connect(grdTSlips->horizontalHeader(), &QHeaderView::sectionResized, this, save);
-    connect(grdTSlips->TitleMenu(), &QMenu::triggered, this, save);
+    grdTSlips->SaveLayoutOnChange(kSlipsSection);
 }
 
 TfrmTSlips::~TfrmTSlips() = default;

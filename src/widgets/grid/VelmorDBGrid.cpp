@@ -1,5 +1,6 @@
 #include "widgets/grid/VelmorDBGrid.h"
 
+#include "core/config/ConfigFile.h"
 #include "core/config/VelmorMemIniFile.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
@@ -701,4 +702,13 @@ void TVelmorDBGrid::SaveGridLayout(TVelmorMemIniFile* config, const QString& sec
         if (changeColumnsVisibility_)
             config->WriteBool(section, prefix + QStringLiteral("ColumnVisible.%1").arg(i), ColumnVisible(i));
     }
+}
+
+void TVelmorDBGrid::SaveLayoutOnChange(const QString& section) {
+    const auto save = [this, section] {
+        if (TVelmorMemIniFile* ini = POSUtils::ConfigIni())
+            SaveGridLayout(ini, section);
+    };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, save);
+    connect(titleMenu_, &QMenu::triggered, this, save);
 }

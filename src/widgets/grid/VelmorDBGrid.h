@@ -102,6 +102,9 @@ public:
     // keys keeps its width and visibility.
     void LoadGridLayout(const TVelmorMemIniFile* config, const QString& section);
     void SaveGridLayout(TVelmorMemIniFile* config, const QString& section) const;
+    // Stores the layout in the program's configuration, in section, whenever a column is resized or
+    // shown or hidden from the title menu.
+    void SaveLayoutOnChange(const QString& section);
 
     // The title-row menu: one checked item per column, refilled whenever it pops up.
     QMenu* TitleMenu() const { return titleMenu_; }
