@@ -65,6 +65,7 @@ void TPOSCallerID::Close() {
 }
 
 void TPOSCallerID::received(const QByteArray& chunk) {
+    m_bytesRead += chunk.size();
     if (!m_handler || m_opening)
         return;
     const CallerID::Calls calls = IsModem ? m_modem.Feed(chunk) : m_unit.Feed(chunk);

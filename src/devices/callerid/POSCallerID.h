@@ -31,6 +31,8 @@ public:
     bool Open() override;
     void Close();
     bool IsOpen() const;
+    // Bytes taken from the port since the device was made (lets a caller wait until a piece has come in).
+    qint64 BytesRead() const { return m_bytesRead; }
 
     // The messages Open shows.
     static QString ConnectMessage(const QString& port); // "Cannot connect to Caller ID device on port " + port
@@ -50,5 +52,6 @@ private:
     CallerID::ModemParser m_modem;
     CallerID::FixedColumnParser m_unit;
     bool m_opening = false;
+    qint64 m_bytesRead = 0;
     CallerID::Calls m_pending; // calls read, not yet handed to the handler
 };

@@ -116,10 +116,12 @@ private slots:
 
         // A binary message whose first piece holds only its 80h byte, then the rest in two pieces.
         const QByteArray message = binaryCall("5552223333");
+        // Each piece is read before the next is sent, so the device sees them apart.
+        const qint64 read = device.BytesRead();
         QVERIFY(m_pty->send(message.left(1)));
-        QTest::qWait(30);
+        QTRY_COMPARE(device.BytesRead(), read + 1);
         QVERIFY(m_pty->send(message.mid(1, 9)));
-        QTest::qWait(30);
+        QTRY_COMPARE(device.BytesRead(), read + 10);
         QVERIFY(m_pty->send(message.mid(10)));
         QTRY_COMPARE(seen().size(), 3);
         QCOMPARE(seen().last(), QString("5552223333|"));
@@ -139,8 +141,9 @@ private slots:
         device.SetOnCallerID(recorder());
         QVERIFY(openOnPty(device, false)); // the unit gets the command too
         const QByteArray lines = unitLine("555-123-4567", "JOHN DOE") + unitLine("5550001111", "O'NEIL MARY");
+        const qint64 read = device.BytesRead();
         QVERIFY(m_pty->send(lines.left(40)));
-        QTest::qWait(30);
+        QTRY_COMPARE(device.BytesRead(), read + 40);
         QVERIFY(m_pty->send(lines.mid(40)));
         QTRY_COMPARE(seen(), (QStringList{"555-123-4567|JOHN DOE", "5550001111|O'NEIL MARY"}));
         QVERIFY(m_seen.first().onGuiThread);

@@ -50,10 +50,7 @@ public:
     }
     // Waits until at least n bytes have come; what came.
     QByteArray WaitFor(int n, int timeoutMs = 10000) const {
-        QElapsedTimer t;
-        t.start();
-        while (Bytes().size() < n && t.elapsed() < timeoutMs)
-            QThread::msleep(5);
+        QTest::qWaitFor([&] { return Bytes().size() >= n; }, timeoutMs);
         return Bytes();
     }
     void Clear() {
