@@ -164,49 +164,60 @@ int TInvChange::CostingType(int changeType, double cost) {
 double TInvChange::post(const Posting& p) {
     const int method = effectiveMethod(CurrentInvMethod());
     const bool layered = method != InvMethod::WeightedAverage;
+    const int t = CostingType(p.changeType, p.cost);
+    const QVariant serial = p.serialNo.isEmpty() ? nullText() : QVariant(p.serialNo);
+    const QVariant expiry = isNoDate(p.expiryDate) ? nullDateTime() : QVariant(p.expiryDate);
+    CostUnits cost = RoundCost(p.cost);
+
+    // A movement that takes from cost layers records each use against its own id, so it is inserted
+    // first and costed after. Any other is costed first and inserted with its cost: one statement less
+    // per sale, and the figures read are the same (an uncosted row counts nowhere: not in the balance,
+    // not as a layer, not as a serial's cost).
+    if (!layered || IsIncoming(t) || !p.serialNo.isEmpty()) {
+        if (IsIncoming(t)) {
+            // A count surplus or a return comes back at what the stock costs now; a receipt keeps its price.
+            if (t == InvChangeType::CountSurplus || t == InvChangeType::ReturnedByClient ||
+                t == InvChangeType::ModifierReturned) {
+                if (!layered || !firstLayerCost(p.stockLocId, p.itemId, method, &cost))
+                    cost = averageCost(p.stockLocId, p.itemId, cost);
+            }
+        } else if (!p.serialNo.isEmpty()) {
+            // A serialised unit leaves at the cost it came in with.
+            QSqlQuery q = Db::Sql::select(m_db,
+                                          QStringLiteral("select first 1 cost from InvChange where itemid=? and "
+                                                         "serialn=? order by invchangeid+0 desc"),
+                                          {p.itemId, p.serialNo});
+            cost = nextRow(q) ? CostUnitsOf(q.value(0)) : averageCost(p.stockLocId, p.itemId, cost);
+        } else if (t == InvChangeType::CountShortage || t == InvChangeType::Sold || t == InvChangeType::ModifierSold) {
+            cost = averageCost(p.stockLocId, p.itemId, cost);
+        }
+        Db::Sql::exec(m_db,
+                      QStringLiteral("insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, "
+                                     "orderitemid, sdate, serialn, expdate, cost) values (?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?)"),
+                      {p.stockLocId, p.itemId, p.qty, p.qty, p.changeType, p.documentLineId,
+                       QDateTime::currentDateTime(), serial, expiry, CostText(cost)});
+        return CostDouble(cost);
+    }
+
     const int movementId =
         Db::Sql::insertReturning(
             m_db,
             QStringLiteral("insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, "
                            "serialn, expdate) values (?, ?, ?, ?, ?, ?, ?, ?, ?) returning invchangeid"),
-            {p.stockLocId, p.itemId, p.qty, p.qty, p.changeType, p.documentLineId, QDateTime::currentDateTime(),
-             p.serialNo.isEmpty() ? nullText() : QVariant(p.serialNo),
-             isNoDate(p.expiryDate) ? nullDateTime() : QVariant(p.expiryDate)},
+            {p.stockLocId, p.itemId, p.qty, p.qty, p.changeType, p.documentLineId, QDateTime::currentDateTime(), serial,
+             expiry},
             QStringLiteral("INVCHANGEID"))
             .toInt();
-
-    const int t = CostingType(p.changeType, p.cost);
-    CostUnits cost = RoundCost(p.cost);
-    if (IsIncoming(t)) {
-        // A count surplus or a return comes back at what the stock costs now; a receipt keeps its price.
-        if (t == InvChangeType::CountSurplus || t == InvChangeType::ReturnedByClient ||
-            t == InvChangeType::ModifierReturned) {
-            if (!layered || !firstLayerCost(p.stockLocId, p.itemId, method, &cost))
-                cost = averageCost(p.stockLocId, p.itemId, cost);
-        }
-    } else if (!p.serialNo.isEmpty()) {
-        // A serialised unit leaves at the cost it came in with.
-        QSqlQuery q = Db::Sql::select(m_db,
-                                      QStringLiteral("select first 1 cost from InvChange where itemid=? and "
-                                                     "serialn=? and invchangeid<>? order by invchangeid+0 desc"),
-                                      {p.itemId, p.serialNo, movementId});
-        cost = nextRow(q) ? CostUnitsOf(q.value(0)) : averageCost(p.stockLocId, p.itemId, cost);
-    } else if (t == InvChangeType::CountShortage || t == InvChangeType::Sold || t == InvChangeType::ModifierSold) {
-        if (layered) {
-            const long double value = consumeLayers(p.stockLocId, p.itemId, method, movementId, p.qty);
-            // The quantity as the FLOAT column holds it; a zero quantity takes nothing and keeps the given
-            // cost instead of dividing 0 by 0.
-            const double absQty = std::fabs(static_cast<double>(static_cast<float>(p.qty)));
-            if (absQty > 0)
-                cost = RoundCostQuotient(value, absQty);
-        } else {
-            cost = averageCost(p.stockLocId, p.itemId, cost);
-        }
-    } else if (layered) {
-        // Reversals and vendor returns use up layers but keep the cost of the document they reverse.
-        consumeLayers(p.stockLocId, p.itemId, method, movementId, p.qty);
+    const long double value = consumeLayers(p.stockLocId, p.itemId, method, movementId, p.qty);
+    if (t == InvChangeType::CountShortage || t == InvChangeType::Sold || t == InvChangeType::ModifierSold) {
+        // The quantity as the FLOAT column holds it; a zero quantity takes nothing and keeps the given
+        // cost instead of dividing 0 by 0.
+        const double absQty = std::fabs(static_cast<double>(static_cast<float>(p.qty)));
+        if (absQty > 0)
+            cost = RoundCostQuotient(value, absQty);
     }
-
+    // Reversals and vendor returns use up layers but keep the cost of the document they reverse.
     Db::Sql::exec(m_db, QStringLiteral("update InvChange set cost=? where invchangeid=?"),
                   {CostText(cost), movementId});
     return CostDouble(cost);

@@ -59,16 +59,17 @@ QString EffectiveSortColumn(const QString& sortColumn) {
     return allowed.contains(c) ? c : QStringLiteral("code");
 }
 
+// The on-hand figures come from the balance the database keeps per item and location (what the stock
+// engine counts), not from summing every movement: on a shop with years of sales the sum took seconds
+// for the list and for each Update. An item has a balance row at a location once it moved there.
 QString ListSql(int invCatId, const QString& sortColumn, bool descending) {
     return QStringLiteral("select item.itemid, item.name, item.code, item.barcode, item.physqty, item.invunitid, "
-                          " sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty) as onhcost "
-                          " from item inner join invchange on item.itemid=invchange.itemid "
-                          "where item.isstockitem = '1' and item.serialized = '0' and invchange.stocklocid = "
+                          " invbalance.onhqty as onhqty, invbalance.onhcost as onhcost "
+                          " from item inner join invbalance on item.itemid=invbalance.itemid "
+                          "where item.isstockitem = '1' and item.serialized = '0' and invbalance.stocklocid = "
                           ":stocklocid") +
-           categoryCondition(invCatId) +
-           QStringLiteral("group by item.itemid, item.name, item.code, item.barcode, item.physqty, item.invunitid "
-                          "order by item.") +
-           EffectiveSortColumn(sortColumn) + (descending ? QStringLiteral(" desc") : QString());
+           categoryCondition(invCatId) + QStringLiteral("order by item.") + EffectiveSortColumn(sortColumn) +
+           (descending ? QStringLiteral(" desc") : QString());
 }
 
 Db::Params ListParams(int stockLocId, int invCatId) {
@@ -145,12 +146,11 @@ int PostCounts(Db::Database& db, Services::IStockEngine& engine, int stockLocId,
             {
                 QSqlQuery q = Db::Sql::select(
                     db,
-                    QStringLiteral("select item.itemid, item.physqty, sum(invchange.qty) as onhqty from item "
-                                   "inner join invchange on item.itemid=invchange.itemid where item.isstockitem = "
-                                   "'1' and not item.physqty is null and invchange.stocklocid = :stocklocid") +
+                    QStringLiteral("select item.itemid, item.physqty, invbalance.onhqty from item "
+                                   "inner join invbalance on item.itemid=invbalance.itemid where item.isstockitem "
+                                   "= '1' and not item.physqty is null and invbalance.stocklocid = :stocklocid") +
                         categoryCondition(invCatId) +
-                        QStringLiteral("group by item.itemid, item.physqty having sum(invchange.qty) <> "
-                                       "item.physqty order by item.itemid"),
+                        QStringLiteral("and invbalance.onhqty <> item.physqty order by item.itemid"),
                     ListParams(stockLocId, invCatId));
                 while (q.next())
                     diffs.append({q.value(0).toInt(), q.value(1).toDouble() - q.value(2).toDouble()});
