@@ -58,7 +58,7 @@ const char* const kOrderSql =
     "from SOrder\n"
     "  inner join MenuItem on MenuItem.orderid = SOrder.orderid\n"
     "  inner join Item on Item.itemid = MenuItem.itemid\n"
-    "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
+    "  left join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
     "where SOrder.orderid = :orderid\n"
     "order by MenuItem.menuitemid";
 
@@ -79,7 +79,7 @@ const char* const kOrderLookupSql =
     "from SOrder\n"
     "  inner join MenuItem on MenuItem.orderid = SOrder.orderid\n"
     "  inner join Item on Item.itemid = MenuItem.itemid\n"
-    "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
+    "  left join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
     "where SOrder.orderid = :orderid\n"
     "order by MenuItem.menuitemid";
 
@@ -97,7 +97,7 @@ const char* const kBillSql =
     "from SOrder\n"
     "  inner join MenuItem on MenuItem.orderid = SOrder.orderid\n"
     "  inner join Item on Item.itemid = MenuItem.itemid\n"
-    "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
+    "  left join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
     "  left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid\n"
     "where SOrder.orderid = :orderid\n"
     "order by Item.itemcatid, MenuItem.menuitemid";

@@ -310,7 +310,7 @@ QString SOItemsSql(bool billMode, bool onlyNew, bool allPrinters, bool byCategor
            "SOrder.tips_perc, SOrder.orderid, SOrder.discount, SOrder.disc_perc, SOrder.tax2, SOrder.tax_perc2, "
            "SOrder.partscount, ItemCat.name as catname, Item.largeicon, OrderTag.name as ordertagname "
            "FROM ((MenuItem INNER JOIN Item ON MenuItem.itemid = Item.itemid) "
-           "INNER JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid) "
+           "LEFT JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid) "
            "INNER JOIN SOrder ON MenuItem.orderid = SOrder.orderid");
     if (!billMode && !allPrinters)
         sql += On(" INNER JOIN NPrinter ON NPrinter.nprinterid = ItemCat.nprinterid");

@@ -60,7 +60,7 @@ OrderSnapshot LoadOrderSnapshot(Db::Database& db, int orderId) {
                     "Item.applytax6, Item.nontaxable "
                     "from MenuItem "
                     "inner join Item on Item.itemid = MenuItem.itemid "
-                    "inner join ItemCat on ItemCat.itemcatid = Item.itemcatid "
+                    "left join ItemCat on ItemCat.itemcatid = Item.itemcatid "
                     "where MenuItem.orderid = ? order by Item.itemcatid, MenuItem.menuitemid"),
             {orderId});
         QHash<int, int> indexOfLine;

@@ -25,7 +25,7 @@ QString LinesSql() {
                "SOrder.tax, SOrder.tips, SOrder.total, SOrder.tax_perc, SOrder.tips_perc, SOrder.orderid, "
                "Item.itemcatid, ItemCat.name as catname, Item.nontaxable "
                "FROM ((MenuItem INNER JOIN Item ON MenuItem.itemid = Item.itemid) "
-               "INNER JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid) "
+               "LEFT JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid) "
                "INNER JOIN SOrder ON MenuItem.orderid = SOrder.orderid "
                "WHERE SOrder.orderid = :orderid ORDER BY MenuItem.menuitemid");
 }

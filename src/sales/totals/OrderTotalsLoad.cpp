@@ -25,7 +25,8 @@ const char* const kTotalsOrderSql =
     "  subtotal, discount, disc_perc, disctypeid, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, points\n"
     "from SOrder where orderid = :orderid";
 
-// The lines as the order screen lists them (inner joins: a line without its item or category is not shown).
+// The lines as the order screen lists them. The category is joined left: an item saved without one
+// (category 0) is still shown and charged.
 // "+ 0" makes the server sort the few lines of the order instead of walking the whole primary-key
 // index in line order (tens of milliseconds on a large history).
 const char* const kTotalsLinesSql =
@@ -35,7 +36,7 @@ const char* const kTotalsLinesSql =
     "  Item.applytax6\n"
     "from MenuItem\n"
     "  inner join Item on Item.itemid = MenuItem.itemid\n"
-    "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
+    "  left join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
     "where MenuItem.orderid = :orderid\n"
     "order by MenuItem.menuitemid + 0";
 
@@ -66,7 +67,7 @@ const char* const kTotalsFigureLinesSql =
     "  Item.applytax6, MenuMod.menumodid, MenuMod.price, MenuMod.qty\n"
     "from MenuItem\n"
     "  inner join Item on Item.itemid = MenuItem.itemid\n"
-    "  inner join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
+    "  left join ItemCat on ItemCat.itemcatid = Item.itemcatid\n"
     "  left join (MenuMod inner join Modifier on Modifier.modifierid = MenuMod.modifierid)\n"
     "    on MenuMod.menuitemid = MenuItem.menuitemid\n"
     "where MenuItem.orderid = :orderid\n"

@@ -220,6 +220,20 @@ private slots:
         QCOMPARE(text, S("[][][][][][11]"));
     }
 
+    // An item saved without a category (category 0) is on the bill like any other line.
+    void lineWithoutCategoryOnTheBill() {
+        const int loose =
+            Ins(db(), "insert into Item (name, price) values ('Loose', 2) returning itemid", {}, "ITEMID");
+        Db::Sql::exec(db(), S("insert into MenuItem (orderid, itemid, qty, price) values (?, ?, 1, 2)"),
+                      {m_order, loose});
+        const OrderSnapshot s = snap(m_order);
+        QStringList names;
+        for (const auto& line : s.lines)
+            names << line.fields.value(S("itemname")).toString();
+        QCOMPARE(names, (QStringList{S("Loose"), S("Soup")}));
+        QVERIFY(s.lines.first().fields.value(S("catname")).toString().isEmpty());
+    }
+
     void loyaltyTotals() {
         m_prefs->UseLoyaltyPointsProgram = true;
         applyPrefs();

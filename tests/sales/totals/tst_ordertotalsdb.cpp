@@ -141,8 +141,8 @@ private slots:
     }
 
     // The close's locked read (lines and modifiers in one statement, without texts) gives the figures
-    // the order screen's read gives, with the order payments beside them; a line whose item has no
-    // category counts in neither, its modifier neither.
+    // the order screen's read gives, with the order payments beside them; a line whose item was saved
+    // without a category (category 0) is shown and charged in both, with its modifier.
     void lockedFigures() {
         const int order = NewOrder(1);
         const int l1 = AddLine(order, m_coffee, 3, 2);
@@ -167,10 +167,14 @@ private slots:
         QVERIFY(locked.found);
         QVERIFY(locked.input.order.opened);
         QCOMPARE(locked.orderPayments, 22.25);
-        QCOMPARE(static_cast<int>(locked.input.lines.size()), 3);
+        QCOMPARE(static_cast<int>(locked.input.lines.size()), 4);
         const TotalsResult close = CalcTotals(locked.input);
         QVERIFY(close.totals == screen.totals);
-        QCOMPARE(close.totals.OrderTotal, 13.8 - 0.78 + 1.25 + 0.32);
+        QCOMPARE(screen.rows.size(), 8);
+        QCOMPARE(screen.rows[6].caption, S("Loose"));
+        QCOMPARE(screen.rows[7].caption, S("   Milk"));
+        QCOMPARE(close.totals.OrderSubtotal, 13.8 + 7.5);
+        QCOMPARE(close.totals.DiscountAmount, 1.53); // 10 % of 15.30 (coffee, the bag and the loose item)
 
         Db::Sql::exec(db(), S("update SOrder set status = 1 where orderid = ?"), {order});
         QVERIFY(!LockAndLoadTotalsFigures(db(), order, m_settings).input.order.opened);
