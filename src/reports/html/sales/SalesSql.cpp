@@ -161,7 +161,7 @@ QString JournalSql() {
                        "Category, SOrder.sdate as sdate, coalesce(SOrder.disc_perc, 0) as dp, %1 as p, %3 as r, "
                        "cast(%2 as double precision) as m from SOrder left join RTable on "
                        "SOrder.tableid=RTable.tableid inner join MenuItem on MenuItem.orderid=SOrder.orderid+0 "
-                       "inner join Item on Item.itemid=MenuItem.itemid inner join ItemCat on "
+                       "inner join Item on Item.itemid=MenuItem.itemid left join ItemCat on "
                        "ItemCat.itemcatid=Item.itemcatid ")
             .arg(QLatin1String(kParts), QLatin1String(kMods), QLatin1String(kRatio)) +
         QStringLiteral(" %s) x group by x.TableName, x.OrderId, x.OrderNo, x.ItemName, x.Category, x.sdate, x.r, "
