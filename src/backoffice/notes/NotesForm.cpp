@@ -205,6 +205,7 @@ TfrmNotes::TfrmNotes(DataModule& dm, QWidget* parent) : QWidget(parent), m_logic
     connect(btnEdit, &TVelmorButton::clicked, this, &TfrmNotes::actEditExecute);
     connect(btnDelete, &TVelmorButton::clicked, this, &TfrmNotes::actDeleteExecute);
     cbxFindText->installEventFilter(this);
+    pnlList->installEventFilter(this);
     mmoBody->viewport()->installEventFilter(this);
     // On a touch screen the body's menu opens by holding a finger on the text.
     mmoBody->viewport()->grabGesture(Qt::TapAndHoldGesture);
@@ -258,6 +259,8 @@ void TfrmNotes::hideEvent(QHideEvent* e) {
 }
 
 bool TfrmNotes::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlList && event->type() == QEvent::Resize)
+        grdNotes->SetColumnWidth(0, qMax(40, grdNotes->width() - 3)); // the title fills the list
     if (watched == cbxFindText && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
