@@ -36,6 +36,7 @@
 #include "backoffice/purchasing/VOrderForm.h"
 #include "backoffice/purchasing/VOrdersForm.h"
 #include "backoffice/workers/WorkersForm.h"
+#include "backoffice/notes/NotesForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
 #include "reports/invoice/InvoiceReport.h"
@@ -270,6 +271,7 @@ int Run(QApplication& app) {
     Reports::RegisterReportCentre();
     TfrmShifts::RegisterPage();
     TfrmPhysInv::RegisterPage();
+    TfrmNotes::RegisterPage();
     // The inventory pages print through the reports: the slip document, the count layouts and list.
     InventoryPrint::SetTransferSlipPrint([](int tslipId) { Reports::ShowTransferSlip(tslipId); });
     InventoryPrint::SetPhysInvPrint([](int layout, const QStringList& fields, const QVector<QVector<QVariant>>& rows,
