@@ -28,6 +28,7 @@
 #include "reports/inventory/PhysInvReport.h"
 #include "reports/centre/ReportsForm.h"
 #include "backoffice/shifts/ShiftsForm.h"
+#include "backoffice/tasks/TasksForm.h"
 #include "backoffice/modifiers/ItemModsForm.h"
 #include "backoffice/pricing/PricingPagesForm.h"
 #include "backoffice/setup/SetupPagesForm.h"
@@ -270,6 +271,8 @@ int Run(QApplication& app) {
     Reports::Hooks().fillStockLocations = [](QComboBox* c) { ChooseCurrentLocations::FillStockLocations(c, true); };
     Reports::RegisterReportCentre();
     TfrmShifts::RegisterPage();
+    // View > Tasks...: the to-do tree.
+    TfrmTasks::RegisterPage();
     TfrmPhysInv::RegisterPage();
     TfrmNotes::RegisterPage();
     // The inventory pages print through the reports: the slip document, the count layouts and list.
