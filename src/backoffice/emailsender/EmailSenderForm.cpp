@@ -169,6 +169,10 @@ void TfrmEmailSender::hideEvent(QHideEvent* e) {
 void TfrmEmailSender::UpdateCommands() {
     Db::DataSet& data = m_sender.Messages();
     const bool rows = data.isOpen() && !data.isEmpty();
+    // A message is typed only after New made one.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbxDestId, chkReadReceipt, chkDeliveryReceipt, edtSubject, mmoBody})
+        w->setEnabled(rows);
     btnDelete->setEnabled(rows);
     // One mailing at a time; the window stays usable while it runs.
     btnSend->setEnabled(rows && !m_sender.IsSending());

@@ -126,6 +126,11 @@ TfrmTransJournal::TfrmTransJournal(Db::Database& db, QWidget* parent) : QWidget(
     m_splitGrid->addWidget(journalLabel(m_splitArea, "lblSplitAccount", 11917, "Account:"), 0, 1);
     m_splitGrid->addWidget(journalLabel(m_splitArea, "lblSplitDebit", 11918, "Debit:"), 0, 2);
     m_splitGrid->addWidget(journalLabel(m_splitArea, "lblSplitCredit", 11919, "Credit:"), 0, 3);
+    // The titles stand over their columns also while there is no split.
+    m_splitGrid->setColumnMinimumWidth(0, kJournalNoteWidth);
+    m_splitGrid->setColumnMinimumWidth(1, kJournalAccountWidth);
+    m_splitGrid->setColumnMinimumWidth(2, kJournalAmountWidth);
+    m_splitGrid->setColumnMinimumWidth(3, kJournalAmountWidth);
     m_splitGrid->setColumnStretch(4, 1);
     pnlSplits->setWidget(m_splitArea);
 
@@ -225,6 +230,9 @@ void TfrmTransJournal::RebuildSplits() {
                                                           ed.rate, ed.currency, ed.accDebit, ed.accCredit})
             delete w;
     m_editors.clear();
+    // Only the row under the last split takes the spare height.
+    for (int r = 0; r < m_splitGrid->rowCount(); ++r)
+        m_splitGrid->setRowStretch(r, 0);
     const auto& splits = m_journal.Splits();
     for (size_t i = 0; i < splits.size(); ++i) {
         const QString n = QString::number(i + 1);
@@ -325,6 +333,8 @@ void TfrmTransJournal::ShowTotals() {
 
 void TfrmTransJournal::UpdateCommands() {
     const bool onTrans = m_journal.CurrentTransId() > 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{edtNum, dtpDate, edtNote})
+        w->setEnabled(onTrans);
     btnEdit->setEnabled(onTrans);
     btnDelete->setEnabled(onTrans);
     btnDuplicate->setEnabled(onTrans);
