@@ -38,6 +38,7 @@
 #include "backoffice/purchasing/VOrdersForm.h"
 #include "backoffice/workers/WorkersForm.h"
 #include "backoffice/notes/NotesForm.h"
+#include "backoffice/emailsender/EmailSenderForm.h"
 #include "reports/engine/BillPage.h"
 #include "reports/html/HtmlViewerService.h"
 #include "reports/invoice/InvoiceReport.h"
@@ -266,6 +267,7 @@ int Run(QApplication& app) {
     PricingPages::RegisterPages();
     TfrmItemCats::RegisterPage();
     AccountingPages::RegisterPages();
+    EmailSenderPage::RegisterPage();
     // View > Reports...: the report centre, its location combos filled by the set-up's fillers.
     Reports::Hooks().fillSalesLocations = [](QComboBox* c) { ChooseCurrentLocations::FillSalesLocations(c, true); };
     Reports::Hooks().fillStockLocations = [](QComboBox* c) { ChooseCurrentLocations::FillStockLocations(c, true); };

@@ -5,6 +5,7 @@
 #include "core/data/DataModule.h"
 #include "core/text/Tr.h"
 #include "reports/accounting/Accounting.h"
+#include "reports/accounting/TransJournalPage.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DBDateTimePicker.h"
@@ -430,6 +431,7 @@ void RegisterPages() {
     PageRegistry::RegisterPage(QStringLiteral("Accounts"), [] { return new TfrmAccounts(frmDM().co()); });
     PageRegistry::RegisterPage(QStringLiteral("Currencies"),
                                [] { return new TfrmCurrencies(frmDM().co(), frmDM().qryCurrencies); });
+    TransJournalPage::RegisterPage();
 }
 
 } // namespace AccountingPages
