@@ -3,6 +3,7 @@
 
 #include "core/accounts/ClientAccounts.h"
 #include "core/db/Sql.h"
+#include "core/db/Transaction.h"
 #include "core/money/MoneySettings.h"
 #include "support/TestDb.h"
 
@@ -329,6 +330,31 @@ private slots:
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select count(*) from roomcharge")).toInt(), 0);
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select count(*) from clientaccount")).toInt(), 0);
         QCOMPARE(balance(guest), 0.0);
+    }
+
+    // While one workstation's run holds the stay, another's run for it gives up and posts nothing;
+    // after the first commits, the other finds nothing left to post.
+    void concurrentRunsPostOnce() {
+        const int guest = client(QStringLiteral("Guest"));
+        const int r = room(50, RoomChargePeriod::Daily);
+        const int s = stay(guest);
+        stayRoom(s, r, at(1, 14), at(3, 12));
+        Db::Database other;
+        QString error;
+        QVERIFY2(other.open(Db::ParseLocation(m_copy->path()), {}, &error), qPrintable(error));
+        {
+            Db::Transaction tx(db());
+            QCOMPARE(PostRoomCharges(db(), s, noTaxes()).charges, 2);
+            const PostResult blocked = PostRoomCharges(other, s, noTaxes());
+            QVERIFY(!blocked.ok);
+            QCOMPARE(blocked.charges, 0);
+            QVERIFY(tx.commit());
+        }
+        const PostResult after = PostRoomCharges(other, s, noTaxes());
+        QVERIFY2(after.ok, qPrintable(after.error));
+        QCOMPARE(after.charges, 0);
+        QCOMPARE(charges(s).size(), 2);
+        QCOMPARE(balance(guest), 100.0);
     }
 
     void statusTexts() {

@@ -228,9 +228,8 @@ TfrmRoomTypes::TfrmRoomTypes(Hotel::TfrmDMHotel& dm, QWidget* parent)
     });
     connect(btnSchedSave, &TVelmorButton::clicked, this, [this] { HotelPages::SaveRow(m_dm.qryPriceSchedules); });
     connect(btnSchedDelete, &TVelmorButton::clicked, this, [this] { HotelPages::DeleteRow(m_dm.qryPriceSchedules); });
-    connect(grdSchedules->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this] { grdSchedules->SaveGridLayout(POSUtils::ConfigIni(), QStringLiteral("RoomTypes_Schedules")); });
-    grdSchedules->LoadGridLayout(POSUtils::ConfigIni(), QStringLiteral("RoomTypes_Schedules"));
+    // Both grids keep their layouts in the page's section, each under its own name.
+    grdSchedules->SaveLayoutOnChange(QStringLiteral("RoomTypes"));
 
     AddListCommands(false);
     ShowTaxBoxes();
