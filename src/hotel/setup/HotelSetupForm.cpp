@@ -60,7 +60,7 @@ TfrmRooms::TfrmRooms(Hotel::TfrmDMHotel& dm, QWidget* parent)
                      PageSpec{QStringLiteral("frmRooms"),
                               QStringLiteral("TfrmRooms"),
                               QStringLiteral("Rooms"),
-                              824,
+                              12034,
                               QStringLiteral("Rooms"),
                               {QStringLiteral("code"), QStringLiteral("roomtypename"), QStringLiteral("lockno")}},
                      parent),
@@ -100,7 +100,7 @@ TfrmRoomTypes::TfrmRoomTypes(Hotel::TfrmDMHotel& dm, QWidget* parent)
                      PageSpec{QStringLiteral("frmRoomTypes"),
                               QStringLiteral("TfrmRoomTypes"),
                               QStringLiteral("Room Types"),
-                              825,
+                              12035,
                               QStringLiteral("RoomTypes"),
                               {QStringLiteral("name"), QStringLiteral("personsadult"), QStringLiteral("priceday")}},
                      parent),
@@ -237,10 +237,13 @@ TfrmRoomTypes::TfrmRoomTypes(Hotel::TfrmDMHotel& dm, QWidget* parent)
 
 void TfrmRoomTypes::ShowTaxBoxes() {
     const POSUtils::ProgramSettings& s = POSUtils::Settings();
+    bool any = false;
     for (int n = 0; n < 6; ++n) {
         chkApplyTax[n]->setText(s.TaxName[n]);
         chkApplyTax[n]->setVisible(s.CalcTax[n]);
+        any = any || s.CalcTax[n];
     }
+    grpTaxes->setVisible(any);
 }
 
 void TfrmRoomTypes::showEvent(QShowEvent* e) {
@@ -355,7 +358,7 @@ TfrmRoomCleaning::TfrmRoomCleaning(Hotel::TfrmDMHotel& dm, QWidget* parent)
                      PageSpec{QStringLiteral("frmRoomCleaning"),
                               QStringLiteral("TfrmRoomCleaning"),
                               QStringLiteral("Room Cleaning"),
-                              1511,
+                              12036,
                               QStringLiteral("RoomCleaning"),
                               {QStringLiteral("code"), QStringLiteral("roomtypename"), QStringLiteral("iscleanname")}},
                      parent),
