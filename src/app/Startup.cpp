@@ -64,6 +64,9 @@
 #include "devices/bill/BillConfigForm.h"
 #include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
+#include "hotel/charges/RoomCharges.h"
+#include "hotel/data/HotelData.h"
+#include "hotel/setup/HotelSetupForm.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/BeginCash.h"
@@ -348,6 +351,13 @@ int Run(QApplication& app) {
     VOrders::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });
+    // The hotel: its data module, its set-up pages and the daily room charges, whose taxes ask the
+    // receipt printer whether its fiscal driver is the e-invoice kind.
+    Hotel::InstallHotelDataMaker();
+    HotelPages::RegisterPages();
+    HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
+        return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
+    });
     // After OK the new scanner and card-reader names go to the main window's devices.
     Preferences::RegisterPreferencesCommand(
         [&forms]() -> DeviceHolder* { return forms.mainWindow ? &forms.mainWindow->Devices() : nullptr; });
@@ -395,6 +405,7 @@ int Run(QApplication& app) {
     ChooseWorker::SetScannerSource({});
     TfrmVOrder::SetScannerSource({});
     VOrders::SetBillPrinterSource({});
+    HotelDBLogic::SetBillPrinterSource({});
     Services::SetVendorDocPrintout(nullptr);
     OrderDialogs::FreeKeptDialogs();
     forms.mainWindow.reset(); // shut-down steps: settings and configuration file written

@@ -1,0 +1,205 @@
+#include "hotel/charges/ProgressForm.h"
+#include "hotel/data/HotelData.h"
+#include "hotel/setup/HotelSetupForm.h"
+
+#include "core/config/ConfigFile.h"
+#include "core/config/VelmorMemIniFile.h"
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "core/state/Settings.h"
+#include "support/RecordingPrompt.h"
+#include "support/TestDb.h"
+#include "widgets/button/VelmorButton.h"
+#include "widgets/dbcontrols/DetailControls.h"
+#include "widgets/grid/VelmorDBGrid.h"
+#include "widgets/page/PageRegistry.h"
+
+#include <QtTest>
+
+class TestHotelPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
+    std::unique_ptr<ScopedConfigIni> m_ini;
+    std::unique_ptr<DataModule> m_dm;
+    std::unique_ptr<ScopedDataModule> m_scoped;
+    std::unique_ptr<POSUtils::ScopedSettings> m_settings;
+    std::unique_ptr<Hotel::TfrmDMHotel> m_hotel;
+    Db::Database& db() { return m_dm->co(); }
+    QVariant one(const QString& sql, const Db::Params& params = {}) { return Db::Sql::value(db(), sql, params); }
+
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+private slots:
+    void init() {
+        m_copy = std::make_unique<TestSupport::TemplateCopy>();
+        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
+        m_ini = std::make_unique<ScopedConfigIni>();
+        m_dm = std::make_unique<DataModule>();
+        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
+        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        POSUtils::ProgramSettings s;
+        s.CalcTax = {true, true, false, false, false, false};
+        s.TaxName[0] = QStringLiteral("VAT");
+        s.TaxName[1] = QStringLiteral("City tax");
+        m_settings = std::make_unique<POSUtils::ScopedSettings>(s);
+        m_hotel = std::make_unique<Hotel::TfrmDMHotel>(db());
+    }
+    void cleanup() {
+        m_hotel.reset();
+        m_settings.reset();
+        m_scoped.reset();
+        m_dm.reset();
+        m_ini.reset();
+        m_copy.reset();
+    }
+
+    // Only the taxes switched on get a box, labelled with the tax's name; a new type applies those
+    // taxes and is charged "In Check Out"; a box ticked for tax 6 (once switched on) is stored.
+    void roomTypeTaxes() {
+        TfrmRoomTypes page(*m_hotel);
+        page.show();
+        QStringList shown;
+        for (auto* box : page.chkApplyTax)
+            if (!box->isHidden())
+                shown << box->text();
+        QCOMPARE(shown, (QStringList{QStringLiteral("VAT"), QStringLiteral("City tax")}));
+        page.btnNew->click();
+        type(page.edtName, QStringLiteral("Double"));
+        type(page.edtPriceDay, QStringLiteral("85"));
+        page.btnSave->click();
+        QCOMPARE(one(QStringLiteral("select applytax1 || applytax2 || applytax3 || applytax6 || rcperiodid from "
+                                    "roomtype where name='Double'"))
+                     .toString(),
+                 QStringLiteral("11000"));
+
+        POSUtils::EditSettings().CalcTax[5] = true;
+        page.hide();
+        page.show();
+        QVERIFY(!page.chkApplyTax[5]->isHidden());
+        QVERIFY(m_hotel->qryRoomTypes.locate(QStringLiteral("name"), QStringLiteral("Double")));
+        page.chkApplyTax[5]->click();
+        page.btnSave->click();
+        QCOMPARE(one(QStringLiteral("select applytax6 from roomtype where name='Double'")).toString(),
+                 QStringLiteral("1"));
+    }
+
+    // A schedule row starts with all weekdays, the type's day price and the type; Delete removes it.
+    void priceSchedule() {
+        Db::Sql::exec(db(), QStringLiteral("insert into roomtype (name, priceday, applytax1, applytax2, applytax3, "
+                                           "applytax4, applytax5, applytax6) values ('Single', 55, '0', '0', '0', "
+                                           "'0', '0', '0')"));
+        TfrmRoomTypes page(*m_hotel);
+        page.show();
+        page.btnSchedAdd->click();
+        page.btnSchedSave->click();
+        QSqlQuery q = Db::Sql::select(
+            db(), QStringLiteral("select s.priceday, s.dsunday || s.dmonday || s.dtuesday || s.dwednesday || "
+                                 "s.dthursday || s.dfriday || s.dsaturday, t.name from roomsched s join roomtype t on "
+                                 "t.roomtypeid=s.roomtypeid"));
+        QVERIFY(q.next());
+        QCOMPARE(Db::DecimalValue(q.value(0)), 55.0);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("1111111"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("Single"));
+        QCOMPARE(m_hotel->qryPriceSchedules.value(QStringLiteral("daysrange")).toString(), QStringLiteral("All Days"));
+        page.btnSchedDelete->click();
+        QCOMPARE(one(QStringLiteral("select count(*) from roomsched")).toInt(), 0);
+    }
+
+    // Rooms: a new room is clean and shows its type's name; Delete asks nothing.
+    void rooms() {
+        TestSupport::RecordingPrompt prompt;
+        Db::Sql::exec(db(), QStringLiteral("insert into roomtype (name, applytax1, applytax2, applytax3, applytax4, "
+                                           "applytax5, applytax6) values ('Suite', '0', '0', '0', '0', '0', '0')"));
+        TfrmRooms page(*m_hotel);
+        page.show();
+        page.btnNew->click();
+        type(page.edtCode, QStringLiteral("101"));
+        type(page.edtLockNo, QStringLiteral("7"));
+        const int suite = page.cmbRoomType->findText(QStringLiteral("Suite"));
+        QVERIFY(suite >= 0);
+        page.cmbRoomType->setCurrentIndex(suite);
+        emit page.cmbRoomType->activated(suite); // as the user's choice
+        page.btnSave->click();
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(one(QStringLiteral("select r.code || '/' || r.lockno || '/' || r.isclean || '/' || t.name from room r "
+                                    "join roomtype t on t.roomtypeid=r.roomtypeid"))
+                     .toString(),
+                 QStringLiteral("101/7/1/Suite"));
+        QCOMPARE(m_hotel->qryRooms.value(QStringLiteral("roomtypename")).toString(), QStringLiteral("Suite"));
+        QCOMPARE(m_hotel->qryRooms.value(QStringLiteral("iscleanname")).toString(), QStringLiteral("Clean"));
+        page.btnDelete->click();
+        QCOMPARE(one(QStringLiteral("select count(*) from room")).toInt(), 0);
+        QVERIFY(prompt.questions.isEmpty());
+    }
+
+    // A discount needs a name; Delete asks first, and No keeps the row.
+    void discounts() {
+        TestSupport::RecordingPrompt prompt;
+        TfrmRoomDiscounts page(db());
+        QStringList asked;
+        bool answer = false;
+        page.confirm = [&](const QString& q) {
+            asked << q;
+            return answer;
+        };
+        page.show();
+        page.btnNew->click();
+        type(page.edtDiscount, QStringLiteral("15"));
+        page.btnSave->click();
+        QCOMPARE(prompt.errors, QStringList{HotelPages::DiscountNameMissingMessage()});
+        QCOMPARE(one(QStringLiteral("select count(*) from roomdisc")).toInt(), 0);
+        type(page.edtDiscName, QStringLiteral("Long stay"));
+        page.btnSave->click();
+        QCOMPARE(one(QStringLiteral("select disc_perc from roomdisc where disc_name='Long stay'")).toDouble(), 15.0);
+        page.btnDelete->click();
+        QCOMPARE(asked, QStringList{QStringLiteral("Are you sure you want to delete Long stay?")});
+        QCOMPARE(one(QStringLiteral("select count(*) from roomdisc")).toInt(), 1);
+        answer = true;
+        page.btnDelete->click();
+        QCOMPARE(one(QStringLiteral("select count(*) from roomdisc")).toInt(), 0);
+    }
+
+    // Ticking "Is Clean" is kept also when the page is closed right after.
+    void cleaningKeptOnClose() {
+        Db::Sql::exec(db(), QStringLiteral("insert into room (code, isclean) values ('201', '0')"));
+        TfrmRoomCleaning page(*m_hotel);
+        page.show();
+        QCOMPARE(m_hotel->qryRooms.value(QStringLiteral("iscleanname")).toString(), QStringLiteral("Dirty"));
+        QVERIFY(!page.chkIsClean->isChecked());
+        page.chkIsClean->click();
+        page.hide();
+        QCOMPARE(one(QStringLiteral("select isclean from room where code='201'")).toString(), QStringLiteral("1"));
+    }
+
+    // The main window's command posts the daily charges behind the progress window, which is gone after.
+    void calcRoomChargesCommand() {
+        HotelPages::RegisterPages();
+        Db::Sql::exec(db(), QStringLiteral("insert into client (fname, lname, accountbalance) values ('', 'G', 0)"));
+        const int guest = one(QStringLiteral("select max(clientid) from client")).toInt();
+        Db::Sql::exec(db(), QStringLiteral("insert into roomtype (name, priceday, rcperiodid, applytax1, applytax2, "
+                                           "applytax3, applytax4, applytax5, applytax6) values ('D', 30, 1, '0', "
+                                           "'0', '0', '0', '0', '0')"));
+        Db::Sql::exec(db(), QStringLiteral("insert into room (code, roomtypeid) select 'D1', max(roomtypeid) from "
+                                           "roomtype"));
+        Db::Sql::exec(db(), QStringLiteral("insert into stay (clientid, status) values (?, 0)"), {guest});
+        Db::Sql::exec(db(),
+                      QStringLiteral("insert into stayroom (stayid, roomid, fromdate, todate) select max(s.stayid), "
+                                     "max(r.roomid), ?, ? from stay s, room r"),
+                      {QDateTime(QDate(2026, 1, 1), QTime(14, 0)), QDateTime(QDate(2026, 1, 3), QTime(12, 0))});
+        QVERIFY(PageRegistry::RunCommand(QStringLiteral("CalcRoomCharges"), 0, QString(), 0));
+        QVERIFY(!Prog::ProgressShown());
+        QCOMPARE(one(QStringLiteral("select count(*) from roomcharge")).toInt(), 2);
+        QCOMPARE(Db::DecimalValue(one(QStringLiteral("select accountbalance from client where clientid=?"), {guest})),
+                 60.0);
+        QVERIFY(PageRegistry::RunCommand(QStringLiteral("CalcRoomCharges"), 0, QString(), 0));
+        QCOMPARE(one(QStringLiteral("select count(*) from roomcharge")).toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestHotelPages)
+#include "tst_hotelpages.moc"
