@@ -117,9 +117,9 @@ void TWebServer::dataAvailable(QTcpSocket* socket) {
 
 void TWebServer::answer(QTcpSocket* socket, const TWebRequest& request) {
     // The connection is done with reading: a handler that runs a loop of its own (a message box) must
-    // not see this request a second time.
+    // not see this request a second time, and later bytes are read and dropped (bytes left unread
+    // would reset the connection before the peer has the answer).
     forget(socket);
-    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     QPointer<QTcpSocket> alive(socket);
     TWebResponse response;
     bool failed = false;
@@ -142,7 +142,6 @@ void TWebServer::answer(QTcpSocket* socket, const TWebRequest& request) {
 
 void TWebServer::refuse(QTcpSocket* socket, int statusCode, const QString& text) {
     forget(socket);
-    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     TWebResponse response;
     response.StatusCode = statusCode;
     response.Body = QStringLiteral("<html><body><p>") + HtmlEscape(text) + QStringLiteral("</p></body></html>");
