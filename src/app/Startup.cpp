@@ -4,6 +4,7 @@
 #include "app/OrderServices.h"
 #include "app/ReceiptMailService.h"
 #include "app/WidgetPrompt.h"
+#include "app/WebServerWiring.h"
 #include "app/main/MainCommands.h"
 #include "app/main/MainWindow.h"
 #include "app/welcome/WelcomeForm.h"
@@ -364,6 +365,8 @@ int Run(QApplication& app) {
     endOfDay.SetToolbar([&forms] { ShowMainEndOfDayToolbar(forms.mainWindow.get()); });
     MainOrderActionsHost mainOrderActions([&forms] { return forms.mainWindow.get(); });
     Services::SetMainOrderActions(&mainOrderActions);
+    // The report and command servers the main window starts after the log-on when they are switched on.
+    AppWeb::InstallWebServers([&forms] { return forms.mainWindow.get(); });
     // A second start brings this one to the front: the log-on dialog while it is open, else the main
     // window, restored to the state it had before it was minimised.
     QObject::connect(&guard, &CheckPrevious::SingleInstance::restoreRequested, &app, [&forms] {

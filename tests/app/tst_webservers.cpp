@@ -1,0 +1,105 @@
+// The report server and the command server as the program wires them: the sales pages read through a
+// database with one closed order, the date form posted back from a browser, the hotel pages answered
+// as not available, and the makers the main window uses after the log-on (ports 8000 and 8001).
+
+#include "app/WebServerWiring.h"
+#include "exchange/http/ReportServer.h"
+#include "support/TestDb.h"
+
+#include "core/db/Sql.h"
+#include "core/services/Subsystems.h"
+#include "core/text/ShortDate.h"
+
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+const QDate kDay(2026, 3, 14);
+
+// One request to 127.0.0.1:port; the answer once the server has closed the connection.
+QByteArray Exchange(quint16 port, const QByteArray& request) {
+    QTcpSocket socket;
+    QByteArray answer;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    socket.write(request);
+    QDeadlineTimer deadline(60000);
+    while (socket.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return answer;
+}
+
+QByteArray Post(const QByteArray& path, const QByteArray& body) {
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: till:8000\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
+class TestWebServers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void pagesOverTheDatabase();
+    void makers();
+};
+
+void TestWebServers::pagesOverTheDatabase() {
+    TestSupport::TemplateCopy copy;
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    Db::Database& db = copy.db();
+    const int item = Db::Sql::value(db, QStringLiteral("insert into item (code, name, price, isstockitem, issaleitem, "
+                                                       "status, applytax5, applytax6) values ('P1', 'Pie & Mash', 3, "
+                                                       "'0', '1', 0, '0', '0') returning itemid"))
+                         .toInt();
+    const int order = Db::Sql::value(db,
+                                     QStringLiteral("insert into sorder (orderno, partscount, status, subtotal, total, "
+                                                    "sdate, edate, ordertype) values (1, 1, 1, 6, 6, ?, ?, 1) "
+                                                    "returning orderid"),
+                                     {QDateTime(kDay, QTime(9, 0)), QDateTime(kDay, QTime(9, 30))})
+                          .toInt();
+    Db::Sql::exec(db, QStringLiteral("insert into menuitem (orderid, itemid, qty, price) values (?, ?, 2, 3)"),
+                  {order, item});
+
+    QCOMPARE(AppWeb::RenderReportPage(db, QStringLiteral("roomcal"), kDay), std::nullopt);
+    QVERIFY(
+        AppWeb::RenderReportPage(db, QStringLiteral("index"), kDay)->contains(QStringLiteral("href=\"salesbyitem\"")));
+
+    TIntServer server(
+        [&db](const QString& name, const QDate& date) { return AppWeb::RenderReportPage(db, name, date); });
+    server.SetAddress(QHostAddress::LocalHost);
+    QVERIFY(server.Start(0));
+    const quint16 port = server.ServerPort();
+    // The browser posts the day with the page's own form.
+    const QString day = QString::fromUtf8(Exchange(port, Post("/salesbyitem", "ForDate=3%2F14%2F2026")));
+    QVERIFY2(day.contains(QStringLiteral("Set-Cookie: ForDate=3/14/2026; expires=")), qPrintable(day));
+    QVERIFY2(day.contains(QStringLiteral("<td>Pie &amp; Mash</td>")), qPrintable(day));
+    QVERIFY2(day.contains(QStringLiteral("value=\"3/14/2026\"")), qPrintable(day));
+    // The next day has no sales.
+    const QString next = QString::fromUtf8(Exchange(port, Post("/salesbyitem", "ForDate=3%2F15%2F2026")));
+    QVERIFY2(next.contains(QStringLiteral("value=\"3/15/2026\"")) && !next.contains(QStringLiteral("Pie")),
+             qPrintable(next));
+    // A hotel page of this build.
+    const QString hotel = QString::fromUtf8(Exchange(port, "GET /arrivals HTTP/1.0\r\n\r\n"));
+    QVERIFY2(hotel.contains(TIntServer::NotAvailablePage()), qPrintable(hotel));
+}
+
+void TestWebServers::makers() {
+    const Services::SubsystemMakers before = Services::Makers();
+    AppWeb::InstallWebServers([] { return nullptr; });
+    const std::unique_ptr<Services::IWebServer> report = Services::Makers().reportServer();
+    const std::unique_ptr<Services::IWebServer> command = Services::Makers().commandServer();
+    Services::Makers() = before;
+    QVERIFY(report->available() && command->available());
+    QVERIFY(dynamic_cast<TIntServer*>(report.get()));
+    QVERIFY(dynamic_cast<TAPIServer*>(command.get()));
+    QCOMPARE(dynamic_cast<TWebServer*>(report.get())->PortSetting(), 8000);
+    QCOMPARE(dynamic_cast<TWebServer*>(command.get())->PortSetting(), 8001);
+    QVERIFY(!report->IsListening());
+}
+
+QTEST_MAIN(TestWebServers)
+#include "tst_webservers.moc"
