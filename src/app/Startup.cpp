@@ -61,6 +61,7 @@
 #include "devices/bill/BillConfigForm.h"
 #include "devices/bill/BillRenderer.h"
 #include "exchange/upgrade/NewDatabase.h"
+#include "exchange/storesync/StoreSyncForm.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/BeginCash.h"
@@ -282,6 +283,7 @@ int Run(QApplication& app) {
     // Purchasing > Purchase Orders / Receive Vouchers / Return Vouchers: the list page "VendorDocs",
     // the document page, and the vendor picker's way back to the document.
     VOrders::RegisterPages();
+    StoreSync::RegisterPage();
     Services::SetVendorDocPrintout(&VendorDocReport::TheVendorDocPrintoutService());
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
