@@ -43,6 +43,12 @@ void TestStoreSyncForm::controls() {
         QVERIFY2(form.findChild<QWidget*>(QString::fromLatin1(name)), name);
     QCOMPARE(form.windowTitle(), QStringLiteral("Store Sync"));
     QCOMPARE(form.btnLoad->toolTip(), QStringLiteral("Open database file"));
+    // Enter in the path runs Sync, as the window's default button.
+    TestSupport::RecordingPrompt prompt;
+    QSignalSpy finished(&form, &TfrmStoreSync::syncFinished);
+    QTest::keyClick(form.edtPath, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(prompt.errors, QStringList{QStringLiteral("Database file not found. Please check path to database")});
 }
 
 void TestStoreSyncForm::refusedPaths_data() {
