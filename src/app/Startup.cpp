@@ -68,6 +68,7 @@
 #include "hotel/charges/RoomCharges.h"
 #include "hotel/data/HotelData.h"
 #include "hotel/setup/HotelSetupForm.h"
+#include "exchange/storesync/StoreSyncForm.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/BeginCash.h"
@@ -293,6 +294,7 @@ int Run(QApplication& app) {
     // Purchasing > Purchase Orders / Receive Vouchers / Return Vouchers: the list page "VendorDocs",
     // the document page, and the vendor picker's way back to the document.
     VOrders::RegisterPages();
+    StoreSync::RegisterPage();
     Services::SetVendorDocPrintout(&VendorDocReport::TheVendorDocPrintoutService());
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
