@@ -194,17 +194,17 @@ bool TEmailSender::Send() {
     settings.caFile = m_caFile;
     const QString body = m_messages.value(QStringLiteral("body")).toString();
     m_stop = std::make_shared<std::atomic_bool>(false);
-    m_thread = QThread::create(
-        [this, settings, base, body, recipients, business] { Run(settings, base, body, recipients, business); });
+    m_thread = QThread::create([this, stop = m_stop, settings, base, body, recipients, business] {
+        Run(stop, settings, base, body, recipients, business);
+    });
     m_thread->setObjectName(QStringLiteral("EmailSender"));
     m_thread->start();
     return true;
 }
 
 // On the mailing's own thread: everything it needs was copied in; it reports through queued calls.
-void TEmailSender::Run(Net::SmtpSettings settings, Net::MailMessage base, QString body, QList<Recipient> recipients,
-                       QString businessName) {
-    const std::shared_ptr<std::atomic_bool> stop = m_stop;
+void TEmailSender::Run(std::shared_ptr<std::atomic_bool> stop, Net::SmtpSettings settings, Net::MailMessage base,
+                       QString body, QList<Recipient> recipients, QString businessName) {
     auto report = [this](const QString& text) {
         QMetaObject::invokeMethod(
             this, [this, text] { emit status(text); }, Qt::QueuedConnection);

@@ -84,8 +84,8 @@ signals:
     void finished(bool ok, int sent);
 
 private:
-    void Run(Net::SmtpSettings settings, Net::MailMessage base, QString body, QList<Recipient> recipients,
-             QString businessName);
+    void Run(std::shared_ptr<std::atomic_bool> stop, Net::SmtpSettings settings, Net::MailMessage base, QString body,
+             QList<Recipient> recipients, QString businessName);
     void Ended(bool ok, int sent, int total, const QString& error);
 
     Db::DataSet m_messages;
