@@ -204,16 +204,23 @@ bool TTaskTreeView::event(QEvent* e) {
 
 void TTaskTreeView::keyPressEvent(QKeyEvent* e) {
     if (IsTreeKey(e->key(), e->modifiers())) {
-        e->accept(); // acted on at the release
+        e->accept(); // acted on at the release, with the modifiers held at the press
+        m_pressedKey = e->key();
+        m_pressedModifiers = e->modifiers();
         return;
     }
+    m_pressedKey = 0;
     QTreeView::keyPressEvent(e);
 }
 
 void TTaskTreeView::keyReleaseEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && IsTreeKey(e->key(), e->modifiers()) && onKey) {
+    // Ctrl may be let go before the key itself.
+    if (!e->isAutoRepeat() && m_pressedKey != 0 && e->key() == m_pressedKey) {
+        const Qt::KeyboardModifiers modifiers = m_pressedModifiers;
+        m_pressedKey = 0;
         e->accept();
-        onKey(e->key(), e->modifiers());
+        if (onKey)
+            onKey(e->key(), modifiers);
         return;
     }
     QTreeView::keyReleaseEvent(e);
