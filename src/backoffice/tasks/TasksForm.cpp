@@ -523,6 +523,7 @@ void TfrmTasks::buildLayout() {
 
     mmoNote = new QPlainTextEdit(right);
     mmoNote->setObjectName(QStringLiteral("mmoNote"));
+    mmoNote->setMaximumHeight(160); // the rest of the height goes to the worked periods
     btnStartStop = tasksButton(right, "btnStartStop", Tr(11822, QStringLiteral("Start")), 0, 110);
 
     pnlTaskTime = new QWidget(right);
