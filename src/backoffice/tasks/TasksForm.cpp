@@ -79,7 +79,9 @@ public:
         if (type == Tasks::kProgress) {
             const QRect box(textLeft, midY - 5, 14, 10);
             p->drawRect(box);
-            p->fillRect(QRect(box.left() + 1, box.top() + 1, progress * 14 / 100 - 1, box.height() - 1), Qt::blue);
+            const int filled = qBound(0, progress, 100) * 14 / 100 - 1;
+            if (filled > 0)
+                p->fillRect(QRect(box.left() + 1, box.top() + 1, filled, box.height() - 1), Qt::blue);
             textLeft += 16;
         } else {
             const QRect box(textLeft, midY - 5, 10, 10);
