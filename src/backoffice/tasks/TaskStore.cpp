@@ -310,7 +310,11 @@ SaveOutcome TaskStore::Save(int id, const TaskInput& input) {
     const std::optional<TaskRow> row = Read(id);
     if (!row)
         return out;
+    // An Action's box says only done or not: a progress rolled up from its sub-tasks stays while the
+    // box keeps its state, instead of dropping to 0 whenever the task is saved.
     int progress = input.type == kProgress ? qBound(0, input.barPosition, kDone) : (input.done ? kDone : 0);
+    if (input.type == kAction && row->type == kAction && !input.done && row->progress < kDone)
+        progress = row->progress;
     out.progress = progress;
     if (row->title == input.title && row->note == input.note && row->type == input.type &&
         row->priority == input.priority && row->progress == progress)

@@ -79,7 +79,9 @@ public:
         if (type == Tasks::kProgress) {
             const QRect box(textLeft, midY - 5, 14, 10);
             p->drawRect(box);
-            p->fillRect(QRect(box.left() + 1, box.top() + 1, progress * 14 / 100 - 1, box.height() - 1), Qt::blue);
+            const int filled = qBound(0, progress, 100) * 14 / 100 - 1;
+            if (filled > 0)
+                p->fillRect(QRect(box.left() + 1, box.top() + 1, filled, box.height() - 1), Qt::blue);
             textLeft += 16;
         } else {
             const QRect box(textLeft, midY - 5, 10, 10);
@@ -204,16 +206,23 @@ bool TTaskTreeView::event(QEvent* e) {
 
 void TTaskTreeView::keyPressEvent(QKeyEvent* e) {
     if (IsTreeKey(e->key(), e->modifiers())) {
-        e->accept(); // acted on at the release
+        e->accept(); // acted on at the release, with the modifiers held at the press
+        m_pressedKey = e->key();
+        m_pressedModifiers = e->modifiers();
         return;
     }
+    m_pressedKey = 0;
     QTreeView::keyPressEvent(e);
 }
 
 void TTaskTreeView::keyReleaseEvent(QKeyEvent* e) {
-    if (!e->isAutoRepeat() && IsTreeKey(e->key(), e->modifiers()) && onKey) {
+    // Ctrl may be let go before the key itself.
+    if (!e->isAutoRepeat() && m_pressedKey != 0 && e->key() == m_pressedKey) {
+        const Qt::KeyboardModifiers modifiers = m_pressedModifiers;
+        m_pressedKey = 0;
         e->accept();
-        onKey(e->key(), e->modifiers());
+        if (onKey)
+            onKey(e->key(), modifiers);
         return;
     }
     QTreeView::keyReleaseEvent(e);
@@ -516,6 +525,7 @@ void TfrmTasks::buildLayout() {
 
     mmoNote = new QPlainTextEdit(right);
     mmoNote->setObjectName(QStringLiteral("mmoNote"));
+    mmoNote->setMaximumHeight(160); // the rest of the height goes to the worked periods
     btnStartStop = tasksButton(right, "btnStartStop", Tr(11822, QStringLiteral("Start")), 0, 110);
 
     pnlTaskTime = new QWidget(right);

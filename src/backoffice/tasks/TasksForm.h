@@ -75,6 +75,8 @@ protected:
 private:
     QModelIndex aboveIndex(const QPoint& pos) const;
     Tasks::TasksLogic& m_logic;
+    int m_pressedKey = 0;
+    Qt::KeyboardModifiers m_pressedModifiers;
 };
 
 class TfrmTasks : public QWidget {

@@ -164,8 +164,10 @@ void TasksLogic::reloadTimes() {
     guarded([&] {
         m_times.postIfEditing();
         m_times.setParam(QStringLiteral("taskid"), m_shown ? m_shown->id : 0);
-        m_times.open();
-        m_times.refresh();
+        if (m_times.isOpen())
+            m_times.refresh();
+        else
+            m_times.open();
         m_minutes = m_shown ? m_store.FinishedMinutes(m_shown->id) : 0;
     });
 }

@@ -135,6 +135,11 @@ private slots:
         QCOMPARE(value(db(), QStringLiteral("select pos from task where taskid=?"), {first}).toInt(), 1);
         QCOMPARE(page->Logic().SelectedTaskId(), brother);
         QCOMPARE(page->trvTasks->currentIndex().data(Tasks::TaskTreeModel::IdRole).toInt(), brother);
+        // Ctrl let go before the arrow: still Move Down, not a plain move of the selection.
+        QTest::keyPress(page->trvTasks, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyRelease(page->trvTasks, Qt::Key_Down, Qt::NoModifier);
+        QCOMPARE(value(db(), QStringLiteral("select pos from task where taskid=?"), {brother}).toInt(), 1);
+        QCOMPARE(page->Logic().SelectedTaskId(), brother);
 
         // Delete asks; Ctrl+X and Ctrl+V move a task through the clipboard.
         page->Logic().Select(child);

@@ -164,6 +164,23 @@ private slots:
         QVERIFY(value(db(), QStringLiteral("select fdate from task where taskid=?"), {leaf}).isNull());
         QCOMPARE(field(mid, "progress"), 0);
 
+        // Saving the parent Action unchanged keeps the progress its sub-tasks gave it.
+        Db::Sql::exec(db(), QStringLiteral("update task set progress=50 where taskid=?"), {mid});
+        l->Select(mid);
+        TaskInput parentIn;
+        parentIn.title = QStringLiteral("mid");
+        parentIn.priority = 2;
+        QVERIFY(l->Save(parentIn));
+        QCOMPARE(field(mid, "progress"), 50);
+        parentIn.done = true;
+        QVERIFY(l->Save(parentIn));
+        QCOMPARE(field(mid, "progress"), 100);
+        parentIn.done = false;
+        QVERIFY(l->Save(parentIn));
+        QCOMPARE(field(mid, "progress"), 0);
+        l->RollUpProgress(l->model().find(leaf), false);
+        QCOMPARE(field(mid, "progress"), 0);
+
         l->SetShowDone(false);
         l->LoadTree();
         l->Select(leaf);
