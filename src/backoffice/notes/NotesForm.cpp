@@ -206,6 +206,11 @@ TfrmNotes::TfrmNotes(DataModule& dm, QWidget* parent) : QWidget(parent), m_logic
     connect(btnDelete, &TVelmorButton::clicked, this, &TfrmNotes::actDeleteExecute);
     cbxFindText->installEventFilter(this);
     pnlList->installEventFilter(this);
+    // Ctrl+Alt+D is Delete Note here, before the main window's own command of the same keys.
+    for (QWidget* w :
+         {static_cast<QWidget*>(grdNotes), static_cast<QWidget*>(edtTitle), static_cast<QWidget*>(edtKeywords),
+          static_cast<QWidget*>(mmoBody), static_cast<QWidget*>(cbxFindText)})
+        w->installEventFilter(this);
     mmoBody->viewport()->installEventFilter(this);
     // On a touch screen the body's menu opens by holding a finger on the text.
     mmoBody->viewport()->grabGesture(Qt::TapAndHoldGesture);
@@ -259,6 +264,15 @@ void TfrmNotes::hideEvent(QHideEvent* e) {
 }
 
 bool TfrmNotes::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_D)) {
+            if (event->type() == QEvent::KeyPress)
+                actDeleteExecute();
+            event->accept();
+            return true;
+        }
+    }
     if (watched == pnlList && event->type() == QEvent::Resize)
         grdNotes->SetColumnWidth(0, qMax(40, grdNotes->width() - 3)); // the title fills the list
     if (watched == cbxFindText && event->type() == QEvent::KeyPress) {

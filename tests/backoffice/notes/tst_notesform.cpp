@@ -115,7 +115,8 @@ private slots:
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(QLatin1Char('\n'))));
         QCOMPARE(storedBody(QStringLiteral("Fresh")), QStringLiteral("a\r\nb"));
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select cdate from note")).toDateTime(), kNow);
-        page.actDeleteExecute();
+        // Ctrl+Alt+D in the body is Delete Note.
+        QTest::keyClick(page.mmoBody, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(asked, 1);
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select count(*) from note")).toInt(), 0);
     }
