@@ -155,6 +155,20 @@ private slots:
         QCOMPARE(charges(s).size(), 1);
     }
 
+    // A long "In Check Out" stay is one charge for all its nights (no wrap at 256 days).
+    void longCheckOutStay() {
+        const int guest = client(QStringLiteral("Guest"));
+        const int r = room(10, RoomChargePeriod::InCheckOut);
+        const int s = stay(guest);
+        const QDateTime from(QDate(2026, 1, 1), QTime(14, 0));
+        stayRoom(s, r, from, from.addDays(300).addSecs(-2 * 3600));
+        QVERIFY(PostRoomCharges(db(), s, noTaxes()).ok);
+        const QList<Charge> list = charges(s);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].subtotal, 3000.0);
+        QCOMPARE(list[0].to, from.addDays(300));
+    }
+
     // Price, discount and payer of one night.
     void nightPrice_data() {
         QTest::addColumn<int>("priceType");

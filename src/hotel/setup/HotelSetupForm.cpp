@@ -17,13 +17,11 @@
 #include "widgets/i18n/FormTranslator.h"
 #include "widgets/page/PageRegistry.h"
 
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
