@@ -85,10 +85,10 @@ QString TAccountList::DeleteRefusal() const {
     Db::Database& db = m_data.database();
     const QString name = m_data.value(QStringLiteral("name")).toString().trimmed();
     if (Db::Sql::value(db, QStringLiteral("select first 1 1 from split where accountid=?"), {id}).isValid())
-        return Tr(5959, QStringLiteral("The account \"%1\" cannot be deleted: transactions have splits on it."))
+        return Tr(5995, QStringLiteral("The account \"%1\" cannot be deleted: transactions have splits on it."))
             .arg(name);
     if (Db::Sql::value(db, QStringLiteral("select first 1 1 from account where parentaccountid=?"), {id}).isValid())
-        return Tr(5960, QStringLiteral("The account \"%1\" cannot be deleted: other accounts are under it.")).arg(name);
+        return Tr(5996, QStringLiteral("The account \"%1\" cannot be deleted: other accounts are under it.")).arg(name);
     return QString();
 }
 
@@ -205,7 +205,7 @@ QString CurrencyDeleteRefusal(Db::DataSet& currencies) {
     Db::Database& db = currencies.database();
     if (Db::Sql::value(db, QStringLiteral("select first 1 1 from account where currencyid=?"), {id}).isValid() ||
         Db::Sql::value(db, QStringLiteral("select first 1 1 from trans where currencyid=?"), {id}).isValid())
-        return Tr(5961, QStringLiteral("The currency \"%1\" cannot be deleted: accounts or transactions are kept "
+        return Tr(5997, QStringLiteral("The currency \"%1\" cannot be deleted: accounts or transactions are kept "
                                        "in it."))
             .arg(currencies.value(QStringLiteral("code")).toString().trimmed());
     return QString();
