@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <numeric>
+
 using namespace HotelDBLogic;
 
 namespace {
@@ -132,27 +134,52 @@ private slots:
         QCOMPARE(balance(guest), 150.0);
     }
 
-    // An "In Check Out" room of 3 nights is one charge of 3 x the rate of its first night, even when a
-    // schedule gives the later nights another price.
-    void checkOutRoomIsOneChargeAtFirstNightsRate() {
+    // A stay from the 3rd to the 7th across a season that starts on the 5th (100 a night before, 150
+    // from then): an "In Check Out" room is one charge with each night's own rate (100 + 100 + 150 + 150),
+    // a daily room four charges; a manual price is the same every night; the discount takes its share
+    // of the sum. A second run posts nothing more.
+    void nightsAcrossSeasons_data() {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QVariant>("manualPrice");
+        QTest::addColumn<QVariant>("discount");
+        QTest::addColumn<QList<double>>("subtotals");
+        QTest::newRow("at check-out") << RoomChargePeriod::InCheckOut << QVariant() << QVariant() << QList<double>{500};
+        QTest::newRow("at check-out, 10 % off")
+            << RoomChargePeriod::InCheckOut << QVariant() << QVariant(10.0) << QList<double>{450};
+        QTest::newRow("at check-out, manual 80")
+            << RoomChargePeriod::InCheckOut << QVariant(80.0) << QVariant() << QList<double>{320};
+        QTest::newRow("daily") << RoomChargePeriod::Daily << QVariant() << QVariant()
+                               << QList<double>{100, 100, 150, 150};
+    }
+    void nightsAcrossSeasons() {
+        QFETCH(int, period);
+        QFETCH(QVariant, manualPrice);
+        QFETCH(QVariant, discount);
+        QFETCH(QList<double>, subtotals);
         const int guest = client(QStringLiteral("Guest"));
-        const int r = room(40, RoomChargePeriod::InCheckOut);
-        // 2026-03-02 is a Monday: the schedule prices Tuesdays only.
+        const int r = room(100, period);
         Db::Sql::exec(db(),
-                      QStringLiteral("insert into roomsched (roomtypeid, priceday, dmonday, dtuesday, dwednesday, "
-                                     "dthursday, dfriday, dsaturday, dsunday) values (?, 99, '0', '1', '0', '0', '0', "
-                                     "'0', '0')"),
-                      {roomType(r)});
+                      QStringLiteral("insert into roomsched (roomtypeid, priceday, fromdate, todate) values (?, 150, "
+                                     "?, ?)"),
+                      {roomType(r), at(5, 0), at(31, 23)});
+        QVariant discId;
+        if (discount.isValid())
+            discId = insert(QStringLiteral("insert into roomdisc (disc_name, disc_perc) values ('D', ?)"), {discount},
+                            QStringLiteral("roomdiscid"));
         const int s = stay(guest);
-        stayRoom(s, r, at(2, 14), at(5, 11));
+        stayRoom(s, r, at(3, 14), at(7, 11), QVariant(), manualPrice.isValid() ? 1 : 0, manualPrice, discId);
         QVERIFY(PostRoomCharges(db(), s, noTaxes()).ok);
         const QList<Charge> list = charges(s);
-        QCOMPARE(list.size(), 1);
-        QCOMPARE(list[0].from, at(2, 14));
-        QCOMPARE(list[0].to, at(5, 14));
-        QCOMPARE(list[0].subtotal, 120.0);
-        QVERIFY(PostRoomCharges(db(), s, noTaxes()).ok);
-        QCOMPARE(charges(s).size(), 1);
+        QList<double> got;
+        for (const Charge& c : list)
+            got << c.subtotal;
+        QCOMPARE(got, subtotals);
+        QCOMPARE(list.first().from, at(3, 14));
+        QCOMPARE(list.last().to, at(7, 14));
+        const double sum = std::accumulate(subtotals.begin(), subtotals.end(), 0.0);
+        QCOMPARE(balance(guest), sum);
+        QCOMPARE(PostRoomCharges(db(), s, noTaxes()).charges, 0);
+        QCOMPARE(balance(guest), sum);
     }
 
     // A long "In Check Out" stay is one charge for all its nights (no wrap at 256 days).

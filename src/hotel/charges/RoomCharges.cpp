@@ -89,8 +89,15 @@ int postStay(Db::Database& db, int stayId, const ChargeSettings& s) {
         if (step <= 0)
             continue;
         while (start.date().addDays(step) <= r.to.date()) {
-            const double price = r.manual ? r.manualPrice : RoomRate(db, r.roomTypeId, start, r.typePrice);
-            const double subtotal = r.discountFactor * price * step;
+            // A charge of several nights (the "In Check Out" kind) adds each night's own rate, so a stay
+            // across a change of season pays both seasons' prices.
+            double nights = 0;
+            if (r.manual)
+                nights = r.manualPrice * step;
+            else
+                for (int night = 0; night < step; ++night)
+                    nights += RoomRate(db, r.roomTypeId, start.addDays(night), r.typePrice);
+            const double subtotal = r.discountFactor * nights;
             std::array<bool, 6> applies{};
             for (int n = 0; n < 6; ++n)
                 applies[n] = s.taxOn[n] && r.typeTax[n];

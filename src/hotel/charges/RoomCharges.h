@@ -27,7 +27,7 @@ inline constexpr int Manual = 1; // StayRoom.price
 
 // RoomType.rcperiodid.
 namespace RoomChargePeriod {
-inline constexpr int InCheckOut = 0; // one charge up to the room's end date
+inline constexpr int InCheckOut = 0; // one charge up to the room's end date, the sum of each night's rate
 inline constexpr int Daily = 1; // one charge per night
 } // namespace RoomChargePeriod
 

@@ -42,6 +42,8 @@ TAccountList::TAccountList(Db::Database& db) : m_data(db, QStringLiteral("qryAcc
         ds.setValue(QStringLiteral("acctype"), Asset);
         ds.setValue(QStringLiteral("currencyid"), homeCurrencyOrNull());
     };
+    // Checked again when the row is deleted: the question may stay open while another till posts.
+    hooks.beforeDelete = [this](Db::DataSet&) { return DeleteRefusal(); };
     m_links.push_back(m_data.attachHooks(std::move(hooks)));
 }
 
@@ -74,12 +76,39 @@ QString TAccountList::DeleteQuestion() const {
            m_data.value(QStringLiteral("name")).toString().trimmed() + QStringLiteral("\"?");
 }
 
+QString TAccountList::DeleteRefusal() const {
+    const QVariant id = m_data.value(QStringLiteral("accountid"));
+    if (id.isNull() || !id.isValid())
+        return QString();
+    // Nothing in the schema ties splits and child accounts to their account: a deleted account would
+    // leave them pointing at nothing, and their amounts would drop out of every total.
+    Db::Database& db = m_data.database();
+    const QString name = m_data.value(QStringLiteral("name")).toString().trimmed();
+    if (Db::Sql::value(db, QStringLiteral("select first 1 1 from split where accountid=?"), {id}).isValid())
+        return Tr(5995, QStringLiteral("The account \"%1\" cannot be deleted: transactions have splits on it."))
+            .arg(name);
+    if (Db::Sql::value(db, QStringLiteral("select first 1 1 from account where parentaccountid=?"), {id}).isValid())
+        return Tr(5996, QStringLiteral("The account \"%1\" cannot be deleted: other accounts are under it.")).arg(name);
+    return QString();
+}
+
 bool TAccountList::Delete(const std::function<bool(const QString&)>& confirm) {
     if (!HasRows())
         return false;
     if (m_data.state() == Db::DataSet::State::Insert) {
         m_data.cancel();
         return true;
+    }
+    // Said before the question, so nobody confirms a delete that cannot happen.
+    QString refusal;
+    try {
+        refusal = DeleteRefusal();
+    } catch (const Db::SqlError& e) {
+        refusal = e.message();
+    }
+    if (!refusal.isEmpty()) {
+        Services::Prompt().error(QString(), refusal);
+        return false;
     }
     if (!confirm(DeleteQuestion()))
         return false;
@@ -167,9 +196,36 @@ bool TRateList::SetRateText(const QString& text) {
     return (m_data.isEditing() || row.edit()) && row.setValue(QStringLiteral("rate"), rate);
 }
 
+QString CurrencyDeleteRefusal(Db::DataSet& currencies) {
+    const QVariant id = currencies.value(QStringLiteral("currencyid"));
+    if (id.isNull() || !id.isValid())
+        return QString();
+    // Accounts and transactions name their currency without a foreign key: once it is gone their
+    // amounts would silently count as the home currency's.
+    Db::Database& db = currencies.database();
+    if (Db::Sql::value(db, QStringLiteral("select first 1 1 from account where currencyid=?"), {id}).isValid() ||
+        Db::Sql::value(db, QStringLiteral("select first 1 1 from trans where currencyid=?"), {id}).isValid())
+        return Tr(5997, QStringLiteral("The currency \"%1\" cannot be deleted: accounts or transactions are kept "
+                                       "in it."))
+            .arg(currencies.value(QStringLiteral("code")).toString().trimmed());
+    return QString();
+}
+
 bool DeleteCurrency(Db::DataSet& currencies) {
     if (!currencies.isOpen() || currencies.isEmpty())
         return false;
+    if (currencies.state() != Db::DataSet::State::Insert) {
+        QString refusal;
+        try {
+            refusal = CurrencyDeleteRefusal(currencies);
+        } catch (const Db::SqlError& e) {
+            refusal = e.message();
+        }
+        if (!refusal.isEmpty()) {
+            Services::Prompt().error(QString(), refusal);
+            return false;
+        }
+    }
     return Db::RowEditor(currencies).remove();
 }
 

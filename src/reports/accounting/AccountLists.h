@@ -26,7 +26,10 @@ public:
     bool Save();
     // The question Delete asks for the current account.
     QString DeleteQuestion() const;
-    // Deletes the current account when confirm says yes; children and splits keep their reference.
+    // Why the current account cannot be deleted (splits or child accounts refer to it); empty when it can.
+    QString DeleteRefusal() const;
+    // Deletes the current account when confirm says yes; an account that splits or child accounts refer
+    // to is refused with a message before anything is asked.
     bool Delete(const std::function<bool(const QString& question)>& confirm);
     // Empties the current account's parent and stores it at once.
     bool ClearParent();
@@ -60,7 +63,9 @@ private:
     std::vector<Db::HookLink> m_links;
 };
 
-// Currencies (the shared list) and their commands: Delete asks nothing.
+// Currencies (the shared list) and their commands: Delete asks nothing, but refuses with a message a
+// currency that accounts or transactions are kept in (CurrencyDeleteRefusal says why; empty when it can go).
+QString CurrencyDeleteRefusal(Db::DataSet& currencies);
 bool DeleteCurrency(Db::DataSet& currencies);
 
 } // namespace Accounting

@@ -208,10 +208,12 @@ void TTransJournal::LoadSplits() {
         try {
             if (m_entries.isEmpty())
                 ReadAccounts();
+            // An account without a currency (the Accounts page makes them while no currency exists) is
+            // kept in the home currency, as SetAccount does: its splits are shown like any other.
             QSqlQuery q = Db::Sql::select(
                 m_db,
-                QStringLiteral("select split.*, account.currencyid, currency.code as currcode  from split inner join "
-                               "account on split.accountid=account.accountid  inner join Currency on "
+                QStringLiteral("select split.*, currency.currencyid as currid, currency.code as currcode  from split "
+                               "inner join account on split.accountid=account.accountid  left join Currency on "
                                "account.currencyid=currency.currencyid  where split.transid=:transid order by "
                                "split.splitid"),
                 {{kJournalTransId, transId}});
@@ -220,7 +222,8 @@ void TTransJournal::LoadSplits() {
                 s.splitid = Db::FieldValue(q, QStringLiteral("SPLITID")).toInt();
                 s.accountid = Db::FieldValue(q, QStringLiteral("ACCOUNTID")).toInt();
                 s.note = Db::FieldValue(q, QStringLiteral("NOTE")).toString();
-                s.crossCurrency = Db::FieldValue(q, QStringLiteral("CURRENCYID")).toInt() != HomeCurrencyId();
+                const QVariant currency = Db::FieldValue(q, QStringLiteral("CURRID"));
+                s.crossCurrency = !currency.isNull() && currency.toInt() != HomeCurrencyId();
                 const double tr = Db::DecimalValue(Db::FieldValue(q, QStringLiteral("TRAMOUNT")));
                 const double acc = Db::DecimalValue(Db::FieldValue(q, QStringLiteral("ACCAMOUNT")));
                 if (tr > 0) {

@@ -2,6 +2,8 @@
 
 #include "core/db/Sql.h"
 #include "core/state/AccountingContext.h"
+#include "reports/accounting/AccountLists.h"
+#include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -73,6 +75,97 @@ private slots:
             QVERIFY2(!ok, bad);
         }
         QVERIFY(RateNotNumberMessage(QStringLiteral("abc")).contains(QStringLiteral("abc")));
+    }
+
+    // An account that splits or child accounts refer to is not deleted: the refusal is said before the
+    // question, and again when a split arrives while the question is open. A currency that accounts or
+    // transactions are kept in is not deleted either. Unused ones go.
+    void deleteInUse() {
+        TestSupport::TemplateCopy t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        Db::Database& db = t.db();
+        TestSupport::RecordingPrompt prompt;
+        Db::Sql::exec(db, QStringLiteral("delete from account"));
+        Db::Sql::exec(db, QStringLiteral("delete from currency"));
+        const int eur = currency(db, "EUR");
+        const int usd = currency(db, "USD");
+        const int gbp = currency(db, "GBP");
+        auto account = [&](const char* name, int parent, int currencyId) {
+            return insert(db,
+                          QStringLiteral("insert into account (name, parentaccountid, currencyid) values (?, ?, ?) "
+                                         "returning accountid"),
+                          {QString::fromLatin1(name), parent, currencyId}, "ACCOUNTID");
+        };
+        const int assets = account("Assets", 0, eur);
+        const int bank = account("Bank", assets, eur);
+        const int spare = account("Spare", 0, usd);
+        const int trans =
+            insert(db, QStringLiteral("insert into trans (num) values ('1') returning transid"), {}, "TRANSID");
+        auto split = [&](int accountId) {
+            Db::Sql::exec(db, QStringLiteral("insert into split (transid, accountid, tramount) values (?, ?, 5)"),
+                          {trans, accountId});
+        };
+        split(bank);
+
+        TAccountList list(db);
+        list.Show();
+        auto exists = [&](int id) {
+            return Db::Sql::value(db, QStringLiteral("select count(*) from account where accountid=?"), {id}).toInt();
+        };
+        QStringList asked;
+        const struct {
+            int account;
+            const char* message;
+        } refused[] = {
+            {assets, "The account \"Assets\" cannot be deleted: other accounts are under it."},
+            {bank, "The account \"Bank\" cannot be deleted: transactions have splits on it."},
+        };
+        for (const auto& c : refused) {
+            prompt.errors.clear();
+            QVERIFY(list.Data().locate(QStringLiteral("accountid"), c.account));
+            QVERIFY(!list.Delete([&](const QString& q) {
+                asked << q;
+                return true;
+            }));
+            QCOMPARE(prompt.errors, QStringList{QString::fromUtf8(c.message)});
+            QCOMPARE(exists(c.account), 1);
+        }
+        QCOMPARE(asked, QStringList{});
+
+        // A split posted on another till while the question is open.
+        prompt.errors.clear();
+        QVERIFY(list.Data().locate(QStringLiteral("accountid"), spare));
+        QVERIFY(!list.Delete([&](const QString&) {
+            split(spare);
+            return true;
+        }));
+        QCOMPARE(prompt.errors.size(), 1);
+        QCOMPARE(exists(spare), 1);
+        Db::Sql::exec(db, QStringLiteral("delete from split where accountid=?"), {spare});
+        QVERIFY(list.Data().locate(QStringLiteral("accountid"), spare));
+        QVERIFY(list.Delete([](const QString&) { return true; }));
+        QCOMPARE(exists(spare), 0);
+
+        // Currencies: EUR holds accounts, USD a transaction, GBP nothing.
+        Db::Sql::exec(db, QStringLiteral("update trans set currencyid=? where transid=?"), {usd, trans});
+        Db::DataSet currencies(db, QStringLiteral("qryCurrencies"));
+        currencies.setSql(QStringLiteral("select * from Currency order by currencyid"));
+        currencies.setTable(QStringLiteral("Currency"), QStringLiteral("currencyid"),
+                            QStringLiteral("GEN_CURRENCY_ID"));
+        currencies.open();
+        prompt.errors.clear();
+        for (int id : {eur, usd}) {
+            QVERIFY(currencies.locate(QStringLiteral("currencyid"), id));
+            QVERIFY(!DeleteCurrency(currencies));
+        }
+        QCOMPARE(prompt.errors,
+                 (QStringList{QStringLiteral("The currency \"EUR\" cannot be deleted: accounts or transactions are "
+                                             "kept in it."),
+                              QStringLiteral("The currency \"USD\" cannot be deleted: accounts or transactions are "
+                                             "kept in it.")}));
+        QVERIFY(currencies.locate(QStringLiteral("currencyid"), gbp));
+        QVERIFY(DeleteCurrency(currencies));
+        QCOMPARE(Db::Sql::value(db, QStringLiteral("select count(*) from currency")).toInt(), 2);
     }
 
     // Depth-first from the root in the list's order; an orphan is left out; a cycle is neither walked

@@ -6,6 +6,7 @@
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/AccountingContext.h"
+#include "reports/accounting/AccountLists.h"
 #include "reports/accounting/Accounting.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
@@ -363,6 +364,64 @@ private slots:
         QCOMPARE(value(db, QStringLiteral("select count(*) from split where transid=?"), {id}).toInt(), 0);
         QCOMPARE(j.CurrentTransId(), 0);
         QVERIFY(j.Splits().empty());
+    }
+
+    // A fresh shop: no currency yet, so the Accounts page makes accounts without one. Their splits are
+    // shown and counted as the home currency's, also once a currency exists and when the account's
+    // currency was deleted.
+    void accountWithoutCurrency() {
+        Fixture f;
+        QVERIFY(f.open());
+        Preferences::ScopedPrefs prefs(prefsWithNumbers(true));
+        TestSupport::RecordingPrompt prompt;
+        Db::Database& db = f.db();
+        Db::Sql::exec(db, QStringLiteral("delete from account"));
+        Db::Sql::exec(db, QStringLiteral("delete from currency"));
+        Accounting::TAccountList accounts(db);
+        accounts.Show();
+        QList<int> ids;
+        for (const char* name : {"Cash", "Sales"}) {
+            QVERIFY(accounts.Add());
+            QVERIFY(accounts.Data().setValue(QStringLiteral("name"), QString::fromLatin1(name)));
+            QVERIFY(accounts.Save());
+            ids << accounts.Data().value(QStringLiteral("accountid")).toInt();
+        }
+        QCOMPARE(value(db, QStringLiteral("select count(*) from account where currencyid is null")).toInt(), 2);
+
+        TTransJournal& j = *f.journal;
+        j.Show();
+        QVERIFY(j.New());
+        const int id = j.CurrentTransId();
+        j.SetAccount(0, ids[0]);
+        j.SetText(0, SplitField::Debit, QStringLiteral("100"));
+        j.KeyReleased(0, SplitField::Debit);
+        j.SetAccount(1, ids[1]);
+        j.KeyPressed(1, SplitField::Credit);
+        j.SetText(1, SplitField::Credit, QStringLiteral("100"));
+        j.KeyReleased(1, SplitField::Credit);
+        QVERIFY(j.Save());
+        QCOMPARE(splitsOf(db, id), (QList<Split>{{ids[0], QString(), 100, 100}, {ids[1], QString(), -100, -100}}));
+
+        auto shown = [&](const char* when) {
+            QVERIFY2(j.Splits().size() == 2, when);
+            QVERIFY2(!j.Splits()[0].crossCurrency && !j.Splits()[1].crossCurrency, when);
+            QCOMPARE(j.Splits()[0].debit, amount(100));
+            QCOMPARE(j.Splits()[1].credit, amount(100));
+            QCOMPARE(j.TotalDebit(), 100.0);
+            QCOMPARE(j.TotalCredit(), 100.0);
+        };
+        shown("no currency at all");
+        const int eur = Db::Sql::insertReturning(
+                            db, QStringLiteral("insert into currency (code) values ('EUR') returning currencyid"), {},
+                            QStringLiteral("CURRENCYID"))
+                            .toInt();
+        j.Show(); // reads the home currency again
+        QCOMPARE(Accounting::HomeCurrencyId(), eur);
+        shown("a home currency");
+        Db::Sql::exec(db, QStringLiteral("update account set currencyid=? where accountid=?"), {eur + 100, ids[1]});
+        j.LoadSplits();
+        shown("a deleted currency");
+        QCOMPARE(prompt.errors, QStringList{});
     }
 
     // Without a home currency the page says so; the sort takes only the list's own columns.

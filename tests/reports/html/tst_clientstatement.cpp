@@ -85,6 +85,7 @@ class TestClientStatement : public QObject {
     Q_OBJECT
 private slots:
     void ageingBoundaries();
+    void undatedOrdersAreDueFromTheirOwnDate();
     void severalPaymentsCountTheChargeOnce();
     void clientWithoutChargedOrders();
     void statementOfAClient();
@@ -112,12 +113,41 @@ void TestClientStatement::ageingBoundaries() {
         QVERIFY2(Ageing(copy.db(), clientId) == want,
                  qPrintable(S("due %1 days ago at %2").arg(c.daysAgo).arg(S(c.time))));
     }
-    // Without a due date an order is in no range, though it is still an outstanding invoice.
-    const int undated = accounts.client();
-    accounts.order(undated, 70, QVariant());
-    QCOMPARE(Ageing(copy.db(), undated), QList<double>(5, 0.0));
-    QCOMPARE(Reports::OutstandingInvoices(copy.db(), undated).size(), 1);
-    QVERIFY(!Reports::OutstandingInvoices(copy.db(), undated).at(0).dueDate.isValid());
+}
+
+// Due dates are off by default, so orders carry none: each is due from its own date, and the summary
+// agrees with the invoices listed under it.
+void TestClientStatement::undatedOrdersAreDueFromTheirOwnDate() {
+    TemplateCopy copy;
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    Accounts accounts(copy.db());
+    struct Case {
+        int daysAgo;
+        int bucket;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{30, 1}, Case{31, 2}, Case{75, 3}, Case{400, 4}}) {
+        const int clientId = accounts.client();
+        const int orderNo = accounts.order(clientId, 70, QVariant());
+        Db::Sql::exec(copy.db(),
+                      S("update sorder set sdate=dateadd(-cast(? as integer) day to current_date) + "
+                        "cast('18:30:00' as time) where orderno=?"),
+                      {c.daysAgo, orderNo});
+        QList<double> want(5, 0.0);
+        want[c.bucket] = 70;
+        QVERIFY2(Ageing(copy.db(), clientId) == want, qPrintable(S("ordered %1 days ago").arg(c.daysAgo)));
+        QVERIFY(!Reports::OutstandingInvoices(copy.db(), clientId).at(0).dueDate.isValid());
+    }
+
+    // An order of 40 days ago, half paid: one figure everywhere on the page.
+    const int clientId = accounts.client();
+    const int orderNo = accounts.order(clientId, 100, QVariant(), {50});
+    Db::Sql::exec(copy.db(), S("update sorder set sdate=dateadd(-40 day to sdate) where orderno=?"), {orderNo});
+    TAccountStatement statement(copy.db());
+    statement.ClientId = clientId;
+    const QString page = statement.Render();
+    QVERIFY(page.contains(S("<tr><td>31-60 days overdue:</td><td>") + Amount(50) + S("</td></tr>")));
+    QVERIFY(page.contains(S("<tr><td>Total due:</td><td>") + Amount(50) + S("</td></tr>")));
+    QVERIFY(page.contains(S("<h2>Total amount due ") + Amount(50) + S("</h2>")));
 }
 
 void TestClientStatement::severalPaymentsCountTheChargeOnce() {

@@ -19,10 +19,12 @@ const char* const kChargedOrders =
 } // namespace
 
 double ClientOverdue(Db::Database& db, int clientId, int firstDay, int lastDay) {
-    const QString sql = QStringLiteral("select sum(c.charged + c.paid) from (") + QLatin1String(kChargedOrders) +
-                        QStringLiteral(" and o.duedate is not null and "
-                                       "datediff(day from cast(o.duedate as date) to current_date) between ? and ?"
-                                       ") c where c.charged is not null");
+    // Without due dates (the default) orders carry none: such an order is due from its own date, so the
+    // ageing adds up to the outstanding invoices listed under it.
+    const QString sql =
+        QStringLiteral("select sum(c.charged + c.paid) from (") + QLatin1String(kChargedOrders) +
+        QStringLiteral(" and datediff(day from cast(coalesce(o.duedate, o.sdate) as date) to current_date) "
+                       "between ? and ?) c where c.charged is not null");
     return Db::DecimalValue(Db::Sql::value(db, sql, {clientId, firstDay, lastDay}));
 }
 

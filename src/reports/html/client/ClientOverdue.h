@@ -15,10 +15,10 @@ class Database;
 
 namespace Reports {
 
-// The remaining due of the client's charged, non-open orders with a due date whose age in days (from
-// the due date to the database's current date) lies between firstDay and lastDay, both included. An
-// order due today has age 0, so it counts as not yet due. 0 when there is none. The clients page asks
-// with 1 and 30000 whether the client has anything overdue.
+// The remaining due of the client's charged, non-open orders whose age in days (from the due date, or
+// the order's own date when it has no due date, to the database's current date) lies between firstDay
+// and lastDay, both included. An order due today has age 0, so it counts as not yet due. 0 when there
+// is none. The clients page asks with 1 and 30000 whether the client has anything overdue.
 double ClientOverdue(Db::Database& db, int clientId, int firstDay, int lastDay);
 // The same on the program's connection (frmDM().co()).
 double ClientOverdue(int clientId, int firstDay, int lastDay);
