@@ -15,6 +15,7 @@
 #include "widgets/button/VelmorButton.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
