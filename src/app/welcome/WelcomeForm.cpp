@@ -105,7 +105,7 @@ void TfrmWelcome::keyPressEvent(QKeyEvent* e) {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     wfFixedDialog(this, "frmAbout", 381, 292);
-    setWindowTitle(QString::fromLatin1(About::kAppName));
+    setWindowTitle(About::ProductTitle(POSUtils::ProductFlavour()));
 
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
