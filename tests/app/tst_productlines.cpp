@@ -3,18 +3,23 @@
 #include "app/Startup.h"
 #include "app/logon/LoginForm.h"
 #include "app/main/MainWindow.h"
+#include "app/welcome/WelcomeForm.h"
+#include "app/welcome/WelcomeLogic.h"
 
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "devices/DeviceHolder.h"
+#include "hotel/charges/ProgressForm.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
@@ -136,6 +141,28 @@ private slots:
         }
         QVERIFY(!shown("actRoomCalendar"));
         QVERIFY(!button("btnStays") && !button("btnStayResList") && !button("btnRoomCalendar"));
+
+        // The platform adds the display name to every title: the windows titled with the program's name
+        // carry the whole of it, so that the line is named once.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), title);
+        QString aboutTitle, aboutLine;
+        About::AboutHook() = [&](TfrmAbout& form) {
+            aboutTitle = form.windowTitle();
+            aboutLine = form.lblProductLine->text();
+            form.accept();
+        };
+        About::ShowAbout();
+        About::AboutHook() = nullptr;
+        QCOMPARE(aboutTitle, title);
+        QCOMPARE(aboutLine, About::ProductLineName(flavour));
+        QVERIFY(title.endsWith(aboutLine) || flavour == 1);
+        Prog::ShowProgress(QStringLiteral("..."));
+        QString progressTitle;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("Progress"))
+                progressTitle = w->windowTitle();
+        Prog::HideProgress();
+        QCOMPARE(progressTitle, title);
     }
 };
 
