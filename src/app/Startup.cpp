@@ -8,6 +8,7 @@
 #include "app/main/MainCommands.h"
 #include "app/main/MainWindow.h"
 #include "app/welcome/WelcomeForm.h"
+#include "app/welcome/WelcomeLogic.h"
 #include "app/main/MainOrderActionsHost.h"
 #include "app/preferences/PreferencesForm.h"
 #include "app/security/SecRolesPage.h"
@@ -112,6 +113,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
+
+// The product line is chosen when building (CMake's VELMOR_FLAVOUR) and read here only.
+#ifndef VELMOR_FLAVOUR
+#error "VELMOR_FLAVOUR is given by src/app/CMakeLists.txt"
+#endif
 
 namespace MainParts {
 
@@ -228,14 +234,18 @@ void CreateAppForms(AppForms& forms) {
     forms.reportsData = Services::Makers().reportsData();
 }
 
+void SetProductFlavour(int flavour) {
+    POSUtils::SetProductFlavour(flavour);
+    QApplication::setApplicationDisplayName(About::ProductTitle(flavour));
+}
+
 int Run(QApplication& app) {
     POSUtils::SetAppFolder(QCoreApplication::applicationDirPath());
     CheckPrevious::SingleInstance guard(CheckPrevious::InstanceName(QCoreApplication::applicationFilePath()));
     if (CheckPrevious::RestoreIfRunning(guard, POSUtils::AppFolder()))
         return 0; // the running instance was asked to come to the front; nothing is created or saved
     QApplication::setApplicationName(QStringLiteral("Velmor Counterline"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmor Counterline"));
-    POSUtils::SetProductFlavour(1);
+    SetProductFlavour(VELMOR_FLAVOUR);
 
     WidgetPrompt prompt;
     Services::SetPrompt(&prompt);

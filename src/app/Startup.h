@@ -1,5 +1,5 @@
 #pragma once
-// The program's start: the program folder, the single-instance guard, the product flavour, then the
+// The program's start: the program folder, the single-instance guard, the product line, then the
 // data module, the main window (with the log-on) and what exists only after a successful log-on.
 
 #include "core/services/Subsystems.h"
@@ -44,6 +44,11 @@ void RegisterWholeOrderCommands();
 // The end-of-day toolbar under the main window's "End of Day" button, its buttons running the main
 // window's Enter Begin Cash, Reconcile Cash Drawer and End of Day commands.
 void ShowMainEndOfDayToolbar(TfrmMain* main);
+
+// The product line this run serves (0, 1, 2, 3 or 5), set before any window or data module exists:
+// the flavour every feature asks POSUtils::ProductFlavour() for, and the title naming the line. The
+// program entry passes the line the build was configured for; tests pass the line they exercise.
+void SetProductFlavour(int flavour);
 
 // The whole program entry; returns the exit code.
 int Run(QApplication& app);

@@ -70,6 +70,22 @@ private slots:
         QVERIFY(rs.visible(QStringLiteral("actDivideOrder")) && rs.visible(QStringLiteral("actTransferOrder")));
     }
 
+    void quotesOnlyInTheLinesThatHaveThem() {
+        // The hotel lines' default rights include New Quote and Quotes, yet those lines have no quotes.
+        for (int f : {2, 5}) {
+            FrameInputs in = worker({}, f);
+            in.rights = SecRoles::DefaultRights(f);
+            QVERIFY(in.rights[9] && in.rights[10]);
+            const FrameState s = Compute(in);
+            QVERIFY2(!s.visible(QStringLiteral("actNewQuote")) && !s.visible(QStringLiteral("actQuotes")),
+                     qPrintable(QString::number(f)));
+        }
+        // A restaurant shows them when the role grants them (its defaults do not).
+        const FrameState restaurant = Compute(worker({9, 10}, 0));
+        QVERIFY(restaurant.visible(QStringLiteral("actNewQuote")) && restaurant.visible(QStringLiteral("actQuotes")));
+        QVERIFY(!Compute(worker({}, 0)).visible(QStringLiteral("actNewQuote")));
+    }
+
     void settingsNeverShowWhatRightsHide() {
         FrameInputs in = worker({});
         in.useGiftCards = true;

@@ -33,8 +33,11 @@ FrameState Compute(const FrameInputs& in) {
     s.show(QStringLiteral("actRoomCalendar"), false);
     s.grant(QStringLiteral("actNewOrder"), r[11]);
     s.grant(QStringLiteral("actOrders"), r[12]);
-    s.grant(QStringLiteral("actNewQuote"), r[9]);
-    s.grant(QStringLiteral("actQuotes"), r[10]);
+    // Quotes exist in the lines whose role editor offers rights 9 and 10 (0, 1 and 3). A hotel line's
+    // default rights carry them too, yet showing them there would open another line's window.
+    const bool quoteLine = f == 0 || f == 1 || f == 3;
+    s.set(QStringLiteral("actNewQuote"), quoteLine && r[9], r[9]);
+    s.set(QStringLiteral("actQuotes"), quoteLine && r[10], r[10]);
     s.grant(QStringLiteral("actClients"), r[23]);
     s.set(QStringLiteral("actKitchenBar"), f == 0 && in.showKitchenBarButton && r[37], r[37]);
     s.grant(QStringLiteral("actShifts"), r[24]);

@@ -281,7 +281,7 @@ std::function<void(TfrmLogin&)>& TfrmMain::LoginHook() { return g_loginHook; }
 TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices, QWidget* parent)
     : QMainWindow(parent), m_dm(dataModule), m_devices(std::move(devices)) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Velmor Counterline"));
+    setWindowTitle(About::ProductTitle(POSUtils::ProductFlavour()));
     setMinimumSize(465, 365);
     resize(1280, 780);
     QFont f(QStringLiteral("Tahoma"));
@@ -569,7 +569,11 @@ MainFrame::FrameInputs TfrmMain::CurrentInputs() const {
 
 void TfrmMain::RefreshUI() {
     const auto& settings = POSUtils::Settings();
-    setWindowTitle(settings.ShowPropertyName ? settings.PropertyName : QStringLiteral("Velmor Counterline"));
+    // The platform adds the display name to every window title: it is the translated title, so that
+    // the line is named once, also after the business name.
+    const QString title = About::ProductTitle(POSUtils::ProductFlavour());
+    QGuiApplication::setApplicationDisplayName(title);
+    setWindowTitle(settings.ShowPropertyName ? settings.PropertyName : title);
     const QString logo = settings.PropertyLogoPath;
     QPixmap picture;
     if (settings.ShowPropertyLogo && !logo.isEmpty() && QFileInfo::exists(logo) && picture.load(logo)) {

@@ -1,6 +1,7 @@
 #include "app/welcome/WelcomeForm.h"
 
 #include "app/welcome/WelcomeLogic.h"
+#include "core/state/Flavour.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
 #include "platform/shell/Shell.h"
@@ -104,7 +105,7 @@ void TfrmWelcome::keyPressEvent(QKeyEvent* e) {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     wfFixedDialog(this, "frmAbout", 381, 292);
-    setWindowTitle(QString::fromLatin1(About::kAppName));
+    setWindowTitle(About::ProductTitle(POSUtils::ProductFlavour()));
 
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -122,12 +123,18 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     nameFont.setBold(true);
     lblAppName->setFont(nameFont);
 
-    lblVersion = new QLabel(About::VersionText(), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(10, 166, 361, 24);
-    lblVersion->setAlignment(Qt::AlignCenter);
     QFont versionFont(QStringLiteral("Tahoma"));
     versionFont.setPixelSize(14);
+    lblProductLine = new QLabel(About::ProductLineName(POSUtils::ProductFlavour()), this);
+    lblProductLine->setObjectName(QStringLiteral("lblProductLine"));
+    lblProductLine->setGeometry(10, 162, 361, 24);
+    lblProductLine->setAlignment(Qt::AlignCenter);
+    lblProductLine->setFont(versionFont);
+
+    lblVersion = new QLabel(About::VersionText(), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setGeometry(10, 192, 361, 24);
+    lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setFont(versionFont);
 
     btOk = MakeTextButton(this, QStringLiteral("btOk"), 45, QStringLiteral("OK"));

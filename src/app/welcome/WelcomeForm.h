@@ -33,6 +33,7 @@ public:
 
     QLabel* imgLogo;
     QLabel* lblAppName;
+    QLabel* lblProductLine; // the line this build serves
     QLabel* lblVersion;
     TVelmorButton* btOk;
 

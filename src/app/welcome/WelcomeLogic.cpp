@@ -49,6 +49,25 @@ QString VersionText() {
 #endif
 }
 
+QString ProductLineName(int flavour) {
+    switch (flavour) {
+    case 0: return Tr(12400, QStringLiteral("Restaurant"));
+    case 1: return Tr(12401, QStringLiteral("Retail"));
+    case 2: return Tr(12402, QStringLiteral("Hotel with Restaurant"));
+    case 3: return Tr(12403, QStringLiteral("Retail Variant"));
+    case 5: return Tr(12404, QStringLiteral("Hotel Variant"));
+    default: return QString();
+    }
+}
+
+QString ProductTitle(int flavour) {
+    const QString name = QString::fromLatin1(kAppName);
+    const QString line = ProductLineName(flavour);
+    if (flavour == 1 || line.isEmpty())
+        return name;
+    return name + QStringLiteral(" \u2014 ") + line;
+}
+
 QString HomePageAddress() {
     // The maker's site is the help site's host.
     return POSUtils::HelpSiteAddress();

@@ -20,6 +20,11 @@ inline constexpr char kWelcomeHelpKey[] = "msgfirststart";
 namespace About {
 
 inline constexpr char kAppName[] = "Velmor Counterline";
+// The name of a product line (flavour 0, 1, 2, 3 or 5), translated: "Restaurant", "Retail", ...
+QString ProductLineName(int flavour);
+// The program's name with its line, "Velmor Counterline — Restaurant", for the window title; the retail
+// line, the default build, keeps the plain name.
+QString ProductTitle(int flavour);
 // The version this build was given in CMake; empty when none was given.
 QString BuildVersion();
 // "Version " (text 743 and one blank) followed by the version; "unknown" when there is none.

@@ -20,7 +20,8 @@ void ShowProgress(const QString& message) {
         auto* w = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         w->setObjectName(QStringLiteral("Progress"));
         agTranslator::SetFormClass(w, QStringLiteral("TfrmProgress"));
-        w->setWindowTitle(QStringLiteral("Velmor Counterline"));
+        // The program's name with its line, as the start-up gave it, so that the title names it once.
+        w->setWindowTitle(QGuiApplication::applicationDisplayName());
         w->setModal(false);
         auto* label = new QLabel(w);
         label->setObjectName(QStringLiteral("lblMessage"));
