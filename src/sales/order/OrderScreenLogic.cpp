@@ -591,8 +591,10 @@ void TOrderScreenLogic::RereadHeaderColumns(const QStringList& columns) {
 bool TOrderScreenLogic::WriteHeaderColumn(const QString& column, const QVariant& value) {
     const qsizetype i = Order::HeaderColumns().indexOf(column);
     Q_ASSERT(i >= 0); // the column name is never the user's: it comes from the fixed list
-    if (i < 0 || OrderId == 0)
+    if (i < 0)
         return false;
+    if (OrderId == 0)
+        return true; // an empty screen has no row: nothing to write
     const QString set = osl("update SOrder set ") + column + osl(" = :value where orderid = :orderid");
     if (!m_read.isFor(OrderId)) {
         Db::Sql::exec(m_db, set, {{osl("value"), value}, {osl("orderid"), OrderId}});

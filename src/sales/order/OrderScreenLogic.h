@@ -151,7 +151,7 @@ public:
     void RereadHeaderColumns(const QStringList& columns);
     // A header command's one column (a name of HeaderColumns()) written at once on the current order, when
     // the row still has the value this screen read there; otherwise nothing is written, the order is
-    // reloaded and that said (false).
+    // reloaded and that said (false). True without a current order (nothing to write).
     bool WriteHeaderColumn(const QString& column, const QVariant& value);
     // The one message of a save or an addition refused because another till changed the order.
     static QString ChangedElsewhereMessage();
