@@ -14,6 +14,7 @@
 #include "core/state/LogOnState.h"
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
+#include "sales/order/WholeOrderOps.h"
 #include "sales/split/DivideOrderLogic.h"
 #include "support/FirebirdServer.h"
 #include "support/LockWatch.h"
@@ -69,7 +70,7 @@ class TestTwoTills : public QObject {
     std::unique_ptr<POSUtils::ScopedSettings> m_settings;
     std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
     std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
-    int m_table = 0, m_cola = 0, m_chips = 0, m_cash = 0, m_salad = 0, m_platter = 0;
+    int m_table = 0, m_table2 = 0, m_cola = 0, m_chips = 0, m_cash = 0, m_salad = 0, m_platter = 0;
 
     // The program-wide state is one per process: each step runs as the till it names.
     void asTill(int workstation) { POSUtils::LogOn().WorkstationId = workstation; }
@@ -132,6 +133,9 @@ private slots:
         m_table = Db::Sql::insertReturning(*dbA, S("insert into RTable (code) values ('T1') returning tableid"), {},
                                            S("TABLEID"))
                       .toInt();
+        m_table2 = Db::Sql::insertReturning(*dbA, S("insert into RTable (code) values ('T2') returning tableid"), {},
+                                            S("TABLEID"))
+                       .toInt();
     }
     void cleanupTestCase() {
         dbB.reset();
@@ -449,6 +453,62 @@ private slots:
         QVERIFY2(closed, qPrintable(closeError));
         QCOMPARE(total(next), 2.49);
         QCOMPARE(col("select count(*) from MenuItem where orderid=? and status=8", next).toInt(), 2);
+    }
+
+    // Till B still shows an order that till A has closed, divided, moved to another table or merged into
+    // another: B's next line is refused, nothing is added, and B says why and shows what is there now.
+    void lineRefusedOnAnOrderChangedElsewhere_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("closed") << S("closed") << S("This order has already been closed on another workstation.");
+        QTest::newRow("divided") << S("divided") << TOrderScreenLogic::ChangedElsewhereMessage();
+        QTest::newRow("moved") << S("moved") << TOrderScreenLogic::ChangedElsewhereMessage();
+        QTest::newRow("merged") << S("merged")
+                                << S("This order has been closed or deleted on another workstation meanwhile.");
+    }
+    void lineRefusedOnAnOrderChangedElsewhere() {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        TestSupport::RecordingPrompt prompt;
+        const int otherTable = m_table2;
+        TOrderScreenLogic a(*dbA), b(*dbB);
+        asTill(1);
+        a.aTableId = m_table;
+        QVERIFY(a.MakeNewOrder(0));
+        const int sale = a.OrderId;
+        line(*dbA, sale, m_cola, 0.99);
+        show(b, 2, sale);
+
+        asTill(1);
+        QString error;
+        if (change == S("closed")) {
+            QVERIFY2(Order::CloseOrderRow(*dbA, {sale, true, 0, 1, {}, false}, &error), qPrintable(error));
+        } else if (change == S("divided")) {
+            QVERIFY(DivideOrder::Divide(*dbA, sale, 2, Totals::TotalsSettings::FromProgram()).outcome ==
+                    DivideOrder::Outcome::Divided);
+        } else if (change == S("moved")) {
+            QVERIFY2(WholeOrderOps::MoveOrder(*dbA, sale, otherTable, &error), qPrintable(error));
+        } else {
+            a.aTableId = otherTable;
+            QVERIFY(a.MakeNewOrder(0));
+            QVERIFY2(WholeOrderOps::MergeOrder(*dbA, sale, a.OrderId, &error), qPrintable(error));
+        }
+        const int lines = Db::Sql::value(*dbA, S("select count(*) from MenuItem")).toInt();
+
+        asTill(2);
+        int calls = 0;
+        QCOMPARE(b.AddLineLocked([&] { return ++calls, line(*dbB, sale, m_chips, 1.50); }), -1);
+        QCOMPARE(calls, 0);
+        QCOMPARE(Db::Sql::value(*dbA, S("select count(*) from MenuItem")).toInt(), lines);
+        QCOMPARE(prompt.informations, QStringList{message});
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(S("; "))));
+        if (change == S("divided") || change == S("moved")) {
+            QCOMPARE(b.OrderId, sale); // shown again as it is now
+            QCOMPARE(b.aTableId, change == S("moved") ? otherTable : m_table);
+            QCOMPARE(b.CanChangeItems(), change == S("moved"));
+        } else {
+            QVERIFY(b.OrderId != sale); // moved on: the table's open order, if any
+        }
     }
 };
 
