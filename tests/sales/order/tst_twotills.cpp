@@ -4,6 +4,7 @@
 // header over another till's save and never puts a line on an order another till is closing.
 
 #include "sales/order/CloseOrder.h"
+#include "sales/order/OrderHeader.h"
 #include "sales/order/OrderScreenLogic.h"
 
 #include "core/db/Sql.h"
@@ -509,6 +510,44 @@ private slots:
         } else {
             QVERIFY(b.OrderId != sale); // moved on: the table's open order, if any
         }
+    }
+
+    // The header commands that write their one column at once compare that column only: B, behind A's
+    // waitress, still sets the order type; B's waitress over A's is refused and reloaded.
+    void oneColumnCommandsCompareTheirColumn() {
+        TestSupport::RecordingPrompt prompt;
+        const auto insert = [&](const char* sql, const char* key) {
+            return Db::Sql::insertReturning(*dbA, S(sql), {}, S(key)).toInt();
+        };
+        const int away = insert("insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, "
+                                "calctax6, chargetips) values ('Away', '0', '0', '0', '0', '0', '0', '0') "
+                                "returning ordertypeid",
+                                "ORDERTYPEID");
+        const int ann = insert("insert into Worker (login, fname, lname) values ('ann', 'Ann', 'Lee') "
+                               "returning workerid",
+                               "WORKERID");
+        const int bob = insert("insert into Worker (login, fname, lname) values ('bob', 'Bob', 'Fry') "
+                               "returning workerid",
+                               "WORKERID");
+        TOrderScreenLogic a(*dbA), b(*dbB);
+        asTill(1);
+        QVERIFY(a.MakeNewOrder(0));
+        const int sale = a.OrderId;
+        show(b, 2, sale);
+
+        asTill(1);
+        QVERIFY(TOrderHeader(a).SetWaitress(ann, {}));
+        asTill(2);
+        TOrderHeader(b).SetOrderType(away);
+        QCOMPARE(col("select ordertypeid from SOrder where orderid=?", sale).toInt(), away);
+        QVERIFY(prompt.informations.isEmpty());
+        QVERIFY(!TOrderHeader(b).SetWaitress(bob, {}));
+        QCOMPARE(col("select waitressid from SOrder where orderid=?", sale).toInt(), ann);
+        QCOMPARE(prompt.informations, QStringList{TOrderScreenLogic::ChangedElsewhereMessage()});
+        QCOMPARE(b.WaitressId, ann);
+        QCOMPARE(b.OrderTypeId, away);
+        QVERIFY(TOrderHeader(b).SetWaitress(bob, {})); // now B has seen Ann
+        QCOMPARE(col("select waitressid from SOrder where orderid=?", sale).toInt(), bob);
     }
 };
 
