@@ -120,7 +120,10 @@ int AddItemToOrder(Db::Database& db, int itemId, double qty, double price) {
     }
 
     const int orderId = screen.OrderId();
-    const int lineId = POSUtils::AddToOrderById(db, orderId, itemId, true, qty, serialNo, expDate, price);
+    // The order row is locked while the line goes in: a close, divide or move of another till either
+    // finished first (the screen refuses) or waits until this line is committed.
+    const int lineId = screen.AddLineLocked(
+        [&] { return POSUtils::AddToOrderById(db, orderId, itemId, true, qty, serialNo, expDate, price); });
     if (lineId <= 0)
         return -1;
     g_lastAddedLineId = lineId;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Services {
 
 class IOrderScreen {
@@ -27,6 +29,10 @@ public:
     virtual bool RemoveItemVisible() const = 0;
     virtual bool CanChangeItems() const = 0;
     virtual bool OrderIsClosed() const = 0;
+    // Runs add (puts a line on the current order, returns its id or -1) with the order row locked, when
+    // the order is still as the screen showed it; otherwise the screen says why and nothing is added.
+    // The line id, -1 when none was added.
+    virtual int AddLineLocked(const std::function<int()>& add) { return add(); }
 
     // Starts a new document (client 0 = none) and loads it.
     virtual void MakeNewOrder(int clientId) = 0;

@@ -53,119 +53,131 @@ bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) 
     bool forgetOld = false;
     int orderNo = 0;
     QString refusal; // a close the order's state does not allow (already closed, not paid in full)
-    const bool written = Db::TryInTransaction(
-        db,
-        [&] {
-            QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
-            POSUtils::OrderTotals totals;
-            if (in.close) {
-                if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
-                    edate = oldEDate;
-                    forgetOld = true;
-                } else {
-                    edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
-                }
-                // Another till may have changed the lines since this screen last read them: with the row
-                // locked, the total is the one the lines give now, and the payments must cover it. One
-                // statement locks the row and returns it with its order payments, one reads the lines.
-                const Totals::LockedFigures locked = Totals::LockAndLoadTotalsFigures(
+    // Another till's change of the order (a line added under the order's lock) committed while this close
+    // waited for the row ends the wait in a conflict: the close is looked at once more, with that change.
+    const bool mayRetry = db.transactionDepth() == 0;
+    bool lockedOut = false;
+    const auto work = [&] {
+        QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
+        POSUtils::OrderTotals totals;
+        if (in.close) {
+            if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
+                edate = oldEDate;
+                forgetOld = true;
+            } else {
+                edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
+            }
+            // Another till may have changed the lines since this screen last read them: with the row
+            // locked, the total is the one the lines give now, and the payments must cover it. One
+            // statement locks the row and returns it with its order payments, one reads the lines.
+            Totals::LockedFigures locked;
+            try {
+                locked = Totals::LockAndLoadTotalsFigures(
                     db, in.orderId,
                     Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, in.printer));
-                if (!locked.found)
-                    throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-                if (!locked.input.order.opened) {
-                    refusal = Tr(639, cloT("This order has already been closed on another workstation."));
+            } catch (const Db::SqlError& e) {
+                if (!mayRetry || lockedOut || !Order::IsConcurrentChange(e))
+                    throw;
+                lockedOut = true;
+                return false;
+            }
+            if (!locked.found)
+                throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+            if (!locked.input.order.opened) {
+                refusal = Tr(639, cloT("This order has already been closed on another workstation."));
+                return false;
+            }
+            totals = Totals::CalcTotals(locked.input).totals;
+            if (in.paymentsRequired) {
+                const double paid = locked.orderPayments;
+                const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
+                if (due > 0) {
+                    refusal = Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
+                                            "stands now: %3 is still due. The order stays open; take the rest of the "
+                                            "payment and close it again."))
+                                  .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
+                                       POSUtils::FormatMoney(due));
                     return false;
                 }
-                totals = Totals::CalcTotals(locked.input).totals;
-                if (in.paymentsRequired) {
-                    const double paid = locked.orderPayments;
-                    const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
-                    if (due > 0) {
-                        refusal =
-                            Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
-                                          "stands now: %3 is still due. The order stays open; take the rest of the "
-                                          "payment and close it again."))
-                                .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
-                                     POSUtils::FormatMoney(due));
-                        return false;
-                    }
-                }
             }
-            // The statements are prepared once per connection; the row's old end date, client and number
-            // come back from the update itself.
-            QVariantList row;
-            if (in.close) {
-                const auto& t = totals;
-                row = OrderSql::row(
-                    db,
-                    cloT(
-                        "UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
-                        "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
-                        "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
-                        "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
-                        "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
-                    {kCloClosedOrder,
-                     edate,
-                     in.workstationId,
-                     in.ticketStatus,
-                     t.OrderSubtotal,
-                     t.DiscountAmount,
-                     t.DiscountRate * 100.0,
-                     t.DiscountType,
-                     t.OrderTax[0],
-                     t.OrderTax[1],
-                     t.OrderTax[2],
-                     t.OrderTax[3],
-                     t.OrderTax[4],
-                     t.OrderTax[5],
-                     t.OrderTaxable[0],
-                     t.OrderTaxable[1],
-                     t.OrderTaxable[2],
-                     t.OrderTaxable[3],
-                     t.OrderTaxable[4],
-                     t.OrderTaxable[5],
-                     t.OrderTips,
-                     t.OrderTipsPercent,
-                     t.OrderTotal,
-                     t.OrderPoints,
-                     in.orderId});
-            } else {
-                row = OrderSql::row(db,
-                                    cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
-                                         "WHERE orderid = ? "
-                                         "RETURNING OLD.edate, clientid, orderno"),
-                                    {kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
+        }
+        // The statements are prepared once per connection; the row's old end date, client and number
+        // come back from the update itself.
+        QVariantList row;
+        if (in.close) {
+            const auto& t = totals;
+            row = OrderSql::row(
+                db,
+                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
+                     "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
+                     "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
+                     "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
+                     "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
+                {kCloClosedOrder,
+                 edate,
+                 in.workstationId,
+                 in.ticketStatus,
+                 t.OrderSubtotal,
+                 t.DiscountAmount,
+                 t.DiscountRate * 100.0,
+                 t.DiscountType,
+                 t.OrderTax[0],
+                 t.OrderTax[1],
+                 t.OrderTax[2],
+                 t.OrderTax[3],
+                 t.OrderTax[4],
+                 t.OrderTax[5],
+                 t.OrderTaxable[0],
+                 t.OrderTaxable[1],
+                 t.OrderTaxable[2],
+                 t.OrderTaxable[3],
+                 t.OrderTaxable[4],
+                 t.OrderTaxable[5],
+                 t.OrderTips,
+                 t.OrderTipsPercent,
+                 t.OrderTotal,
+                 t.OrderPoints,
+                 in.orderId});
+        } else {
+            row = OrderSql::row(db,
+                                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
+                                     "WHERE orderid = ? "
+                                     "RETURNING OLD.edate, clientid, orderno"),
+                                {kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
+        }
+        if (row.size() < 3)
+            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+        if (!in.close)
+            oldEDate = row[0].toDateTime();
+        const int clientId = row[1].toInt();
+        orderNo = row[2].toInt();
+        OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
+                       {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
+        // Deposits (paidforid 2) keep their status.
+        OrderSql::exec(db,
+                       cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
+                       {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
+        if (in.close && prefs->UseInventoryModule)
+            DBLogic::MarkStockDue(db, in.orderId, POSUtils::StockLocationId());
+        if (clientId != 0) {
+            if (in.close && prefs->UseLoyaltyPointsProgram) {
+                // A close after a reopen replaces what the earlier close earned instead of crediting it
+                // twice; points redeemed by payments (negative rows) stay.
+                OrderSql::exec(db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
+                               {clientId, in.orderId});
+                DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, totals.OrderPoints);
             }
-            if (row.size() < 3)
-                throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-            if (!in.close)
-                oldEDate = row[0].toDateTime();
-            const int clientId = row[1].toInt();
-            orderNo = row[2].toInt();
-            OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
-                           {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
-            // Deposits (paidforid 2) keep their status.
-            OrderSql::exec(
-                db, cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
-                {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
-            if (in.close && prefs->UseInventoryModule)
-                DBLogic::MarkStockDue(db, in.orderId, POSUtils::StockLocationId());
-            if (clientId != 0) {
-                if (in.close && prefs->UseLoyaltyPointsProgram) {
-                    // A close after a reopen replaces what the earlier close earned instead of crediting it
-                    // twice; points redeemed by payments (negative rows) stay.
-                    OrderSql::exec(db,
-                                   cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
-                                   {clientId, in.orderId});
-                    DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, totals.OrderPoints);
-                }
-                if (prefs->SetClientDiscountOnTurnover)
-                    DBLogic::ApplyTurnoverDiscount(db, clientId);
-            }
-            return true;
-        },
-        error);
+            if (prefs->SetClientDiscountOnTurnover)
+                DBLogic::ApplyTurnoverDiscount(db, clientId);
+        }
+        return true;
+    };
+    bool written = Db::TryInTransaction(db, work, error);
+    if (!written && lockedOut && refusal.isEmpty()) {
+        oldEDate = OldOrderEDate();
+        forgetOld = false;
+        written = Db::TryInTransaction(db, work, error);
+    }
     if (!written) {
         if (error && !refusal.isEmpty())
             *error = refusal;
@@ -211,6 +223,9 @@ bool TCloseOrder::CloseOrder(bool close) {
         return false;
     }
     m_logic.blOrderOpened = !close;
+    // Its own write: the screen's next save does not take it for another till's.
+    m_logic.RereadHeaderColumns(
+        {cloT("status"), cloT("ticketstatus"), cloT("disctypeid"), cloT("disc_perc"), cloT("discount")});
     return true;
 }
 

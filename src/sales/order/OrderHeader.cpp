@@ -89,8 +89,8 @@ void TOrderHeader::SetOrderType(int orderTypeId) {
     m_logic.OrderTypeId = orderTypeId != 0 ? orderTypeId : DBLogic::DefaultOrderTypeId(db);
     const QVariant type =
         m_logic.OrderTypeId != 0 ? QVariant(m_logic.OrderTypeId) : QVariant(QMetaType(QMetaType::Int));
-    Db::Sql::exec(db, ohText("update SOrder set ordertypeid=:ordertypeid where orderid=:orderid"),
-                  {{ohText("ordertypeid"), type}, {ohText("orderid"), m_logic.OrderId}});
+    if (!m_logic.WriteHeaderColumn(ohText("ordertypeid"), type))
+        return; // another till changed it: the order was reloaded
     m_logic.RefreshMajorTables();
     m_logic.CalcTotal();
 }
@@ -102,6 +102,7 @@ bool TOrderHeader::SetClientType(int clientTypeId, const std::function<int()>& c
         return false;
     m_logic.ClientTypeId = clientTypeId;
     m_logic.ClientTypeNo = number;
+    m_logic.RereadHeaderColumns({ohText("clienttypeid"), ohText("clienttypeno")});
     if (OrderHeader::ClientTypeEarnsCommission(db, clientTypeId) && chooseHostess) {
         // The hostess list only: nothing is stored on a line by the choice itself.
         if (const int worker = chooseHostess(); worker != 0)
@@ -123,8 +124,8 @@ bool TOrderHeader::SetWaitress(int workerId, const std::function<bool()>& makeNe
     if (m_logic.OrderId == 0 && (!makeNewOrder || !makeNewOrder() || m_logic.OrderId == 0))
         return false;
     m_logic.WaitressId = workerId;
-    Db::Sql::exec(m_logic.database(), ohText("update SOrder set waitressid=:waitressid where orderid=:orderid"),
-                  {{ohText("waitressid"), workerId}, {ohText("orderid"), m_logic.OrderId}});
+    if (!m_logic.WriteHeaderColumn(ohText("waitressid"), workerId))
+        return false; // another till changed it: the order was reloaded
     m_logic.RefreshMajorTables();
     if (POSUtils::Settings().ApplyWaitressTipsRate)
         m_logic.CalcTotal();

@@ -94,6 +94,10 @@ TfrmOrder::TfrmOrder(Db::Database& db, Services::IPOSScanner* scanner, QWidget* 
     m_logic.OrderKind = 1;
     m_logic.onUpdateButtons = [this] { UpdateButtons(); };
     m_logic.onCalcTotal = [this] { showTotals(); };
+    m_logic.onReloaded = [this] {
+        syncLines();
+        showFields();
+    };
     m_logic.personsEnabled = [this] { return m_fields.edtPersons->isEnabled(); };
     m_logic.onFocusTables = [this] {
         if (isVisible() && pgcOrder->currentWidget() == shtOrder && m_fields.edtPersons->isEnabled())
@@ -187,7 +191,7 @@ void TfrmOrder::wireOrderPanel() {
         // Leaving the Details sheet writes address and tag.
         if (pgcOrder->currentWidget() != m_details.shtDetails && m_logic.qryCurrOrders.isOpen() &&
             !m_logic.qryCurrOrders.isEmpty())
-            m_logic.qryCurrOrders.postIfEditing();
+            m_logic.PostDetails();
     });
     connect(m_details.mmoAddress, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing || !m_logic.qryCurrOrders.isOpen() || m_logic.qryCurrOrders.isEmpty())
@@ -308,6 +312,8 @@ bool TfrmOrder::OrderIsClosed() const {
     const_cast<TfrmOrder*>(this)->showFields();
     return closed;
 }
+
+int TfrmOrder::AddLineLocked(const std::function<int()>& add) { return m_logic.AddLineLocked(add); }
 
 void TfrmOrder::MakeNewOrder(int clientId) {
     collectFields();

@@ -74,6 +74,7 @@ public:
     bool RemoveItemVisible() const override;
     bool CanChangeItems() const override;
     bool OrderIsClosed() const override;
+    int AddLineLocked(const std::function<int()>& add) override;
     void MakeNewOrder(int clientId) override;
     void GetOrder() override;
     void UpdateButtons() override;

@@ -3,6 +3,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
+#include "core/db/driver/FbError.h"
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/prefs/Prefs.h"
@@ -187,6 +188,111 @@ int InsertNewOrder(Db::Database& db, int orderKind, int tableId, int clientId) {
     return newId;
 }
 
+const QStringList& HeaderColumns() {
+    static const QStringList columns = {
+        osl("tableid"),     osl("persons"),     osl("chit"),         osl("duedate"),      osl("pricelevelid"),
+        osl("waitressid"),  osl("ordertypeid"), osl("ticketstatus"), osl("clienttypeid"), osl("clienttypeno"),
+        osl("orderdiscid"), osl("disctypeid"),  osl("disc_perc"),    osl("discount"),     osl("address"),
+        osl("ordertagid"),  osl("status"),      osl("partscount")};
+    return columns;
+}
+
+QVariant HeaderRead::value(const char* column) const {
+    const qsizetype i = HeaderColumns().indexOf(QLatin1String(column));
+    return i >= 0 && i < values.size() ? values[i] : QVariant();
+}
+
+HeaderRead ReadHeader(Db::Database& db, int orderId, bool lock) {
+    HeaderRead read;
+    if (orderId == 0)
+        return read;
+    QSqlQuery q =
+        Db::Sql::select(db,
+                        osl("select ") + HeaderColumns().join(osl(", ")) +
+                            osl(" from SOrder where orderid = :orderid") + (lock ? osl(" with lock") : QString()),
+                        {{osl("orderid"), orderId}});
+    if (!q.next())
+        return read;
+    read.orderId = orderId;
+    for (int i = 0; i < HeaderColumns().size(); ++i)
+        read.values << Db::FieldValue(q, i);
+    return read;
+}
+
+bool HeaderStillAsRead(const HeaderRead& read, const HeaderRead& now) {
+    if (!read.isFor(now.orderId) || read.values.size() != now.values.size())
+        return false;
+    const auto prefs = Preferences::Prefs();
+    // The stored half of a discount that the other half decides is written again from the lines.
+    const bool amountDiscount = read.value("disctypeid").toInt() != 0;
+    const QStringList& columns = HeaderColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString& c = columns[i];
+        if ((c == QLatin1String("duedate") && !prefs->UseDueDates) ||
+            (c == QLatin1String("pricelevelid") && !prefs->UsePriceLevels) ||
+            (c == QLatin1String("disc_perc") && amountDiscount) || (c == QLatin1String("discount") && !amountDiscount))
+            continue;
+        if (read.values[i] != now.values[i])
+            return false;
+    }
+    return true;
+}
+
+LineLock LockForNewLine(Db::Database& db, int orderId, const HeaderRead& read) {
+    const HeaderRead now = ReadHeader(db, orderId, true);
+    if (now.orderId == 0)
+        return LineLock::Gone;
+    if (now.value("status").toInt() != 0)
+        return LineLock::Closed;
+    if (read.isFor(orderId) && (now.value("partscount").toInt() != read.value("partscount").toInt() ||
+                                now.value("tableid").toInt() != read.value("tableid").toInt()))
+        return LineLock::Changed;
+    return LineLock::Open;
+}
+
+LineLock AddLineWhenOpen(Db::Database& db, int orderId, const HeaderRead& read, const std::function<int()>& add,
+                         int* lineId, QString* error) {
+    LineLock state = LineLock::Open;
+    *lineId = -1;
+    // A close or another change committed while this waited for the lock ends the wait in a conflict:
+    // the second look sees what it did.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool retry = false;
+        int added = -1;
+        const bool done = Db::TryInTransaction(
+            db,
+            [&] {
+                try {
+                    state = LockForNewLine(db, orderId, read);
+                } catch (const Db::SqlError& e) {
+                    if (!IsConcurrentChange(e) || attempt > 0)
+                        throw;
+                    retry = true;
+                    return false;
+                }
+                if (state != LineLock::Open)
+                    return false;
+                added = add();
+                return added > 0;
+            },
+            error);
+        if (done)
+            *lineId = added;
+        if (!retry)
+            break;
+    }
+    return state;
+}
+
+bool IsConcurrentChange(const Db::SqlError& e) {
+    if (Db::IsLockTimeout(e.error()) || e.message().contains(Db::LockTimeoutMessage()))
+        return false;
+    for (qint64 code : Db::FbErrorCodes(e.error()))
+        if (code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict)
+            return true;
+    return false;
+}
+
 } // namespace Order
 
 bool TOrderScreenLogic::MakeNewOrder(int clientId) {
@@ -230,6 +336,7 @@ void TOrderScreenLogic::ClearOrderScreen() {
     qryCurrOrders.open();
     if (OrderId != 0)
         qryCurrOrders.locate(osl("orderid"), OrderId);
+    readHeader();
     reopenDetails();
     if (!qryCurrOrders.isEmpty())
         qryCurrOrders.edit();
@@ -256,7 +363,10 @@ void TOrderScreenLogic::GetOrder() {
     const auto prefs = Preferences::Prefs();
     const auto& settings = POSUtils::Settings();
     const auto& logOn = POSUtils::LogOn();
-    qryCurrOrders.postIfEditing();
+    PostDetails();
+    // Read before the row is shown: another till's save in between makes the next save reload, never
+    // lets it write over that save.
+    Order::HeaderRead before = Order::ReadHeader(m_db, OrderId);
     if (OrderId != 0) {
         setCurrCondition(osl("WHERE SOrder.orderid=:orderid"), {{osl("orderid"), OrderId}});
     } else {
@@ -305,6 +415,10 @@ void TOrderScreenLogic::GetOrder() {
     OrderId = v("orderid").toInt();
     const int status = v("status").toInt();
     blOrderOpened = status == 0;
+    if (before.isFor(OrderId))
+        m_read = std::move(before);
+    else
+        readHeader();
     reopenDetails();
     showStartTime();
     Figures.OrderSubtotal = CalcTotal();
@@ -322,7 +436,9 @@ bool TOrderScreenLogic::UpdateAll() {
         return true;
     QString error;
     if (!UpdateOrder(&error)) {
-        Services::Prompt().error(QString(), Tr(6102, osl("The order could not be saved.")) + osl("\n") + error);
+        // A save refused because another till saved first has reloaded the order and said so.
+        if (!error.isEmpty())
+            Services::Prompt().error(QString(), Tr(6102, osl("The order could not be saved.")) + osl("\n") + error);
         return false;
     }
     if (OrderId != 0)
@@ -330,7 +446,26 @@ bool TOrderScreenLogic::UpdateAll() {
     return true;
 }
 
+QString TOrderScreenLogic::ChangedElsewhereMessage() {
+    return Tr(12462, osl("This order was changed on another workstation after this screen showed it. Nothing was "
+                         "saved: the order is shown again as it is now; make your change again if it is still "
+                         "needed."));
+}
+
+Totals::TotalsInput TOrderScreenLogic::totalsInput() {
+    Totals::TotalsInput in = Totals::LoadTotalsInput(
+        m_db, OrderId, Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, Printer));
+    // The screen's state wins over the stored row.
+    in.order.opened = blOrderOpened;
+    in.order.orderTypeId = OrderTypeId;
+    in.order.waitressId = WaitressId;
+    in.discount = {DiscountType, DiscountRate, DiscountAmount};
+    return in;
+}
+
 bool TOrderScreenLogic::UpdateOrder(QString* error) {
+    if (error)
+        error->clear();
     if (OrderId == 0)
         return true; // an empty screen has no row to write
     const auto prefs = Preferences::Prefs();
@@ -351,59 +486,221 @@ bool TOrderScreenLogic::UpdateOrder(QString* error) {
             "taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4, taxabletotal5 = :taxabletotal5, "
             "taxabletotal6 = :taxabletotal6, points = :points WHERE orderid = :orderid");
     const auto nullInt = [](int id) { return id == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(id); };
-    Db::Params params{{osl("tableid"), aTableId},
-                      {osl("persons"), Order::PersonsFromText(PersonsText)},
-                      {osl("chit"), ChitText.trimmed()},
-                      {osl("duedate"), QDateTime(DueDate.isValid() ? DueDate : QDate::currentDate(), QTime(0, 0))},
-                      {osl("pricelevelid"), PriceLevelId},
-                      {osl("subtotal"), Figures.OrderSubtotal},
-                      {osl("tax"), Figures.OrderTax[0]},
-                      {osl("tips"), Figures.OrderTips},
-                      {osl("total"), Figures.OrderTotal},
-                      {osl("tax_perc"), settings.TaxRate[0]},
-                      {osl("tips_perc"), Figures.OrderTipsPercent},
-                      {osl("waitressid"), nullInt(WaitressId)},
-                      {osl("ordertypeid"), nullInt(OrderTypeId)},
-                      {osl("ticketstatus"), TicketStatus},
-                      {osl("clienttypeid"), nullInt(ClientTypeId)},
-                      {osl("clienttypeno"), ClientTypeNo},
-                      {osl("orderdiscid"), nullInt(OrderDiscId)},
-                      {osl("disctypeid"), DiscountType},
-                      {osl("discount"), DiscountAmount},
-                      {osl("disc_perc"), DiscountRate * 100.0},
-                      {osl("tax2"), Figures.OrderTax[1]},
-                      {osl("tax_perc2"), settings.TaxRate[1]},
-                      {osl("tax3"), Figures.OrderTax[2]},
-                      {osl("tax_perc3"), settings.TaxRate[2]},
-                      {osl("tax4"), Figures.OrderTax[3]},
-                      {osl("tax_perc4"), settings.TaxRate[3]},
-                      {osl("tax5"), Figures.OrderTax[4]},
-                      {osl("tax_perc5"), settings.TaxRate[4]},
-                      {osl("tax6"), Figures.OrderTax[5]},
-                      {osl("tax_perc6"), settings.TaxRate[5]},
-                      {osl("taxabletotal"), Figures.OrderTaxable[0]},
-                      {osl("taxabletotal2"), Figures.OrderTaxable[1]},
-                      {osl("taxabletotal3"), Figures.OrderTaxable[2]},
-                      {osl("taxabletotal4"), Figures.OrderTaxable[3]},
-                      {osl("taxabletotal5"), Figures.OrderTaxable[4]},
-                      {osl("taxabletotal6"), Figures.OrderTaxable[5]},
-                      {osl("points"), Figures.OrderPoints},
-                      {osl("orderid"), OrderId}};
+    bool changedElsewhere = false;
+    Totals::TotalsResult figures;
+    Order::HeaderRead written;
     const bool saved = Db::TryInTransaction(
         m_db,
         [&] {
+            // The row is locked and compared with what this screen read: a save of another till in
+            // between is never written over.
+            Order::HeaderRead now;
+            try {
+                now = Order::ReadHeader(m_db, OrderId, true);
+            } catch (const Db::SqlError& e) {
+                if (!Order::IsConcurrentChange(e))
+                    throw;
+                changedElsewhere = true; // the other till's save committed while this one waited
+                return false;
+            }
+            if (now.orderId == 0 || (m_read.isFor(OrderId) && !Order::HeaderStillAsRead(m_read, now))) {
+                changedElsewhere = true;
+                return false;
+            }
             // The address and tag being edited are part of the same header save.
             // (An unchanged row is not posted: a post with nothing to write would end its own scope
             // uncommitted and doom this one.)
             if (qryCurrOrders.isEditing() && qryCurrOrders.isModified() && !qryCurrOrders.post())
                 throw Db::SqlError(qryCurrOrders.lastError());
+            // The totals as the lines stand now under this lock, with this screen's header: whatever
+            // another till added, the row's figures match its lines.
+            figures = Totals::CalcTotals(totalsInput());
+            const POSUtils::OrderTotals& t = figures.totals;
+            Db::Params params{
+                {osl("tableid"), aTableId},
+                {osl("persons"), Order::PersonsFromText(PersonsText)},
+                {osl("chit"), ChitText.trimmed()},
+                {osl("duedate"), QDateTime(DueDate.isValid() ? DueDate : QDate::currentDate(), QTime(0, 0))},
+                {osl("pricelevelid"), PriceLevelId},
+                {osl("subtotal"), t.OrderSubtotal},
+                {osl("tax"), t.OrderTax[0]},
+                {osl("tips"), t.OrderTips},
+                {osl("total"), t.OrderTotal},
+                {osl("tax_perc"), settings.TaxRate[0]},
+                {osl("tips_perc"), t.OrderTipsPercent},
+                {osl("waitressid"), nullInt(WaitressId)},
+                {osl("ordertypeid"), nullInt(OrderTypeId)},
+                {osl("ticketstatus"), TicketStatus},
+                {osl("clienttypeid"), nullInt(ClientTypeId)},
+                {osl("clienttypeno"), ClientTypeNo},
+                {osl("orderdiscid"), nullInt(OrderDiscId)},
+                {osl("disctypeid"), t.DiscountType},
+                {osl("discount"), t.DiscountAmount},
+                {osl("disc_perc"), t.DiscountRate * 100.0},
+                {osl("tax2"), t.OrderTax[1]},
+                {osl("tax_perc2"), settings.TaxRate[1]},
+                {osl("tax3"), t.OrderTax[2]},
+                {osl("tax_perc3"), settings.TaxRate[2]},
+                {osl("tax4"), t.OrderTax[3]},
+                {osl("tax_perc4"), settings.TaxRate[3]},
+                {osl("tax5"), t.OrderTax[4]},
+                {osl("tax_perc5"), settings.TaxRate[4]},
+                {osl("tax6"), t.OrderTax[5]},
+                {osl("tax_perc6"), settings.TaxRate[5]},
+                {osl("taxabletotal"), t.OrderTaxable[0]},
+                {osl("taxabletotal2"), t.OrderTaxable[1]},
+                {osl("taxabletotal3"), t.OrderTaxable[2]},
+                {osl("taxabletotal4"), t.OrderTaxable[3]},
+                {osl("taxabletotal5"), t.OrderTaxable[4]},
+                {osl("taxabletotal6"), t.OrderTaxable[5]},
+                {osl("points"), t.OrderPoints},
+                {osl("orderid"), OrderId}};
             Db::Sql::exec(m_db, sql, params);
+            // As stored (the rate column is a float): the next save compares with this.
+            written = Order::ReadHeader(m_db, OrderId);
+            return true;
         },
         error);
+    if (changedElsewhere) {
+        reloadChangedOrder();
+        return false;
+    }
     if (!saved)
         return false;
+    m_read = std::move(written);
     RefreshMajorTables();
+    takeTotals(std::move(figures));
     return true;
+}
+
+void TOrderScreenLogic::readHeader() { m_read = Order::ReadHeader(m_db, OrderId); }
+
+void TOrderScreenLogic::RereadHeaderColumns(const QStringList& columns) {
+    if (!m_read.isFor(OrderId))
+        return;
+    const Order::HeaderRead now = Order::ReadHeader(m_db, OrderId);
+    if (!now.isFor(OrderId))
+        return;
+    for (const QString& c : columns) {
+        const qsizetype i = Order::HeaderColumns().indexOf(c);
+        if (i >= 0 && i < m_read.values.size())
+            m_read.values[i] = now.values[i];
+    }
+}
+
+bool TOrderScreenLogic::WriteHeaderColumn(const QString& column, const QVariant& value) {
+    const qsizetype i = Order::HeaderColumns().indexOf(column);
+    Q_ASSERT(i >= 0); // the column name is never the user's: it comes from the fixed list
+    if (i < 0)
+        return false;
+    if (OrderId == 0)
+        return true; // an empty screen has no row: nothing to write
+    const QString set = osl("update SOrder set ") + column + osl(" = :value where orderid = :orderid");
+    if (!m_read.isFor(OrderId)) {
+        Db::Sql::exec(m_db, set, {{osl("value"), value}, {osl("orderid"), OrderId}});
+        return true;
+    }
+    const int written =
+        Db::Sql::exec(m_db, set + osl(" and ") + column + osl(" is not distinct from :read"),
+                      {{osl("value"), value}, {osl("orderid"), OrderId}, {osl("read"), m_read.values[i]}});
+    if (written != 1) {
+        reloadChangedOrder();
+        return false;
+    }
+    RereadHeaderColumns({column});
+    return true;
+}
+
+void TOrderScreenLogic::reloadChangedOrder() {
+    // What the cashier typed into the details goes with the rest: the order is shown as it is stored.
+    if (qryCurrOrders.isEditing())
+        qryCurrOrders.cancel();
+    if (!Order::ReadHeader(m_db, OrderId).isFor(OrderId))
+        OrderId = 0; // merged away or deleted: the table's open order, if any
+    GetOrder();
+    if (onReloaded)
+        onReloaded();
+    Services::Prompt().information(QString(), ChangedElsewhereMessage());
+}
+
+bool TOrderScreenLogic::PostDetails() {
+    if (!qryCurrOrders.isOpen() || qryCurrOrders.isEmpty() || !qryCurrOrders.isEditing() || !qryCurrOrders.isModified())
+        return true;
+    const int rowId = qryCurrOrders.value(osl("orderid")).toInt();
+    bool changedElsewhere = false;
+    QString error;
+    const bool posted = Db::TryInTransaction(
+        m_db,
+        [&] {
+            if (m_read.isFor(rowId)) {
+                Order::HeaderRead now;
+                try {
+                    now = Order::ReadHeader(m_db, rowId, true);
+                } catch (const Db::SqlError& e) {
+                    if (!Order::IsConcurrentChange(e))
+                        throw;
+                    changedElsewhere = true;
+                    return false;
+                }
+                if (!now.isFor(rowId) || now.value("address") != m_read.value("address") ||
+                    now.value("ordertagid") != m_read.value("ordertagid")) {
+                    changedElsewhere = true;
+                    return false;
+                }
+            }
+            if (!qryCurrOrders.post())
+                throw Db::SqlError(qryCurrOrders.lastError());
+            return true;
+        },
+        &error);
+    if (changedElsewhere) {
+        qryCurrOrders.cancel();
+        if (rowId == OrderId)
+            reloadChangedOrder();
+        else
+            Services::Prompt().information(QString(), ChangedElsewhereMessage());
+        return false;
+    }
+    if (!posted) {
+        Services::Prompt().error(QString(), Tr(6102, osl("The order could not be saved.")) + osl("\n") + error);
+        return false;
+    }
+    if (rowId == OrderId)
+        RereadHeaderColumns({osl("address"), osl("ordertagid")});
+    return true;
+}
+
+int TOrderScreenLogic::AddLineLocked(const std::function<int()>& add) {
+    int lineId = -1;
+    QString error;
+    const Order::LineLock state = Order::AddLineWhenOpen(m_db, OrderId, m_read, add, &lineId, &error);
+    if (lineId > 0)
+        return lineId;
+    switch (state) {
+    case Order::LineLock::Closed:
+        Services::Prompt().information(QString(),
+                                       Tr(639, osl("This order has already been closed on another workstation.")));
+        OrderId = 0;
+        blOrderOpened = true;
+        TablesChanged();
+        if (onReloaded)
+            onReloaded();
+        break;
+    case Order::LineLock::Gone:
+        Services::Prompt().information(
+            QString(), Tr(9805, osl("This order has been closed or deleted on another workstation meanwhile.")));
+        OrderId = 0;
+        GetOrder();
+        if (onReloaded)
+            onReloaded();
+        break;
+    case Order::LineLock::Changed: reloadChangedOrder(); break;
+    case Order::LineLock::Open:
+        if (!error.isEmpty())
+            Services::Prompt().error(QString(), error);
+        break;
+    }
+    return -1;
 }
 
 void TOrderScreenLogic::RefreshMajorTables() {
@@ -441,15 +738,14 @@ bool TOrderScreenLogic::OrderIsClosed() {
 }
 
 double TOrderScreenLogic::CalcTotal() {
-    Totals::TotalsInput in = Totals::LoadTotalsInput(
-        m_db, OrderId, Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, Printer));
-    // The screen's state wins over the stored row.
-    in.order.opened = blOrderOpened;
-    in.order.orderTypeId = OrderTypeId;
-    in.order.waitressId = WaitressId;
-    in.discount = {DiscountType, DiscountRate, DiscountAmount};
     // A failed read throws before anything is published: the previous figures stay.
-    Totals::TotalsResult r = Totals::CalcTotals(in);
+    Totals::TotalsResult r = Totals::CalcTotals(totalsInput());
+    const double lineSum = r.lineSum;
+    takeTotals(std::move(r));
+    return lineSum;
+}
+
+void TOrderScreenLogic::takeTotals(Totals::TotalsResult r) {
     Totals::PublishTotals(r.totals);
     DiscountType = r.totals.DiscountType;
     DiscountRate = r.totals.DiscountRate;
@@ -461,11 +757,9 @@ double TOrderScreenLogic::CalcTotal() {
     Figures.OrderTipsPercent = r.totals.OrderTipsPercent;
     Figures.OrderTotal = r.totals.OrderTotal;
     Figures.OrderPoints = r.totals.OrderPoints;
-    const double lineSum = r.lineSum;
     LastTotals = std::move(r);
     if (onCalcTotal)
         onCalcTotal();
-    return lineSum;
 }
 
 bool TOrderScreenLogic::CanChangeItems() {
@@ -536,6 +830,8 @@ bool TOrderScreenLogic::TransferOrder(const QString& typed) {
         Services::Prompt().error(QString(), Tr(9802, osl("The order could not be moved; nothing was changed.")) +
                                                 osl("\n") + error);
         return false;
+    } else {
+        RereadHeaderColumns({osl("tableid")}); // this screen's own move
     }
     TableText = code;
     aTableId = tableId;
@@ -552,6 +848,8 @@ bool TOrderScreenLogic::HasLinesStored() const {
 void TOrderScreenLogic::SaveTicketStatus(int orderId, int status) {
     Db::Sql::exec(m_db, osl("UPDATE SOrder SET ticketstatus = :ticketstatus WHERE orderid = :orderid;"),
                   {{osl("ticketstatus"), status}, {osl("orderid"), orderId}});
+    if (orderId == OrderId)
+        RereadHeaderColumns({osl("ticketstatus")});
 }
 
 bool TOrderScreenLogic::SaleItemByBarcode(const QString& code, int& itemId, double& price) const {

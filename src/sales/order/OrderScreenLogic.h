@@ -12,12 +12,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <functional>
 
 namespace Db {
 class Database;
-}
+class SqlError;
+} // namespace Db
 
 namespace Order {
 // The trimmed text as an integer; 1 when it is not one.
@@ -28,6 +31,38 @@ bool PersonsCharAccepted(QChar c);
 // transaction: its number drawn under that transaction's lock (the preset number when one is set; the
 // caller clears the preset once committed), the first tag with AutoSelectTag, the worker log. Its id.
 int InsertNewOrder(Db::Database& db, int orderKind, int tableId, int clientId);
+
+// The header columns of an order as a screen read them: what its header save writes besides the totals,
+// and the status and parts count it shows the order by. Another till's save between a screen's read and
+// its save is seen by comparing them; the totals are left out (they follow from the lines and the header,
+// and are written again from them by every save).
+struct HeaderRead {
+    int orderId = 0; // 0: nothing read
+    QVariantList values; // in HeaderColumns() order
+    bool isFor(int id) const { return id != 0 && orderId == id; }
+    QVariant value(const char* column) const;
+};
+const QStringList& HeaderColumns();
+// The order's header columns (values empty: no such order). With lock the row stays locked until the
+// caller's transaction ends (a lock another till holds is waited for, up to the lock timeout).
+HeaderRead ReadHeader(Db::Database& db, int orderId, bool lock = false);
+// Whether the row now still has what the screen read in every column its header save writes (the due
+// date and price level only where the preferences let the screen write them; the discount rate for a
+// percent discount, the amount for an amount discount), and the same status and parts count.
+bool HeaderStillAsRead(const HeaderRead& read, const HeaderRead& now);
+
+// Locks the order row for a new line and checks it is still the one the screen read: open, not divided
+// and at the same table. Runs inside the caller's transaction (the lock holds until it ends).
+enum class LineLock { Open, Closed, Gone, Changed };
+LineLock LockForNewLine(Db::Database& db, int orderId, const HeaderRead& read);
+// In one transaction: LockForNewLine, then add when the order is Open (add returns the line id, -1 for
+// none); a lock wait ended by another till's commit in a conflict is looked at once more. The state
+// found; lineId the line added (-1 when none), error the database's message of a failure.
+LineLock AddLineWhenOpen(Db::Database& db, int orderId, const HeaderRead& read, const std::function<int()>& add,
+                         int* lineId, QString* error);
+// True when a statement failed because another connection changed the row while it waited (not a lock
+// wait that ran out its time).
+bool IsConcurrentChange(const Db::SqlError& e);
 } // namespace Order
 
 // The current order's figures written with the header, filled by the totals calculation.
@@ -84,6 +119,8 @@ public:
     std::function<void()> onShowFlagged;
     std::function<bool()> personsEnabled; // the screen still shows the document as open
     std::function<void()> onFocusTables;
+    // After the screen reloaded its order because another till had saved it meanwhile.
+    std::function<void()> onReloaded;
 
     // ---- Operations
     // Inserts a new open document for the current table (client 0 = none), number drawn in the same
@@ -97,9 +134,32 @@ public:
     void GetOrder();
     // Saves an open document's header; false (after one message, screen values kept) when it failed.
     bool UpdateAll();
-    // The header save alone; false with the database's text in error.
+    // The header save alone; false with the database's text in error. The save writes only over the
+    // header this screen last read, and the totals are recomputed from the lines and that header under the
+    // row's lock. When another till saved the order meanwhile nothing is written: the screen reloads it,
+    // says so once and error stays empty.
     bool UpdateOrder(QString* error = nullptr);
+    // Runs add (which inserts or raises a line of the current order and returns its id, -1 for none) in one
+    // transaction with the order row locked, when the order is still open, undivided and at the table this
+    // screen read. Otherwise nothing is added: a closed or removed order is said with its message and the
+    // screen moves on, a divided or moved one is reloaded and said so. The line id, -1 when none was added.
+    int AddLineLocked(const std::function<int()>& add);
+    // The header as this screen last read it (for the current order when isFor(OrderId)).
+    const Order::HeaderRead& HeaderAsRead() const { return m_read; }
+    // Columns this screen wrote on its own (single-column commands): read again, so its next save does not
+    // take its own write for another till's.
+    void RereadHeaderColumns(const QStringList& columns);
+    // A header command's one column (a name of HeaderColumns()) written at once on the current order, when
+    // the row still has the value this screen read there; otherwise nothing is written, the order is
+    // reloaded and that said (false). True without a current order (nothing to write).
+    bool WriteHeaderColumn(const QString& column, const QVariant& value);
+    // The one message of a save or an addition refused because another till changed the order.
+    static QString ChangedElsewhereMessage();
     void RefreshMajorTables();
+    // Writes the address and tag being edited on the Details sheet, when the row still has the ones this
+    // screen read; otherwise the edits are dropped, the order reloaded and that said. False when nothing
+    // was written.
+    bool PostDetails();
     // True when there is no document, or it was closed on another workstation meanwhile (message 639
     // once, then the screen moves on to the table's open document).
     bool OrderIsClosed();
@@ -140,8 +200,16 @@ private:
     void setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params);
     void reopenDetails();
     void showStartTime();
+    void readHeader();
+    // Loads the order again after another till changed it (or the table's open order when it is gone) and
+    // says so.
+    void reloadChangedOrder();
+    // The totals of the current order from the database with the screen's header, into the screen.
+    void takeTotals(Totals::TotalsResult r);
+    Totals::TotalsInput totalsInput();
 
     Db::Database& m_db;
     QString m_currWhere; // the last condition of qryCurrOrders
     QList<std::pair<QString, QVariant>> m_currParams;
+    Order::HeaderRead m_read; // what the header save compares with
 };
