@@ -88,7 +88,7 @@ bool FirebirdServer::prepareRoot() {
         return false;
     }
     isql.write(QStringLiteral("create or alter user SYSDBA password '%1' using plugin Srp;\ncommit;\nquit;\n")
-                   .arg(Db::ServerPassword())
+                   .arg(m_password.isEmpty() ? Db::ServerPassword() : m_password)
                    .toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(30000);

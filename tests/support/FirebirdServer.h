@@ -14,6 +14,8 @@ class FirebirdServer {
 public:
     FirebirdServer();
     ~FirebirdServer();
+    // The SYSDBA password the server is given at start (default: the program's built-in one).
+    void setPassword(const QString& password) { m_password = password; }
     // Starts the server; false with a reason when it cannot (error()).
     bool start();
     void stop();
@@ -28,6 +30,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
+    QString m_password;
     QString m_error;
 };
 

@@ -1,6 +1,7 @@
 #include "app/logon/LoginService.h"
 
 #include "core/config/ConfigFile.h"
+#include "core/config/ServerPassword.h"
 #include "core/crypto/Cipher.h"
 #include "core/db/Sql.h"
 #include "core/security/Rights.h"
@@ -21,17 +22,6 @@ namespace Login {
 namespace {
 
 const QString kDatabase = QStringLiteral("Database");
-const QString kServerPassword = QStringLiteral("DBServerPassword");
-
-// The server password's own key text. Changing it makes every stored server password unreadable.
-const QByteArray& ServerPasswordKey() {
-    static const unsigned char bytes[32] = {0x3B, 0x91, 0xE4, 0x07, 0x5D, 0xC2, 0x68, 0xAF, 0x14, 0x7E, 0xD9,
-                                            0x26, 0x83, 0x4A, 0xF1, 0x5C, 0xB8, 0x09, 0x6D, 0xE2, 0x37, 0x9A,
-                                            0x41, 0xCE, 0x72, 0x1F, 0xA6, 0x58, 0xEB, 0x03, 0x94, 0x6B};
-    static const QByteArray key(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    return key;
-}
-
 // The worker columns a log-on may search; the search column is chosen from this list only.
 const char* const kWorkerSql =
     "select w.workerid, w.login, w.pwd, w.barcode, w.msrdata, w.isadmin, w.iscashier, w.isinvclerk, w.ispurchman,\n"
@@ -234,7 +224,7 @@ ConnectionSettings LoginService::LoadDbSettings(const QString& dataFolder) {
         c.path = ini->ReadString(kDatabase, QStringLiteral("Alt_db"), QString());
         c.serverType = ini->ReadInteger(kDatabase, QStringLiteral("DBServerType"), 0);
         c.serverName = ini->ReadString(kDatabase, QStringLiteral("DBServerName"), QString());
-        c.serverPassword = DecipherServerPassword(ini->ReadString(kDatabase, kServerPassword, QString()));
+        c.serverPassword = ConfigFile::StoredServerPassword(*ini);
     }
     if (c.path.isEmpty())
         c.path = dataFolder + QStringLiteral("vantor.fdb");
@@ -248,21 +238,15 @@ void LoginService::SaveDbSettings(const ConnectionSettings& connection) {
     ini->WriteString(kDatabase, QStringLiteral("Alt_db"), connection.path);
     ini->WriteInteger(kDatabase, QStringLiteral("DBServerType"), connection.serverType);
     ini->WriteString(kDatabase, QStringLiteral("DBServerName"), connection.serverName);
-    if (connection.serverPassword.isEmpty())
-        ini->DeleteKey(kDatabase, kServerPassword);
-    else
-        ini->WriteString(kDatabase, kServerPassword, EncipherServerPassword(connection.serverPassword));
+    ConfigFile::StoreServerPassword(*ini, connection.serverPassword);
 }
 
 QString LoginService::EncipherServerPassword(const QString& password) {
-    return QString::fromLatin1(Cipher::EncipherWithDigest(ServerPasswordKey(), password.toUtf8()));
+    return ConfigFile::EncipherServerPassword(password);
 }
 
 QString LoginService::DecipherServerPassword(const QString& stored) {
-    if (stored.isEmpty())
-        return QString();
-    const std::optional<QByteArray> plain = Cipher::DecipherWithDigest(ServerPasswordKey(), stored.toLatin1());
-    return plain ? QString::fromUtf8(*plain) : QString();
+    return ConfigFile::DecipherServerPassword(stored);
 }
 
 } // namespace Login

@@ -27,6 +27,7 @@
 #include "core/services/Subsystems.h"
 #include "core/services/WorkerLogger.h"
 #include "core/state/Flavour.h"
+#include "core/posting/DueStockRepost.h"
 #include "core/posting/OrderPosting.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
@@ -295,6 +296,8 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
     m_host = std::make_unique<MainWindowHost>(*this);
     m_commands = std::make_unique<MainParts::TMainCommands>(*m_host);
     srvUDP = new MainParts::TRefreshListener(this);
+    m_stockRepost = std::make_unique<DBLogic::TDueStockRepost>(m_dm.co());
+    DBLogic::SetDueStockRepost(m_stockRepost.get());
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlClient"));
@@ -792,8 +795,10 @@ bool TfrmMain::LogOn(bool relogin) {
     });
     ApplyRights();
     // Stock a till left unposted (it died after a close, or its posting failed) is posted now.
-    if (ok)
+    if (ok) {
+        m_stockRepost->Clear(); // the recovery posts what was waiting
         DBLogic::RecoverDueStock(m_dm.co());
+    }
     return ok;
 }
 

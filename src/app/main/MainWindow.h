@@ -31,6 +31,9 @@ class IMainHost;
 class TMainCommands;
 class TRefreshListener;
 } // namespace MainParts
+namespace DBLogic {
+class TDueStockRepost;
+}
 namespace Services {
 class IWebServer;
 class IDataModuleHotel;
@@ -151,6 +154,8 @@ private:
     bool m_configCorrupt = false;
     bool m_shutDownDone = false;
     bool m_created = false;
+    // Stock postings of this till's closes that met other tills, posted again in the background.
+    std::unique_ptr<DBLogic::TDueStockRepost> m_stockRepost;
 };
 
 namespace MainParts {

@@ -14,6 +14,9 @@
 #include "core/worklog/WorkerLog.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QLoggingCategory>
 #include <QList>
 #include <QMap>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace DBLogic {
@@ -96,41 +100,98 @@ std::vector<Component> componentsOf(Db::Database& db, int itemId) {
 // The item ids from the posted line's item down to the component being posted.
 using ItemPath = std::vector<int>;
 
+// A posting is planned first and its movements made after, in one global order: by stock location,
+// then item id. Two tills posting orders that name the same items in different orders then take the
+// items' balance rows (and cost layers) in the same order and never wait on each other in a circle.
+// The costs written back are worked out from the plan afterwards, in the order the lines give them.
+struct Plan {
+    struct Move {
+        int itemId = 0;
+        int lineId = 0;
+        int type = 0;
+        double qty = 0;
+        QString serialNo;
+        QDateTime expiryDate;
+        double unitCost = 0;
+    };
+    // The cost of one posted item: a movement's unit cost, or a recipe's components weighted by their
+    // quantities (a component without a node costs 0).
+    struct Node {
+        int move = -1;
+        std::vector<std::pair<double, int>> parts;
+    };
+    std::vector<Move> moves;
+    std::vector<Node> nodes;
+
+    int addMove(Move m) {
+        moves.push_back(std::move(m));
+        nodes.push_back({int(moves.size()) - 1, {}});
+        return int(nodes.size()) - 1;
+    }
+
+    // Makes the movements by item id (one posting moves stock at one location); the movements of one
+    // item keep the order of the lines.
+    void execute(IStockEngine& engine) {
+        std::vector<int> order(moves.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return moves[a].itemId < moves[b].itemId; });
+        for (int i : order) {
+            Move& m = moves[i];
+            m.unitCost = engine.AddInvChange(m.itemId, m.type, m.qty, m.lineId, 0.0, m.serialNo, m.expiryDate);
+        }
+    }
+
+    double cost(int node) const {
+        if (node < 0)
+            return 0.0;
+        const Node& n = nodes[node];
+        if (n.move >= 0)
+            return moves[n.move].unitCost;
+        double sum = 0.0;
+        for (const auto& [weight, part] : n.parts)
+            sum += weight * cost(part);
+        return sum;
+    }
+};
+
+// Plans the movements of qty units of an item under a line; the node of its cost, -1 for none (0).
 // known: the item's flags when the caller read them with its line (saves a statement a line).
-double postItem(Db::Database& db, IStockEngine& engine, int itemId, int lineId, int type, double qty,
-                const QString& serialNo, const QDateTime& expiryDate, ItemPath& path, PostingRun& run,
-                const ItemFlags* known = nullptr) {
+int planItem(Db::Database& db, Plan& plan, int itemId, int lineId, int type, double qty, const QString& serialNo,
+             const QDateTime& expiryDate, ItemPath& path, PostingRun& run, const ItemFlags* known = nullptr) {
     if (std::find(path.begin(), path.end(), itemId) != path.end()) {
         if (!run.cycleItems.contains(itemId))
             run.cycleItems << itemId;
-        return 0.0;
+        return -1;
     }
     const int sign = IStockEngine::ChangeSign(type);
     const bool isReturn = isReturnType(type);
     const ItemFlags item = known ? *known : itemFlags(db, itemId);
     if (item.stockItem) {
         if (isReturn && !item.returnToStock)
-            return 0.0;
-        return engine.AddInvChange(itemId, type, sign * qty, lineId, 0.0, serialNo, expiryDate);
+            return -1;
+        return plan.addMove({itemId, lineId, type, sign * qty, serialNo, expiryDate});
     }
     if (!item.found)
-        return 0.0;
+        return -1;
 
     const bool unlimited = Preferences::Prefs()->UnlimitedPropagation;
-    double cost = 0.0;
+    std::vector<std::pair<double, int>> parts;
     path.push_back(itemId);
     for (const Component& c : componentsOf(db, itemId)) {
         if (isReturn && !c.returnToStock)
             continue;
-        double compCost = 0.0;
+        int part = -1;
         if (unlimited)
-            compCost = postItem(db, engine, c.itemId, lineId, type, c.qty * qty, QString(), QDateTime(), path, run);
+            part = planItem(db, plan, c.itemId, lineId, type, c.qty * qty, QString(), QDateTime(), path, run);
         else if (c.stockItem)
-            compCost = engine.AddInvChange(c.itemId, type, c.qty * sign * qty, lineId, 0.0, QString(), QDateTime());
-        cost += c.qty * compCost;
+            part = plan.addMove({c.itemId, lineId, type, c.qty * sign * qty, QString(), QDateTime()});
+        parts.emplace_back(c.qty, part);
     }
     path.pop_back();
-    return cost;
+    plan.nodes.push_back({-1, std::move(parts)});
+    return int(plan.nodes.size()) - 1;
 }
 
 void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& run) {
@@ -192,22 +253,38 @@ void postOrder(Db::Database& db, int orderId, IStockEngine& engine, PostingRun& 
                  {!q.value(5).isNull(), DM::GetFlag(q.value(6)), DM::GetFlag(q.value(7))}});
     }
 
+    Plan plan;
+    struct Costed {
+        bool modifier = false;
+        int id = 0;
+        double factor = 1; // a modifier line's cost is its modifier's quantity times the item's
+        int node = -1;
+    };
+    std::vector<Costed> costed;
     for (const Line& line : lines) {
         const bool refund = line.price < 0;
         const int modType = refund ? PostingType::ModifierReturned : PostingType::ModifierSold;
         for (const ModLine& mod : modsByLine.value(line.id)) {
             const double qty = mod.qty * mod.modQty * line.qty / parts;
             ItemPath path;
-            const double cost =
-                postItem(db, engine, mod.itemId, mod.id, modType, qty, QString(), QDateTime(), path, run, &mod.item);
-            Db::Sql::exec(db, QStringLiteral("update menumod set cost=? where menumodid=?"),
-                          {mod.modQty * cost, mod.id});
+            const int node =
+                planItem(db, plan, mod.itemId, mod.id, modType, qty, QString(), QDateTime(), path, run, &mod.item);
+            costed.push_back({true, mod.id, mod.modQty, node});
         }
         const int lineType = refund ? PostingType::ReturnedByClient : PostingType::Sold;
         ItemPath path;
-        const double cost = postItem(db, engine, line.itemId, line.id, lineType, line.qty / parts, line.serialNo,
-                                     line.expiryDate, path, run, &line.item);
-        Db::Sql::exec(db, QStringLiteral("update menuitem set cost=? where menuitemid=?"), {cost, line.id});
+        const int node = planItem(db, plan, line.itemId, line.id, lineType, line.qty / parts, line.serialNo,
+                                  line.expiryDate, path, run, &line.item);
+        costed.push_back({false, line.id, 1, node});
+    }
+    plan.execute(engine);
+    for (const Costed& c : costed) {
+        if (c.modifier)
+            Db::Sql::exec(db, QStringLiteral("update menumod set cost=? where menumodid=?"),
+                          {c.factor * plan.cost(c.node), c.id});
+        else
+            Db::Sql::exec(db, QStringLiteral("update menuitem set cost=? where menuitemid=?"),
+                          {plan.cost(c.node), c.id});
     }
 }
 
@@ -224,7 +301,19 @@ int reverseTypeOf(int type) {
 // Reverses the movements a line (lineTypes: 8 and 4) or a modifier line (9 and 5) caused that are not
 // reversed yet. A movement counts as reversed when a reversal of its kind for the same item at the same
 // location stands against it; reversals are matched to movements in the order both were made.
-void reverseMovementsOf(Db::Database& db, IStockEngine& engine, int documentLineId, bool modifierLine) {
+// A reversal to make: the movement's own item, quantity, cost and location, under the line's id.
+struct Reversal {
+    int stockLocId = 0;
+    int itemId = 0;
+    int type = 0;
+    double qty = 0;
+    int documentLineId = 0;
+    double cost = 0;
+    QString serialNo;
+    QDateTime expiryDate;
+};
+
+void reverseMovementsOf(Db::Database& db, std::vector<Reversal>& out, int documentLineId, bool modifierLine) {
     struct Move {
         int itemId;
         int type;
@@ -275,13 +364,8 @@ void reverseMovementsOf(Db::Database& db, IStockEngine& engine, int documentLine
             continue;
         }
         const int type = reverseTypeOf(m.type);
-        POSUtils::StockLocationScope atOrigin(m.stockLocId);
-        if (modifierLine)
-            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId,
-                                m.cost, QString(), QDateTime());
-        else
-            engine.AddInvChange(m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId,
-                                m.cost, m.serialNo, m.expiryDate);
+        out.push_back({m.stockLocId, m.itemId, type, IStockEngine::ChangeSign(type) * std::fabs(m.qty), documentLineId,
+                       m.cost, modifierLine ? QString() : m.serialNo, modifierLine ? QDateTime() : m.expiryDate});
     }
 }
 
@@ -305,10 +389,19 @@ void reverseOrder(Db::Database& db, int orderId, IStockEngine& engine) {
         while (q.next())
             modsByLine[q.value(1).toInt()].push_back(q.value(0).toInt());
     }
+    std::vector<Reversal> reversals;
     for (int line : lines) {
         for (int mod : modsByLine.value(line))
-            reverseMovementsOf(db, engine, mod, true);
-        reverseMovementsOf(db, engine, line, false);
+            reverseMovementsOf(db, reversals, mod, true);
+        reverseMovementsOf(db, reversals, line, false);
+    }
+    // In the one global order of stock rows, as the posting takes them.
+    std::stable_sort(reversals.begin(), reversals.end(), [](const Reversal& a, const Reversal& b) {
+        return std::pair(a.stockLocId, a.itemId) < std::pair(b.stockLocId, b.itemId);
+    });
+    for (const Reversal& r : reversals) {
+        POSUtils::StockLocationScope atOrigin(r.stockLocId);
+        engine.AddInvChange(r.itemId, r.type, r.qty, r.documentLineId, r.cost, r.serialNo, r.expiryDate);
     }
 }
 
@@ -349,32 +442,40 @@ bool PostOrderInventory(Db::Database& db, int orderId) {
     return PostOrderInventory(db, orderId, *engine);
 }
 
-namespace {
-
-// Two tills posting the same item at once meet on its stock balance row: the later one gets an update
-// conflict as soon as the earlier one commits. Started again, its posting reads the new balance and
-// goes through. A wait that ran out the lock timeout is not tried again: that till is stuck.
+// Two tills posting the same item at once meet on its stock balance row: the later one waits and gets
+// an update conflict as soon as the earlier one commits; a till that held the row longer than the lock
+// timeout (a long document, a stuck till) ends the wait in the timeout.
 bool PostingMetAnotherTill(const Db::SqlError& e) {
-    if (Db::IsLockTimeout(e.error()) || e.message().contains(Db::LockTimeoutMessage()))
-        return false;
-    if (Db::IsLockConflictError(e.error()))
+    if (Db::IsLockConflictError(e.error()) || e.message().contains(Db::LockTimeoutMessage()))
         return true;
-    // The stock engine passes the database's message on without its codes.
+    // The stock engine passes some of the database's messages on without their codes.
     return e.message().contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
-           e.message().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+           e.message().contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           e.message().contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
 }
 
-// Runs one posting transaction, again after such a conflict. Joined to a caller's transaction, the
-// conflict goes to the caller, who alone can start the whole work again.
+namespace {
+
+// Runs one posting transaction, again after it met another till: the first time at once (after a
+// conflict the other till has committed, and a new try reads its balance), then after short pauses of
+// random length, so that tills that met do not meet again in step. Tries start only within the first few seconds: a wait
+// that ran out the whole lock timeout is left to the caller (the close leaves the order due for the
+// background re-post; the recovery tries it at its next run) instead of keeping the window waiting
+// another timeout. Joined to a caller's transaction, the error goes to the caller, who alone can start
+// the whole work again.
 template <typename Once> bool WithPostingRetries(Db::Database& db, Once&& once) {
-    constexpr int kTries = 5;
+    constexpr qint64 kRetryForMs = 4000;
     const bool ownTransaction = db.transactionDepth() == 0;
+    QElapsedTimer trying;
+    trying.start();
     for (int attempt = 1;; ++attempt) {
         try {
             return once();
         } catch (const Db::SqlError& e) {
-            if (!ownTransaction || attempt >= kTries || !PostingMetAnotherTill(e))
+            if (!ownTransaction || trying.elapsed() >= kRetryForMs || !PostingMetAnotherTill(e))
                 throw;
+            if (attempt > 1)
+                QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u * std::min(attempt, 10)));
         }
     }
 }
@@ -608,7 +709,10 @@ bool PostItemStock(Db::Database& db, IStockEngine& engine, int itemId, int lineI
     ItemPath path;
     {
         Db::Transaction tx(db);
-        unitCost = postItem(db, engine, itemId, lineId, changeType, qty, serialNo, expiryDate, path, run);
+        Plan plan;
+        const int node = planItem(db, plan, itemId, lineId, changeType, qty, serialNo, expiryDate, path, run);
+        plan.execute(engine);
+        unitCost = plan.cost(node);
         tx.commit();
     }
     reportCycles(run);

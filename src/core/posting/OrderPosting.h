@@ -14,7 +14,8 @@
 
 namespace Db {
 class Database;
-}
+class SqlError;
+} // namespace Db
 namespace Services {
 class IStockEngine;
 }
@@ -32,6 +33,11 @@ inline constexpr int ModifierSold = 9;
 inline constexpr int ClientReturnReversed = 11;
 inline constexpr int ModifierReturnReversed = 12;
 } // namespace PostingType
+
+// Every posting makes its movements in one global order, by stock location and then item id (whatever
+// the order of the lines), so that two tills never wait on each other's stock rows in a circle. A
+// posting of its own transaction that meets another till (a lock conflict or a lock timeout) is tried
+// again for a few seconds; what still fails raises the error (PostingMetAnotherTill tells it).
 
 // Posts every line and modifier line of the order in one transaction (joining the caller's, if any),
 // clearing the order's stock-due marker in it. True when it committed (also when the inventory module
@@ -56,6 +62,10 @@ void MarkStockDue(Db::Database& db, int orderId, int stockLocId);
 // Database and engine errors are raised; the marker then stays.
 bool PostDueOrderInventory(Db::Database& db, int orderId);
 bool PostDueOrderInventory(Db::Database& db, int orderId, Services::IStockEngine& engine);
+
+// The error says another till held stock rows the posting needed (a lock conflict, a deadlock or a
+// lock timeout): the posting can go through later as it is.
+bool PostingMetAnotherTill(const Db::SqlError& e);
 
 struct DueStockFailure {
     int orderId = 0;

@@ -6,6 +6,7 @@
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
 #include "core/orders/PreparedSql.h"
+#include "core/posting/DueStockRepost.h"
 #include "core/posting/OrderPosting.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/AskOnce.h"
@@ -329,8 +330,10 @@ void TCloseOrder::CloseOrderFlow() {
                 QString(), Tr(7253, cloT("The order was closed without a bill.\nThe bill printer is chosen in main "
                                          "menu - Configuration - Bill Configuration...")));
         // The sale is paid and stays closed; stock that could not be posted stays due (the close
-        // committed its marker), is reported and recorded, and is posted again later.
+        // committed its marker) and is posted again later: in the background when other tills held it,
+        // else at the next log-on, after a message and a record of why.
         QString stockError;
+        bool metAnotherTill = false;
         try {
             const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId) : [&] {
                 // False from the posting: nothing was due any more (another workstation took it).
@@ -341,14 +344,21 @@ void TCloseOrder::CloseOrderFlow() {
                 stockError = Tr(6703, cloT("The stock movements were not written."));
         } catch (const Db::SqlError& e) {
             stockError = e.message();
+            metAnotherTill = DBLogic::PostingMetAnotherTill(e);
         } catch (const std::exception& e) {
             stockError = QString::fromLocal8Bit(e.what());
         }
+        int orderNo = 0;
         if (!stockError.isEmpty()) {
-            int orderNo = 0;
             try {
                 orderNo = DBLogic::GetOrderNo(db, orderId);
             } catch (const Db::SqlError&) {}
+        }
+        if (!stockError.isEmpty() && metAnotherTill) {
+            // Other tills held the stock the whole time the posting tried: it goes through later by
+            // itself, and the cashier is not stopped by a box for it.
+            DBLogic::RepostInBackground(db, orderId, orderNo, stockError);
+        } else if (!stockError.isEmpty()) {
             DBLogic::RecordDueStockFailure(db, orderId, orderNo, stockError);
             Services::Prompt().error(QString(),
                                      Tr(6704, cloT("The stock of order # %1 could not be posted:")).arg(orderNo) +

@@ -1,4 +1,6 @@
 #include "core/posting/OrderPosting.h"
+#include "core/posting/DueStockRepost.h"
+#include "core/services/StatusBar.h"
 
 #include "backoffice/inventory/InvChange.h"
 #include "core/db/Transaction.h"
@@ -382,7 +384,8 @@ private slots:
         QVERIFY(PostOrderInventory(db(), o));
         int since = lastMoveId();
         QVERIFY(ReverseOrderInventory(db(), o));
-        QCOMPARE(moves(n, since), QStringLiteral("C 2 0.3@4, A 1 3@2, A 1 2@2, B 1 1@3, B 11 -1@3"));
+        // Item by item, whatever the order of the lines, as every posting takes the stock rows.
+        QCOMPARE(moves(n, since), QStringLiteral("A 1 3@2, A 1 2@2, B 1 1@3, B 11 -1@3, C 2 0.3@4"));
 
         // Reversed already: nothing more.
         since = lastMoveId();
@@ -607,6 +610,75 @@ private slots:
         QCOMPARE(lastMoveId(), since);
         QVERIFY(PostDueOrderInventory(db(), o, *m_engine));
         QCOMPARE(count("select count(*) from invchange where invchangeid>?", {since}), 1);
+    }
+
+    // The background re-post: one notice while any order waits; an order whose stock other tills hold
+    // is tried again until it goes through, by the timer; one posted elsewhere meanwhile is not posted
+    // twice; a failure of another kind is recorded and not tried again.
+    void backgroundRepost() {
+        Preferences::ScopedPrefs prefs(postingPrefs(true));
+        Db::Sql::exec(db(), QStringLiteral("delete from stockdue"));
+        const int a = stocked(10, 2.0), b = stocked(10, 3.0);
+        const int held = closedDueOrder(a), elsewhere = closedDueOrder(a), broken = closedDueOrder(b);
+
+        class Gate : public Services::IStockEngine {
+        public:
+            Gate(TInvChange& real, const bool& holding, int breakItem)
+                : m_real(real), m_holding(holding), m_break(breakItem) {}
+            bool available() const override { return true; }
+            double AddInvChange(int itemId, int type, double qty, int line, double cost, const QString& s,
+                                const QDateTime& e) override {
+                if (m_holding)
+                    throw Db::SqlError(Db::LockTimeoutMessage() + QStringLiteral("\nlock time-out on wait"));
+                if (itemId == m_break)
+                    throw Db::SqlError(QStringLiteral("engine broke"));
+                return m_real.AddInvChange(itemId, type, qty, line, cost, s, e);
+            }
+
+        private:
+            TInvChange& m_real;
+            const bool& m_holding;
+            int m_break;
+        };
+        bool holding = true;
+        const Services::StockEngineFactory previousMaker = Services::StockEngineMaker();
+        Services::StockEngineMaker() = [&](Db::Database&) -> std::unique_ptr<Services::IStockEngine> {
+            return std::make_unique<Gate>(*m_engine, holding, b);
+        };
+        struct CountingBar : Services::NullStatusBar {
+            int texts = 0;
+            void SetStatusText(const QString& text) override {
+                ++texts;
+                NullStatusBar::SetStatusText(text);
+            }
+        } bar;
+        Services::IStatusBar* previousBar = Services::SetStatusBar(&bar);
+        const int since = lastMoveId();
+        {
+            TDueStockRepost repost(db());
+            repost.Add(held, 71);
+            QVERIFY2(bar.StatusText.contains(QStringLiteral("71")), qPrintable(bar.StatusText));
+            QVERIFY(!repost.PostPending()); // the stock is held the whole time
+            QVERIFY(due(held));
+            repost.Add(elsewhere, 72);
+            repost.Add(broken, 73);
+            repost.Add(held, 71);
+            QCOMPARE(repost.Pending(), (QList<int>{held, elsewhere, broken}));
+            QCOMPARE(bar.texts, 1);
+            holding = false;
+            QVERIFY(PostDueOrderInventory(db(), elsewhere, *m_engine)); // another till's recovery
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("order # 73 .*engine broke")));
+            QTRY_VERIFY_WITH_TIMEOUT(repost.Pending().isEmpty(), 60000); // the timer's turn
+            QCOMPARE(bar.texts, 2);
+            QVERIFY(bar.StatusText.isEmpty());
+        }
+        Services::SetStatusBar(previousBar);
+        Services::StockEngineMaker() = previousMaker;
+        QCOMPARE(moves({{a, QStringLiteral("A")}}, since), QStringLiteral("A 8 -1@2, A 8 -1@2"));
+        QVERIFY(!due(held) && !due(elsewhere));
+        QCOMPARE(
+            Db::Sql::value(db(), QStringLiteral("select failure from stockdue where orderid=?"), {broken}).toString(),
+            QStringLiteral("engine broke"));
     }
 
     void partsCount() {

@@ -6,6 +6,7 @@
 // order once.
 
 #include "backoffice/inventory/InvChange.h"
+#include "core/config/ServerPassword.h"
 #include "core/db/Sql.h"
 #include "core/posting/OrderPosting.h"
 #include "core/prefs/Prefs.h"
@@ -277,6 +278,92 @@ private slots:
         QVERIFY(again.waitForFinished(120000));
         QCOMPARE(again.exitCode(), 0);
         QVERIFY(again.readAllStandardOutput().contains("Posted the stock of 0 order"));
+    }
+
+    // The tool reaches a server whose SYSDBA password the shop set, with the password from a file or
+    // from the program's configuration file (where the log-on keeps it enciphered), never from argv.
+    void toolTakesTheShopsServerPassword() {
+#ifdef KILL_BENCH
+        QSKIP("the benchmark runs the random kills only");
+#endif
+        const QString password = S("Shop-Secret-7");
+        FirebirdServer server;
+        server.setPassword(password);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QString file = QDir(server.dataDir()).filePath(S("shop.fdb"));
+        QVERIFY(QFile::copy(m_t->path(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const Db::Location location = server.location(S("shop.fdb"));
+        Db::Credentials shop;
+        shop.password = password;
+        QList<int> orders;
+        {
+            Db::Database shared;
+            QString error;
+            QVERIFY2(shared.open(location, shop, &error), qPrintable(error));
+            for (int i = 0; i < 2; ++i) {
+                const int o = Db::Sql::insertReturning(shared,
+                                                       S("insert into sorder (orderno, ordertype, status, persons, "
+                                                         "partscount, istaxfree) values (?, 1, 1, 1, 1, '0') "
+                                                         "returning orderid"),
+                                                       {960000 + i}, S("ORDERID"))
+                                  .toInt();
+                Db::Sql::exec(shared,
+                              S("insert into menuitem (orderid, itemid, qty, price, status) values (?, ?, 1, 2.5, 8)"),
+                              {o, m_items[0].toInt()});
+                DBLogic::MarkStockDue(shared, o, 1);
+                orders << o;
+            }
+        }
+        QTemporaryDir dir;
+        const QString passwordFile = dir.filePath(S("password"));
+        const QString configFile = dir.filePath(S("shop.cfg"));
+        const QString plainConfig = dir.filePath(S("plain.cfg"));
+        {
+            QFile plain(plainConfig);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write("[Main]\r\n[Database]\r\nDBServerType=1\r\n");
+            QFile f(passwordFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(password.toUtf8() + "\n");
+            QFile c(configFile);
+            QVERIFY(c.open(QIODevice::WriteOnly));
+            c.write("[Main]\r\n[Database]\r\nDBServerPassword=" +
+                    ConfigFile::EncipherServerPassword(password).toLatin1() + "\r\n");
+        }
+        const auto run = [&](QStringList options, const QString& env = {}) {
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.remove(S("VELMOR_DB_PASSWORD"));
+            if (!env.isEmpty())
+                e.insert(S("VELMOR_DB_PASSWORD"), env);
+            p.setProcessEnvironment(e);
+            p.start(S(VELMOR_DBTOOL), options << S("post-due-stock") << location.toString());
+            p.waitForFinished(120000);
+            return std::make_pair(p.exitCode(),
+                                  QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+        };
+        // The built-in password no longer opens it: nothing is posted.
+        auto [code, out] = run({});
+        QCOMPARE(code, 1);
+        QVERIFY2(!out.contains(S("Posted")), qPrintable(out));
+        std::tie(code, out) = run({S("--password-file"), passwordFile});
+        QVERIFY2(code == 0 && out.contains(S("Posted the stock of 2 order")), qPrintable(out));
+        std::tie(code, out) = run({S("--config"), configFile});
+        QVERIFY2(code == 0 && out.contains(S("Posted the stock of 0 order")), qPrintable(out));
+        std::tie(code, out) = run({}, password);
+        QVERIFY2(code == 0 && out.contains(S("Posted the stock of 0 order")), qPrintable(out));
+        // A configuration without a stored password is refused with a reason, not tried with another one.
+        std::tie(code, out) = run({S("--config"), plainConfig});
+        QVERIFY2(code == 2 && out.contains(S("no server password")), qPrintable(out));
+
+        Db::Database shared;
+        QVERIFY(shared.open(location, shop));
+        for (int o : orders) {
+            const OrderState st = stateOf(shared, o);
+            QCOMPARE(st.moves, 1);
+            QCOMPARE(st.due, 0);
+        }
     }
 };
 

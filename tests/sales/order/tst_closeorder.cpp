@@ -2,11 +2,13 @@
 #include "sales/order/OrderScreenLogic.h"
 
 #include "core/db/Sql.h"
+#include "core/posting/DueStockRepost.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/AskOnce.h"
 #include "core/services/BillPrinting.h"
 #include "core/services/PaymentWindow.h"
 #include "core/services/ReceiptMail.h"
+#include "core/services/StatusBar.h"
 #include "core/services/WorkerLogger.h"
 #include "core/state/BillValues.h"
 #include "core/state/LogOnState.h"
@@ -583,6 +585,43 @@ private slots:
         QVERIFY(prompt.errors[0].contains(S("stock engine is down")));
         QCOMPARE(mail.mails.size(), 1);
         QCOMPARE(m_tablesChanges, 1);
+    }
+
+    // A posting that met other tills the whole time it tried stops the cashier with no box: the order
+    // stays due and waits in the till's background re-post, with one notice in the status bar; a till
+    // without one records it for the next log-on.
+    void stockHeldByOtherTillsNoBox() {
+        for (const bool withRepost : {true, false}) {
+            RecordingPrompt prompt;
+            FakePaymentWindow pay;
+            FakeBillPrinting bill;
+            Services::NullStatusBar bar;
+            Services::IStatusBar* previousBar = Services::SetStatusBar(&bar);
+            std::unique_ptr<DBLogic::TDueStockRepost> repost;
+            if (withRepost)
+                repost = std::make_unique<DBLogic::TDueStockRepost>(db());
+            DBLogic::TDueStockRepost* previous = DBLogic::SetDueStockRepost(repost.get());
+            pay.onPay = [this](int orderId) { payment(orderId, 0); };
+            const int id = order(withRepost ? 315 : 316);
+            show(id);
+            TCloseOrder::Hooks hooks;
+            hooks.postInventory = [](Db::Database&, int) -> bool {
+                throw Db::SqlError(Db::LockTimeoutMessage() + S("\ndeadlock"));
+            };
+            if (!withRepost)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("order # 316 .*not posted")));
+            flow(hooks).CloseOrderFlow();
+            DBLogic::SetDueStockRepost(previous);
+            Services::SetStatusBar(previousBar);
+            QCOMPARE(col("select status from SOrder where orderid=?", id).toInt(), 1);
+            QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(S("; "))));
+            QVERIFY2(bar.StatusText.contains(withRepost ? S("315") : S("316")), qPrintable(bar.StatusText));
+            QCOMPARE(col("select count(*) from stockdue where orderid=?", id).toInt(), 1);
+            QCOMPARE(col("select failure from stockdue where orderid=?", id).isNull(), withRepost);
+            if (withRepost)
+                QCOMPARE(repost->Pending(), QList<int>{id});
+            QCOMPARE(m_tablesChanges, withRepost ? 1 : 2);
+        }
     }
 
     void closedElsewhereStops() {
