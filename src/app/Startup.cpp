@@ -102,6 +102,7 @@
 #include "sales/orderdialogs/ChooseWorker.h"
 #include "sales/orderdialogs/KeptDialogs.h"
 #include "sales/orderlist/OrdersForm.h"
+#include "core/util/ProgramLog.h"
 #include "widgets/page/PageRegistry.h"
 #include "widgets/touch/TouchPanel.h"
 
@@ -188,6 +189,8 @@ void ShowMainEndOfDayToolbar(TfrmMain* main) {
 void CreateAppForms(AppForms& forms) {
     forms.dataModule = std::make_unique<DataModule>();
     SetDataModule(forms.dataModule.get());
+    // Warnings and errors are kept in the data folder: a till started from the desktop shows no terminal.
+    ProgramLog::Install(forms.dataModule->DataFolder() + QLatin1String(ProgramLog::kFileName));
     ensureFirstDatabase(*forms.dataModule, Services::Prompt());
     forms.mainWindow = std::make_unique<TfrmMain>(*forms.dataModule, DeviceHolder::MakeDefault());
     ReadCard::SetCardReader(&forms.mainWindow->Devices().POSMSR());

@@ -1,6 +1,7 @@
 #include "app/logon/LoginForm.h"
 
 #include "core/config/ConfigFile.h"
+#include "core/db/Database.h"
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/LogOnState.h"
@@ -63,6 +64,35 @@ private slots:
         QCOMPARE(POSUtils::ConfigIni()->ReadBool(QStringLiteral("frmLogin"), QStringLiteral("ShowMore"), true), false);
         QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("frmLogin"), QStringLiteral("LastUserName"), {}),
                  QStringLiteral("Admin"));
+    }
+
+    // The database part warns while a remote server would be reached with the built-in password: none
+    // typed and none stored. A typed or stored password, or a local database, takes the line away.
+    void builtInServerPasswordIsShown() {
+        ScopedConfigIni ini;
+        TestSupport::RecordingPrompt prompt;
+        DataModule dm;
+        TfrmLogin form(dm, nullptr);
+        form.LoadLoginSettings();
+        QVERIFY(form.lblServerPasswordWarning->isHidden()); // local
+        form.cbxServerType->setCurrentIndex(1);
+        form.cbxServerTypeChange();
+        QVERIFY(!form.lblServerPasswordWarning->isHidden());
+        QCOMPARE(form.lblServerPasswordWarning->text(), Db::BuiltInPasswordWarning());
+        QVERIFY(form.lblServerPasswordWarning->text().contains(QStringLiteral("built-in password")));
+        QTest::keyClicks(form.edtServerPassword, QStringLiteral("own"));
+        QVERIFY(form.lblServerPasswordWarning->isHidden());
+        form.edtServerPassword->clear();
+        QVERIFY(!form.lblServerPasswordWarning->isHidden());
+        form.cbxServerType->setCurrentIndex(0);
+        form.cbxServerTypeChange();
+        QVERIFY(form.lblServerPasswordWarning->isHidden());
+
+        Login::LoginService::SaveDbSettings(
+            {QStringLiteral("/srv/shop.fdb"), 1, QStringLiteral("server"), QStringLiteral("stored-one")});
+        form.LoadLoginSettings();
+        QVERIFY(!form.edtServerName->isHidden());
+        QVERIFY(form.lblServerPasswordWarning->isHidden());
     }
 
     void scannedBadgeLogsOnAndTheScannerGetsItsHandlerBack() {

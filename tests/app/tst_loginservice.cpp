@@ -256,6 +256,7 @@ private slots:
                                       QStringLiteral(" %1/%2 ").arg(location.host).arg(location.port)};
         QCOMPARE(f.service.DoLogin(Mode::Typed, {}, conn, false, boxes), Outcome::LoggedOn);
         QVERIFY(!f.dm.co().location().isLocal());
+        QVERIFY(f.dm.co().usesBuiltInPassword());
         QVERIFY(POSUtils::LogOn().IsAdmin);
         QCOMPARE(POSUtils::ConfigIni()->ReadInteger(QStringLiteral("Database"), QStringLiteral("DBServerType"), 0), 1);
         f.dm.SetDbReconnect(false);
@@ -288,6 +289,7 @@ private slots:
         conn.serverPassword = own;
         QCOMPARE(f.service.DoLogin(Mode::Typed, {}, conn, false, boxes), Outcome::LoggedOn);
         QCOMPARE(f.dm.co().credentials().password, own);
+        QVERIFY(!f.dm.co().usesBuiltInPassword());
         const QString stored =
             POSUtils::ConfigIni()->ReadString(QStringLiteral("Database"), QStringLiteral("DBServerPassword"), {});
         QVERIFY(!stored.isEmpty());

@@ -13,6 +13,9 @@
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "devices/DeviceHolder.h"
+#include "core/util/ProgramLog.h"
+#include "exchange/upgrade/NewDatabase.h"
+#include "support/FirebirdServer.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "support/Screenshots.h"
@@ -21,6 +24,7 @@
 #include "widgets/page/PageRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include "widgets/panel/VelmorPanel.h"
 #include <QLabel>
@@ -395,6 +399,61 @@ private slots:
         QVERIFY(!(w.windowState() & Qt::WindowMinimized));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(screen.contains(w.geometry().center()));
+    }
+
+    // Connected to a server with the program's built-in password, the status bar says so and the
+    // program log records it; after a log-on to a local database the notice is gone.
+    void builtInServerPasswordShowsInTheStatusBar() {
+        TestSupport::FirebirdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Db::Location location = server.location(QStringLiteral("shared.fdb"));
+        QString error;
+        QVERIFY2(Upgrade::CreateNewDatabase(location, &error), qPrintable(error));
+        QTemporaryDir logDir;
+        const QString log = logDir.filePath(QLatin1String(ProgramLog::kFileName));
+        ProgramLog::Install(log);
+        const auto logOnTo = [](const QString& path, int type, const QString& server) {
+            TfrmMain::LoginHook() = [=](TfrmLogin& form) {
+                QTimer::singleShot(0, &form, [&form, path, type, server] {
+                    form.edtPath->setText(path);
+                    form.cbxServerType->setCurrentIndex(type);
+                    form.edtServerName->setText(server);
+                    form.edtUserName->setText(QStringLiteral("admin"));
+                    form.edtUserPsw->setText(QStringLiteral("740382"));
+                    form.btnOK->click();
+                    if (form.isVisible())
+                        form.reject();
+                });
+            };
+        };
+        POSUtils::ScopedLogOn logOn;
+        DataModule dm;
+        ScopedDataModule installed(dm);
+        logOnTo(location.path, 1, QStringLiteral("%1/%2").arg(location.host).arg(location.port));
+        bool created = false;
+        auto main = makeMain(dm, &created);
+        QVERIFY(created);
+        QVERIFY(dm.co().usesBuiltInPassword());
+        main->resize(1280, 780);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QLabel* notice = main->findChild<QLabel*>(QStringLiteral("barStatusServerPassword"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), Db::BuiltInPasswordNotice());
+        shot(main.get(), "main-builtin-password");
+        ProgramLog::Uninstall();
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("warning: The database server")));
+
+        logOnTo(dataFolder + QStringLiteral("vantor.fdb"), 0, QString());
+        main->Action(QStringLiteral("actLogOff"))->trigger();
+        QVERIFY(POSUtils::LogOn().LoggedIn);
+        QVERIFY(dm.co().location().isLocal());
+        QVERIFY(!notice->isVisible());
+        main.reset();
+        server.stop();
     }
 };
 

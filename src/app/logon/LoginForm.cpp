@@ -2,6 +2,7 @@
 
 #include "core/config/ConfigFile.h"
 #include "core/crypto/CardHash.h"
+#include "core/db/Database.h"
 #include "core/shifts/ShiftQuestions.h"
 #include "core/logon/Workstation.h"
 #include "core/prefs/Prefs.h"
@@ -112,6 +113,11 @@ TfrmLogin::TfrmLogin(DataModule& dataModule, DeviceHolder* devices, QWidget* par
     db->addWidget(edtServerName, 4, 1, 1, 2);
     db->addWidget(lblServerPassword, 5, 0);
     db->addWidget(edtServerPassword, 5, 1, 1, 2);
+    lblServerPasswordWarning = new QLabel(Db::BuiltInPasswordWarning(), pnlDatabase);
+    lblServerPasswordWarning->setObjectName(QStringLiteral("lblServerPasswordWarning"));
+    lblServerPasswordWarning->setWordWrap(true);
+    lblServerPasswordWarning->setStyleSheet(QStringLiteral("color: #b00000"));
+    db->addWidget(lblServerPasswordWarning, 6, 0, 1, 3);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
@@ -128,6 +134,7 @@ TfrmLogin::TfrmLogin(DataModule& dataModule, DeviceHolder* devices, QWidget* par
     connect(cbxServerType, &QComboBox::activated, this, [this] { cbxServerTypeChange(); });
     connect(cbxConfig, &QComboBox::activated, this, [this] { cbxConfigChange(); });
     connect(edtUserName, &QLineEdit::textChanged, this, [this] { edtUserNameChange(); });
+    connect(edtServerPassword, &QLineEdit::textChanged, this, [this] { ShowServerName(); });
 
     // FormCreate
     const int configs = FillConfigList();
@@ -238,6 +245,7 @@ void TfrmLogin::ShowServerName() {
     lblServerName->setVisible(remote);
     edtServerPassword->setVisible(remote);
     lblServerPassword->setVisible(remote);
+    lblServerPasswordWarning->setVisible(remote && connection().serverPassword.isEmpty());
 }
 
 void TfrmLogin::btnMoreClick() {

@@ -60,6 +60,8 @@ public:
     // The shop's server password: asked with a remote server; left empty it keeps the stored one.
     QLabel* lblServerPassword;
     QLineEdit* edtServerPassword;
+    // Shown while a remote server would be reached with the program's built-in password.
+    QLabel* lblServerPasswordWarning;
 
     void btnMoreClick();
     void cbxServerTypeChange();

@@ -355,6 +355,11 @@ TfrmMain::TfrmMain(DataModule& dataModule, std::unique_ptr<DeviceHolder> devices
     barStatusWorker->setMinimumWidth(50);
     barStatus->addWidget(barStatusText, 0);
     barStatus->addWidget(barStatusWorker, 1);
+    barStatusServerPassword = new QLabel(barStatus);
+    barStatusServerPassword->setObjectName(QStringLiteral("barStatusServerPassword"));
+    barStatusServerPassword->setStyleSheet(QStringLiteral("color: #b00000"));
+    barStatusServerPassword->hide();
+    barStatus->addPermanentWidget(barStatusServerPassword);
     setStatusBar(barStatus);
 
     buildActions();
@@ -794,6 +799,10 @@ bool TfrmMain::LogOn(bool relogin) {
             g_loginHook(form);
     });
     ApplyRights();
+    // Every log-on may have changed the connection.
+    barStatusServerPassword->setText(Db::BuiltInPasswordNotice());
+    barStatusServerPassword->setToolTip(Db::BuiltInPasswordWarning());
+    barStatusServerPassword->setVisible(m_dm.co().usesBuiltInPassword());
     // Stock a till left unposted (it died after a close, or its posting failed) is posted now.
     if (ok) {
         m_stockRepost->Clear(); // the recovery posts what was waiting

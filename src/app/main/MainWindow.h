@@ -117,6 +117,8 @@ public:
     QStatusBar* barStatus;
     QLabel* barStatusText;
     QLabel* barStatusWorker;
+    // Shown while the database server is reached with the program's built-in password.
+    QLabel* barStatusServerPassword;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

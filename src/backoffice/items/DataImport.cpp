@@ -1,5 +1,7 @@
 #include "backoffice/items/DataImport.h"
 
+#include "backoffice/workers/Workers.h"
+
 #include "core/choose/CheckListItems.h"
 #include "core/data/DataModule.h"
 #include "core/data/FieldRules.h"
@@ -311,6 +313,18 @@ bool TDataImporter::Write(const std::function<bool(int)>& progress, QString* err
                             m_db, QStringLiteral("update item set price=:price where itemid=:itemid"),
                             {{QStringLiteral("price"), row.values.at(price)}, {QStringLiteral("itemid"), itemId}});
                 }
+            }
+            // A worker the log-on could not tell from another (one already stored, or an earlier line of
+            // this file, written in this transaction) is refused as the Workers page refuses it.
+            if (m_table == QLatin1String("WORKER")) {
+                const auto text = [&row](const char* column) {
+                    const qsizetype i = row.columns.indexOf(QLatin1String(column));
+                    return i < 0 ? QString() : row.values.at(i).toString();
+                };
+                const QString clash = Workers::LogonClashMessage(m_db, QVariant(), text("LOGIN"), text("PWD"),
+                                                                 Preferences::Prefs()->LoginByPasswordOnly);
+                if (!clash.isEmpty())
+                    throw ImportError(clash);
             }
             if (!itemId.isValid()) {
                 QStringList names;

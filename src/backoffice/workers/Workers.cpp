@@ -6,6 +6,7 @@
 #include "core/data/FieldRules.h"
 #include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
+#include "core/prefs/Prefs.h"
 #include "core/services/Devices.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
@@ -72,6 +73,114 @@ QString OnlyAdminDeleteMessage() {
 
 QString SwipeCardStoredMessage() {
     return Tr(712, QStringLiteral("Employee Swipe Card has been successfully scanned!"));
+}
+
+QString DuplicateLoginMessage(const QString& login) {
+    return Tr(12316, QStringLiteral("Another worker already has the login \"%1\". Every worker needs a login "
+                                    "of their own: the log-on finds only one worker by it."))
+        .arg(login);
+}
+
+QString DuplicatePasswordMessage() {
+    return Tr(12317, QStringLiteral("Another worker already has this password. With log-on by password only, "
+                                    "every worker needs a password of their own."));
+}
+
+QString ClashMark(LogonClash clash) {
+    switch (clash) {
+    case LogonClash::Login: return Tr(12318, QStringLiteral("(same login as another worker)"));
+    case LogonClash::Password: return Tr(12319, QStringLiteral("(same password as another worker)"));
+    case LogonClash::None: break;
+    }
+    return {};
+}
+
+namespace {
+
+// The other worker (not workerId) holding login, or (checkPassword) the non-empty password. The engine
+// ignores trailing blanks in "=", so the texts are compared once more, as the log-on does.
+LogonClash findClash(Db::Database& db, const QVariant& workerId, const QString& login, bool checkLogin,
+                     const QString& password, bool checkPassword) {
+    checkPassword = checkPassword && !password.isEmpty();
+    checkLogin = checkLogin && !login.isEmpty();
+    if (!checkLogin && !checkPassword)
+        return LogonClash::None;
+    const QString sql = QStringLiteral("select workerid, login, pwd from Worker where login = :login or pwd = :pwd");
+    QSqlQuery q = Db::Sql::select(db, sql,
+                                  {{QStringLiteral("login"), checkLogin ? QVariant(login) : QVariant()},
+                                   {QStringLiteral("pwd"), checkPassword ? QVariant(password) : QVariant()}});
+    const bool isNew = workerId.isNull() || !workerId.isValid();
+    LogonClash found = LogonClash::None;
+    while (q.next()) {
+        if (!isNew && Db::FieldValue(q, 0).toInt() == workerId.toInt())
+            continue;
+        if (checkLogin && Db::FieldValue(q, 1).toString() == login)
+            return LogonClash::Login;
+        if (checkPassword && Db::FieldValue(q, 2).toString() == password)
+            found = LogonClash::Password;
+    }
+    return found;
+}
+
+QString clashMessage(LogonClash clash, const QString& login) {
+    switch (clash) {
+    case LogonClash::Login: return DuplicateLoginMessage(login);
+    case LogonClash::Password: return DuplicatePasswordMessage();
+    case LogonClash::None: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString LogonClashMessage(Db::Database& db, const QVariant& workerId, const QString& login, const QString& password,
+                          bool passwordOnly) {
+    return clashMessage(findClash(db, workerId, login, true, password, passwordOnly), login);
+}
+
+Db::HookLink AttachUniqueLogon(Db::DataSet& workers) {
+    Db::DataSetHooks h;
+    h.beforePost = [](Db::DataSet& ds) -> QString {
+        const QString login = ds.value(kWorkerLogin).toString();
+        const QString password = ds.value(QStringLiteral("pwd")).toString();
+        const QVariant id = ds.value(QStringLiteral("workerid"));
+        const bool passwordOnly = Preferences::Prefs()->LoginByPasswordOnly;
+        bool checkLogin = true, checkPassword = passwordOnly;
+        // Only what this save changes is checked: a worker stored with a clash can still be edited.
+        if (ds.state() == Db::DataSet::State::Edit && !id.isNull()) {
+            QSqlQuery stored = Db::Sql::select(
+                ds.database(), QStringLiteral("select login, pwd from Worker where workerid = :workerid"),
+                {{QStringLiteral("workerid"), id}});
+            if (stored.next()) {
+                checkLogin = Db::FieldValue(stored, 0).toString() != login;
+                checkPassword = passwordOnly && Db::FieldValue(stored, 1).toString() != password;
+            }
+        }
+        return clashMessage(findClash(ds.database(), id, login, checkLogin, password, checkPassword), login);
+    };
+    return workers.attachHooks(std::move(h), Db::HookLayer::Window);
+}
+
+QHash<QString, LogonClash> LogonClashes(Db::Database& db, bool passwordOnly) {
+    QHash<QString, QStringList> loginsByPassword;
+    QHash<QString, int> workersByLogin;
+    QSqlQuery q = Db::Sql::select(db, QStringLiteral("select login, pwd from Worker"));
+    while (q.next()) {
+        const QString login = Db::FieldValue(q, 0).toString();
+        ++workersByLogin[login];
+        const QString password = Db::FieldValue(q, 1).toString();
+        if (passwordOnly && !password.isEmpty())
+            loginsByPassword[password].append(login);
+    }
+    QHash<QString, LogonClash> clashes;
+    for (const QStringList& logins : std::as_const(loginsByPassword))
+        if (logins.size() > 1)
+            for (const QString& login : logins)
+                clashes.insert(login, LogonClash::Password);
+    for (auto it = workersByLogin.cbegin(); it != workersByLogin.cend(); ++it)
+        if (it.value() > 1 && !it.key().isEmpty())
+            clashes.insert(it.key(), LogonClash::Login);
+    return clashes;
 }
 
 QString DeleteQuestion(const QString& login) {

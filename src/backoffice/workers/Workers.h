@@ -6,6 +6,7 @@
 
 #include "core/db/DataSet.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -26,6 +27,24 @@ QString FilterLogin(const QString& typed);
 // Posting a worker without a login is refused with "Login cannot be empty for worker." (a row never
 // given one, too, which the field's own check does not see). The page keeps the returned link.
 [[nodiscard]] Db::HookLink AttachLoginRequired(Db::DataSet& workers);
+
+// Two workers the log-on cannot tell apart: the log-on looks a worker up by login (or, with log-on by
+// password only, by password) with an exact, case-sensitive comparison and takes the first it finds, so
+// a second worker of the same login or password could never log on.
+enum class LogonClash { None, Login, Password };
+// The refusal of a worker (workerId; null for a new one) with this login and password: another worker
+// has the login, or, when passwordOnly, the same non-empty password. Empty when there is none.
+QString LogonClashMessage(Db::Database& db, const QVariant& workerId, const QString& login, const QString& password,
+                          bool passwordOnly);
+// Posting a new worker, or one whose login (or, with log-on by password only, password) changed, is
+// refused with that message; a worker whose log-on data stayed as stored is saved as before, so a
+// database that already holds such workers keeps working. The page keeps the returned link.
+[[nodiscard]] Db::HookLink AttachUniqueLogon(Db::DataSet& workers);
+// The logins of the workers that share their login (or, when passwordOnly, their non-empty password)
+// with another worker; a shared login counts before a shared password.
+QHash<QString, LogonClash> LogonClashes(Db::Database& db, bool passwordOnly);
+// The text the Workers page adds to such a worker's login in the list.
+QString ClashMark(LogonClash clash);
 
 // The refusal of deleting the current worker of dm.qryWorkers: the only worker of the list (text 601),
 // or no other worker is an administrator (text 602); empty when the worker may go.
@@ -57,5 +76,7 @@ void BuildImportColumns(TCheckBoxListItems& items, const ImportCaptions& caption
 QString LastWorkerMessage(); // 601
 QString OnlyAdminDeleteMessage(); // 602
 QString SwipeCardStoredMessage(); // 712
+QString DuplicateLoginMessage(const QString& login);
+QString DuplicatePasswordMessage();
 
 } // namespace Workers

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QFormLayout>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QValidator>
 
 namespace {
@@ -34,6 +35,27 @@ public:
         }
         return Acceptable;
     }
+};
+
+// The login column: the login and, for a worker the log-on cannot tell from another, its mark on a
+// pale red ground.
+class LoginMarkDelegate : public QStyledItemDelegate {
+public:
+    LoginMarkDelegate(std::function<QString(const QString&)> mark, QObject* parent)
+        : QStyledItemDelegate(parent), m_mark(std::move(mark)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString mark = m_mark(index.data(Qt::EditRole).toString());
+        if (mark.isEmpty())
+            return;
+        option->text += QLatin1Char(' ') + mark;
+        option->backgroundBrush = QColor(0xff, 0xdd, 0xdd);
+    }
+
+private:
+    std::function<QString(const QString&)> m_mark;
 };
 
 BackOffice::ListPageSpec workersSpec() {
@@ -68,7 +90,18 @@ Db::DataSet& workersLabelled(Db::DataSet& workers) {
 
 TfrmWorkers::TfrmWorkers(DataModule& dm, Services::IPOSScanner* scanner, Services::IPOSMSR* reader, QWidget* parent)
     : TListPage(workersLabelled(dm.qryWorkers), workersSpec(), parent), m_dm(dm), m_scanner(scanner), m_reader(reader),
-      m_loginRequired(Workers::AttachLoginRequired(dm.qryWorkers)) {
+      m_loginRequired(Workers::AttachLoginRequired(dm.qryWorkers)),
+      m_uniqueLogon(Workers::AttachUniqueLogon(dm.qryWorkers)) {
+    // Workers the log-on cannot tell apart carry a mark after their login in the list (only there: the
+    // login box shows the login itself).
+    const int loginColumn = static_cast<int>(Spec().gridFields.indexOf(QStringLiteral("LOGIN")));
+    grdList->setItemDelegateForColumn(
+        loginColumn, new LoginMarkDelegate([this](const QString& login) { return LoginMark(login); }, grdList));
+    connect(&dm.qryWorkers, &Db::DataSet::resetDone, this, &TfrmWorkers::MarkLogonClashes);
+    connect(&dm.qryWorkers, &Db::DataSet::stateChanged, this, [this](Db::DataSet::State state) {
+        if (state == Db::DataSet::State::Browse)
+            MarkLogonClashes();
+    });
     // Rows are edited in the fields beside the list; a double click edits the row.
     grdList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grdList, &QAbstractItemView::doubleClicked, this, [this] {
@@ -129,6 +162,28 @@ TfrmWorkers::TfrmWorkers(DataModule& dm, Services::IPOSScanner* scanner, Service
 
 TfrmWorkers::~TfrmWorkers() = default;
 
+QString TfrmWorkers::LoginMark(const QString& login) const {
+    return Workers::ClashMark(static_cast<Workers::LogonClash>(m_clashes.value(login, 0)));
+}
+
+void TfrmWorkers::MarkLogonClashes() {
+    Db::DataSet& workers = Data();
+    QHash<QString, int> clashes;
+    try {
+        if (workers.isOpen()) {
+            const auto found = Workers::LogonClashes(workers.database(), Preferences::Prefs()->LoginByPasswordOnly);
+            for (auto it = found.cbegin(); it != found.cend(); ++it)
+                clashes.insert(it.key(), static_cast<int>(it.value()));
+        }
+    } catch (const Db::SqlError& e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
+    if (clashes == m_clashes)
+        return;
+    m_clashes = clashes;
+    grdList->viewport()->update();
+}
+
 void TfrmWorkers::setRowVisible(QWidget* field, bool visible) {
     if (auto* form = qobject_cast<QFormLayout*>(pnlDetail->layout()))
         form->setRowVisible(field, visible);
@@ -136,6 +191,7 @@ void TfrmWorkers::setRowVisible(QWidget* field, bool visible) {
 
 void TfrmWorkers::showEvent(QShowEvent* e) {
     TListPage::showEvent(e);
+    MarkLogonClashes();
     const POSUtils::LogOnState& logOn = POSUtils::LogOn();
     const int flavour = POSUtils::ProductFlavour();
     setRowVisible(chkIsWaitress, flavour == 0 || flavour == 1);
@@ -211,6 +267,7 @@ void TfrmWorkers::btnImportClick() {
     Workers::BuildImportColumns(columns, c);
     if (DataImport::ImportData(QStringLiteral("Worker"), columns))
         Logic().Show();
+    MarkLogonClashes();
     UpdateCommands();
 }
 

@@ -6,6 +6,8 @@
 
 #include "backoffice/common/ListPageForm.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,12 @@ public:
     // The question of Delete; replaced by tests. The default asks through Services::AskYesNo.
     void SetAsk(std::function<bool(const QString&)> ask) { m_ask = std::move(ask); }
 
+    // Reads again which workers share a login (or a password, with log-on by password only) with
+    // another; the list marks their logins.
+    void MarkLogonClashes();
+    // The mark the list shows after the login; empty for a worker without a clash.
+    QString LoginMark(const QString& login) const;
+
     BackOffice::TDBEdit* edtFName;
     BackOffice::TDBEdit* edtLName;
     BackOffice::TDBEdit* edtLogin;
@@ -65,6 +73,8 @@ private:
     std::unique_ptr<Devices::ScopedCardHandler> m_card;
     std::function<bool(const QString&)> m_ask;
     Db::HookLink m_loginRequired;
+    Db::HookLink m_uniqueLogon;
+    QHash<QString, int> m_clashes; // login -> Workers::LogonClash
 };
 
 namespace WorkersPage {

@@ -27,7 +27,7 @@ void appendItem(std::string& buffer, char tag, const QByteArray& value) {
 // The password for a connection; a server reached with the built-in one is worth a warning, since
 // every copy of the program knows it.
 QByteArray passwordFor(const Location& location, const Credentials& credentials) {
-    if (!location.isLocal() && credentials.password.isEmpty())
+    if (UsesBuiltInPassword(location, credentials))
         qWarning().noquote() << "The database server" << location.host
                              << "is reached with the program's built-in password. Set the shop's own server "
                                 "password (log-on, More >>, Remote) and on the server.";
@@ -75,6 +75,18 @@ Location ParseLocation(const QString& text) {
 QString ServerPassword() { return QStringLiteral("Vx7mQ2rLk9Tb4NwZ"); }
 
 QString Credentials::effectivePassword() const { return password.isEmpty() ? ServerPassword() : password; }
+
+bool UsesBuiltInPassword(const Location& location, const Credentials& credentials) {
+    return !location.isLocal() && credentials.password.isEmpty();
+}
+
+QString BuiltInPasswordWarning() {
+    return Tr(12314, QStringLiteral("The database server is reached with the program's built-in password, "
+                                    "which every copy of the program knows. Set the shop's own server "
+                                    "password here and on the server."));
+}
+
+QString BuiltInPasswordNotice() { return Tr(12315, QStringLiteral("Database server: built-in password")); }
 
 SqlError::SqlError(const QString& message, const QString& sql, const QSqlError& error)
     : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_error(error) {}

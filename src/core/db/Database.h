@@ -39,6 +39,13 @@ struct Credentials {
 // The built-in password of the program's database user, used on a server only when the shop has set
 // none of its own (a warning goes to the log then); embedded opens ignore it.
 QString ServerPassword();
+// True when a connection to location with credentials uses the built-in password (a server, no password
+// of the shop's own).
+bool UsesBuiltInPassword(const Location& location, const Credentials& credentials);
+// The log-on dialog's warning line while the built-in password would be used, and the status bar's
+// notice while connected with it.
+QString BuiltInPasswordWarning();
+QString BuiltInPasswordNotice();
 
 // A database error; what() and message() carry the database's own text, error() the driver's error
 // with the engine's codes (Db::IsConnectionLost in "core/db/driver/FbError.h" reads them).
@@ -71,6 +78,8 @@ public:
     QSqlDatabase handle() const;
     const Location& location() const { return m_location; }
     const Credentials& credentials() const { return m_credentials; }
+    // Open on a server with the built-in password.
+    bool usesBuiltInPassword() const { return isOpen() && UsesBuiltInPassword(m_location, m_credentials); }
     const QString& connectionName() const { return m_name; }
 
     // Transaction scope bookkeeping (see Transaction).

@@ -7,8 +7,12 @@
 //
 // A device that cannot be opened shows the open sequence's message once, at BeginReceipt; the rest of
 // that receipt touches no control and the receipt is marked failed, so the bill is not taken for a
-// fiscal one and the order stays open. The next BeginReceipt tries to open the device again. The result
-// codes of the fiscal methods themselves are not examined.
+// fiscal one and the order stays open. The next BeginReceipt tries to open the device again.
+//
+// A fiscal method answering an error shows the device's code and the method's name (in English, as the
+// open sequence's messages); a call of a receipt marks the receipt failed, sends nothing more of it and
+// voids it on the device when it had begun, so the bill is not taken for a fiscal one, the order stays
+// open and the next receipt starts on a clean device. An X or Z report's error is shown only.
 
 #include "devices/fiscal/POSFiscPrinter.h"
 
@@ -59,10 +63,17 @@ protected:
     void DoZReport() override;
 
 private:
+    // The text the void of a failed receipt prints.
+    static constexpr int kVoidTextId = 12313;
+
     // The control of the receipt under way; null (and the receipt marked failed) when the device
-    // could not be opened.
+    // could not be opened, and null after a call of the receipt failed.
     Opos::FiscalPrinter* ReceiptControl();
+    // True for success; otherwise the message is shown and, for a call of a receipt, the receipt is
+    // marked failed and voided on the device when it had begun.
+    bool Answered(const char* method, int resultCode, bool inReceipt);
 
     std::unique_ptr<Opos::FiscalPrinter> m_control;
     QString m_ldn;
+    bool m_receiptBegun = false; // BeginFiscalReceipt accepted, no end or void since
 };

@@ -173,6 +173,7 @@ public:
     int PrintRecTotal(qint64 total, qint64 payment, const QString& description) override {
         return record("PrintRecTotal", FakeOposArgs(total, payment, description));
     }
+    int PrintRecVoid(const QString& description) override { return record("PrintRecVoid", FakeOposArgs(description)); }
     int PrintXReport() override { return record("PrintXReport", QString()); }
     int PrintZReport() override { return record("PrintZReport", QString()); }
 };

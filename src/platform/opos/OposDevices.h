@@ -151,6 +151,8 @@ public:
     virtual int PrintRecSubtotal(qint64 amount) = 0;
     virtual int PrintRecSubtotalAdjustment(int adjustmentType, const QString& description, qint64 amount) = 0;
     virtual int PrintRecTotal(qint64 total, qint64 payment, const QString& description) = 0;
+    // Cancels the fiscal receipt under way.
+    virtual int PrintRecVoid(const QString& description) = 0;
     virtual int PrintXReport() = 0;
     virtual int PrintZReport() = 0;
 };

@@ -108,6 +108,13 @@ QString CreateErrorMessage(const QString& device, const QString& error) {
            QStringLiteral("\nDownload and install the latest version of OPOS Common Control Objects (CCO).");
 }
 
+QString CallMessage(const QString& device, const QString& method, int resultCode) {
+    if (resultCode == Opos::OPOS_SUCCESS)
+        return {};
+    return device + QStringLiteral(" returned an error with code ") + QString::number(resultCode) +
+           QStringLiteral(" after calling ") + method + QStringLiteral(" command.");
+}
+
 bool CheckCcoVersion(const QString& device, int version) {
     const QString text = CcoVersionMessage(device, version);
     if (!text.isEmpty())

@@ -50,6 +50,8 @@ QString OpenMessage(const QString& device, int resultCode);
 QString ClaimMessage(const QString& device, int resultCode);
 QString EnabledMessage(const QString& device, bool enabled);
 QString CreateErrorMessage(const QString& device, const QString& error);
+// A device method other than the open sequence's answered resultCode (empty for success).
+QString CallMessage(const QString& device, const QString& method, int resultCode);
 
 // Steps 1 to 3: a created, version-checked and opened control, or null (message shown, nothing held).
 std::unique_ptr<Opos::OposDevice> CreateAndOpen(Opos::DeviceClass cls, const QString& device, const QString& ldn);

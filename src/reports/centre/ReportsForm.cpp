@@ -211,7 +211,8 @@ TfrmReports::TfrmReports(QWidget* parent) : QWidget(parent) {
     right->addWidget(pnlButtons);
     btnPreview->setEnabled(false);
 
-    connect(trwReports, &QTreeWidget::itemClicked, this, [this] { trwReportsClick(); });
+    // The highlighted report is the one run, whether the tree was moved by mouse, arrow keys or touch.
+    connect(trwReports, &QTreeWidget::currentItemChanged, this, [this] { trwReportsClick(); });
     connect(btnPreview, &TVelmorButton::clicked, this, [this] { btnPreviewClick(); });
     connect(btnHelp, &TVelmorButton::clicked, this, [] { POSUtils::OpenHelpPage(QStringLiteral("reports")); });
     connect(btnChooseCats, &TVelmorButton::clicked, this, [this] { btnChooseCatsClick(); });
@@ -350,7 +351,7 @@ void TfrmReports::FormShow() {
         }
     }
     trwReports->expandAll();
-    trwReports->setCurrentItem(trwReports->topLevelItem(0)); // no click
+    trwReports->setCurrentItem(trwReports->topLevelItem(0)); // a group: nothing to preview yet
     trwReports->setFocus();
 }
 

@@ -326,6 +326,149 @@ private slots:
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from worker")), 3);
     }
 
+    // The log-on finds a worker by an exact, case-sensitive login (or, with log-on by password only, by
+    // the password) and takes the first: Save refuses a second worker it could not tell apart, with a
+    // message, and writes nothing; another letter case is another login.
+    void saveRefusesALoginOrPasswordOfAnotherWorker_data() {
+        QTest::addColumn<bool>("passwordOnly");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("refusal"); // "login", "password" or empty: saved
+        QTest::newRow("same login") << false << "admin"
+                                    << "9"
+                                    << "login";
+        QTest::newRow("same login, password only") << true << "admin"
+                                                   << "9"
+                                                   << "login";
+        QTest::newRow("other letter case") << false << "Admin"
+                                           << "9"
+                                           << "";
+        QTest::newRow("same password") << false << "kim"
+                                       << "740382"
+                                       << "";
+        QTest::newRow("same password, password only") << true << "kim"
+                                                      << "740382"
+                                                      << "password";
+        QTest::newRow("own password, password only") << true << "kim"
+                                                     << "9"
+                                                     << "";
+    }
+    void saveRefusesALoginOrPasswordOfAnotherWorker() {
+        QFETCH(bool, passwordOnly);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, refusal);
+        auto prefs = std::make_shared<TPrefs>();
+        prefs->LoginByPasswordOnly = passwordOnly;
+        Preferences::ScopedPrefs scopedPrefs(prefs);
+        TestSupport::RecordingPrompt prompt;
+        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        page.show();
+        page.NewClick();
+        QVERIFY(page.Data().setValue(QStringLiteral("fname"), QStringLiteral("Kim")));
+        QVERIFY(page.Data().setValue(QStringLiteral("login"), login));
+        QVERIFY(page.Data().setValue(QStringLiteral("pwd"), password));
+        page.SaveClick();
+        const int stored = Count(db(), QStringLiteral("select count(*) from worker where fname='Kim'"));
+        if (refusal.isEmpty()) {
+            QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(';')));
+            QCOMPARE(stored, 1);
+        } else {
+            QCOMPARE(prompt.errors,
+                     QStringList{refusal == QLatin1String("login") ? Workers::DuplicateLoginMessage(login)
+                                                                   : Workers::DuplicatePasswordMessage()});
+            QCOMPARE(stored, 0);
+            QVERIFY(page.Data().isEditing()); // the typing stays to be corrected
+            page.Data().cancel();
+        }
+        // Changing an existing worker's login to the administrator's is refused as well.
+        const int other = AddWorker(db(), QStringLiteral("lou"), QStringLiteral("0"));
+        page.Data().refresh();
+        QVERIFY(page.Data().locateKey(other));
+        prompt.errors.clear();
+        page.EditClick();
+        QVERIFY(page.Data().setValue(QStringLiteral("login"), QStringLiteral("admin")));
+        page.SaveClick();
+        QCOMPARE(prompt.errors, QStringList{Workers::DuplicateLoginMessage(QStringLiteral("admin"))});
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from worker where login='admin'")), 1);
+        page.Data().cancel();
+    }
+
+    // A database that already holds two workers of one login (or, with log-on by password only, of one
+    // password) opens; the list marks them, their other fields can still be saved, and a login and
+    // password of their own take the mark away.
+    void storedClashesAreMarkedAndStayEditable() {
+        auto prefs = std::make_shared<TPrefs>();
+        prefs->LoginByPasswordOnly = true;
+        Preferences::ScopedPrefs scopedPrefs(prefs);
+        const int first = AddWorker(db(), QStringLiteral("bob"), QStringLiteral("0"));
+        const int second = AddWorker(db(), QStringLiteral("bob"), QStringLiteral("0"));
+        const int third = AddWorker(db(), QStringLiteral("cid"), QStringLiteral("0"));
+        Db::Sql::exec(db(), QStringLiteral("update worker set pwd='740382' where workerid=?"), {third});
+        TestSupport::RecordingPrompt prompt;
+        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        page.Data().refresh();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.LoginMark(QStringLiteral("bob")), Workers::ClashMark(Workers::LogonClash::Login));
+        QCOMPARE(page.LoginMark(QStringLiteral("cid")), Workers::ClashMark(Workers::LogonClash::Password));
+        QCOMPARE(page.LoginMark(QStringLiteral("admin")), Workers::ClashMark(Workers::LogonClash::Password));
+        QVERIFY(!Workers::ClashMark(Workers::LogonClash::Login).isEmpty());
+        QVERIFY(Workers::ClashMark(Workers::LogonClash::None).isEmpty());
+        QCOMPARE(page.edtLogin->text(), page.Data().value(QStringLiteral("login")).toString()); // the box: no mark
+        TestSupport::SaveScreenshot(&page, QStringLiteral("workers-clashes"));
+
+        QVERIFY(page.Data().locateKey(second));
+        page.EditClick();
+        QVERIFY(page.Data().setValue(QStringLiteral("fname"), QStringLiteral("Robert")));
+        page.SaveClick();
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(';')));
+        QCOMPARE(Db::Sql::value(db(), QStringLiteral("select fname from worker where workerid=?"), {second}).toString(),
+                 QStringLiteral("Robert"));
+        page.EditClick();
+        QVERIFY(page.Data().setValue(QStringLiteral("login"), QStringLiteral("robert")));
+        QVERIFY(page.Data().setValue(QStringLiteral("pwd"), QStringLiteral("77"))); // both bobs had "pw"
+        page.SaveClick();
+        QVERIFY(prompt.errors.isEmpty());
+        QVERIFY(page.LoginMark(QStringLiteral("bob")).isEmpty());
+        QVERIFY(page.LoginMark(QStringLiteral("robert")).isEmpty());
+        QVERIFY(!page.LoginMark(QStringLiteral("cid")).isEmpty());
+        QVERIFY(first != 0);
+    }
+
+    // The import refuses a line whose login another worker has, stored or on an earlier line, and with
+    // log-on by password only a password another has; nothing of the file is written.
+    void importRefusesALoginOrPasswordOfAnotherWorker_data() {
+        QTest::addColumn<bool>("passwordOnly");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("stored login") << false << "kim,1,K,L\nadmin,2,A,B\n" << 2 << "login:admin";
+        QTest::newRow("login twice in the file") << false << "zed,1,Z,A\nann,2,A,N\nzed,3,Z,B\n" << 3 << "login:zed";
+        QTest::newRow("stored password") << true << "kim,740382,K,L\n" << 1 << "password";
+        QTest::newRow("password twice in the file") << true << "kim,5,K,L\nlou,5,L,M\n" << 2 << "password";
+    }
+    void importRefusesALoginOrPasswordOfAnotherWorker() {
+        QFETCH(bool, passwordOnly);
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        QFETCH(QString, refusal);
+        auto prefs = std::make_shared<TPrefs>();
+        prefs->LoginByPasswordOnly = passwordOnly;
+        Preferences::ScopedPrefs scopedPrefs(prefs);
+        TCheckBoxListItems columns;
+        Workers::BuildImportColumns(columns, {});
+        DataImport::TDataImporter importer(db(), QStringLiteral("Worker"), columns);
+        QString error;
+        QVERIFY2(importer.Load(file, QLatin1Char(','), &error), qPrintable(error));
+        QVERIFY(!importer.Write({}, &error));
+        const QString message = refusal.startsWith(QLatin1String("login:"))
+                                    ? Workers::DuplicateLoginMessage(refusal.mid(6))
+                                    : Workers::DuplicatePasswordMessage();
+        QCOMPARE(error, DataImport::LineMessage(line, message));
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from worker")), 1);
+    }
+
     // Configuration > Workers... opens this page, never the placeholder.
     void theCommandOpensThePage() {
         TestSupport::RecordingPrompt prompt;

@@ -1,6 +1,6 @@
 // The OPOS-style fiscal driver against the recording device layer: the calls of a whole bill through
-// the real bill renderer, refunds, the discount adjustment, a device that does not open and a device
-// renamed while open.
+// the real bill renderer, refunds, the discount adjustment, a device that does not open, calls answered
+// with an error, and a device renamed while open.
 
 #include "../bill/BillRig.h"
 #include "devices/fiscal/FiscalDrivers.h"
@@ -158,6 +158,54 @@ private slots:
         QCOMPARE(FiscalCalls(b.fake).mid(0, 5), (kOpen + QStringList{S("BeginFiscalReceipt(true)")}));
         QCOMPARE(FiscalCalls(b.fake).last(), S("EndFiscalReceipt(true)"));
         QCOMPARE(b.r.prompt.errors.size(), 2);
+    }
+
+    // The device answers an error to a line, the total or the close: the error is shown with its code,
+    // nothing more of the receipt is sent, the receipt is voided on the device, and the bill does not
+    // count as printed (the order keeps its state); the next bill prints on the same device.
+    void errorAnswerVoidsTheReceipt_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("line") << S("PrintRecItem");
+        QTest::newRow("total") << S("PrintRecTotal");
+        QTest::newRow("close") << S("EndFiscalReceipt");
+    }
+    void errorAnswerVoidsTheReceipt() {
+        QFETCH(QString, method);
+        OposBill b;
+        b.fake->SetResult(DeviceClass::FiscalPrinter, method, Opos::OPOS_E_EXTENDED);
+        QVERIFY(!b.r.renderer.PrintBill());
+        QCOMPARE(b.r.screen.ticketStatus, 0);
+        QVERIFY(!b.Driver()->ReceiptOk());
+        QVERIFY(b.r.printer.printed.isEmpty());
+        QCOMPARE(b.r.prompt.errors, QStringList{OposDisp::CallMessage(S("Printer"), method, Opos::OPOS_E_EXTENDED)});
+        QCOMPARE(b.r.prompt.errors.first(),
+                 S("Printer returned an error with code 114 after calling ") + method + S(" command."));
+        const QStringList calls = FiscalCalls(b.fake);
+        QCOMPARE(calls.last(), S("PrintRecVoid(Cancelled)"));
+        QVERIFY(calls.at(calls.size() - 2).startsWith(method + S("(")));
+        QCOMPARE(calls.filter(method + S("(")).size(), 1);
+        QCOMPARE(calls.contains(S("EndFiscalReceipt(true)")), method == S("EndFiscalReceipt"));
+
+        b.fake->ClearResults();
+        b.fake->calls.clear();
+        QVERIFY(b.r.renderer.PrintBill());
+        QCOMPARE(b.r.screen.ticketStatus, 1);
+        QCOMPARE(FiscalCalls(b.fake).first(), S("BeginFiscalReceipt(true)"));
+        QCOMPARE(FiscalCalls(b.fake).last(), S("EndFiscalReceipt(true)"));
+        QVERIFY(!FiscalCalls(b.fake).contains(S("PrintRecVoid(Cancelled)")));
+        QCOMPARE(b.r.prompt.errors.size(), 1);
+
+        // A refused begin has nothing to void; a refused report is shown and spoils no receipt.
+        b.fake->SetResult(DeviceClass::FiscalPrinter, S("BeginFiscalReceipt"), Opos::OPOS_E_OFFLINE);
+        b.fake->SetResult(DeviceClass::FiscalPrinter, S("PrintZReport"), Opos::OPOS_E_FAILURE);
+        b.fake->calls.clear();
+        QVERIFY(!b.r.renderer.PrintBill());
+        QCOMPARE(FiscalCalls(b.fake), QStringList{S("BeginFiscalReceipt(true)")});
+        b.Driver()->ZReport();
+        QCOMPARE(b.r.prompt.errors.mid(1), (QStringList{
+                                               OposDisp::CallMessage(S("Printer"), S("BeginFiscalReceipt"), 108),
+                                               OposDisp::CallMessage(S("Printer"), S("PrintZReport"), 111),
+                                           }));
     }
 
     // Another bill printer name while the device is open closes it and opens the new device at once;

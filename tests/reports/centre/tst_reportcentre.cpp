@@ -36,6 +36,7 @@ class TestReportCentre : public QObject {
 private slots:
     void periodClausesInFirebird();
     void pageTreeFiltersAndReopening();
+    void keyboardMovesTheReportRun();
     void salesByDayRun();
     void monthAndWeekdayNames();
     void paymentNamesOfJournalAndSalesByClient();
@@ -208,6 +209,52 @@ void TestReportCentre::pageTreeFiltersAndReopening() {
     QVERIFY(POSUtils::ConfigIni()->ValueExists(QStringLiteral("frmReports"), QStringLiteral("WindState")));
     QVERIFY(POSUtils::ConfigIni()->ValueExists(QStringLiteral("frmReports"), QStringLiteral("Width")));
     Reports::Hooks() = {};
+}
+
+// The arrow keys move the highlight: the report run (and its name and filters) is the highlighted
+// one, and a group highlighted has nothing to preview.
+void TestReportCentre::keyboardMovesTheReportRun() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    ScopedConfigIni config;
+    DataModule dm;
+    QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
+    ScopedDataModule scoped(dm);
+    TestSupport::RecordingPrompt prompt;
+    Reports::RegisterReportCentre();
+    TfrmReports* page = Reports::ShowReports();
+    QVERIFY(page);
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    QTreeWidget* tree = page->trwReports;
+    tree->setFocus();
+    QVERIFY(page->SelectReport(4));
+    QTreeWidgetItem* from = tree->currentItem();
+    QTreeWidgetItem* group = from->parent();
+    const int at = group->indexOfChild(from);
+    QVERIFY(at + 1 < group->childCount());
+
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTreeWidgetItem* below = group->child(at + 1);
+    QCOMPARE(tree->currentItem(), below);
+    const int belowId = below->data(0, Qt::UserRole + 1).toInt(); // the tree's report-id role
+    QVERIFY(belowId != 4);
+    QCOMPARE(page->ReportId(), belowId);
+    QCOMPARE(page->Request().context.reportId, page->ReportId());
+    QCOMPARE(page->lblRepName->text(), below->text(0));
+    QVERIFY(page->btnPreview->isEnabled());
+
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(page->ReportId(), 4);
+    QCOMPARE(page->lblRepName->text(), from->text(0));
+
+    // Up past the group's first report lands on the group itself: nothing to preview.
+    for (int i = 0; i <= at; ++i)
+        QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(tree->currentItem(), group);
+    QVERIFY(!page->btnPreview->isEnabled());
+    page->hide();
 }
 
 void TestReportCentre::salesByDayRun() {
