@@ -76,6 +76,9 @@ public:
                 const size_t skip = std::min(unitSize, inLeft);
                 inPtr += skip;
                 inLeft -= skip;
+                // iconv may have filled the buffer to its last byte before it met the bad unit.
+                if (size_t(out.size()) - used < size_t(replacement.size()))
+                    out.resize(out.size() * 2 + 16);
                 std::memcpy(out.data() + used, replacement.data(), size_t(replacement.size()));
                 used += size_t(replacement.size());
             } else {
