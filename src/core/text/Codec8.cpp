@@ -1,5 +1,6 @@
 #include "core/text/Codec8.h"
 
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
