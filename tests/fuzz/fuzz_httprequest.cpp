@@ -1,7 +1,8 @@
 // Requests as peers on the network send them to the web servers: any bytes, cut into pieces at a
-// place the first byte picks. The reader never keeps more than its limits; the pieces give the same
-// request as the whole text (a POST without a length excepted: its body is what came with the header
-// block); form fields and cookies read without failing, whatever their escapes.
+// place the first byte picks. The reader never keeps more than its limits, nor the body of a request it
+// refuses; the pieces give the same request as the whole text (a POST without a length excepted: its
+// body is what came with the header block); form fields and cookies read without failing, whatever
+// their escapes.
 #include "FuzzSupport.h"
 
 #include "exchange/http/WebRequest.h"
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const TRequestReader* reader : {&whole, &pieces}) {
         const TWebRequest& r = reader->Request();
         Fuzz::Check(r.Body.size() <= limits.maxBodyBytes);
+        if (reader->CurrentState() == TRequestReader::State::BadRequest ||
+            reader->CurrentState() == TRequestReader::State::TooLarge)
+            Fuzz::Check(r.Body.isEmpty());
         Fuzz::Check(r.URL.size() + r.Query.size() <= limits.maxHeaderBytes);
         Fuzz::Check(r.Method == TWebRequest::MethodGet || r.Method == TWebRequest::MethodPost);
         bool ok = true;

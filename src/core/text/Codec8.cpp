@@ -1,5 +1,6 @@
 #include "core/text/Codec8.h"
 
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -76,6 +77,9 @@ public:
                 const size_t skip = std::min(unitSize, inLeft);
                 inPtr += skip;
                 inLeft -= skip;
+                // iconv may have filled the buffer to its last byte before it met the bad unit.
+                if (size_t(out.size()) - used < size_t(replacement.size()))
+                    out.resize(out.size() * 2 + 16);
                 std::memcpy(out.data() + used, replacement.data(), size_t(replacement.size()));
                 used += size_t(replacement.size());
             } else {

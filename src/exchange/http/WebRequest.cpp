@@ -106,9 +106,10 @@ TWebRequest::ParseResult TWebRequest::Parse(QByteArrayView text) {
         if (!length.isNull() && !readLength(length, &ContentLength)) {
             ContentLength = 0;
             result = ParseResult::BadContentLength;
-        }
-        if (end >= 0)
+        } else if (end >= 0) {
+            // A request whose length cannot be read has no body: nothing says where it would end.
             AppendBody(text.sliced(end));
+        }
     }
 
     const QString host = headerValue(lines, "Host");
@@ -195,12 +196,12 @@ TRequestReader::State TRequestReader::Feed(QByteArrayView bytes) {
     const TWebRequest::ParseResult parsed = m_request.Parse(m_head);
     m_head.clear();
     m_head.squeeze();
-    if (parsed != TWebRequest::ParseResult::Ok)
-        m_state = State::BadRequest;
-    else if (m_request.ContentLength > m_limits.maxBodyBytes || m_request.Body.size() > m_limits.maxBodyBytes) {
+    if (parsed != TWebRequest::ParseResult::Ok || m_request.ContentLength > m_limits.maxBodyBytes ||
+        m_request.Body.size() > m_limits.maxBodyBytes) {
+        // A refused request keeps nothing of its body.
         m_request.Body.clear();
         m_request.Body.squeeze();
-        m_state = State::TooLarge;
+        m_state = parsed != TWebRequest::ParseResult::Ok ? State::BadRequest : State::TooLarge;
     } else if (m_request.Method != TWebRequest::MethodPost || m_request.IsComplete())
         m_state = State::Complete;
     return m_state;

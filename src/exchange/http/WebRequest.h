@@ -48,7 +48,7 @@ public:
 
     // Fills the request from the received text: the header block and, for a POST, whatever follows
     // it (a text without a blank line is all header). A Content-Length that is no non-negative
-    // decimal number gives BadContentLength; the other fields are filled all the same.
+    // decimal number gives BadContentLength and no body; the other fields are filled all the same.
     ParseResult Parse(QByteArrayView text);
     // True when the body holds Content-Length bytes.
     bool IsComplete() const { return Body.size() >= ContentLength; }
@@ -74,6 +74,7 @@ public:
         BadRequest, // the Content-Length cannot be read
         TooLarge, // the header block or the body is beyond the limits
     };
+    // A request refused as BadRequest or TooLarge keeps no body.
 
     explicit TRequestReader(const TRequestLimits& limits = {}, const QString& peerAddress = {});
 

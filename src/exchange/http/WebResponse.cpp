@@ -3,6 +3,19 @@
 #include <QStringList>
 
 namespace {
+// The reason phrase of the codes the servers send; another code gets a plain one of its class.
+QString reasonPhrase(int code) {
+    switch (code) {
+    case 200: return QStringLiteral("OK");
+    case 400: return QStringLiteral("Bad Request");
+    case 404: return QStringLiteral("Not Found");
+    case 413: return QStringLiteral("Payload Too Large");
+    case 500: return QStringLiteral("Internal Server Error");
+    case 503: return QStringLiteral("Service Unavailable");
+    default: return code >= 200 && code < 300 ? QStringLiteral("OK") : QStringLiteral("Error");
+    }
+}
+
 QString withoutLineBreaks(QString text) {
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
@@ -11,8 +24,9 @@ QString withoutLineBreaks(QString text) {
 } // namespace
 
 void TWebResponse::BuildHeader() {
-    Header = QStringLiteral("HTTP/1.0 ") + QString::number(StatusCode) + QStringLiteral(" OK\r\n") + ExtraHeaders +
-             QStringLiteral("Content-Type: ") + withoutLineBreaks(ContentType) + QStringLiteral("\r\n\r\n");
+    Header = QStringLiteral("HTTP/1.0 ") + QString::number(StatusCode) + QLatin1Char(' ') + reasonPhrase(StatusCode) +
+             QStringLiteral("\r\n") + ExtraHeaders + QStringLiteral("Content-Type: ") + withoutLineBreaks(ContentType) +
+             QStringLiteral("\r\n\r\n");
 }
 
 QByteArray TWebResponse::GetText() {

@@ -1,5 +1,5 @@
 #pragma once
-// The answer of the workstation's web servers: "HTTP/1.0 <code> OK", the added header lines, the
+// The answer of the workstation's web servers: "HTTP/1.0 <code> <reason>", the added header lines, the
 // content type and the body. There is no Content-Length: the end of the answer is the closing of the
 // connection. Raw data, when set, is sent alone instead of header and body.
 
@@ -20,7 +20,8 @@ public:
     QString ExtraHeaders;
     std::optional<QByteArray> RawData;
 
-    // "HTTP/1.0 " + code + " OK" (whatever the code), the extra headers, the content type, a blank line.
+    // "HTTP/1.0 " + code + the code's reason phrase ("200 OK", "400 Bad Request", "413 Payload Too
+    // Large", "503 Service Unavailable", ...), the extra headers, the content type, a blank line.
     void BuildHeader();
     // BuildHeader, then header and body as they are sent.
     QByteArray GetText();

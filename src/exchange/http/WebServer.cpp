@@ -10,6 +10,8 @@
 
 #include <exception>
 
+#include <sys/socket.h>
+
 namespace {
 // What Qt keeps of a connection's unread bytes; the reader takes them in pieces of at most this size.
 constexpr qint64 kReadBufferSize = 64 * 1024;
@@ -18,8 +20,6 @@ constexpr qint64 kReadBufferSize = 64 * 1024;
 struct TWebServer::Client {
     explicit Client(const TRequestLimits& limits, const QString& peer) : reader(limits, peer) {}
     TRequestReader reader;
-    // Lives with the socket, so that its own timeout may end the connection.
-    QTimer* idle = nullptr;
 };
 
 TWebServer::TWebServer(QObject* parent) : QObject(parent), m_listener(new QTcpServer(this)) {
@@ -58,23 +58,53 @@ void TWebServer::HandleRequest(const TWebRequest&, TWebResponse&) {}
 void TWebServer::clientConnected() {
     while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        if (int(m_clients.size()) >= m_maxConnections) {
+        socket->setReadBufferSize(kReadBufferSize);
+        // One deadline from the connect for the whole request; bytes that trickle in do not put it off.
+        auto* deadline = new QTimer(socket);
+        deadline->setObjectName(QStringLiteral("deadline"));
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, socket] {
+            forget(socket);
+            release(socket);
             socket->abort();
+            socket->deleteLater();
+        });
+        const QString peer = socket->peerAddress().toString();
+        if (int(m_live.size()) >= m_maxConnections || m_livePerPeer[peer] >= m_maxPerPeer) {
+            if (m_livePerPeer[peer] == 0)
+                m_livePerPeer.erase(peer);
+            // A flood of connections gets no answer beyond as many as the server holds.
+            if (int(m_refusing.size()) >= m_maxConnections) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            m_refusing.insert(socket);
+            const auto refused = [this, socket] { m_refusing.erase(socket); };
+            connect(socket, &QTcpSocket::disconnected, this, refused);
+            connect(socket, &QObject::destroyed, this, refused);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { dataAvailable(socket); });
+            TWebResponse busy;
+            busy.StatusCode = 503;
+            busy.Body = QStringLiteral("<html><body><p>") +
+                        HtmlEscape(Tr(5959, QStringLiteral("The server is busy. Try again later."))) +
+                        QStringLiteral("</p></body></html>");
+            finish(socket, busy.GetText());
             continue;
         }
-        socket->setReadBufferSize(kReadBufferSize);
-        auto client = std::make_unique<Client>(m_limits, socket->peerAddress().toString());
-        client->idle = new QTimer(socket);
-        client->idle->setSingleShot(true);
-        connect(client->idle, &QTimer::timeout, this, [this, socket] {
-            forget(socket);
-            socket->abort();
-        });
-        client->idle->start(m_idleMs);
+        m_live.emplace(socket, peer);
+        ++m_livePerPeer[peer];
+        m_clients.emplace(socket, std::make_unique<Client>(m_limits, peer));
+        deadline->start(m_deadlineMs);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { dataAvailable(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.erase(socket); });
-        m_clients.emplace(socket, std::move(client));
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            forget(socket);
+            release(socket);
+        });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_clients.erase(socket);
+            release(socket);
+        });
         // Bytes that came with the connection are read at once.
         if (socket->bytesAvailable() > 0)
             dataAvailable(socket);
@@ -85,8 +115,19 @@ void TWebServer::forget(QTcpSocket* socket) {
     const auto it = m_clients.find(socket);
     if (it == m_clients.end())
         return;
-    it->second->idle->stop();
+    if (auto* deadline = socket->findChild<QTimer*>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly))
+        deadline->stop();
     m_clients.erase(it);
+}
+
+void TWebServer::release(QTcpSocket* socket) {
+    const auto it = m_live.find(socket);
+    if (it == m_live.end())
+        return;
+    const auto peer = m_livePerPeer.find(it->second);
+    if (peer != m_livePerPeer.end() && --peer->second <= 0)
+        m_livePerPeer.erase(peer);
+    m_live.erase(it);
 }
 
 void TWebServer::dataAvailable(QTcpSocket* socket) {
@@ -100,7 +141,7 @@ void TWebServer::dataAvailable(QTcpSocket* socket) {
     while (state == TRequestReader::State::NeedMore && socket->bytesAvailable() > 0)
         state = client.reader.Feed(socket->read(kReadBufferSize));
     switch (state) {
-    case TRequestReader::State::NeedMore: client.idle->start(m_idleMs); return;
+    case TRequestReader::State::NeedMore: return;
     case TRequestReader::State::BadRequest:
         refuse(socket, 400, Tr(12200, QStringLiteral("The request could not be read.")));
         return;
@@ -136,8 +177,7 @@ void TWebServer::answer(QTcpSocket* socket, const TWebRequest& request) {
         refuse(socket, 500, Tr(12202, QStringLiteral("The page could not be made.")));
         return;
     }
-    socket->write(response.RawData ? *response.RawData : response.GetText());
-    socket->disconnectFromHost();
+    finish(socket, response.RawData ? *response.RawData : response.GetText());
 }
 
 void TWebServer::refuse(QTcpSocket* socket, int statusCode, const QString& text) {
@@ -145,6 +185,22 @@ void TWebServer::refuse(QTcpSocket* socket, int statusCode, const QString& text)
     TWebResponse response;
     response.StatusCode = statusCode;
     response.Body = QStringLiteral("<html><body><p>") + HtmlEscape(text) + QStringLiteral("</p></body></html>");
-    socket->write(response.GetText());
-    socket->disconnectFromHost();
+    finish(socket, response.GetText());
+}
+
+void TWebServer::finish(QTcpSocket* socket, const QByteArray& bytes) {
+    if (auto* deadline = socket->findChild<QTimer*>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly))
+        deadline->start(m_deadlineMs);
+    // Once the answer is out only our sending side is closed: the peer reads the answer to its end
+    // and closes, and what it still sends meanwhile is dropped. Closing both sides while its bytes
+    // lie unread would reset the connection, and the peer could lose the answer (a 503 sent before
+    // the request has arrived). A peer that never closes meets the deadline.
+    const auto halfClose = [socket] {
+        if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, halfClose);
+    socket->write(bytes);
+    socket->flush();
+    halfClose();
 }

@@ -6,8 +6,12 @@
 // Each connection keeps its own request until it is whole, so pieces of two connections never mix
 // and a request whose body arrives in several pieces is answered once it is complete. A connection
 // that sends more than the limits allow gets a 413 answer (400 for a Content-Length that cannot be
-// read); one that stays silent for the idle time is closed; connections beyond the maximum are closed
-// at once. A handler that throws gets a 500 answer.
+// read). A handler that throws gets a 500 answer.
+//
+// A peer cannot hold the server by sending slowly: each connection has one deadline from its connect
+// for its whole request (a byte now and then does not put it off) and as long again to take its
+// answer; then it is closed. A connection beyond the maximum, or beyond the maximum of its peer's
+// address, gets a 503 answer at once (a flood beyond that many again is closed unanswered).
 //
 // Everything runs on the thread that owns the server (the user-interface thread), also inside a modal
 // dialog's loop; a handler that runs a loop of its own may see other requests handled meanwhile.
@@ -21,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class QTcpServer;
 class QTcpSocket;
@@ -38,8 +43,11 @@ public:
     // All interfaces (0.0.0.0) unless set.
     void SetAddress(const QHostAddress& address) { m_address = address; }
     void SetLimits(const TRequestLimits& limits) { m_limits = limits; }
-    void SetIdleTimeoutMs(int ms) { m_idleMs = ms; }
+    // The time from connect within which a request must be whole (and again to send the answer).
+    void SetRequestDeadlineMs(int ms) { m_deadlineMs = ms; }
+    // Open connections at most, of all peers and of one peer address.
     void SetMaxConnections(int count) { m_maxConnections = count; }
+    void SetMaxConnectionsPerPeer(int count) { m_maxPerPeer = count; }
 
     // Starts listening on the set port; a failure (a port in use) is swallowed: the server then simply
     // does not answer. True when listening.
@@ -48,6 +56,8 @@ public:
     quint16 ServerPort() const;
     // Connections that have not been answered yet.
     int OpenConnections() const { return int(m_clients.size()); }
+    // Connections not yet closed, answered or not (those refused at once with 503 aside).
+    int LiveConnections() const { return int(m_live.size()); }
 
     // Services::IWebServer
     bool available() const override { return true; }
@@ -66,12 +76,22 @@ private:
     void answer(QTcpSocket* socket, const TWebRequest& request);
     void refuse(QTcpSocket* socket, int statusCode, const QString& text);
     void forget(QTcpSocket* socket);
+    void release(QTcpSocket* socket);
+    // Sends the bytes, closes once they are out and drops what the peer still sends; a peer that does
+    // not take them within the deadline is cut off.
+    void finish(QTcpSocket* socket, const QByteArray& bytes);
 
     QTcpServer* m_listener = nullptr;
     QHostAddress m_address{QHostAddress::AnyIPv4};
     int m_port = 0;
     TRequestLimits m_limits;
-    int m_idleMs = 30000;
+    int m_deadlineMs = 10000;
     int m_maxConnections = 64;
+    int m_maxPerPeer = 8;
     std::map<QTcpSocket*, std::unique_ptr<Client>> m_clients;
+    // Connections not yet closed (those refused with 503 aside), with their peer addresses.
+    std::map<QTcpSocket*, QString> m_live;
+    std::map<QString, int> m_livePerPeer;
+    // Connections being answered 503 and not yet closed.
+    std::set<QTcpSocket*> m_refusing;
 };

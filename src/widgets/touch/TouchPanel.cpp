@@ -81,13 +81,13 @@ TfrmTouchPanel::TfrmTouchPanel(QWidget* parent) : QDialog(parent) {
     // Characters page.
     const char* numbers = "1234567890";
     for (int i = 0; i < 10; ++i) {
-        const QString n(QLatin1Char(numbers[i]));
+        const QString n{QLatin1Char(numbers[i])};
         addKey(shtChars, latin("btnChar") + n, n, charX(0, i), 0, 70, 61);
     }
     btnBackspace = addKey(shtChars, latin("btnBackspace"), latin("Clear"), 775, 0, 148, 61, 258);
     const char* top = "qwertyuiop";
     for (int i = 0; i < 10; ++i) {
-        const QString c(QLatin1Char(top[i]));
+        const QString c{QLatin1Char(top[i])};
         addKey(shtChars, latin("btn") + c.toUpper(), c, charX(26, i), 69, 70, 61);
     }
     btnEnter2 = addKey(shtChars, latin("btnEnter2"), latin("Enter"), 853, 69, 70, 130, 747);

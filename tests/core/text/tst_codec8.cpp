@@ -61,6 +61,19 @@ private slots:
         QCOMPARE(bytes, QByteArray("\xe9?").repeated(50000));
     }
 
+    // A byte the code page lacks, met just as the output buffer is full, must still get its "?" (it
+    // was written past the buffer's end). Every length of text before the run meets that point once.
+    void undefinedBytesAtEveryBufferFill() {
+        for (int plain = 0; plain <= 300; ++plain) {
+            for (const int run : {1, 2, 40}) {
+                const QByteArray bytes = QByteArray(plain, 'a') + QByteArray(run, '\x81');
+                const QString expected = QString(plain, QLatin1Char('a')) + QString(run, QLatin1Char('?'));
+                QVERIFY2(Codec8::Decode(bytes, QStringLiteral("CP1252")) == expected,
+                         qPrintable(QStringLiteral("%1 + %2").arg(plain).arg(run)));
+            }
+        }
+    }
+
     void programCodePage() {
         QCOMPARE(Codec8::CodePage(), QStringLiteral("CP1252"));
         QCOMPARE(Codec8::Encode(QString::fromUtf8("\u0627")), QByteArray("?"));

@@ -6,22 +6,37 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
 
 #include <memory>
+#include <utility>
 
 namespace WebTest {
 
 class Connection {
 public:
-    explicit Connection(quint16 port) : m_socket(std::make_unique<QTcpSocket>()) {
+    // from: the local address to connect from (another loopback address stands for another peer).
+    explicit Connection(quint16 port, const QHostAddress& from = {}) : m_socket(std::make_unique<QTcpSocket>()) {
         QObject::connect(m_socket.get(), &QTcpSocket::readyRead, [this] { m_answer += m_socket->readAll(); });
+        QObject::connect(m_socket.get(), &QTcpSocket::connected, [this] {
+            m_connected = true;
+            Send(std::exchange(m_pending, {}));
+        });
+        if (!from.isNull())
+            m_socket->bind(from);
         m_socket->connectToHost(QStringLiteral("127.0.0.1"), port);
     }
+    // True once the connection was made, even when the server has closed it again meanwhile.
     bool WaitConnected() {
-        return waitFor([this] { return m_socket->state() == QAbstractSocket::ConnectedState; });
+        return waitFor([this] { return m_connected; });
     }
+    // Bytes sent before the connection is made go out once it is.
     void Send(const QByteArray& bytes) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+            m_pending += bytes;
+            return;
+        }
         m_socket->write(bytes);
         m_socket->flush();
     }
@@ -45,11 +60,13 @@ public:
 private:
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_answer;
+    QByteArray m_pending;
+    bool m_connected = false;
 };
 
 // One request on a connection of its own; the whole answer, empty when the server never closed.
-inline QByteArray Exchange(quint16 port, const QByteArray& request) {
-    Connection c(port);
+inline QByteArray Exchange(quint16 port, const QByteArray& request, const QHostAddress& from = {}) {
+    Connection c(port, from);
     if (!c.WaitConnected())
         return {};
     c.Send(request);

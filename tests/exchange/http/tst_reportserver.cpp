@@ -177,7 +177,7 @@ void TestReportServer::failingReport() {
     f.failing = true;
     QVERIFY(f.server.Start(0));
     const QByteArray answer = Exchange(f.server.ServerPort(), Request("GET", "/salesbyitem", {}, {}));
-    QCOMPARE(answer.left(answer.indexOf("\r\n")), QByteArray("HTTP/1.0 500 OK"));
+    QCOMPARE(answer.left(answer.indexOf("\r\n")), QByteArray("HTTP/1.0 500 Internal Server Error"));
     QVERIFY(WebTest::HeaderOf(answer, "Set-Cookie").isEmpty());
     f.failing = false;
     QCOMPARE(WebTest::BodyOf(Exchange(f.server.ServerPort(), Request("GET", "/salesbytable", {}, {}))),

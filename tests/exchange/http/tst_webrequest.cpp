@@ -173,6 +173,8 @@ void TestWebRequest::malformed_data() {
                                          << same;
     QTest::newRow("length no number") << B("POST / HTTP/1.0\r\nContent-Length: abc\r\n\r\nx") << S("BadRequest")
                                       << same;
+    QTest::newRow("length no number, body beyond the limit")
+        << (B("POST / HTTP/1.0\r\nContent-Length: 5x\r\n\r\n") + QByteArray(17, 'b')) << S("BadRequest") << same;
     QTest::newRow("length empty") << B("POST / HTTP/1.0\r\nContent-Length: \r\n\r\nx") << S("BadRequest") << same;
     QTest::newRow("length negative") << B("POST / HTTP/1.0\r\nContent-Length: -5\r\n\r\n") << S("BadRequest") << same;
     QTest::newRow("length overflows") << B("POST / HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\n")
@@ -209,6 +211,12 @@ void TestWebRequest::malformed() {
     for (qsizetype i = 0; i < text.size(); ++i)
         last = pieces.Feed(QByteArrayView(exact.get() + i, 1));
     QCOMPARE(S(StateName(last)), bytewise.isEmpty() ? state : bytewise);
+    // A refused request keeps no body.
+    for (const TRequestReader* reader : {&whole, &pieces}) {
+        const TRequestReader::State s = reader->CurrentState();
+        if (s == TRequestReader::State::BadRequest || s == TRequestReader::State::TooLarge)
+            QVERIFY(reader->Request().Body.isEmpty());
+    }
 }
 
 void TestWebRequest::formField_data() {
@@ -291,10 +299,10 @@ void TestWebRequest::responseText() {
     r.AddHeader(S("X-One"), S("1"));
     // A value cannot start a header line of its own.
     r.AddHeader(S("X-Two"), S("2\r\nSet-Cookie: evil=1"));
-    QCOMPARE(r.GetText(), B("HTTP/1.0 404 OK\r\nX-One: 1\r\nX-Two: 2Set-Cookie: evil=1\r\n"
+    QCOMPARE(r.GetText(), B("HTTP/1.0 404 Not Found\r\nX-One: 1\r\nX-Two: 2Set-Cookie: evil=1\r\n"
                             "Content-Type: text/plain\r\n\r\nCaf\xc3\xa9"));
     QCOMPARE(r.Header,
-             S("HTTP/1.0 404 OK\r\nX-One: 1\r\nX-Two: 2Set-Cookie: evil=1\r\nContent-Type: text/plain\r\n\r\n"));
+             S("HTTP/1.0 404 Not Found\r\nX-One: 1\r\nX-Two: 2Set-Cookie: evil=1\r\nContent-Type: text/plain\r\n\r\n"));
 }
 
 void TestWebRequest::setCookie_data() {

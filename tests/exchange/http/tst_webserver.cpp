@@ -1,13 +1,16 @@
 // The web server base over real connections on 127.0.0.1: one answer per connection, then the close;
 // requests that come in pieces and from several connections at once; the refusals (too large, an
-// unreadable length, a failing handler); silent and surplus connections; a port that is taken.
+// unreadable length, a failing handler); silent, trickling and surplus connections (other loopback
+// addresses stand for other peers); a port that is taken.
 
 #include "WebClient.h"
 #include "exchange/http/WebServer.h"
 
 #include <QtTest>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using WebTest::Connection;
 using WebTest::Exchange;
@@ -47,7 +50,10 @@ private slots:
     void rawData();
     void nestedLoopInHandler();
     void silentConnectionIsClosed();
+    void tricklingConnectionMeetsItsDeadline();
     void connectionsBeyondTheMaximum();
+    void connectionsBeyondAPeersShare();
+    void slowPeerDoesNotStarveOthers();
     void portTakenAndStop();
 };
 
@@ -96,15 +102,16 @@ void TestWebServer::refusals_data() {
     QTest::addColumn<bool>("throws");
     QTest::addColumn<QByteArray>("statusLine");
     QTest::addColumn<int>("handled");
-    QTest::newRow("header block too large")
-        << ("GET /" + QByteArray(300, 'a') + " HTTP/1.0\r\n\r\n") << false << QByteArray("HTTP/1.0 413 OK") << 0;
-    QTest::newRow("endless header") << QByteArray(5000, 'h') << false << QByteArray("HTTP/1.0 413 OK") << 0;
+    QTest::newRow("header block too large") << ("GET /" + QByteArray(300, 'a') + " HTTP/1.0\r\n\r\n") << false
+                                            << QByteArray("HTTP/1.0 413 Payload Too Large") << 0;
+    QTest::newRow("endless header") << QByteArray(5000, 'h') << false << QByteArray("HTTP/1.0 413 Payload Too Large")
+                                    << 0;
     QTest::newRow("length too large") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 1000000000\r\n\r\n") << false
-                                      << QByteArray("HTTP/1.0 413 OK") << 0;
+                                      << QByteArray("HTTP/1.0 413 Payload Too Large") << 0;
     QTest::newRow("length no number") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 5x\r\n\r\npn,42") << false
-                                      << QByteArray("HTTP/1.0 400 OK") << 0;
-    QTest::newRow("handler fails") << QByteArray("GET / HTTP/1.0\r\n\r\n") << true << QByteArray("HTTP/1.0 500 OK")
-                                   << 1;
+                                      << QByteArray("HTTP/1.0 400 Bad Request") << 0;
+    QTest::newRow("handler fails") << QByteArray("GET / HTTP/1.0\r\n\r\n") << true
+                                   << QByteArray("HTTP/1.0 500 Internal Server Error") << 1;
 }
 
 void TestWebServer::refusals() {
@@ -156,7 +163,7 @@ void TestWebServer::nestedLoopInHandler() {
 
 void TestWebServer::silentConnectionIsClosed() {
     EchoServer server;
-    server.SetIdleTimeoutMs(50);
+    server.SetRequestDeadlineMs(50);
     QVERIFY(server.Start(0));
     Connection silent(server.ServerPort());
     QVERIFY(silent.WaitConnected());
@@ -167,6 +174,31 @@ void TestWebServer::silentConnectionIsClosed() {
     QTRY_COMPARE(server.OpenConnections(), 0);
 }
 
+// A byte every so often does not put the deadline off: the connection is closed unanswered long before
+// its header block could reach the limit.
+void TestWebServer::tricklingConnectionMeetsItsDeadline() {
+    EchoServer server;
+    server.SetRequestDeadlineMs(200);
+    QVERIFY(server.Start(0));
+    Connection slow(server.ServerPort());
+    QVERIFY(slow.WaitConnected());
+    slow.Send("GET /");
+    int sent = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        if (!slow.Closed()) {
+            slow.Send("a");
+            ++sent;
+        }
+    });
+    trickle.start(10);
+    QVERIFY(slow.WaitClosed());
+    QVERIFY(sent > 0);
+    QVERIFY(slow.Answer().isEmpty());
+    QCOMPARE(server.seen.size(), 0);
+    QTRY_COMPARE(server.LiveConnections(), 0);
+}
+
 void TestWebServer::connectionsBeyondTheMaximum() {
     EchoServer server;
     server.SetMaxConnections(1);
@@ -174,15 +206,53 @@ void TestWebServer::connectionsBeyondTheMaximum() {
     Connection first(server.ServerPort());
     QVERIFY(first.WaitConnected());
     QTRY_COMPARE(server.OpenConnections(), 1);
-    Connection second(server.ServerPort());
+    Connection second(server.ServerPort(), QHostAddress(QStringLiteral("127.0.0.2")));
     QVERIFY(second.WaitClosed());
-    QVERIFY(second.Answer().isEmpty());
+    QVERIFY(second.Answer().startsWith("HTTP/1.0 503 Service Unavailable\r\n"));
     first.Send("GET /first HTTP/1.0\r\n\r\n");
     QVERIFY(first.WaitClosed());
     QCOMPARE(WebTest::BodyOf(first.Answer()), QByteArray("path=\\first;body="));
     // Once the first is answered there is room again.
     QCOMPARE(WebTest::BodyOf(Exchange(server.ServerPort(), "GET /third HTTP/1.0\r\n\r\n")),
              QByteArray("path=\\third;body="));
+}
+
+// One address holds at most its share of the connections; another address still gets in.
+void TestWebServer::connectionsBeyondAPeersShare() {
+    EchoServer server;
+    server.SetMaxConnectionsPerPeer(2);
+    QVERIFY(server.Start(0));
+    const QHostAddress other(QStringLiteral("127.0.0.2"));
+    Connection a1(server.ServerPort());
+    Connection a2(server.ServerPort());
+    QVERIFY(a1.WaitConnected() && a2.WaitConnected());
+    QTRY_COMPARE(server.LiveConnections(), 2);
+    const QByteArray busy = Exchange(server.ServerPort(), "GET / HTTP/1.0\r\n\r\n");
+    QVERIFY2(busy.startsWith("HTTP/1.0 503 Service Unavailable\r\n"), busy.constData());
+    QCOMPARE(WebTest::BodyOf(Exchange(server.ServerPort(), "GET /b HTTP/1.0\r\n\r\n", other)),
+             QByteArray("path=\\b;body="));
+    QCOMPARE(server.seen.size(), 1);
+    // An answered connection gives its place back.
+    a1.Send("GET /a1 HTTP/1.0\r\n\r\n");
+    QVERIFY(a1.WaitClosed());
+    QCOMPARE(WebTest::BodyOf(Exchange(server.ServerPort(), "GET /a3 HTTP/1.0\r\n\r\n")), QByteArray("path=\\a3;body="));
+}
+
+// Many connections of one peer that send nothing whole (as a slow or hostile client does) leave room
+// for the requests of the other tills.
+void TestWebServer::slowPeerDoesNotStarveOthers() {
+    EchoServer server;
+    server.SetMaxConnections(10);
+    QVERIFY(server.Start(0));
+    std::vector<std::unique_ptr<Connection>> slow;
+    for (int i = 0; i < 12; ++i) {
+        slow.push_back(std::make_unique<Connection>(server.ServerPort()));
+        slow.back()->Send("GET /");
+    }
+    QTRY_VERIFY(server.LiveConnections() >= 8);
+    const QByteArray answer =
+        Exchange(server.ServerPort(), "GET /till2 HTTP/1.0\r\n\r\n", QHostAddress(QStringLiteral("127.0.0.2")));
+    QCOMPARE(WebTest::BodyOf(answer), QByteArray("path=\\till2;body="));
 }
 
 void TestWebServer::portTakenAndStop() {
