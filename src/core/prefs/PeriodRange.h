@@ -1,8 +1,8 @@
 #pragma once
 // Every period the program offers as one half-open range of moments [from, to), bound as two
 // parameters, so that an index on the date column reads only the rows of the period. A function of
-// the column ("extract(...) = extract(... current_date)", "DateDiff(...) <= n") would make the engine
-// read every row of the table instead.
+// the column compared with today (a part of the date extracted, a count of days between) would make the
+// engine read every row of the table instead.
 //
 // Moments are the till's local wall-clock times, as the date columns hold them. The business day
 // (see DayShift) of a date D runs from D 00:00 plus MidnightMinutes to the next day at the same time,

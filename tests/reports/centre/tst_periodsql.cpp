@@ -10,6 +10,7 @@
 
 #include "core/db/LikePattern.h"
 #include "core/db/Sql.h"
+#include "core/db/Transaction.h"
 #include "core/prefs/PeriodRange.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/Clock.h"
@@ -228,7 +229,9 @@ void TestPeriodSql::initTestCase() {
                     .toInt();
     const char* const chits[] = {"A12b", "12", "x-9", nullptr, "a12B"};
 
-    // Every day of two years around the ends, at the edges of calendar and business days.
+    // Every day of two years around the ends, at the edges of calendar and business days (one
+    // transaction: a commit per row would wait for the disk each time).
+    Db::Transaction tx(db);
     Db::Statement insert(db, S("insert into SOrder (orderno, status, ordertype, total, sdate, edate, clientid, "
                                "workerid, waitressid, tableid, ordertagid, chit, invno) "
                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -254,6 +257,7 @@ void TestPeriodSql::initTestCase() {
     for (QDate d(2025, 12, 28); d <= QDate(2027, 1, 4); d = d.addDays(1))
         for (const QTime& t : {QTime(0, 30), QTime(1, 59, 59, 999), QTime(2, 0), QTime(23, 0)})
             Db::Sql::exec(db, S("insert into ZSite (workerid, sdate) values (1, ?)"), {QDateTime(d, t)});
+    QVERIFY(tx.commit());
 
     m_nows = {QDateTime(QDate(2026, 4, 1), QTime(0, 30)),   QDateTime(QDate(2026, 4, 1), QTime(12, 0)),
               QDateTime(QDate(2026, 12, 13), QTime(12, 0)), QDateTime(QDate(2026, 12, 14), QTime(1, 0)),
@@ -352,19 +356,21 @@ void TestPeriodSql::thisDayJustAfterMidnight() {
     const Periods::DateRange r = p.Range();
     QCOMPARE(r.from, QDateTime(QDate(2026, 3, 31), QTime(2, 0)));
     QCOMPARE(r.to, QDateTime(QDate(2026, 4, 1), QTime(2, 0)));
-    // The sale of 00:20 tonight counts, that of 00:20 the night before does not.
+    // Tonight's sales before 02:00 count, those of the night before do not.
     const QList<int> day = ids(S("select orderid from SOrder") + p.Where(S("SOrder.edate")),
                                {{S("periodfrom"), r.from}, {S("periodto"), r.to}});
-    const QList<int> tonight =
-        ids(S("select orderid from SOrder where edate = ?"), {QDateTime(QDate(2026, 4, 1), QTime(0, 20))});
-    const QList<int> lastNight =
-        ids(S("select orderid from SOrder where edate = ?"), {QDateTime(QDate(2026, 3, 31), QTime(0, 20))});
+    const QString night = S("select orderid from SOrder where edate >= ? and edate < ?");
+    const QList<int> tonight = ids(night, {QDateTime(QDate(2026, 4, 1), QTime(0, 0)), r.to});
+    const QList<int> lastNight = ids(night, {QDateTime(QDate(2026, 3, 31), QTime(0, 0)), r.from});
     QVERIFY(!tonight.isEmpty() && !lastNight.isEmpty());
-    QVERIFY(day.contains(tonight.first()));
-    QVERIFY(!day.contains(lastNight.first()));
+    for (int id : tonight)
+        QVERIFY(day.contains(id));
+    for (int id : lastNight)
+        QVERIFY(!day.contains(id));
     const QList<int> oldDay =
         ids(S("select orderid from SOrder") + oldCentreWhere(p, S("SOrder.edate"), dateSql(p.now.date())));
-    QVERIFY(!oldDay.contains(tonight.first())); // the old clause's fault
+    for (int id : tonight)
+        QVERIFY(!oldDay.contains(id)); // the old clause's fault
     // The program's clock is what a new period counts from.
     Clock::ScopedClock clock(p.now);
     QCOMPARE(ReportPeriod().now, p.now);
@@ -443,9 +449,11 @@ void TestPeriodSql::dailyTotalsAndMonthlyClosesSideBySide() {
 // like characters) are found again; a number finds its order id and invoice number besides.
 void TestPeriodSql::orderSearchFindsWhatTheJoinedLikeFound() {
     using namespace OrderList;
-    const int someOrder = Db::Sql::value(m_db.db(), S("select max(orderid) - 40 from SOrder")).toInt();
+    const int someOrder =
+        Db::Sql::value(m_db.db(), S("select max(orderid) from SOrder where ordertype = 1 and mod(orderid, 7) = 3"))
+            .toInt();
     const QString invoice = Db::Sql::value(m_db.db(), S("select first 1 invno from SOrder where invno is not null "
-                                                        "order by orderid desc"))
+                                                        "and ordertype = 1 order by orderid desc"))
                                 .toString();
     QStringList texts{S("anna"),  S("BERG"),       S("o'neil"), S("100%"),   S("eva_"),
                       S("_"),     S("%"),          S("nils7"),  S("ott"),    S("staff"),
