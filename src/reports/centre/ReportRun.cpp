@@ -55,7 +55,7 @@ bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period,
 std::unique_ptr<ReportEngine::RowSource> rrReadInBackground(Db::Database& db, const PrintableRun& run, QWidget* parent,
                                                             bool* cancelled, QString* error) {
     BackgroundRows rows(db.location(), db.credentials(), run.mainSql(), run.mainParams());
-    QProgressDialog box(Tr(5959, QStringLiteral("Reading the report's data...")), Tr(11848, QStringLiteral("Cancel")),
+    QProgressDialog box(Tr(6960, QStringLiteral("Reading the report's data...")), Tr(11848, QStringLiteral("Cancel")),
                         0, 0, parent);
     box.setObjectName(QStringLiteral("dlgReportProgress"));
     box.setWindowModality(Qt::WindowModal);
