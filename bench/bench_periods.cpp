@@ -41,6 +41,7 @@ struct PeriodsBench {
     QTemporaryDir dir;
     Db::Database db;
     QDateTime now; // noon of the history's last day
+    QDateTime monthAgo; // a month before: This Month is a whole month of history
     QString rareOrderNo;
 };
 PeriodsBench* g_bench = nullptr;
@@ -79,7 +80,7 @@ Reports::ReportPeriod thisPeriod(Reports::ReportPeriod::Unit unit) {
     Reports::ReportPeriod p;
     p.choice = Reports::ReportPeriod::This;
     p.thisUnit = unit;
-    p.now = g_bench->now;
+    p.now = unit == Reports::ReportPeriod::Month ? g_bench->monthAgo : g_bench->now;
     return p;
 }
 
@@ -95,7 +96,8 @@ void rangeReport(benchmark::State& state, const Reports::ReportPeriod& p) {
 
 // The clause it replaced: the day, month and year of the column compared with today's.
 void oldReport(benchmark::State& state, bool day) {
-    const QString today = QStringLiteral("cast('%1' as date)").arg(g_bench->now.date().toString(Qt::ISODate));
+    const QDate d = day ? g_bench->now.date() : g_bench->monthAgo.date();
+    const QString today = QStringLiteral("cast('%1' as date)").arg(d.toString(Qt::ISODate));
     auto same = [&](const char* part) {
         return QStringLiteral("extract(%1 FROM SOrder.edate)=extract(%1 FROM %2)").arg(S(part), today);
     };
@@ -229,6 +231,7 @@ bool prepare(PeriodsBench& b, QString* error) {
         return false;
     const QDateTime last = Db::Sql::value(b.db, S("select max(edate) from SOrder")).toDateTime();
     b.now = QDateTime(last.date(), QTime(12, 0));
+    b.monthAgo = b.now.addMonths(-1);
     // An order number used once: the newest order's.
     b.rareOrderNo =
         Db::Sql::value(b.db, S("select first 1 orderno from SOrder where ordertype = 1 order by orderid desc"))
