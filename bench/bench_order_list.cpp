@@ -124,7 +124,7 @@ void pageRefresh(benchmark::State& state, const Case& c) {
 void rawRefresh(benchmark::State& state, const OrderList::TListQuery& query) {
     QString sql = query.sql;
     QVariantList values;
-    static const QRegularExpression placeholder(QStringLiteral(":(findpattern|findtext)\\b"));
+    static const QRegularExpression placeholder(QStringLiteral(":([a-z][a-z0-9]*)\\b"));
     for (auto m = placeholder.match(sql); m.hasMatch(); m = placeholder.match(sql)) {
         for (const auto& [name, value] : query.params)
             if (name == m.captured(1))

@@ -95,16 +95,16 @@ SalesDay& Day() {
     return day;
 }
 
-// The page's where clause for the day.
-QString DayWhere() {
+// The page's where clause for the day and its bound values.
+std::pair<QString, Db::Params> DayWhere() {
     TSalesByItem report(Day().db);
     report.ForDate = QDateTime(kDay, QTime(12, 0));
     report.BuildDateWhere();
-    return report.Where;
+    return {report.Where, report.WhereParams};
 }
 
-int drain(Db::Database& db, const QString& sql) {
-    QSqlQuery q = Db::Sql::select(db, sql);
+int drain(Db::Database& db, const QString& sql, const Db::Params& params) {
+    QSqlQuery q = Db::Sql::select(db, sql, params);
     int n = 0;
     while (q.next())
         for (int i = 0; i < q.record().count(); ++i)
@@ -132,16 +132,18 @@ BENCHMARK(BM_SalesByCategoriesPage)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // The same SELECT, raw, every row fetched.
 void BM_SalesSelectRaw(benchmark::State& state) {
-    const QString sql = SalesSql::ItemSumsSql().replace(S("%s"), DayWhere());
+    const auto [where, params] = DayWhere();
+    const QString sql = SalesSql::ItemSumsSql().replace(S("%s"), where);
     for (auto _ : state)
-        benchmark::DoNotOptimize(drain(Day().db, sql));
+        benchmark::DoNotOptimize(drain(Day().db, sql, params));
 }
 BENCHMARK(BM_SalesSelectRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The HTML part alone: the rows already read, grouped, formatted and written as the page.
 void BM_SalesByItemHtmlOnly(benchmark::State& state) {
     Preferences::ScopedPrefs prefs;
-    const QList<SalesSql::ItemSalesRow> rows = SalesSql::ItemSales(Day().db, DayWhere());
+    const auto [where, params] = DayWhere();
+    const QList<SalesSql::ItemSalesRow> rows = SalesSql::ItemSales(Day().db, where, params);
     for (auto _ : state) {
         TTemplateEngine row(S("<tr><td>{$code}</td><td>{$name}</td><td>{$itemscount}</td><td>{$subtotal}</td><td>"
                               "{$total}</td></tr>"));

@@ -1,6 +1,6 @@
 #include "reports/centre/ReportPeriod.h"
 
-#include "core/prefs/DayShift.h"
+#include "core/state/Clock.h"
 #include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
 
@@ -16,6 +16,8 @@ QString rpTime(const QTime& t) { return QLocale().toString(t, ReportPeriod::Time
 QDate rpFirstOfQuarter(const QDate& d) { return QDate(d.year(), 3 * ((d.month() - 1) / 3) + 1, 1); }
 
 } // namespace
+
+ReportPeriod::ReportPeriod() : now(Clock::Now()) {}
 
 QString ReportPeriod::DateFormat() { return DateText::ShortDateFormat(); }
 
@@ -60,55 +62,23 @@ QString ReportPeriod::Text() const {
     return text;
 }
 
-QString ReportPeriod::Where(const QString& c) const {
-    QString cond;
-    const QString ds = DayShiftSql(c, midnightMinutes);
-    const QString t = todaySql;
-    auto same = [&](const char* part) {
-        return QStringLiteral("extract(") + QLatin1String(part) + QStringLiteral(" FROM ") + ds +
-               QStringLiteral(")=extract(") + QLatin1String(part) + QStringLiteral(" FROM ") + t + QLatin1Char(')');
-    };
-    if (forDate) {
-        cond = QStringLiteral("(") + c + QStringLiteral(" < :fdate)");
-    } else {
-        switch (choice) {
-        case AllDates: break;
-        case Between: cond = QStringLiteral("(") + c + QStringLiteral(" Between :sdate and :edate)"); break;
-        case ForLast: {
-            static const char* const units[] = {"DAY", "WEEK", "MONTH", "MONTH", "YEAR"};
-            const int n = (last - 1) * (lastUnit == Quarter ? 3 : 1);
-            cond = QStringLiteral(" (DateDiff(") + QLatin1String(units[lastUnit]) + QLatin1Char(',') + c +
-                   QStringLiteral(", ") + t + QStringLiteral(") <= ") + QString::number(n) + QStringLiteral(") ");
-            break;
-        }
-        case This:
-            switch (thisUnit) {
-            case Day:
-                cond = QLatin1Char(' ') + same("MONTH") + QStringLiteral(" And ") + same("YEAR") +
-                       QStringLiteral(" And ") + same("DAY") + QLatin1Char(' ');
-                break;
-            case Week:
-                cond = QLatin1Char(' ') + same("WEEK") + QStringLiteral(" And ") + same("YEAR") + QStringLiteral("  ");
-                break;
-            case Month:
-                cond = QLatin1Char(' ') + same("MONTH") + QStringLiteral(" And ") + same("YEAR") + QLatin1Char(' ');
-                break;
-            case Quarter: {
-                auto q = [](const QString& x) {
-                    return QStringLiteral("((extract(month from ") + x + QStringLiteral(")-1) / 3)+1");
-                };
-                cond = QLatin1Char(' ') + q(ds) + QLatin1Char('=') + q(t) + QStringLiteral(" And ") + same("YEAR") +
-                       QStringLiteral("  ");
-                break;
-            }
-            case Year: cond = QLatin1Char(' ') + same("YEAR") + QLatin1Char(' '); break;
-            }
-            break;
-        }
+Periods::DateRange ReportPeriod::Range() const {
+    if (forDate)
+        return Periods::Before(QDateTime(forDateValue.addDays(1), QTime(0, 0)));
+    switch (choice) {
+    case AllDates: break;
+    case Between: return Periods::Between(From(), To());
+    case ForLast: return Periods::ForLast(last, Periods::Unit(lastUnit), now.date());
+    case This: return Periods::This(Periods::Unit(thisUnit), now, midnightMinutes);
     }
+    return Periods::All();
+}
+
+QString ReportPeriod::Where(const QString& c) const {
+    const QString cond = Periods::Condition(c, Range());
     QString where = QStringLiteral(" WHERE ");
     if (!cond.isEmpty())
-        where += cond + QStringLiteral(" and ");
+        where += QStringLiteral("(") + cond + QStringLiteral(") and ");
     return where + QStringLiteral(" not (") + c + QStringLiteral(" is null) ");
 }
 
@@ -124,11 +94,12 @@ bool ReportPeriod::Invalid() const { return choice == Between && To() < From(); 
 
 QDateTime ReportPeriod::Start() const {
     QDate d(2000, 1, 1);
+    const QDate today = choice == This ? Periods::BusinessDay(now, midnightMinutes) : now.date();
     switch (choice) {
     case AllDates: break;
     case Between: return From();
     case ForLast: {
-        // The first day the DateDiff condition still takes: today minus the span.
+        // Today minus the span (the fdate of report 73).
         const int n = last - 1;
         switch (lastUnit) {
         case Day: d = today.addDays(-n); break;
@@ -154,6 +125,10 @@ QDateTime ReportPeriod::Start() const {
 
 QVariant ReportPeriod::Param(const QString& name, int reportId) const {
     const QString n = name.toLower();
+    if (n == QLatin1String("periodfrom"))
+        return Range().from;
+    if (n == QLatin1String("periodto"))
+        return Range().to;
     if (n == QLatin1String("sdate"))
         return From();
     if (n == QLatin1String("edate"))

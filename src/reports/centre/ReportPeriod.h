@@ -2,9 +2,13 @@
 // The period of a report-centre run, without widgets: the radio choice and its values in, the period
 // text, the WHERE clause on the report's date column, the period start and the query parameters out.
 //
-// "This" periods compare the business day (the column shifted back by MidnightMinutes) with today;
-// For Last compares the unshifted column. Every clause ends with " not (<column> is null) ", so rows
-// without a date (open orders) never count.
+// The clause is a range of the column bound as :periodfrom and :periodto (Periods::DateRange), so the
+// column's index serves it. "This" periods are those running now on the business-day clock (shifted by
+// MidnightMinutes: just after midnight "This Day" is still the day that began the evening before); For
+// Last counts calendar days, weeks, months and years back from today. Every clause ends with
+// " not (<column> is null) ", so rows without a date (open orders) never count.
+
+#include "core/prefs/PeriodRange.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,13 +32,16 @@ public:
     bool forDate = false; // "For Date" shown and chosen: rows before the end of that day
     QDate forDateValue;
     int midnightMinutes = 0;
-    QDate today = QDate::currentDate();
-    // What the SQL compares with for "today" (tests name a fixed date).
-    QString todaySql = QStringLiteral("current_date");
+    // The moment "This" and "For Last" count from (the program's clock when the run is asked for).
+    QDateTime now;
+
+    ReportPeriod();
 
     // The period line of the layouts.
     QString Text() const;
-    // " WHERE <condition> and  not (<column> is null) ".
+    // The rows the period takes, as a range of the date column.
+    Periods::DateRange Range() const;
+    // " WHERE <condition> and  not (<column> is null) ", the condition on :periodfrom and :periodto.
     QString Where(const QString& column) const;
     // The start of the period: fdate of report 73 and fmdate.
     QDateTime Start() const;
@@ -43,7 +50,8 @@ public:
     QDateTime To() const;
     // Between with the to moment before the from moment: the report must not run.
     bool Invalid() const;
-    // The value of a period parameter ("sdate", "edate", "fdate", "fmdate"); invalid for others.
+    // The value of a period parameter ("periodfrom", "periodto", "sdate", "edate", "fdate", "fmdate");
+    // invalid for others.
     QVariant Param(const QString& name, int reportId) const;
 
     static QString UnitText(Unit unit, bool plural);

@@ -9,7 +9,12 @@
 #include "reports/engine/RepUtils.h"
 #include "reports/xzout/XZOutReports.h"
 
+#include "reports/centre/BackgroundRows.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QSqlError>
+#include <QTimer>
 #include <QSqlQuery>
 
 namespace Reports {
@@ -17,6 +22,17 @@ namespace Reports {
 namespace {
 
 bool rrIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The period parameters sql declares, with their values.
+BackgroundRows::Params rrPeriodParams(const QString& sql, const ReportPeriod& period, int reportId) {
+    BackgroundRows::Params params;
+    for (const QString& name : ReportEngine::Placeholders(sql)) {
+        const QVariant v = period.Param(name, reportId);
+        if (v.isValid())
+            params.append({name, v});
+    }
+    return params;
+}
 
 // Prepares sql on the connection with the period parameters it declares; false with the database's message.
 bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period, int reportId, bool periodParams,
@@ -27,14 +43,44 @@ bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period,
         return false;
     }
     if (periodParams) {
-        for (const QString& name : ReportEngine::Placeholders(sql)) {
-            const QVariant v = period.Param(name, reportId);
-            if (v.isValid())
-                q.bindValue(QLatin1Char(':') + name, v);
-        }
+        for (const auto& [name, value] : rrPeriodParams(sql, period, reportId))
+            q.bindValue(QLatin1Char(':') + name, value);
     }
     *out = std::move(q);
     return true;
+}
+
+// Reads the main rows on their own connection and thread while a progress box with Cancel waits; the
+// box shows only when the read takes longer than a moment. nullptr when cancelled or failed (error set).
+std::unique_ptr<ReportEngine::RowSource> rrReadInBackground(Db::Database& db, const PrintableRun& run, QWidget* parent,
+                                                            bool* cancelled, QString* error) {
+    BackgroundRows rows(db.location(), db.credentials(), run.mainSql(), run.mainParams());
+    QProgressDialog box(Tr(6960, QStringLiteral("Reading the report's data...")), Tr(11848, QStringLiteral("Cancel")),
+                        0, 0, parent);
+    box.setObjectName(QStringLiteral("dlgReportProgress"));
+    box.setWindowModality(Qt::WindowModal);
+    box.setMinimumDuration(0);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    box.reset(); // hidden until the timer below
+    QEventLoop loop;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &box, [&box] { box.show(); });
+    QObject::connect(&box, &QProgressDialog::canceled, &rows, &BackgroundRows::cancel);
+    QObject::connect(&rows, &BackgroundRows::finished, &loop, &QEventLoop::quit);
+    rows.start();
+    later.start(250);
+    loop.exec();
+    later.stop();
+    box.hide();
+    rows.wait();
+    if (!rows.ok()) {
+        *cancelled = rows.cancelled();
+        *error = rows.error();
+        return nullptr;
+    }
+    return rows.takeRows();
 }
 
 } // namespace
@@ -43,13 +89,15 @@ PrintableRun::PrintableRun(Db::Database& db, RunRequest request) : m_db(db), m_r
 
 PrintableRun::~PrintableRun() = default;
 
-bool PrintableRun::Build() {
+bool PrintableRun::Prepare() {
     ReportRunContext& c = m_request.context;
     const PrintableReport* def = FindPrintableReport(c.reportId);
     if (!def || !def->mainSql || !def->layout) {
         m_error = Tr(11001, QStringLiteral("This report is not available yet."));
         return false;
     }
+    if (m_prepared)
+        return true;
     c.dateColumn = SqlFragments::DateColumn(c.reportId);
     c.midnightMinutes = m_request.period.midnightMinutes;
     c.dayNumber = SqlFragments::DayNumber(c.dateColumn, c.midnightMinutes);
@@ -59,10 +107,24 @@ bool PrintableRun::Build() {
     c.items = SqlFragments::IntegerList(c.items);
 
     m_mainSql = def->mainSql(c);
-    QSqlQuery main;
-    if (!rrPrepare(m_db, m_mainSql, m_request.period, c.reportId, true, &main, &m_error))
+    m_mainParams = rrPeriodParams(m_mainSql, m_request.period, c.reportId);
+    m_prepared = true;
+    return true;
+}
+
+bool PrintableRun::Build(std::unique_ptr<ReportEngine::RowSource> readRows) {
+    if (!Prepare())
         return false;
-    m_main = std::make_unique<ReportEngine::SqlRowSource>(std::move(main));
+    ReportRunContext& c = m_request.context;
+    const PrintableReport* def = FindPrintableReport(c.reportId);
+    if (readRows) {
+        m_main = std::move(readRows);
+    } else {
+        QSqlQuery main;
+        if (!rrPrepare(m_db, m_mainSql, m_request.period, c.reportId, true, &main, &m_error))
+            return false;
+        m_main = std::make_unique<ReportEngine::SqlRowSource>(std::move(main));
+    }
     if (def->detailSql) {
         QSqlQuery detail;
         // A linked detail takes its parameters from the master row; otherwise sdate and edate.
@@ -138,9 +200,26 @@ RunOutcome RunReport(Db::Database& db, const RunRequest& request, QWidget* paren
         Services::Prompt().information(QString(), Tr(11001, QStringLiteral("This report is not available yet.")));
         return RunOutcome::NotAvailable;
     }
+    // One run at a time: the window stays live while the rows are read.
+    static bool running = false;
+    if (running)
+        return RunOutcome::Failed;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
     PrintableRun run(db, request);
-    if (!run.Build()) {
+    if (!run.Prepare()) {
         Services::Prompt().error(QString(), run.error());
+        return RunOutcome::Failed;
+    }
+    bool cancelled = false;
+    QString error;
+    std::unique_ptr<ReportEngine::RowSource> rows = rrReadInBackground(db, run, parent, &cancelled, &error);
+    if (cancelled)
+        return RunOutcome::Cancelled;
+    if (!rows || !run.Build(std::move(rows))) {
+        Services::Prompt().error(QString(), rows ? run.error() : error);
         return RunOutcome::Failed;
     }
     ReportEngine::ShowModalPreview(run.report(), request.context.caption, parent);

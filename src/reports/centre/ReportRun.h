@@ -32,24 +32,34 @@ class PrintableRun {
 public:
     PrintableRun(Db::Database& db, RunRequest request);
     ~PrintableRun();
-    // Builds SQL, queries and layout; false with error() (no such report, bad SQL).
-    bool Build();
+    // The SQL texts and the main query's parameters, without touching the database; false with error()
+    // (no such report).
+    bool Prepare();
+    // Prepare, then the queries and the layout; false with error() (no such report, bad SQL). With
+    // mainRows (read elsewhere, e.g. off the window thread), those are printed instead of running the
+    // main SQL on the connection.
+    bool Build(std::unique_ptr<ReportEngine::RowSource> mainRows = {});
     QString error() const { return m_error; }
     const ReportRunContext& context() const { return m_request.context; }
     ReportEngine::Report& report() { return *m_report; }
     QString mainSql() const { return m_mainSql; }
+    QList<QPair<QString, QVariant>> mainParams() const { return m_mainParams; }
 
 private:
     Db::Database& m_db;
     RunRequest m_request;
     QString m_mainSql, m_error;
-    std::unique_ptr<ReportEngine::SqlRowSource> m_main, m_detail;
+    QList<QPair<QString, QVariant>> m_mainParams;
+    bool m_prepared = false;
+    std::unique_ptr<ReportEngine::RowSource> m_main, m_detail;
     std::unique_ptr<ReportEngine::Report> m_report;
 };
 
-enum class RunOutcome { XZOut, Document, InvalidPeriod, NotAvailable, Failed, Shown };
+enum class RunOutcome { XZOut, Document, InvalidPeriod, NotAvailable, Failed, Cancelled, Shown };
 
 // The Preview button: runs the report of request.context.reportId. Messages go through Services::Prompt().
+// A printable report's main query (the whole period) is read on a connection and thread of its own
+// while a progress box with Cancel waits (Cancelled: the manager stopped it; nothing shown).
 RunOutcome RunReport(Db::Database& db, const RunRequest& request, QWidget* parent);
 
 } // namespace Reports

@@ -119,7 +119,7 @@ TfrmReports::TfrmReports(QWidget* parent) : QWidget(parent) {
     pg->addWidget(cbxThis, 3, 1);
     pg->setColumnStretch(6, 1);
     right->addWidget(pnlPeriod);
-    radAllDates->setChecked(true);
+    radThis->setChecked(true);
     for (QRadioButton* r : {radAllDates, radBetween, radForLast, radThis})
         connect(r, &QRadioButton::toggled, this, [this] { radAllDatesClick(); });
 
@@ -249,6 +249,9 @@ void TfrmReports::ResetForOpening() {
     // The tree starts again on its first group: no report is selected, so none can be previewed.
     lblRepName->clear();
     btnPreview->setEnabled(false);
+    // The business day running now: a whole-history run is a choice the manager makes (it reads off the
+    // window thread with Cancel).
+    radThis->setChecked(true);
     cbxLast->setCurrentIndex(0);
     cbxThis->setCurrentIndex(0);
     const QDate today = QDate::currentDate();
@@ -416,7 +419,11 @@ Reports::RunRequest TfrmReports::Request() const {
     return r;
 }
 
-void TfrmReports::btnPreviewClick() { Reports::RunReport(frmDM().co(), Request(), this); }
+void TfrmReports::btnPreviewClick() {
+    btnPreview->setEnabled(false);
+    Reports::RunReport(frmDM().co(), Request(), this);
+    btnPreview->setEnabled(true);
+}
 
 void TfrmReports::btnChooseCatsClick() {
     m_categories = Reports::SqlFragments::IntegerList(

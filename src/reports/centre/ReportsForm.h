@@ -29,8 +29,9 @@ public:
     int ReportId() const { return m_reportId; }
     // What Preview would run now.
     Reports::RunRequest Request() const;
-    // Sets the period controls and the report id as on every opening; clears the label and disables
-    // Preview, since the tree's selection starts again on the first group.
+    // Sets the period controls (This Day: the business day running now) and the report id as on every
+    // opening; clears the label and disables Preview, since the tree's selection starts again on the
+    // first group.
     void ResetForOpening();
     // Selects the report node of id (as a click); false when the tree has none.
     bool SelectReport(int id);

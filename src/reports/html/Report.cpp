@@ -1,5 +1,6 @@
 #include "reports/html/Report.h"
 
+#include "core/prefs/PeriodRange.h"
 #include "core/prefs/Prefs.h"
 #include "core/text/HtmlEscape.h"
 #include "core/text/ShortDate.h"
@@ -25,11 +26,10 @@ TReport::TReport()
 TReport::~TReport() = default;
 
 void TReport::BuildDateWhere() {
-    const QDate d = ForDate.date();
-    Where = QStringLiteral(" where extract(MONTH FROM ") + DateField + QStringLiteral(")=") +
-            QString::number(d.month()) + QStringLiteral(" And extract(YEAR FROM ") + DateField + QStringLiteral(")=") +
-            QString::number(d.year()) + QStringLiteral(" And extract(DAY FROM ") + DateField + QStringLiteral(")=") +
-            QString::number(d.day()) + QStringLiteral(" ");
+    const Periods::DateRange day = Periods::Day(ForDate.date(), 0);
+    Where = QStringLiteral(" where ") + Periods::Condition(DateField, day, QStringLiteral("day")) + QLatin1Char(' ');
+    WhereParams = Db::Params();
+    Periods::Bind(WhereParams, day, QStringLiteral("day"));
 }
 
 void TReport::BuildBody() { Body.clear(); }

@@ -18,6 +18,7 @@
 //
 // The business-day helpers (Reports::DayShiftSql, DayShiftDate) come with it from core/prefs/DayShift.
 
+#include "core/db/Sql.h"
 #include "core/prefs/DayShift.h"
 #include "reports/html/TemplateEngine.h"
 
@@ -35,8 +36,8 @@ public:
     TReport(const TReport&) = delete;
     TReport& operator=(const TReport&) = delete;
 
-    // Where := the condition for the calendar day of ForDate on DateField (" where extract(MONTH
-    // FROM <field>)=m And extract(YEAR FROM <field>)=y And extract(DAY FROM <field>)=d ").
+    // Where := the condition for the calendar day of ForDate on DateField, a range bound through
+    // WhereParams (" where <field> >= :dayfrom and <field> < :dayto "), which the field's index serves.
     // DateField is a column chosen by code, never user text.
     virtual void BuildDateWhere();
     // Empties Body; every document overrides it.
@@ -62,6 +63,7 @@ public:
     QString Body;
     TTemplateEngine PageEngine;
     QString Where;
+    Db::Params WhereParams; // the values of Where's parameters
     QString DateField = QStringLiteral("SOrder.edate");
     // The report date; day 0 of the date-time scale (30 December 1899) until the creator sets it.
     QDateTime ForDate;

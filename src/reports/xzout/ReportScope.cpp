@@ -1,6 +1,8 @@
 #include "reports/xzout/ReportScope.h"
 
-#include "reports/html/Report.h"
+#include "core/prefs/PeriodRange.h"
+#include "core/prefs/Prefs.h"
+#include "core/state/Clock.h"
 
 namespace XZOutReports {
 
@@ -14,10 +16,8 @@ QString ReportScope::Condition(const QString& table) const {
         // The closes of the month are read from the small ZSite table first; their lowest and highest
         // ids bound the column, so its index reads only the month's rows, which the list then filters
         // exactly (a close of another month may have an id in between).
-        const QString d = Reports::DayShiftSql(QStringLiteral("sdate"));
-        const QString month = QStringLiteral("from ZSite where extract(MONTH FROM %1)=extract(MONTH FROM current_date) "
-                                             "And extract(YEAR FROM %1)=extract(YEAR FROM current_date)")
-                                  .arg(d);
+        const QString month = QStringLiteral("from ZSite where ") +
+                              Periods::Condition(QStringLiteral("sdate"), MonthRange(), QStringLiteral("month"));
         return QStringLiteral(" %1 between (select min(zsiteid) %2) and (select max(zsiteid) %2) and %1 in "
                               "(select zsiteid %2) ")
             .arg(c, month);
@@ -28,8 +28,14 @@ QString ReportScope::Condition(const QString& table) const {
 }
 
 void ReportScope::Bind(Db::Params& params) const {
-    if (m_kind != rkZOutMonthly && m_reportNo != 0)
+    if (m_kind == rkZOutMonthly)
+        Periods::Bind(params, MonthRange(), QStringLiteral("month"));
+    else if (m_reportNo != 0)
         params.add(QStringLiteral("scopeno"), m_reportNo);
+}
+
+Periods::DateRange ReportScope::MonthRange() {
+    return Periods::This(Periods::Unit::Month, Clock::Now(), Preferences::Prefs()->MidnightMinutes);
 }
 
 } // namespace XZOutReports

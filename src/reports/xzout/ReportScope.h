@@ -2,12 +2,15 @@
 // Which orders, payments and counts an X/Z-out report covers. Kinds 0 and 2 look at the drawer
 // (zdrawerid), kinds 1 and 3 at the end-of-day close (zsiteid). A report number other than 0 means
 // "that drawer / that close"; 0 means "not yet taken by one" (column null). Kind 3 covers every close
-// whose business date lies in the current calendar month.
+// whose business date lies in the month running now (the program's clock, shifted by MidnightMinutes),
+// its ZSite rows read by a date range.
 //
 // The condition is written as "column = :scopeno" or "column is null" (never a function of the
-// column), so the column's index can serve it; the number is always a bound parameter.
+// column), so the column's index can serve it; the number and the month's dates are always bound
+// parameters.
 
 #include "core/db/Sql.h"
+#include "core/prefs/PeriodRange.h"
 
 #include <QString>
 
@@ -31,6 +34,8 @@ public:
     QString Condition(const QString& table = {}) const;
     // Adds the condition's parameter (when it has one) to params.
     void Bind(Db::Params& params) const;
+    // The closes' dates kind 3 takes: the business month running now.
+    static Periods::DateRange MonthRange();
 
 private:
     int m_kind = rkZOutDrawer;

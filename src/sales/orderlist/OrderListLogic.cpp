@@ -6,7 +6,9 @@
 #include "core/money/Money.h"
 #include "core/orders/OrderLines.h"
 #include "core/orders/OrderNumbers.h"
-#include "core/prefs/DayShift.h"
+#include "core/prefs/Prefs.h"
+#include "core/prefs/PeriodRange.h"
+#include "core/state/Clock.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
@@ -53,26 +55,56 @@ const char* const kSelectSql =
     "    group by OrderPmnt.orderid, OrderPmnt.workerid, Cashier.fname, Cashier.lname) pmntnames\n"
     "    on pmntnames.orderid = SOrder.orderid";
 
-// A date of the closing date's day, month, quarter, week or year equal to today's.
-QString olSame(const char* part, const QString& field) {
-    const QString p = olText(part);
-    return QStringLiteral("extract(%1 from %2) = extract(%1 from current_date)").arg(p, field);
+// The closing dates a period takes, on the calendar (the list's periods are calendar days, weeks,
+// months, quarters and years, not business days).
+Periods::DateRange olPeriodRange(int period, const QDateTime& now) {
+    switch (period) {
+    case Today: return Periods::This(Periods::Unit::Day, now, 0);
+    case Last2Days: return Periods::ForLast(3, Periods::Unit::Day, now.date());
+    case CurrentWeek: return Periods::This(Periods::Unit::Week, now, 0);
+    case CurrentMonth: return Periods::This(Periods::Unit::Month, now, 0);
+    case CurrentQuarter: return Periods::This(Periods::Unit::Quarter, now, 0);
+    case CurrentYear: return Periods::This(Periods::Unit::Year, now, 0);
+    default: return Periods::All();
+    }
 }
 
-QString olQuarter(const QString& field) { return QStringLiteral("((extract(month from %1)-1) / 3)+1").arg(field); }
-
-QString olPeriodCondition(int period) {
-    const QString e = olText("SOrder.edate");
-    switch (period) {
-    case Today: return olSame("day", e) + olText(" and ") + olSame("month", e) + olText(" and ") + olSame("year", e);
-    case Last2Days: return olText(" DateDiff(DAY,SOrder.edate, current_date) <= 2 ");
-    case CurrentWeek: return olSame("WEEK", e) + olText(" and ") + olSame("year", e);
-    case CurrentMonth: return olSame("month", e) + olText(" and ") + olSame("year", e);
-    case CurrentQuarter:
-        return olQuarter(e) + olText(" = ") + olQuarter(olText("current_date")) + olText(" and ") + olSame("year", e);
-    case CurrentYear: return olSame("year", e);
-    default: return QString();
+// The search finds the orders' ids first, each part through an index or over a small table (clients,
+// workers, tables, tags), and the list then reads just those orders by their key: a "like" over the
+// names joined to every order would read the whole order history. The parts take exactly what the
+// list's matching compares (lower() of the column against the text made small), plus, for a number,
+// the order id and the invoice number.
+QString olFoundOrdersSql(bool number) {
+    const char* const like = "like cast(:findpattern as varchar(1024)) escape '\\'";
+    const char* const same = "= cast(:findtext as varchar(255))";
+    QStringList parts;
+    if (number) {
+        parts << olText("select orderid from SOrder where orderno = :findno")
+              << olText("select orderid from SOrder where orderid = :findno")
+              << olText("select orderid from SOrder where invno = cast(:findinvno as varchar(50))");
     }
+    // lower(chit) equals the text only when chit begins with the text's first character in one of its
+    // cases: "starting with" bounds the chit index to those.
+    parts << QStringLiteral("select orderid from SOrder where (chit starting with cast(:findchit1 as varchar(20)) or "
+                            "chit starting with cast(:findchit2 as varchar(20))) and lower(chit) %1")
+                 .arg(olText(same));
+    parts << QStringLiteral("select SOrder.orderid from RTable inner join SOrder on SOrder.tableid = RTable.tableid "
+                            "where lower(RTable.code) %1")
+                 .arg(olText(same));
+    parts << QStringLiteral("select SOrder.orderid from Client inner join SOrder on SOrder.clientid = Client.clientid "
+                            "where lower(Client.fname) %1 or lower(Client.lname) %1")
+                 .arg(olText(like));
+    parts << QStringLiteral("select SOrder.orderid from Worker inner join SOrder on SOrder.workerid = Worker.workerid "
+                            "where lower(Worker.login) %1 or lower(Worker.fname) %1 or lower(Worker.lname) %1")
+                 .arg(olText(like));
+    parts << QStringLiteral("select SOrder.orderid from Worker inner join SOrder on SOrder.waitressid = "
+                            "Worker.workerid where lower(Worker.login) %1 or lower(Worker.fname) %1 or "
+                            "lower(Worker.lname) %1")
+                 .arg(olText(like));
+    parts << QStringLiteral("select SOrder.orderid from OrderTag inner join SOrder on SOrder.ordertagid = "
+                            "OrderTag.ordertagid where lower(OrderTag.name) %1")
+                 .arg(olText(like));
+    return parts.join(olText("\n    union "));
 }
 
 } // namespace
@@ -140,9 +172,15 @@ TListQuery BuildListQuery(const TListFilter& filter) {
         conditions << olText(" SOrder.workerid=") + QString::number(filter.WorkerId);
 
     // Open orders have no closing date: they are listed in every period.
-    const QString period = olPeriodCondition(filter.Period);
-    if (!period.isEmpty())
+    const Periods::DateRange range = olPeriodRange(filter.Period, Clock::Now());
+    const QString period = Periods::Condition(olText("SOrder.edate"), range);
+    if (!period.isEmpty()) {
         conditions << olText("((") + period + olText(") or SOrder.edate is null)");
+        if (range.hasFrom())
+            q.params << qMakePair(olText("periodfrom"), QVariant(range.from));
+        if (range.hasTo())
+            q.params << qMakePair(olText("periodto"), QVariant(range.to));
+    }
 
     QString sql = ListSelectSql();
     if (!filter.SearchText.isEmpty()) {
@@ -150,18 +188,20 @@ TListQuery BuildListQuery(const TListFilter& filter) {
         // longer search would end the list with "string right truncation". No column is longer than the
         // cut text.
         const QString text = SearchLower(filter.SearchText.left(kSearchLength));
-        static const char* const contains[] = {"Client.fname",   "Client.lname",   "Worker.login",
-                                               "Worker.fname",   "Worker.lname",   "Waitress.login",
-                                               "Waitress.fname", "Waitress.lname", "OrderTag.name"};
-        static const char* const equals[] = {"RTable.code", "SOrder.orderno", "SOrder.chit"};
-        QStringList any;
-        for (const char* c : contains)
-            any << QStringLiteral("lower(%1) like cast(:findpattern as varchar(1024)) escape '\\'").arg(olText(c));
-        for (const char* c : equals)
-            any << QStringLiteral("lower(%1) = cast(:findtext as varchar(255))").arg(olText(c));
-        conditions << olText("(") + any.join(olText(" or ")) + olText(")");
+        bool number = false;
+        const int no = text.toInt(&number);
+        sql.replace(olText("from SOrder\n"),
+                    olText("from (") + olFoundOrdersSql(number) +
+                        olText(") found\n  inner join SOrder on SOrder.orderid = found.orderid\n"));
         q.params << qMakePair(olText("findpattern"), QVariant(olText("%") + Db::EscapeLike(text) + olText("%")));
         q.params << qMakePair(olText("findtext"), QVariant(text));
+        const QString first = text.left(1);
+        q.params << qMakePair(olText("findchit1"), QVariant(first));
+        q.params << qMakePair(olText("findchit2"), QVariant(first.toUpper()));
+        if (number) {
+            q.params << qMakePair(olText("findno"), QVariant(no));
+            q.params << qMakePair(olText("findinvno"), QVariant(filter.SearchText.left(50)));
+        }
     }
 
     if (!conditions.isEmpty())
@@ -319,14 +359,16 @@ bool ChangeOrderDate(Db::Database& db, int orderId, const QDateTime& date) {
 }
 
 TDailyTotals DailyTotals(Db::Database& db) {
-    // Orders only: quotes are no sales.
-    const auto sum = [&db](int status, const char* field) {
-        const QString shifted = Reports::DayShiftSql(olText(field));
-        const QString sql = QStringLiteral("select sum(total) as dailytotal from sorder where status=%1 and "
-                                           "ordertype=1 and cast(%2 as date) = current_date")
-                                .arg(status)
-                                .arg(shifted);
-        return Db::DecimalValue(Db::Sql::value(db, sql));
+    // Orders only: quotes are no sales. The business day running now, as a range of each date column.
+    const Periods::DateRange day =
+        Periods::This(Periods::Unit::Day, Clock::Now(), Preferences::Prefs()->MidnightMinutes);
+    const auto sum = [&](int status, const char* field) {
+        Db::Params params{{olText("status"), status}};
+        Periods::Bind(params, day);
+        const QString sql = QStringLiteral("select sum(total) as dailytotal from sorder where status = :status and "
+                                           "ordertype=1 and ") +
+                            Periods::Condition(olText(field), day);
+        return Db::DecimalValue(Db::Sql::value(db, sql, params));
     };
     TDailyTotals t;
     t.open = sum(POSUtils::kOrderOpen, "sdate");

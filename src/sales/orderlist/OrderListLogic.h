@@ -32,7 +32,8 @@ inline constexpr int kRightTransferToWorker = 28;
 inline constexpr int kRightRefundOrder = 29;
 inline constexpr int kRightHideClosedOrders = 40;
 
-// Period codes of the setting Main/OrderFilterPeriod.
+// Period codes of the setting Main/OrderFilterPeriod: calendar periods of the closing date running at the
+// program's clock, bound as a date range.
 enum Period {
     AllDates = 0,
     Today = 1,
@@ -54,7 +55,7 @@ struct TListFilter {
     bool OwnOrdersOnly = false;
     int WorkerId = 0; // the current worker, for OwnOrdersOnly
     int Period = AllDates;
-    QString SearchText; // trimmed; empty: no search
+    QString SearchText; // trimmed; empty: no search (a number also finds order ids and invoice numbers)
     QString SortField; // the grid's sort field
     bool SortDesc = false;
 };
@@ -123,7 +124,8 @@ struct TDailyTotals {
     double open = 0; // orders started today that are open
     double closed = 0; // orders closed today
 };
-// Orders only; dates shifted back by MidnightMinutes.
+// Orders only; the business day running now (the program's clock, days shifted by MidnightMinutes),
+// also just after midnight.
 TDailyTotals DailyTotals(Db::Database& db);
 QString DailyTotalsText(const TDailyTotals& totals);
 

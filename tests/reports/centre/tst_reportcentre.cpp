@@ -2,6 +2,7 @@
 // shift, quarters, For Last), the page's tree and filters, the report id after reopening, Escape, and a
 // sales-by-day run prepared on the generic layout.
 
+#include "reports/centre/BackgroundRows.h"
 #include "reports/centre/ReportCentre.h"
 #include "reports/centre/ReportPeriod.h"
 #include "reports/centre/ReportRun.h"
@@ -27,6 +28,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 using Reports::ReportPeriod;
@@ -38,6 +40,7 @@ private slots:
     void pageTreeFiltersAndReopening();
     void keyboardMovesTheReportRun();
     void salesByDayRun();
+    void wholePeriodReadOffTheWindowThread();
     void monthAndWeekdayNames();
     void paymentNamesOfJournalAndSalesByClient();
 };
@@ -96,11 +99,14 @@ void TestReportCentre::periodClausesInFirebird() {
         p.thisUnit = p.lastUnit = c.unit;
         p.last = c.last;
         p.midnightMinutes = c.midnightMinutes;
-        p.todaySql = QStringLiteral("cast('%1' as date)").arg(QLatin1String(c.today));
+        p.now = QDateTime(QDate::fromString(QLatin1String(c.today), Qt::ISODate), QTime(12, 0));
         const QString column = c.moment ? QStringLiteral("cast('%1' as timestamp)").arg(QLatin1String(c.moment))
                                         : QStringLiteral("cast(null as timestamp)");
+        Db::Params params;
+        Periods::Bind(params, p.Range());
         const int n =
-            Db::Sql::value(t.db(), QStringLiteral("select count(*) from rdb$database") + p.Where(column)).toInt();
+            Db::Sql::value(t.db(), QStringLiteral("select count(*) from rdb$database") + p.Where(column), params)
+                .toInt();
         QVERIFY2(n == (c.in ? 1 : 0), c.name);
     }
     // Between: the same day from 00:00:00 to 23:59:59 takes the last second of the day.
@@ -111,8 +117,8 @@ void TestReportCentre::periodClausesInFirebird() {
     const QString sql = QStringLiteral("select count(*) from rdb$database") +
                         p.Where(QStringLiteral("cast('2026-03-05 23:59:59.500' as timestamp)"));
     QCOMPARE(Db::Sql::value(t.db(), sql,
-                            {{QStringLiteral("sdate"), p.Param(QStringLiteral("sdate"), 0)},
-                             {QStringLiteral("edate"), p.Param(QStringLiteral("edate"), 0)}})
+                            {{QStringLiteral("periodfrom"), p.Param(QStringLiteral("periodfrom"), 0)},
+                             {QStringLiteral("periodto"), p.Param(QStringLiteral("periodto"), 0)}})
                  .toInt(),
              1);
 }
@@ -194,6 +200,11 @@ void TestReportCentre::pageTreeFiltersAndReopening() {
     QVERIFY(!page->btnPreview->isEnabled());
     QVERIFY(page->lblRepName->text().isEmpty());
     QCOMPARE(page->dtFromDate->date(), QDate::currentDate().addDays(-30));
+    // The default period is the business day running now, not the whole history.
+    QVERIFY(page->radThis->isChecked());
+    QCOMPARE(page->cbxThis->currentIndex(), 0);
+    QCOMPARE(page->Request().period.choice, ReportPeriod::This);
+    QCOMPARE(page->Request().period.thisUnit, ReportPeriod::Day);
 
     // Between with the end before the start: message 294, nothing run.
     QVERIFY(page->SelectReport(0));
@@ -300,6 +311,56 @@ void TestReportCentre::salesByDayRun() {
     Reports::PrintableRun empty(db, request);
     QVERIFY(empty.Build());
     QVERIFY(empty.report().Prepare());
+}
+
+// The main query of a run is read on a connection and thread of its own: the same rows as on the window's
+// connection, the window's event loop running meanwhile, and a long read stopped by Cancel.
+void TestReportCentre::wholePeriodReadOffTheWindowThread() {
+    TestSupport::TemplateCopy t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    Db::Database& db = t.db();
+    for (int day = 1; day <= 3; ++day)
+        Db::Sql::exec(db,
+                      QStringLiteral("insert into sorder (orderno, partscount, status, subtotal, total, sdate, edate) "
+                                     "values (1, 1, 2, 10, 12.5, ?, ?)"),
+                      {QDateTime(QDate(2026, 3, day), QTime(9, 0)), QDateTime(QDate(2026, 3, day), QTime(10, 0))});
+    Reports::RegisterSalesByTimeReports();
+    Reports::RunRequest request;
+    request.context.reportId = 0;
+    request.period.choice = ReportPeriod::AllDates;
+    Reports::PrintableRun run(db, request);
+    QVERIFY2(run.Prepare(), qPrintable(run.error()));
+    {
+        Reports::BackgroundRows rows(db.location(), db.credentials(), run.mainSql(), run.mainParams());
+        QSignalSpy finished(&rows, &Reports::BackgroundRows::finished);
+        rows.start();
+        QVERIFY(finished.wait(60000));
+        QVERIFY2(rows.ok(), qPrintable(rows.error()));
+        std::unique_ptr<ReportEngine::ListRowSource> list = rows.takeRows();
+        QVERIFY(list->Open());
+        int n = 0;
+        double total = 0;
+        while (list->Next()) {
+            ++n;
+            total += list->Value(list->Fields().indexOf(QStringLiteral("TOTAL"))).toDouble();
+        }
+        QCOMPARE(n, 3);
+        QCOMPARE(total, 37.5); // decimal sums arrive as numbers
+        QVERIFY(run.Build(std::move(list)));
+        QVERIFY2(run.report().Prepare(), qPrintable(run.report().error()));
+    }
+    // A read that would take very long: Cancel stops the engine's statement.
+    Reports::BackgroundRows slow(db.location(), db.credentials(),
+                                 QStringLiteral("select count(*) from rdb$fields a, rdb$fields b, rdb$fields c"), {});
+    QSignalSpy started(&slow, &Reports::BackgroundRows::started);
+    QSignalSpy finished(&slow, &Reports::BackgroundRows::finished);
+    slow.start();
+    QVERIFY(started.wait(60000)); // the window's event loop ran while the worker read
+    slow.cancel();
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QVERIFY(!slow.ok());
+    QVERIFY(slow.cancelled());
+    QVERIFY(slow.takeRows()->Fields().isEmpty());
 }
 
 void TestReportCentre::monthAndWeekdayNames() {

@@ -26,7 +26,7 @@ namespace {
 ReportPeriod trpPeriod(ReportPeriod::Choice choice, const QDate& today) {
     ReportPeriod p;
     p.choice = choice;
-    p.today = today;
+    p.now = QDateTime(today, QTime(12, 0));
     p.fromDate = QDate(2026, 3, 1);
     p.toDate = QDate(2026, 3, 31);
     return p;
@@ -118,8 +118,13 @@ void TestReportPeriod::whereAlwaysExcludesEmptyDates() {
     QCOMPARE(trpPeriod(ReportPeriod::AllDates, {}).Where(QStringLiteral("c")),
              QStringLiteral(" WHERE  not (c is null) "));
     ReportPeriod p = trpPeriod(ReportPeriod::Between, {});
+    QCOMPARE(p.Where(QStringLiteral("c")),
+             QStringLiteral(" WHERE (c >= :periodfrom and c < :periodto) and  not (c is null) "));
+    QCOMPARE(p.Param(QStringLiteral("periodto"), 0), QVariant(QDateTime(p.toDate.addDays(1), QTime(0, 0))));
     p.forDate = true;
-    QCOMPARE(p.Where(QStringLiteral("c")), QStringLiteral(" WHERE (c < :fdate) and  not (c is null) "));
+    p.forDateValue = QDate(2026, 5, 4);
+    QCOMPARE(p.Where(QStringLiteral("c")), QStringLiteral(" WHERE (c < :periodto) and  not (c is null) "));
+    QCOMPARE(p.Param(QStringLiteral("periodto"), 0), QVariant(QDateTime(QDate(2026, 5, 5), QTime(0, 0))));
 }
 
 void TestReportPeriod::invalidBetween() {

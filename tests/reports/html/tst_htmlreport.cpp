@@ -135,22 +135,14 @@ private slots:
                                        "</td></tr><tr><td>{$title}</td></tr></table>"));
     }
 
-    void buildDateWhere_data() {
-        QTest::addColumn<QDate>("date");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("5 March 2024") << QDate(2024, 3, 5)
-                                      << " where extract(MONTH FROM SOrder.edate)=3 And extract(YEAR FROM "
-                                         "SOrder.edate)=2024 And extract(DAY FROM SOrder.edate)=5 ";
-        QTest::newRow("31 December") << QDate(2023, 12, 31)
-                                     << " where extract(MONTH FROM SOrder.edate)=12 And extract(YEAR FROM "
-                                        "SOrder.edate)=2023 And extract(DAY FROM SOrder.edate)=31 ";
-    }
+    // The calendar day of ForDate as a range of the field bound as parameters (the rows it takes are
+    // proven against the old text in tst_periodsql).
     void buildDateWhere() {
-        QFETCH(QDate, date);
         TReport r;
-        r.ForDate = QDateTime(date, QTime(23, 59));
+        r.ForDate = QDateTime(QDate(2024, 3, 5), QTime(23, 59));
         r.BuildDateWhere();
-        QTEST(r.Where, "expected");
+        QCOMPARE(r.Where, QStringLiteral(" where SOrder.edate >= :dayfrom and SOrder.edate < :dayto "));
+        QVERIFY(!r.WhereParams.isEmpty());
     }
 
     void openOrdersWhere() {
@@ -158,9 +150,8 @@ private slots:
         r.ForDate = QDateTime(QDate(2024, 3, 5), QTime(8, 0));
         TReport& base = r;
         base.BuildDateWhere();
-        QCOMPARE(r.Where, QStringLiteral(" where extract(MONTH FROM SOrder.sdate)=3 And extract(YEAR FROM SOrder.sdate)"
-                                         "=2024 And extract(DAY FROM SOrder.sdate)=5  and SOrder.edate is null and "
-                                         "SOrder.ordertype=1 "));
+        QCOMPARE(r.Where, QStringLiteral(" where SOrder.sdate >= :dayfrom and SOrder.sdate < :dayto  and SOrder.edate "
+                                         "is null and SOrder.ordertype=1 "));
     }
 
     void headLines() {

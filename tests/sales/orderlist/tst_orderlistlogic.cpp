@@ -1,6 +1,7 @@
 // The order list's SQL and label builders, its sort mapping and the visibility of its commands, from
 // the switches, rights, settings, periods and search texts.
 
+#include "core/state/Clock.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
 #include "sales/orderlist/OrderListLogic.h"
@@ -72,28 +73,13 @@ private slots:
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("phrase");
         QTest::newRow("all dates") << 0 << QString() << S("covering all dates");
-        QTest::newRow("today") << 1
-                               << S("extract(day from SOrder.edate) = extract(day from current_date) and "
-                                    "extract(month from SOrder.edate) = extract(month from current_date) and "
-                                    "extract(year from SOrder.edate) = extract(year from current_date)")
-                               << S("from today");
-        QTest::newRow("last 2 days") << 2 << S(" DateDiff(DAY,SOrder.edate, current_date) <= 2 ")
-                                     << S("from the last 2 days");
-        QTest::newRow("week") << 3
-                              << S("extract(WEEK from SOrder.edate) = extract(WEEK from current_date) and "
-                                   "extract(year from SOrder.edate) = extract(year from current_date)")
-                              << S("from the current week");
-        QTest::newRow("month") << 4
-                               << S("extract(month from SOrder.edate) = extract(month from current_date) and "
-                                    "extract(year from SOrder.edate) = extract(year from current_date)")
-                               << S("from the current month");
-        QTest::newRow("quarter") << 5
-                                 << S("((extract(month from SOrder.edate)-1) / 3)+1 = ((extract(month from "
-                                      "current_date)-1) / 3)+1 and extract(year from SOrder.edate) = extract(year "
-                                      "from current_date)")
-                                 << S("from the current quarter");
-        QTest::newRow("year") << 6 << S("extract(year from SOrder.edate) = extract(year from current_date)")
-                              << S("from the current year");
+        const QString range = S("SOrder.edate >= :periodfrom and SOrder.edate < :periodto");
+        QTest::newRow("today") << 1 << range << S("from today");
+        QTest::newRow("last 2 days") << 2 << S("SOrder.edate >= :periodfrom") << S("from the last 2 days");
+        QTest::newRow("week") << 3 << range << S("from the current week");
+        QTest::newRow("month") << 4 << range << S("from the current month");
+        QTest::newRow("quarter") << 5 << range << S("from the current quarter");
+        QTest::newRow("year") << 6 << range << S("from the current year");
     }
     void periodsKindAndOwnOrders() {
         QFETCH(int, period);
@@ -108,7 +94,19 @@ private slots:
         const QString expected =
             S(" WHERE  SOrder.ordertype=0 and  SOrder.workerid=7") +
             (condition.isEmpty() ? QString() : S(" and ((") + condition + S(") or SOrder.edate is null)"));
-        QCOMPARE(whereOf(BuildListQuery(f).sql), expected);
+        // The range of the closing date runs at the program's clock (Wednesday 1 April 2026, 00:30).
+        Clock::ScopedClock clock(QDateTime(QDate(2026, 4, 1), QTime(0, 30)));
+        const TListQuery q = BuildListQuery(f);
+        QCOMPARE(whereOf(q.sql), expected);
+        static const QDate from[] = {{},           {2026, 4, 1}, {2026, 3, 30}, {2026, 3, 30},
+                                     {2026, 4, 1}, {2026, 4, 1}, {2026, 1, 1}};
+        static const QDate to[] = {{}, {2026, 4, 2}, {}, {2026, 4, 6}, {2026, 5, 1}, {2026, 7, 1}, {2027, 1, 1}};
+        QList<QPair<QString, QVariant>> params;
+        if (from[period].isValid())
+            params << qMakePair(S("periodfrom"), QVariant(QDateTime(from[period], QTime(0, 0))));
+        if (to[period].isValid())
+            params << qMakePair(S("periodto"), QVariant(QDateTime(to[period], QTime(0, 0))));
+        QCOMPARE(q.params, params);
         QCOMPARE(PeriodPhrase(period), phrase);
         QCOMPARE(FilterLabel({}, 0, period), S("quotes ") + phrase);
     }
@@ -133,18 +131,38 @@ private slots:
         const TListQuery q = BuildListQuery(f);
         QVERIFY(!q.sql.contains(typed, Qt::CaseInsensitive));
         QVERIFY(!q.sql.contains(exact));
-        QCOMPARE(q.params.size(), 2);
+        QCOMPARE(q.params.size(), 4);
         QCOMPARE(q.params[0].first, S("findpattern"));
         QCOMPARE(q.params[0].second.toString(), pattern);
         QCOMPARE(q.params[1].first, S("findtext"));
         QCOMPARE(q.params[1].second.toString(), exact);
-        for (const char* c : {"Client.fname", "Client.lname", "Worker.login", "Worker.fname", "Worker.lname",
-                              "Waitress.login", "Waitress.fname", "Waitress.lname", "OrderTag.name"})
+        // The chit's index is bounded by the text's first character in either case.
+        QCOMPARE(q.params[2].second.toString(), exact.left(1));
+        QCOMPARE(q.params[3].second.toString(), exact.left(1).toUpper());
+        // The orders are found first by their keys, through the names, tables and tags; no number here.
+        QVERIFY(q.sql.contains(S(") found\n  inner join SOrder on SOrder.orderid = found.orderid")));
+        for (const char* c :
+             {"Client.fname", "Client.lname", "Worker.login", "Worker.fname", "Worker.lname", "OrderTag.name"})
             QVERIFY(q.sql.contains(S("lower(") + S(c) + S(") like cast(:findpattern as varchar(1024)) escape '\\'")));
-        for (const char* c : {"RTable.code", "SOrder.orderno", "SOrder.chit"})
+        for (const char* c : {"RTable.code", "chit"})
             QVERIFY(q.sql.contains(S("lower(") + S(c) + S(") = cast(:findtext as varchar(255))")));
-        // The search group comes last, after the kind.
-        QVERIFY(whereOf(q.sql).indexOf(S("SOrder.ordertype=1")) < whereOf(q.sql).indexOf(S(":findpattern")));
+        QVERIFY(!q.sql.contains(S(":findno")));
+        QVERIFY(!whereOf(q.sql).contains(S(":find")));
+    }
+
+    // A number also finds the order number, order id and invoice number, each by its index.
+    void numberSearch() {
+        TListFilter f;
+        f.SearchText = S("4711");
+        const TListQuery q = BuildListQuery(f);
+        QVERIFY(q.sql.contains(S("where orderno = :findno")));
+        QVERIFY(q.sql.contains(S("where orderid = :findno")));
+        QVERIFY(q.sql.contains(S("where invno = cast(:findinvno as varchar(50))")));
+        QCOMPARE(q.params.size(), 6);
+        QCOMPARE(q.params[4], qMakePair(S("findno"), QVariant(4711)));
+        QCOMPARE(q.params[5], qMakePair(S("findinvno"), QVariant(S("4711"))));
+        f.SearchText = S("99999999999"); // no integer: looked for as a name only
+        QVERIFY(!BuildListQuery(f).sql.contains(S(":findno")));
     }
 
     // Only the list's own columns sort; a sort field from an edited configuration file sorts by the id.

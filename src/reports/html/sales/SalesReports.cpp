@@ -57,7 +57,7 @@ void TSalesByItem::BuildBody() {
     BuildDateWhere();
     SubtotalSum = 0;
     TotalSum = 0;
-    const QList<SalesSql::ItemSalesRow> rows = SalesSql::ItemSales(DB(), Where);
+    const QList<SalesSql::ItemSalesRow> rows = SalesSql::ItemSales(DB(), Where, WhereParams);
     if (rows.isEmpty()) {
         AppendBody(kNoData);
         return;
@@ -124,7 +124,7 @@ void TSalesByTable::BuildBody() {
     AppendDateForm();
     TTemplateEngine row(kNameOrdersRow);
     BuildDateWhere();
-    const QList<SalesSql::TableSalesRow> rows = SalesSql::TableSales(DB(), Where);
+    const QList<SalesSql::TableSalesRow> rows = SalesSql::TableSales(DB(), Where, WhereParams);
     if (rows.isEmpty()) {
         AppendBody(kNoData);
         return;
@@ -146,7 +146,7 @@ void TSalesByCategories::BuildBody() {
     AppendDateForm();
     TTemplateEngine row(kNameOrdersRow);
     BuildDateWhere();
-    const QList<SalesSql::ItemCatSalesRow> rows = SalesSql::ItemCatSales(DB(), Where);
+    const QList<SalesSql::ItemCatSalesRow> rows = SalesSql::ItemCatSales(DB(), Where, WhereParams);
     if (rows.isEmpty()) {
         AppendBody(kNoData);
         return;
@@ -173,7 +173,7 @@ void TJournal::BuildBody() {
                                        "{$category}</td><td>{$date}</td><td>{$subtotal}</td><td>{$discount}</td><td>"
                                        "{$total}</td><td>{$payment}</td></tr>"));
     BuildDateWhere();
-    const QList<SalesSql::JournalRow> rows = SalesSql::Journal(DB(), Where);
+    const QList<SalesSql::JournalRow> rows = SalesSql::Journal(DB(), Where, WhereParams);
     if (rows.isEmpty()) {
         AppendBody(kNoData);
         return;
