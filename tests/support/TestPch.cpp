@@ -1,0 +1,1 @@
+// Holds the tests' shared precompiled header; compiles to nothing.
