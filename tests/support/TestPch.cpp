@@ -1,1 +1,0 @@
-// Holds the tests' shared precompiled header; compiles to nothing.
