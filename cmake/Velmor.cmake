@@ -12,6 +12,10 @@ function(velmor_library name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VELMOR_UNITY} UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
+# Tests keep line tables only (a backtrace still names file and line): full debug information costs
+# a good part of their compile and link time.
+set(VELMOR_TEST_DEBUG_INFO -g1)
+
 # velmor_test(name SOURCES ... LIBS ... LABELS ... [DB])
 # A DB test gets the template database (version 113 plus the new-install seed) built once per run.
 function(velmor_test name)
@@ -19,6 +23,7 @@ function(velmor_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE velmor_testsupport Qt6::Test ${A_LIBS})
   target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  target_compile_options(${name} PRIVATE ${VELMOR_TEST_DEBUG_INFO})
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "VELMOR_TEMPLATE_DB=${VELMOR_TEMPLATE_DB}" "TZ=UTC")
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
