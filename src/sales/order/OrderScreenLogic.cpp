@@ -88,11 +88,15 @@ QString TOrderScreenLogic::CurrOrdersSelect() {
                "FROM (SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid) ");
 }
 
-void TOrderScreenLogic::setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params) {
+void TOrderScreenLogic::setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params,
+                                         bool newestOnly) {
     m_currWhere = where;
     m_currParams = params;
     qryCurrOrders.close();
-    qryCurrOrders.setSql(CurrOrdersSelect() + where +
+    QString select = CurrOrdersSelect();
+    if (newestOnly)
+        select.replace(0, 6, osl("SELECT FIRST 1"));
+    qryCurrOrders.setSql(select + where +
                          (where.contains(osl("ORDER BY")) ? QString() : osl(" ORDER BY SOrder.sdate desc")));
     for (const auto& [name, value] : params)
         qryCurrOrders.setParam(name, value);
@@ -273,7 +277,10 @@ void TOrderScreenLogic::GetOrder() {
             where += osl(" and SOrder.workerid=:workerid");
             p.append({osl("workerid"), logOn.CurrentWorkerId});
         }
-        setCurrCondition(where, p);
+        // Only the newest of the table's open orders is read, sorted from those the table's index finds:
+        // walking the date index instead would pass over years of other tables' orders (a table keeps
+        // forgotten open orders for good).
+        setCurrCondition(where + osl(" ORDER BY SOrder.sdate+0 desc"), p, true);
     }
     qryCurrOrders.open();
     if (qryCurrOrders.isEmpty()) {
