@@ -123,9 +123,9 @@ struct GetOrderStatements {
     explicit GetOrderStatements(Db::Database& db)
         : order(db.handle()), client(db.handle()), waitress(db.handle()), type(db.handle()), clientType(db.handle()),
           tags(db.handle()) {
-        order.prepare(
-            TOrderScreenLogic::CurrOrdersSelect() +
-            S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.sdate desc"));
+        order.prepare(TOrderScreenLogic::CurrOrdersSelect().replace(0, 6, S("SELECT FIRST 1")) +
+                      S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.sdate+0 "
+                        "desc"));
         client.prepare(S("select * from Client where clientid=?"));
         waitress.prepare(S("select * from worker where workerid=?"));
         type.prepare(S("select * from OrderType where ordertypeid=?"));
@@ -150,8 +150,6 @@ struct GetOrderStatements {
         const QVariant c = found ? order.value(S("clientid")) : none, w = found ? order.value(S("waitressid")) : none,
                        t = found ? order.value(S("ordertypeid")) : none,
                        ct = found ? order.value(S("clienttypeid")) : none;
-        // Only the first row, as the screen reads it: draining the rest would walk the date index to
-        // its end.
         order.finish();
         for (int round = 0; round < 2; ++round) {
             run(client, c);
