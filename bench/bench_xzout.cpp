@@ -70,6 +70,7 @@ struct Shop {
         q = QSqlQuery();
         for (int till : std::as_const(tills)) {
             POSUtils::LogOn().WorkstationId = till;
+            XZOutReports::SetTillLocation();
             Db::Transaction tx(db);
             Drawer::DrawerLogic logic(db);
             for (int method : logic.MethodsToCount()) {

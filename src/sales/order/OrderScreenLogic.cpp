@@ -277,10 +277,10 @@ void TOrderScreenLogic::GetOrder() {
             where += osl(" and SOrder.workerid=:workerid");
             p.append({osl("workerid"), logOn.CurrentWorkerId});
         }
-        // Only the newest of the table's open orders is read, sorted from those the table's index finds:
-        // walking the date index instead would pass over years of other tables' orders (a table keeps
-        // forgotten open orders for good).
-        setCurrCondition(where + osl(" ORDER BY SOrder.sdate+0 desc"), p, true);
+        // Only the newest of the table's open orders is read, the first of the table's open orders in the
+        // descending (table, status, start) index: walking the date index instead would pass over years
+        // of other tables' orders, and sorting would read every open order the table keeps for good.
+        setCurrCondition(where + osl(" ORDER BY SOrder.tableid desc, SOrder.status desc, SOrder.sdate desc"), p, true);
     }
     qryCurrOrders.open();
     if (qryCurrOrders.isEmpty()) {
