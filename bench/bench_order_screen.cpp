@@ -93,11 +93,12 @@ struct Shop {
             table = q.value(0).toInt();
             worker = q.value(1).toInt();
             q = QSqlQuery();
-            lines = Db::Sql::value(db,
-                                   S("select count(*) from MenuItem where orderid = (select first 1 orderid from SOrder "
-                                     "where status = 0 and ordertype = 1 and tableid = ? order by sdate desc)"),
-                                   {table})
-                        .toInt();
+            lines =
+                Db::Sql::value(db,
+                               S("select count(*) from MenuItem where orderid = (select first 1 orderid from SOrder "
+                                 "where status = 0 and ordertype = 1 and tableid = ? order by sdate desc)"),
+                               {table})
+                    .toInt();
             for (const char* warm : {"select count(*) from SOrder", "select count(*) from SOrder where tableid > 0"})
                 Db::Sql::value(db, S(warm));
         }
@@ -169,8 +170,8 @@ struct GetOrderStatements {
         type.prepare(S("select * from OrderType where ordertypeid=?"));
         clientType.prepare(S("select * from ClientType where clienttypeid=?"));
         tags.prepare(S("select * from OrderTag order by ordertagid"));
-        for (QSqlQuery* q : {&order, &client, &waitress, &type, &clientType, &tags, &totalsOrder, &totalsLines,
-                             &totalsMods})
+        for (QSqlQuery* q :
+             {&order, &client, &waitress, &type, &clientType, &tags, &totalsOrder, &totalsLines, &totalsMods})
             q->setForwardOnly(true);
     }
     static void run(QSqlQuery& q, const QVariant& v) {
@@ -193,15 +194,13 @@ struct GetOrderStatements {
         if (found)
             for (QSqlQuery* q : {&totalsOrder, &totalsLines, &totalsMods})
                 run(*q, id);
-        for (int round = 0; round < 1; ++round) {
-            run(client, c);
-            run(waitress, w);
-            run(type, t);
-            run(clientType, ct);
-            tags.exec();
-            while (tags.next()) {}
-            tags.finish();
-        }
+        run(client, c);
+        run(waitress, w);
+        run(type, t);
+        run(clientType, ct);
+        tags.exec();
+        while (tags.next()) {}
+        tags.finish();
         return id;
     }
 };
