@@ -389,7 +389,8 @@ void BM_MonthlyZOut(benchmark::State& state) {
 // The floor: the statements the report reads the month with, prepared once.
 void BM_MonthlyZOutRaw(benchmark::State& state) {
     Shop& s = shop();
-    Bench::XZOutFloor floor(s.db, XZOutReports::ReportScope(XZOutReports::rkZOutMonthly, 0));
+    // The shop is a retail one: the report reads no payments by order.
+    Bench::XZOutFloor floor(s.db, XZOutReports::ReportScope(XZOutReports::rkZOutMonthly, 0), false);
     for (auto _ : state)
         benchmark::DoNotOptimize(Bench::XZOutFloor::Run(floor.plain));
 }

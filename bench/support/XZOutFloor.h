@@ -19,7 +19,9 @@ namespace Bench {
 struct XZOutFloor {
     QList<QSqlQuery> plain, withTemplate;
 
-    XZOutFloor(Db::Database& db, const XZOutReports::ReportScope& scope) {
+    // orderPayments: the report reads the payments of its orders (a restaurant with tips by payment, or
+    // order types by pay method).
+    XZOutFloor(Db::Database& db, const XZOutReports::ReportScope& scope, bool orderPayments = true) {
         const auto prepare = [&](QList<QSqlQuery>& list, const QString& sql, bool scoped) {
             QSqlQuery q(db.handle());
             q.setForwardOnly(true);
@@ -60,7 +62,9 @@ struct XZOutFloor {
                     S("select payoptionid, sum(zbegin), sum(zcount), sum(zleave) from ZMediaCount where ") +
                         scope.Condition(S("ZMediaCount")) + S(" group by payoptionid"),
                     true);
-        prepare(plain,
+        if (orderPayments)
+            prepare(
+                plain,
                 S("select OrderPmnt.payoptionid, OrderPmnt.paidforid, OrderType.name, iif(OrderType.ordertypeid is "
                   "null, 0, 1), sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
                   "OrderPmnt.orderid=SOrder.orderid+0 left join OrderType on OrderType.ordertypeid=SOrder.ordertypeid "
