@@ -1,7 +1,8 @@
-// The program's first start as a whole process: from exec to its log-on window mapped on the screen
-// (a private Xvfb display, the window found by its title through XCB), each round in a fresh home with
-// a copy of the template database in its data folder; against the floor of a process of the program
-// that opens the same database: "velmor-dbtool version" from exec to its exit.
+// The program's first start as a whole process: from exec to its first window mapped on the screen (a
+// private Xvfb display, the window found by its title through XCB): the log-on window, or on a first
+// start the welcome window before it. Each round starts in a fresh home with a copy of the template
+// database in its data folder; against the floor of a process of the program that opens the same
+// database: "velmor-dbtool version" from exec to its exit.
 
 #include "support/RatioMain.h"
 
@@ -27,8 +28,8 @@ QString S(const char* t) { return QString::fromLatin1(t); }
 
 constexpr int kRounds = 5;
 
-// A window of the display's root titled title and viewable.
-bool windowShown(xcb_connection_t* c, xcb_window_t root, const QByteArray& title) {
+// A viewable window of the display's root titled "Log On" or the welcome window's title.
+bool windowShown(xcb_connection_t* c, xcb_window_t root) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
     if (!tree)
         return false;
@@ -46,7 +47,7 @@ bool windowShown(xcb_connection_t* c, xcb_window_t root, const QByteArray& title
         if (p) {
             const QByteArray name(static_cast<const char*>(xcb_get_property_value(p)),
                                   xcb_get_property_value_length(p));
-            found = name == title;
+            found = name == "Log On" || name.startsWith("Welcome");
             free(p);
         }
     }
@@ -102,6 +103,7 @@ QString freshHome(const QTemporaryDir& dir, int round) {
     const QString home = dir.filePath(S("home%1").arg(round));
     const QString data = QDir(home).filePath(S("Velmor Counterline 14"));
     QDir().mkpath(data);
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString db = QDir(data).filePath(S("vantor.fdb"));
     QFile::copy(qEnvironmentVariable("VELMOR_TEMPLATE_DB"), db);
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
@@ -140,13 +142,12 @@ int main(int argc, char** argv) {
         program.start(S(VELMOR_PROGRAM), {});
         bool shown = false;
         while (!shown && t.elapsed() < 60000 && program.state() != QProcess::NotRunning)
-            shown = windowShown(display.c, display.root, QByteArrayLiteral("Log On"));
+            shown = windowShown(display.c, display.root);
         const double ms = t.nsecsElapsed() / 1e6;
         program.kill();
         program.waitForFinished(10000);
         if (!shown) {
-            std::fprintf(stderr, "bench_first_start: round %d: no log-on window (exit %d)\n", round,
-                         program.exitCode());
+            std::fprintf(stderr, "bench_first_start: round %d: no first window (exit %d)\n", round, program.exitCode());
             continue;
         }
         starts.push_back(ms);
@@ -158,14 +159,14 @@ int main(int argc, char** argv) {
         tool.start(S(VELMOR_DBTOOL), {S("version"), db});
         tool.waitForFinished(60000);
         floors.push_back(t.nsecsElapsed() / 1e6);
-        std::printf("round %d: exec to log-on window %.1f ms; velmor-dbtool version %.1f ms\n", round, ms,
+        std::printf("round %d: exec to first window %.1f ms; velmor-dbtool version %.1f ms\n", round, ms,
                     floors.back());
     }
     const double start = median(starts), floor = median(floors);
     const double ratio = floor > 0 ? start / floor : 0;
-    std::printf("figure first start exec to log-on window (median of %zu) = %.1f ms; floor %.1f ms; ratio %.3f\n",
+    std::printf("figure first start, exec to first window (median of %zu) = %.1f ms; floor %.1f ms; ratio %.3f\n",
                 starts.size(), start, floor, ratio);
-    Bench::SummaryRow(S("first start, exec to log-on window"), QString::number(start, 'f', 1) + S(" ms"),
+    Bench::SummaryRow(S("first start, exec to first window"), QString::number(start, 'f', 1) + S(" ms"),
                       S("velmor-dbtool version ") + QString::number(floor, 'f', 1) + S(" ms"),
                       QString::number(ratio, 'f', 3), S("-"), S("-"));
     return starts.empty() ? 1 : 0;
