@@ -218,9 +218,9 @@ private slots:
         }
     }
 
-    // A table keeps forgotten open orders for good: the screen takes the newest by its start (sorted from
-    // the table's own open orders, not found by walking the date index over the whole history), and
-    // its later refreshes keep to it.
+    // A table keeps forgotten open orders for good: the screen takes the newest by its start (the first
+    // of the table's open orders in their index) and reads that row alone; its later refreshes keep to
+    // it.
     void getOrderTakesTheNewestOfMany() {
         const QDateTime t0(QDate(2020, 3, 1), QTime(10, 0));
         int newest = 0;
