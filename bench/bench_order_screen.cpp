@@ -1,5 +1,6 @@
-// The order screen's two database operations on the generated shop (1,000,000 orders) against the
-// same calls on a nearly empty database, and against the bare statements they issue:
+// The order screen's two database operations on the generated shop (1,000,000 orders over ten years,
+// about 50 open orders a table) against the same calls on a nearly empty database whose order has as
+// many lines, and against the bare statements they issue:
 // - GetOrder of a table's open order (the current-order select and its detail data sets);
 // - MakeNewOrder (number, insert returning the key, commit, the data sets reopened on the new row).
 
@@ -37,7 +38,11 @@ struct Shop {
     int table = 0, worker = 0;
     std::unique_ptr<TOrderScreenLogic> screen;
 
-    explicit Shop(bool big) {
+    int lines = 0; // of the table's open order
+
+    // The small shop's order gets as many lines as the big shop's (sameLines), so both load the same
+    // order and only the history behind it differs.
+    explicit Shop(bool big, int sameLines = 0) {
         QString path;
         if (big) {
             path = Bench::CopyGeneratedDatabase(dir);
@@ -64,10 +69,22 @@ struct Shop {
                                              S("TABLEID"))
                         .toInt();
             worker = Db::Sql::value(db, S("select first 1 workerid from Worker")).toInt();
-            Db::Sql::exec(db,
-                          S("insert into SOrder (orderno, ordertype, status, tableid, workerid, sdate, persons, "
-                            "partscount, istaxfree) values (1, 1, 0, ?, ?, current_timestamp, 1, 1, '0')"),
-                          {table, worker});
+            const int order = Db::Sql::insertReturning(db,
+                                                       S("insert into SOrder (orderno, ordertype, status, tableid, "
+                                                         "workerid, sdate, persons, partscount, istaxfree) values (1, "
+                                                         "1, 0, ?, ?, current_timestamp, 1, 1, '0') returning orderid"),
+                                                       {table, worker}, S("ORDERID"))
+                                  .toInt();
+            for (lines = 0; lines < sameLines; ++lines) {
+                const int item = Db::Sql::insertReturning(db,
+                                                          S("insert into Item (code, name, price, status, issaleitem) "
+                                                            "values (?, ?, 2.5, 0, '1') returning itemid"),
+                                                          {S("B%1").arg(lines), S("Bench %1").arg(lines)}, S("ITEMID"))
+                                     .toInt();
+                Db::Sql::exec(db,
+                              S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2.5, 0)"),
+                              {order, item});
+            }
         } else {
             QSqlQuery q = Db::Sql::select(db, S("select first 1 tableid, workerid from SOrder where status = 0 and "
                                                 "ordertype = 1 and tableid > 0 order by orderid desc"));
@@ -75,6 +92,13 @@ struct Shop {
                 qFatal("the bench data has no open order on a table");
             table = q.value(0).toInt();
             worker = q.value(1).toInt();
+            q = QSqlQuery();
+            lines =
+                Db::Sql::value(db,
+                               S("select count(*) from MenuItem where orderid = (select first 1 orderid from SOrder "
+                                 "where status = 0 and ordertype = 1 and tableid = ? order by sdate desc)"),
+                               {table})
+                    .toInt();
             for (const char* warm : {"select count(*) from SOrder", "select count(*) from SOrder where tableid > 0"})
                 Db::Sql::value(db, S(warm));
         }
@@ -93,7 +117,7 @@ Shop& big() {
 }
 Shop& small() {
     if (!g_small)
-        g_small = std::make_unique<Shop>(false);
+        g_small = std::make_unique<Shop>(false, big().lines);
     return *g_small;
 }
 
@@ -119,19 +143,35 @@ void BM_GetOrderSmall(benchmark::State& state) { runGetOrder(state, small()); }
 // screen's code is measured against (a baseline that prepared every statement anew each round was
 // slower than the code it bounds).
 struct GetOrderStatements {
-    QSqlQuery order, client, waitress, type, clientType, tags;
+    QSqlQuery order, client, waitress, type, clientType, tags, totalsOrder, totalsLines, totalsMods;
     explicit GetOrderStatements(Db::Database& db)
         : order(db.handle()), client(db.handle()), waitress(db.handle()), type(db.handle()), clientType(db.handle()),
-          tags(db.handle()) {
-        order.prepare(
-            TOrderScreenLogic::CurrOrdersSelect() +
-            S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.sdate desc"));
+          tags(db.handle()), totalsOrder(db.handle()), totalsLines(db.handle()), totalsMods(db.handle()) {
+        // The order's figures: its row, its lines with their items and its modifiers.
+        totalsOrder.prepare(S("select status, istaxfree, partscount, clientid, ordertypeid, clienttypeid, waitressid, "
+                              "subtotal, discount, disc_perc, disctypeid, tax, tax2, tax3, tax4, tax5, tax6, tips, "
+                              "tips_perc, total, points from SOrder where orderid = ?"));
+        totalsLines.prepare(
+            S("select MenuItem.menuitemid, MenuItem.price, MenuItem.qty, MenuItem.status, Item.nondisc, "
+              "Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, Item.applytax4, Item.applytax5, "
+              "Item.applytax6, MenuMod.menumodid, MenuMod.price, MenuMod.qty from MenuItem inner join Item on "
+              "Item.itemid = MenuItem.itemid left join ItemCat on ItemCat.itemcatid = Item.itemcatid left join "
+              "(MenuMod inner join Modifier on Modifier.modifierid = MenuMod.modifierid) on MenuMod.menuitemid = "
+              "MenuItem.menuitemid where MenuItem.orderid = ? order by MenuItem.menuitemid + 0, MenuMod.menumodid"));
+        totalsMods.prepare(S("select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name, MenuMod.price, MenuMod.qty "
+                             "from MenuMod inner join MenuItem on MenuItem.menuitemid = MenuMod.menuitemid inner join "
+                             "Modifier on Modifier.modifierid = MenuMod.modifierid where MenuItem.orderid = ? order by "
+                             "MenuMod.menuitemid, MenuMod.menumodid"));
+        order.prepare(TOrderScreenLogic::CurrOrdersSelect().replace(0, 6, S("SELECT FIRST 1")) +
+                      S("WHERE SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=? ORDER BY SOrder.tableid "
+                        "desc, SOrder.status desc, SOrder.sdate desc"));
         client.prepare(S("select * from Client where clientid=?"));
         waitress.prepare(S("select * from worker where workerid=?"));
         type.prepare(S("select * from OrderType where ordertypeid=?"));
         clientType.prepare(S("select * from ClientType where clienttypeid=?"));
         tags.prepare(S("select * from OrderTag order by ordertagid"));
-        for (QSqlQuery* q : {&order, &client, &waitress, &type, &clientType, &tags})
+        for (QSqlQuery* q :
+             {&order, &client, &waitress, &type, &clientType, &tags, &totalsOrder, &totalsLines, &totalsMods})
             q->setForwardOnly(true);
     }
     static void run(QSqlQuery& q, const QVariant& v) {
@@ -140,7 +180,7 @@ struct GetOrderStatements {
         while (q.next()) {}
         q.finish();
     }
-    // The current order's row, then its detail data sets opened twice (on loading and again after).
+    // The current order's row, its figures, then its detail data sets.
     int load(int table, const QVariant& none = QVariant(QMetaType(QMetaType::Int))) {
         order.addBindValue(1);
         order.addBindValue(table);
@@ -150,18 +190,17 @@ struct GetOrderStatements {
         const QVariant c = found ? order.value(S("clientid")) : none, w = found ? order.value(S("waitressid")) : none,
                        t = found ? order.value(S("ordertypeid")) : none,
                        ct = found ? order.value(S("clienttypeid")) : none;
-        // Only the first row, as the screen reads it: draining the rest would walk the date index to
-        // its end.
         order.finish();
-        for (int round = 0; round < 2; ++round) {
-            run(client, c);
-            run(waitress, w);
-            run(type, t);
-            run(clientType, ct);
-            tags.exec();
-            while (tags.next()) {}
-            tags.finish();
-        }
+        if (found)
+            for (QSqlQuery* q : {&totalsOrder, &totalsLines, &totalsMods})
+                run(*q, id);
+        run(client, c);
+        run(waitress, w);
+        run(type, t);
+        run(clientType, ct);
+        tags.exec();
+        while (tags.next()) {}
+        tags.finish();
         return id;
     }
 };
@@ -238,9 +277,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<const TPrefs>());
     const int rc = Bench::RunWithRatios(argc, argv,
-                                        {{S("BM_GetOrderBig"), S("BM_GetOrderSmall"), 1.5},
+                                        {{S("BM_GetOrderBig"), S("BM_GetOrderSmall"), 1.2},
                                          {S("BM_GetOrderBig"), S("BM_GetOrderRawSql"), 3.0},
-                                         {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderSmall"), 1.5},
+                                         {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderSmall"), 1.2},
                                          {S("BM_MakeNewOrderBig"), S("BM_MakeNewOrderRawSql"), 3.0}});
     g_big.reset();
     g_small.reset();

@@ -104,9 +104,9 @@ void BM_AddToOrderRawSql(benchmark::State& state) {
     merge.prepare(S("select menuitemid from MenuItem where orderid = ? and itemid = ? and status = 0"));
     insert.prepare(S("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) VALUES "
                      "(?, ?, ?, ?, ?, ?, ?, ?) RETURNING menuitemid"));
-    stock.prepare(S("select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  from item "
-                    "inner join invchange on item.itemid=invchange.itemid  where item.isstockitem = '1' and "
-                    "item.itemid=? and invchange.stocklocid=?"));
+    // The display tags' on-hand, from the kept balance as the tags read it.
+    stock.prepare(S("select b.onhqty, b.onhcost from item inner join INVBALANCE b on b.itemid=item.itemid where "
+                    "item.isstockitem = '1' and item.itemid=? and b.stocklocid=?"));
     for (auto _ : state) {
         const int order = s.randomOrder(r), itemId = s.randomItem(r);
         item.addBindValue(itemId);

@@ -1,19 +1,22 @@
 // A shop with years of history (the generated shop: 100,000 items, 1,000,000 orders, past days
 // reconciled and closed, best sellers in 30% of the lines, inventory module on): the operations of a
 // till that must not grow with that history, each against a raw-SQL baseline doing the same work in
-// the same run, and each against the figure it aims for.
+// the same run (the floor: the same statements prepared once on the plain driver), and each against the
+// figure it aims for.
 // - on-hand of the busiest stock item through the stock engine, against the same for an item with one
 //   movement (the same cost whatever the history) and the balance row read raw; "before": the sum over
 //   the item's movements the engine ran until now;
 // - adding a line of the busiest item (the stock check included) and loading the order's totals;
 // - closing an order of 20 best-seller lines with its stock posting;
-// - the monthly Z-out; "before": its totals written with the old scope (every order read);
+// - the monthly Z-out of a whole month (the shop's last finished month, its closes dated into the
+//   current month); "before": its totals written with the old scope (every order read);
 // - the drawer reconciliation with three counted tenders, the clock-out questions' reads and the end
 //   of day (without the backup), each in a transaction rolled back;
 // - the item look-up by name (a typed text that is no code).
 // The database is copied from the cache (bench/gen) and set to asynchronous writes.
 
 #include "support/RatioMain.h"
+#include "support/XZOutFloor.h"
 
 #include "gen/BenchData.h"
 
@@ -139,18 +142,24 @@ struct Shop {
                 Db::Sql::exec(db,
                               S("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2, 0)"),
                               {closeOrder, bestSellers[i % bestSellers.size()]});
-            // The month so far: the newest closes are moved to this month's days, one a day up to
-            // today (the history ends earlier than the clock of the run).
-            const int days = QDate::currentDate().day();
-            q = Db::Sql::select(db, S("select zsiteid from ZSite order by zsiteid desc"));
-            std::vector<int> newest;
-            while (int(newest.size()) < days && q.next())
-                newest.push_back(q.value(0).toInt());
+            // A whole month: the closes of the shop's last finished month take the same day numbers of
+            // the current month, whatever day the bench runs on.
+            const QDate newest = Db::Sql::value(db, S("select max(sdate) from ZSite")).toDateTime().date();
+            const QDate first(newest.year(), newest.month(), 1);
+            const QDate today = QDate::currentDate();
+            q = Db::Sql::select(db,
+                                S("select zsiteid, sdate from ZSite where sdate >= ? and sdate < ? order by "
+                                  "zsiteid desc"),
+                                {QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))});
+            QList<std::pair<int, int>> month;
+            while (q.next())
+                month.append({q.value(0).toInt(), q.value(1).toDateTime().date().day()});
             q = QSqlQuery();
-            for (size_t k = 0; k < newest.size(); ++k) {
+            for (const auto& [id, dayNo] : month) {
+                const QDate day(today.year(), today.month(), std::min(dayNo, today.daysInMonth()));
                 Db::Sql::exec(db, S("update ZSite set sdate = ? where zsiteid = ?"),
-                              {QDateTime(QDate::currentDate().addDays(-qint64(k)), QTime(23, 30)), newest[k]});
-                monthSites.push_back(newest[k]);
+                              {QDateTime(day, QTime(23, 30)), id});
+                monthSites.push_back(id);
             }
             tx.commit();
         }
@@ -299,33 +308,64 @@ void BM_Close20BestSellers(benchmark::State& state) {
             state.SkipWithError("the posting did not commit");
     }
 }
-// The same writes raw: the updates, the lines and items read, 20 movements with their balance and cost.
+// The floor: the same updates, then the posting's statements prepared once: the marker, the parts
+// count, the lines with their items, the modifiers, and for each line its balance read, its movement
+// (the balance kept by the movement's trigger) and its cost written back.
 void BM_Close20BestSellersRaw(benchmark::State& state) {
     Shop& s = shop();
+    QSqlDatabase h = s.db.handle();
+    QSqlQuery marker(h), parts(h), lines(h), mods(h), balance(h), move(h), cost(h);
+    marker.prepare(S("delete from stockdue where orderid=?"));
+    parts.prepare(S("select partscount from SOrder where orderid=?"));
+    lines.setForwardOnly(true);
+    lines.prepare(S("select mi.menuitemid, mi.itemid, mi.qty, mi.price, mi.serialn, mi.expdate, i.itemid, "
+                    "i.isstockitem, i.returntostock from menuitem mi left join item i on i.itemid=mi.itemid where "
+                    "mi.orderid=? order by mi.menuitemid+0"));
+    mods.setForwardOnly(true);
+    mods.prepare(S("select mm.menumodid, mm.menuitemid, mm.qty, m.itemid, m.qty, i.itemid, i.isstockitem, "
+                   "i.returntostock from menumod mm inner join menuitem mi on mi.menuitemid=mm.menuitemid inner join "
+                   "modifier m on m.modifierid=mm.modifierid left join item i on i.itemid=m.itemid where mi.orderid=? "
+                   "and m.itemid is not null order by mm.menumodid+0"));
+    balance.prepare(S("select onhqty, onhcost from INVBALANCE where itemid=? and stocklocid=1"));
+    move.prepare(S("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, cost) "
+                   "values (1, ?, -1, -1, 8, ?, CURRENT_TIMESTAMP, ?)"));
+    cost.prepare(S("update menuitem set cost=? where menuitemid=?"));
     for (auto _ : state) {
         closeUpdates(s);
-        Db::Transaction tx(s.db);
-        std::vector<std::pair<int, int>> lines;
-        {
-            QSqlQuery q = Db::Sql::select(s.db,
-                                          S("select menuitemid, itemid from menuitem where orderid=? "
-                                            "order by menuitemid+0"),
-                                          {s.closeOrder});
-            while (q.next())
-                lines.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+        h.transaction();
+        marker.bindValue(0, s.closeOrder);
+        marker.exec();
+        parts.bindValue(0, s.closeOrder);
+        parts.exec();
+        parts.next();
+        parts.finish();
+        std::vector<std::pair<int, int>> rows;
+        lines.bindValue(0, s.closeOrder);
+        lines.exec();
+        while (lines.next())
+            rows.emplace_back(lines.value(0).toInt(), lines.value(1).toInt());
+        lines.finish();
+        mods.bindValue(0, s.closeOrder);
+        mods.exec();
+        while (mods.next()) {}
+        mods.finish();
+        for (const auto& [line, item] : rows) {
+            balance.bindValue(0, item);
+            balance.exec();
+            balance.next();
+            const double qty = balance.value(0).toDouble();
+            const double unit = qty > 0 ? balance.value(1).toDouble() / qty : 0;
+            balance.finish();
+            move.bindValue(0, item);
+            move.bindValue(1, line);
+            move.bindValue(2, unit);
+            move.exec();
+            cost.bindValue(0, unit);
+            cost.bindValue(1, line);
+            cost.exec();
         }
-        for (const auto& [line, item] : lines) {
-            benchmark::DoNotOptimize(Db::Sql::value(s.db, S("select isstockitem from item where itemid=?"), {item}));
-            benchmark::DoNotOptimize(Db::Sql::value(
-                s.db, S("select onhcost / onhqty from INVBALANCE where itemid=? and stocklocid=1"), {item}));
-            Db::Sql::exec(s.db,
-                          S("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, "
-                            "sdate, cost) values (1, ?, -1, -1, 8, ?, CURRENT_TIMESTAMP, 1)"),
-                          {item, line});
-            Db::Sql::exec(s.db, S("update menuitem set cost=1 where menuitemid=?"), {line});
-        }
-        if (!tx.commit())
-            state.SkipWithError("the inserts did not commit");
+        if (!h.commit())
+            state.SkipWithError("the movements did not commit");
     }
 }
 
@@ -346,41 +386,25 @@ void BM_MonthlyZOut(benchmark::State& state) {
     for (auto _ : state)
         XZOutReports::BuildXZOutReport(s.db, XZOutReports::rkZOutMonthly, 2, false);
 }
-// The report's totals, pay methods and item sums over the month's closes bound as a list.
-void monthlyRaw(benchmark::State& state, bool oldScope) {
+// The floor: the statements the report reads the month with, prepared once.
+void BM_MonthlyZOutRaw(benchmark::State& state) {
     Shop& s = shop();
-    QString scope;
-    Db::Params p;
-    if (oldScope) {
-        scope = S(" zsiteid in (select zsiteid from ZSite where extract(MONTH FROM sdate)=extract(MONTH FROM "
-                  "current_date) And extract(YEAR FROM sdate)=extract(YEAR FROM current_date)) ");
-    } else {
-        QVariantList ids;
-        QStringList marks;
-        for (int id : s.monthSites) {
-            ids << id;
-            marks << S("?");
-        }
-        scope = S(" zsiteid in (") + marks.join(S(", ")) + S(") ");
-        p = Db::Params::fromList(ids);
-    }
-    const QString totals = S("select sum(subtotal), sum(discount), sum(tax), sum(tips), sum(total), sum(taxabletotal), "
-                             "count(orderid), count(clientid) from SOrder where ") +
-                           scope;
-    for (auto _ : state) {
-        for (const char* extra : {"", " and total<0", " and total>=0"})
-            drain(s.db, totals + QLatin1String(extra), p);
-        drain(s.db, S("select payoptionid, sum(net) from OrderPmnt where ") + scope + S(" group by payoptionid"), p);
-        if (!oldScope)
-            drain(s.db,
-                  S("select m.itemid, sum(m.qty), sum(m.qty * m.price) from SOrder o join MenuItem m on "
-                    "m.orderid = o.orderid where o.") +
-                      scope.trimmed() + S(" group by m.itemid"),
-                  p);
-    }
+    // The shop is a retail one: the report reads no payments by order.
+    Bench::XZOutFloor floor(s.db, XZOutReports::ReportScope(XZOutReports::rkZOutMonthly, 0), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::XZOutFloor::Run(floor.plain));
 }
-void BM_MonthlyZOutRaw(benchmark::State& state) { monthlyRaw(state, false); }
-void BM_MonthlyTotalsOldScope(benchmark::State& state) { monthlyRaw(state, true); }
+// Before: the month's totals with the old scope (every order read).
+void BM_MonthlyTotalsOldScope(benchmark::State& state) {
+    Shop& s = shop();
+    const QString totals =
+        S("select sum(subtotal), sum(discount), sum(tax), sum(tips), sum(total), sum(taxabletotal), count(orderid), "
+          "count(clientid) from SOrder where zsiteid in (select zsiteid from ZSite where extract(MONTH FROM sdate)="
+          "extract(MONTH FROM current_date) And extract(YEAR FROM sdate)=extract(YEAR FROM current_date)) ");
+    for (auto _ : state)
+        for (const char* extra : {"", " and total<0", " and total>=0"})
+            drain(s.db, totals + QLatin1String(extra));
+}
 
 // ---- Drawer reconciliation with three counted tenders
 
@@ -443,14 +467,29 @@ void BM_ClockOutReads(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(DBLogic::NoOpenOrdersAtTill(s.db) && DBLogic::HasUnreconciledPayments(s.db));
 }
+// The floor: the same select prepared once, run for the open payments and, when there are none (as
+// the questions ask), for the closed ones, every row read.
 void BM_ClockOutReadsRaw(benchmark::State& state) {
     Shop& s = shop();
+    QSqlQuery q(s.db.handle());
+    q.setForwardOnly(true);
+    q.prepare(S("select p.orderpmntid, p.orderid, coalesce(p.paidforid, 0), p.payoptionid, p.net, o.orderno from "
+                "OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, 1) where "
+                "p.status=? and p.workstationid=? order by o.orderno, p.orderpmntid"));
+    const auto rows = [&](int status) {
+        q.bindValue(0, status);
+        q.bindValue(1, s.workstation);
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            for (int i = 0; i < 6; ++i)
+                n += q.value(i).isValid();
+        }
+        q.finish();
+        return n;
+    };
     for (auto _ : state)
-        for (int status : {0, 1})
-            drain(s.db,
-                  S("select p.orderpmntid, p.orderid, p.paidforid, p.payoptionid, p.net, o.orderno from OrderPmnt p "
-                    "left join SOrder o on o.orderid = p.orderid where p.status = ? and p.workstationid = ?"),
-                  {status, s.workstation});
+        benchmark::DoNotOptimize(rows(0) == 0 && rows(1) > 0);
 }
 
 // ---- End of day (without backup, upload and reports): its refusal check and the day's close
@@ -476,22 +515,46 @@ void BM_EndOfDay(benchmark::State& state) {
         tx.rollback();
     }
 }
+// The floor: the refusal's select and the close's insert and four updates, prepared once, in a
+// transaction rolled back.
 void BM_EndOfDayRaw(benchmark::State& state) {
     Shop& s = shop();
     static EndOfDayReady ready;
+    QSqlDatabase h = s.db.handle();
+    QSqlQuery refusal(h), site(h), drawers(h), counts(h), payments(h), orders(h);
+    refusal.setForwardOnly(true);
+    refusal.prepare(S("select p.orderpmntid, p.orderid, coalesce(p.paidforid, 0), p.payoptionid, p.net, o.orderno "
+                      "from OrderPmnt p left join SOrder o on o.orderid=p.orderid and coalesce(p.paidforid, 0) in (0, "
+                      "1) where p.status=? or p.status=? order by o.orderno, p.orderpmntid"));
+    site.prepare(S("INSERT INTO ZSite (workerid,sdate) VALUES (?,?) RETURNING zsiteid"));
+    drawers.prepare(S("UPDATE ZDrawer SET zsiteid=? WHERE zsiteid is null"));
+    counts.prepare(S("UPDATE ZMediaCount SET zsiteid=? WHERE zsiteid is null"));
+    payments.prepare(S("UPDATE OrderPmnt SET status=?, zsiteid=? WHERE status=?"));
+    orders.prepare(S("UPDATE SOrder SET status=?, zsiteid=? WHERE status=?"));
     for (auto _ : state) {
-        Db::Transaction tx(s.db);
-        drain(s.db, S("select orderpmntid from OrderPmnt where status = 0 or status = 1"));
-        const int site = Db::Sql::insertReturning(s.db,
-                                                  S("insert into ZSite (workerid, sdate) values (1, "
-                                                    "current_timestamp) returning zsiteid"),
-                                                  {}, S("ZSITEID"))
-                             .toInt();
-        Db::Sql::exec(s.db, S("update ZDrawer set zsiteid = ? where zsiteid is null"), {site});
-        Db::Sql::exec(s.db, S("update ZMediaCount set zsiteid = ? where zsiteid is null"), {site});
-        Db::Sql::exec(s.db, S("update OrderPmnt set status = 3, zsiteid = ? where status = 2"), {site});
-        Db::Sql::exec(s.db, S("update SOrder set status = 3, zsiteid = ? where status = 2"), {site});
-        tx.rollback();
+        h.transaction();
+        refusal.bindValue(0, 0);
+        refusal.bindValue(1, 1);
+        refusal.exec();
+        while (refusal.next()) {}
+        refusal.finish();
+        site.bindValue(0, 1);
+        site.bindValue(1, QDateTime::currentDateTime());
+        site.exec();
+        site.next();
+        const int id = site.value(0).toInt();
+        site.finish();
+        for (QSqlQuery* q : {&drawers, &counts}) {
+            q->bindValue(0, id);
+            q->exec();
+        }
+        for (QSqlQuery* q : {&payments, &orders}) {
+            q->bindValue(0, 3);
+            q->bindValue(1, id);
+            q->bindValue(2, 2);
+            q->exec();
+        }
+        h.rollback();
     }
 }
 

@@ -126,6 +126,11 @@ QString CopyGeneratedDatabase(const QTemporaryDir& dir) {
         return {};
     }
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    // Every bench measures its copy alike, without waiting for the disk at each commit: the figures are
+    // the database work of both sides, not the flushes of a disk other programs share.
+    QString error;
+    if (!Db::SetForcedWrites(Db::ParseLocation(copy), false, {}, &error))
+        report(QStringLiteral("cannot turn forced writes off on %1: %2").arg(copy, error));
     return copy;
 }
 

@@ -13,7 +13,8 @@ namespace Bench {
 // VELMOR_BENCH_DATA_DIR overrides the cache folder.
 QString GeneratedDatabase();
 
-// A writable copy of the cached database inside dir ("bench.fdb"); empty on failure.
+// A writable copy of the cached database inside dir ("bench.fdb"), with forced writes off (as every
+// bench measures); empty on failure.
 QString CopyGeneratedDatabase(const QTemporaryDir& dir);
 
 // The cache file's name for the current generator and schema versions.

@@ -35,8 +35,8 @@ public:
         bool nullable = false; // a blank field is stored as NULL
     };
 
-    // Seconds of Time fields count from this moment ("2020-01-01 00:00:00").
-    static constexpr const char* kEpoch = "2020-01-01 00:00:00";
+    // Seconds of Time fields count from this moment ("2010-01-01 00:00:00").
+    static constexpr const char* kEpoch = "2010-01-01 00:00:00";
 
     BulkLoader(Db::Database& db, const QString& table, std::vector<Column> columns);
     ~BulkLoader();

@@ -82,12 +82,24 @@ constexpr qint64 kDay = 86400;
 constexpr qint64 kHour = 3600;
 constexpr int kCommitRows = 50000;
 
-// Two years of trade.
-const QDate kFirstDay(2023, 1, 1);
-const QDate kLastDay(2024, 12, 31);
+// Ten years of trade (3,650 days). The last day is the first of a month, so the month before it is
+// whole and closed; it holds kLastDayOrders orders waiting for the drawer and the end of day.
+const QDate kLastDay(2025, 1, 1);
+const QDate kFirstDay = kLastDay.addDays(-3649);
+constexpr double kLastDayOrders = 5000;
+constexpr double kQuarters = 3650 / 91.3125;
 
 qint64 secondsOf(const QDate& day) {
-    return QDate(2020, 1, 1).daysTo(day) * kDay; // BulkLoader::kEpoch
+    return QDate(2010, 1, 1).daysTo(day) * kDay; // BulkLoader::kEpoch
+}
+
+// A day's share of the trade: the week (quiet Mondays, busy Fridays and Saturdays), the seasons
+// (summer terraces, December) and a shop that grows over the years.
+double dayWeight(const QDate& day) {
+    static constexpr double kWeekday[] = {0.8, 0.85, 0.9, 1.0, 1.3, 1.4, 0.95}; // Monday first
+    static constexpr double kMonth[] = {0.75, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.3, 1.1, 1.0, 0.95, 1.3};
+    const double growth = 0.7 + 0.6 * double(kFirstDay.daysTo(day)) / double(kFirstDay.daysTo(kLastDay));
+    return kWeekday[day.dayOfWeek() - 1] * kMonth[day.month() - 1] * growth;
 }
 
 // Rounds n / d half to even (d > 0); money is kept in ten-thousandths and rounded to cents.
@@ -394,7 +406,7 @@ void Generator::items() {
             item.stock = int(m_stock.size());
             StockState s{item.id, item.cost};
             // About 1.2 units a line.
-            s.expectedPerQuarter = double(lines) / 8 * linePick(i, count) * 1.2;
+            s.expectedPerQuarter = double(lines) / kQuarters * linePick(i, count) * 1.2;
             m_stock.push_back(s);
         }
         const QByteArray name = QByteArray(pick(m_rng, kAdjectives)) + ' ' + pick(m_rng, kNouns) + ' ' +
@@ -591,12 +603,12 @@ void Generator::orders() {
                       {"cost", Kind::Money, 12}});
     const std::vector<BulkLoader*> all{&orders, &lines, &mods, &payments, &moves};
 
-    // Orders per day follow the week: quiet Mondays, busy Fridays and Saturdays.
+    // The orders before the last day follow dayWeight; the last day has its fixed number.
     const int days = int(kFirstDay.daysTo(kLastDay)) + 1;
-    static constexpr double kWeekday[] = {0.8, 0.85, 0.9, 1.0, 1.3, 1.4, 0.95}; // Monday first
-    std::vector<double> cumulative(days + 1, 0.0);
-    for (int d = 0; d < days; ++d)
-        cumulative[d + 1] = cumulative[d] + kWeekday[kFirstDay.addDays(d).dayOfWeek() - 1];
+    const int lastDayOrders = std::min(orderCount, scaled(kLastDayOrders));
+    std::vector<double> cumulative(days, 0.0);
+    for (int d = 0; d + 1 < days; ++d)
+        cumulative[d + 1] = cumulative[d] + dayWeight(kFirstDay.addDays(d));
 
     const int itemCount = int(m_items.size());
     int order = 0;
@@ -613,16 +625,18 @@ void Generator::orders() {
             }
             rowsWritten(qint64(m_stock.size()), all);
         }
-        const int dayEnd = int(std::llround(cumulative[d + 1] / cumulative[days] * orderCount));
+        const int dayEnd =
+            d + 1 < days ? int(std::llround(cumulative[d + 1] / cumulative[days - 1] * (orderCount - lastDayOrders)))
+                         : orderCount;
         const int inDay = dayEnd - order;
         for (int k = 0; order < dayEnd; ++order, ++k) {
             const int orderId = int(orderBase + order + 1);
             const qint64 sdate = dayStart + 8 * kHour + qint64((k + m_rng.unit()) / inDay * 14 * kHour);
-            // A few orders are left open for good; a fifth of the last day's are still open. Past days are
+            // A few orders are left open for good (about 50 a table). Past days are
             // reconciled and closed by their end of day (status 3 with their drawer and close); the
             // last day's closed orders wait for the drawer reconciliation (status 1).
             const bool lastDay = d == days - 1;
-            const bool open = lastDay ? m_rng.percent(20) : m_rng.below(1000) < 3;
+            const bool open = m_rng.below(1000) < 3;
             const int closedStatus = lastDay ? 1 : 3;
             const qint64 edate = sdate + 180 + m_rng.below(85 * 60);
             const int typeRoll = m_rng.below(100);

@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -41,6 +44,27 @@ double find(const std::map<std::string, std::vector<double>>& times, const QStri
 }
 } // namespace
 
+void SummaryRow(const QString& operation, const QString& measured, const QString& baseline, const QString& ratio,
+                const QString& goal, const QString& met) {
+    const QString path = qEnvironmentVariable("VELMOR_BENCH_SUMMARY");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const QString program = QCoreApplication::applicationName();
+    f.write(QStringList{program.isEmpty() ? operation : program + QStringLiteral(": ") + operation, measured, baseline,
+                        ratio, goal, met}
+                .join(QLatin1Char('\t'))
+                .toUtf8() +
+            '\n');
+}
+
+namespace {
+QString msText(double seconds) { return QString::number(seconds * 1000.0, 'f', 3) + QStringLiteral(" ms"); }
+
+} // namespace
+
 int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Figure>& figures) {
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
@@ -54,6 +78,11 @@ int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios, const
             continue;
         }
         const double ratio = m / b;
+        const double ms_ = find(reporter.seconds, r.measured), bs = find(reporter.seconds, r.baseline);
+        SummaryRow(
+            r.measured, msText(ms_), r.baseline + QStringLiteral(" ") + msText(bs), QString::number(ratio, 'f', 3),
+            r.limit > 0 ? QStringLiteral("ratio <= %1").arg(r.limit) : QStringLiteral("-"),
+            r.limit > 0 ? (ratio > r.limit ? QStringLiteral("NO") : QStringLiteral("yes")) : QStringLiteral("-"));
         if (r.limit > 0)
             std::printf("ratio %s / %s = %.3f (limit %.2f)%s\n", qPrintable(r.measured), qPrintable(r.baseline), ratio,
                         r.limit, ratio > r.limit ? " OVER" : "");
@@ -67,6 +96,10 @@ int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios, const
             continue;
         }
         const double ms = s * 1000.0;
+        SummaryRow(f.name, QString::number(ms, 'f', 3) + QStringLiteral(" ms"), QStringLiteral("-"),
+                   QStringLiteral("-"), f.limitMs > 0 ? QStringLiteral("< %1 ms").arg(f.limitMs) : QStringLiteral("-"),
+                   f.limitMs > 0 ? (ms > f.limitMs ? QStringLiteral("NO") : QStringLiteral("yes"))
+                                 : QStringLiteral("-"));
         if (f.limitMs > 0)
             std::printf("figure %s = %.3f ms (limit %g ms)%s\n", qPrintable(f.name), ms, f.limitMs,
                         ms > f.limitMs ? " OVER" : "");

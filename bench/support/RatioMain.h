@@ -20,6 +20,12 @@ struct Figure {
     double limitMs; // 0 = report only
 };
 
+// One row of the closing table that scripts/bench prints (appended to the file named by
+// VELMOR_BENCH_SUMMARY, tab-separated; "-" where a column does not apply). RunWithRatios writes one for
+// each ratio and figure; a bench measuring outside Google Benchmark writes its own.
+void SummaryRow(const QString& operation, const QString& measured, const QString& baseline, const QString& ratio,
+                const QString& goal, const QString& met);
+
 // Returns 0; a ratio or figure over its limit is printed as "OVER" (figures are reported, never asserted).
 int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Figure>& figures = {});
 

@@ -87,7 +87,17 @@ private slots:
                  0);
         QCOMPARE(count(db, "select count(distinct orderno) from SOrder where orderno between 1 and 1000"), 1000);
         QCOMPARE(count(db, "select count(*) from SOrder where shortno not between 1 and 100 or partscount <> 1"), 0);
-        QVERIFY(count(db, "select datediff(day from min(sdate) to max(sdate)) from SOrder") > 700);
+        // Ten years; the last day (the first of a month) holds its fixed share of the orders (5 at this
+        // scale), and the month before it is whole: a close on each of its days.
+        QVERIFY(count(db, "select datediff(day from min(sdate) to max(sdate)) from SOrder") > 3600);
+        QCOMPARE(count(db, "select extract(day from max(sdate)) from SOrder"), 1);
+        QCOMPARE(count(db, "select count(*) from SOrder where cast(sdate as date) = (select max(cast(sdate as date)) "
+                           "from SOrder)"),
+                 5);
+        QCOMPARE(count(db, "select count(distinct cast(sdate as date)) from ZSite where sdate >= dateadd(-1 month to "
+                           "(select max(cast(sdate as date)) from SOrder))"),
+                 count(db, "select datediff(day from dateadd(-1 month to max(cast(sdate as date))) to "
+                           "max(cast(sdate as date))) from SOrder"));
 
         // Subtotal = lines (quantity × price) and their modifiers (quantity × price, once a line). Summed
         // here: without the indexes that come later the engine would aggregate per order.

@@ -18,7 +18,10 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace XZOutReports {
@@ -51,8 +54,10 @@ template <typename Make> bool xzReplaceBlock(QString& text, const QString& open,
     return true;
 }
 
-const std::array<const char*, 10> kXzSumColumns = {"subtotal", "discount", "tax",  "tax2", "tax3",
-                                                   "tax4",     "tax5",     "tax6", "tips", "total"};
+// Database sums added up here exactly, in ten-thousandths (the stored precision), so a total made of
+// several grouped sums is the same double the database's own sum would give.
+qint64 xzUnits(const QVariant& v) { return std::llround(Db::DecimalValue(v) * 10000.0); }
+double xzFromUnits(qint64 units) { return double(units) / 10000.0; }
 
 } // namespace
 
@@ -144,10 +149,34 @@ struct XZOutBuilder::Impl {
         scope.Bind(params);
         return params;
     }
-    double money(const QString& sql, const Db::Params& params) {
-        return xzMoney(Db::DecimalValue(Db::Sql::value(db, sql, params)));
-    }
     void tag(const QString& name, const QVariant& value) { POSUtils::ReplaceTagValue(tpl, name, value); }
+
+    // The day read once: the orders in one pass (NET, RETURNS and SALES side by side), the payments in
+    // one pass grouped by method and purpose, the counts, and (only when a section asks for them) the
+    // payments of the orders in scope by method, purpose and order type.
+    struct Section {
+        std::array<double, 10> sums{};
+        std::array<double, 6> taxable{};
+        int orders = 0, clients = 0;
+    };
+    std::array<Section, 3> sections; // NET, RETURNS, SALES
+    int firstOrderId = 0, lastOrderId = 0;
+    struct Method {
+        int id = 0;
+        QString name, countMedia, depAccount;
+        int media = 0;
+        qint64 net = 0, deposits = 0; // ten-thousandths
+    };
+    QList<Method> methods; // those with payments in scope, by id
+    qint64 depositTotal = 0;
+    QHash<int, std::array<qint64, 3>> counts; // begin, count, leave by method
+    QHash<int, qint64> tipsByMethod;
+    QHash<int, QList<std::pair<QString, qint64>>> typesByMethod; // by order type name, in the name's order
+    std::optional<QHash<int, double>> seqTypeTotals; // the order-type blocks' totals, read when first asked
+
+    void readOrders();
+    void readPayments();
+    void readOrderPayments();
 
     void header(const QDateTime& rowDate, int rowWorker);
     void totals();
@@ -161,6 +190,130 @@ struct XZOutBuilder::Impl {
     QString orderTypesBlock(const QString& block, const ReportScope& seqScope, int& blockTickets);
     QString orderTypeCopy(const QString& block, const ReportScope& seqScope, int typeId, int& tickets);
 };
+
+void XZOutBuilder::Impl::readOrders() {
+    // Every column summed over all orders, over the refunds (total < 0) and over the sales (total >= 0).
+    const QStringList columns{
+        QStringLiteral("subtotal"),      QStringLiteral("discount"),      QStringLiteral("tax"),
+        QStringLiteral("tax2"),          QStringLiteral("tax3"),          QStringLiteral("tax4"),
+        QStringLiteral("tax5"),          QStringLiteral("tax6"),          QStringLiteral("tips"),
+        QStringLiteral("total"),         QStringLiteral("taxabletotal"),  QStringLiteral("taxabletotal2"),
+        QStringLiteral("taxabletotal3"), QStringLiteral("taxabletotal4"), QStringLiteral("taxabletotal5"),
+        QStringLiteral("taxabletotal6")};
+    const QString conditions[] = {QString(), QStringLiteral("total<0"), QStringLiteral("total>=0")};
+    QStringList terms;
+    for (const QString& when : conditions) {
+        const auto of = [&](const QString& c) {
+            return when.isEmpty() ? c : QStringLiteral("case when %1 then %2 end").arg(when, c);
+        };
+        for (const QString& c : columns)
+            terms << QStringLiteral("sum(%1)").arg(of(c));
+        terms << QStringLiteral("count(%1)").arg(of(QStringLiteral("orderid")))
+              << QStringLiteral("count(%1)").arg(of(QStringLiteral("clientid")));
+    }
+    terms << QStringLiteral("min(orderid)") << QStringLiteral("max(orderid)");
+    QSqlQuery q = Db::Sql::select(db,
+                                  QStringLiteral("select ") + terms.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" from SOrder where ") + scope.Condition(),
+                                  scoped());
+    q.next();
+    const int width = int(columns.size()) + 2;
+    for (int k = 0; k < 3; ++k) {
+        Section& sec = sections[size_t(k)];
+        const int at = k * width;
+        for (int i = 0; i < 10; ++i)
+            sec.sums[size_t(i)] = xzMoney(Db::DecimalValue(q.value(at + i)));
+        for (int i = 0; i < 6; ++i)
+            sec.taxable[size_t(i)] = xzMoney(Db::DecimalValue(q.value(at + 10 + i)));
+        sec.orders = q.value(at + 16).toInt();
+        sec.clients = q.value(at + 17).toInt();
+    }
+    firstOrderId = q.value(3 * width).toInt();
+    lastOrderId = q.value(3 * width + 1).toInt();
+}
+
+void XZOutBuilder::Impl::readPayments() {
+    QHash<int, std::pair<qint64, qint64>> byMethod; // net, deposits
+    QSqlQuery p =
+        Db::Sql::select(db,
+                        QStringLiteral("select OrderPmnt.payoptionid, OrderPmnt.paidforid, sum(OrderPmnt.net) "
+                                       "from OrderPmnt where ") +
+                            scope.Condition(QStringLiteral("OrderPmnt")) +
+                            QStringLiteral(" group by OrderPmnt.payoptionid, OrderPmnt.paidforid"),
+                        scoped());
+    while (p.next()) {
+        const qint64 net = xzUnits(p.value(2));
+        const bool deposit = !p.value(1).isNull() && p.value(1).toInt() == 2;
+        if (deposit)
+            depositTotal += net;
+        if (p.value(0).isNull())
+            continue;
+        auto& m = byMethod[p.value(0).toInt()];
+        m.first += net;
+        if (deposit)
+            m.second += net;
+    }
+    if (byMethod.isEmpty())
+        return;
+    QSqlQuery o = Db::Sql::select(
+        db, QStringLiteral("select payoptionid, name, mediatype, countmedia, depaccount from PayOption order by "
+                           "payoptionid"));
+    while (o.next()) {
+        const auto it = byMethod.constFind(o.value(0).toInt());
+        if (it == byMethod.cend())
+            continue;
+        Method m;
+        m.id = it.key();
+        m.name = o.value(1).toString();
+        m.media = o.value(2).toInt();
+        m.countMedia = o.value(3).toString();
+        m.depAccount = o.value(4).toString();
+        m.net = it->first;
+        m.deposits = it->second;
+        methods.append(m);
+    }
+    if (in.kind == rkZOutDrawer || in.kind == rkZOutSite) {
+        QSqlQuery c = Db::Sql::select(db,
+                                      QStringLiteral("select payoptionid, sum(zbegin), sum(zcount), sum(zleave) from "
+                                                     "ZMediaCount where ") +
+                                          scope.Condition(QStringLiteral("ZMediaCount")) +
+                                          QStringLiteral(" group by payoptionid"),
+                                      scoped());
+        while (c.next())
+            if (!c.value(0).isNull())
+                counts.insert(c.value(0).toInt(), {xzUnits(c.value(1)), xzUnits(c.value(2)), xzUnits(c.value(3))});
+    }
+}
+
+// The payments of the orders in scope (the order's scope, not the payment's) by method, purpose and
+// order type: the tips by method and the order types by method.
+void XZOutBuilder::Impl::readOrderPayments() {
+    QSqlQuery q = Db::Sql::select(
+        db,
+        QStringLiteral("select OrderPmnt.payoptionid, OrderPmnt.paidforid, OrderType.name, iif(OrderType.ordertypeid "
+                       "is null, 0, 1), sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
+                       "OrderPmnt.orderid=SOrder.orderid+0 left join OrderType on "
+                       "OrderType.ordertypeid=SOrder.ordertypeid where OrderPmnt.paidforid in (0, 1) and ") +
+            scope.Condition(QStringLiteral("SOrder")) + QStringLiteral(" group by 1, 2, 3, 4 order by 3"),
+        scoped());
+    while (q.next()) {
+        if (q.value(0).isNull())
+            continue;
+        const int method = q.value(0).toInt();
+        const qint64 net = xzUnits(q.value(4));
+        if (q.value(1).toInt() == 1)
+            tipsByMethod[method] += net;
+        if (q.value(3).toInt() == 0)
+            continue; // no order type: no line under "Order Types"
+        const QString name = q.value(2).toString();
+        QList<std::pair<QString, qint64>>& types = typesByMethod[method];
+        auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == name; });
+        if (it == types.end())
+            types.append({name, net});
+        else
+            it->second += net;
+    }
+}
 
 void XZOutBuilder::Impl::header(const QDateTime& rowDate, int rowWorker) {
     const int kind = in.kind;
@@ -201,31 +354,17 @@ void XZOutBuilder::Impl::header(const QDateTime& rowDate, int rowWorker) {
 }
 
 void XZOutBuilder::Impl::totals() {
-    QString sql = QStringLiteral("select ");
-    for (const char* c : kXzSumColumns)
-        sql += QStringLiteral("sum(%1), ").arg(QLatin1String(c));
-    sql +=
-        QStringLiteral("sum(taxabletotal), sum(taxabletotal2), sum(taxabletotal3), sum(taxabletotal4), "
-                       "sum(taxabletotal5), sum(taxabletotal6), count(orderid), count(clientid) from SOrder where ") +
-        scope.Condition();
-
-    struct Section {
+    struct SectionName {
         int id;
         const char* name;
-        const char* extra;
     };
-    const Section sections[] = {{530, "NET", ""}, {531, "RETURNS", "and total<0"}, {532, "SALES", "and total>=0"}};
+    const SectionName names[] = {{530, "NET"}, {531, "RETURNS"}, {532, "SALES"}};
     std::array<QString, 11> rows;
-    for (const Section& section : sections) {
-        QSqlQuery q = Db::Sql::select(db, sql + QLatin1String(section.extra), scoped());
-        q.next();
-        std::array<double, 10> sums{};
-        std::array<double, 6> taxable{};
-        for (int i = 0; i < 10; ++i)
-            sums[i] = xzMoney(Db::DecimalValue(q.value(i)));
-        for (int i = 0; i < 6; ++i)
-            taxable[i] = xzMoney(Db::DecimalValue(q.value(10 + i)));
-        const int orders = q.value(16).toInt(), clients = q.value(17).toInt();
+    for (size_t k = 0; k < 3; ++k) {
+        const SectionName& section = names[k];
+        const std::array<double, 10>& sums = sections[k].sums;
+        const std::array<double, 6>& taxable = sections[k].taxable;
+        const int orders = sections[k].orders, clients = sections[k].clients;
 
         const QString name = Tr(section.id, QString::fromLatin1(section.name));
         std::array<QString, 10> cells;
@@ -309,10 +448,7 @@ void XZOutBuilder::Impl::totals() {
 void XZOutBuilder::Impl::deposits() {
     if (!s.useClientAccounts)
         return;
-    const double sum =
-        money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.paidforid=2 and ") +
-                  scope.Condition(QStringLiteral("OrderPmnt")),
-              scoped());
+    const double sum = xzMoney(xzFromUnits(depositTotal));
     line(QString());
     line(xzRight(Tr(795, QStringLiteral("DEPOSITS INTO ACCOUNTS")), W));
     amountLine(Tr(72, QStringLiteral("Total")), sum);
@@ -335,35 +471,20 @@ void XZOutBuilder::Impl::payMethods() {
     QString blockOut;
     const bool counting = in.kind == rkZOutDrawer || in.kind == rkZOutSite;
 
-    QSqlQuery methods = Db::Sql::select(
-        db,
-        QStringLiteral("select PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
-                       "PayOption.depaccount, sum(OrderPmnt.net) from PayOption inner join OrderPmnt on "
-                       "OrderPmnt.payoptionid=PayOption.payoptionid where ") +
-            scope.Condition(QStringLiteral("OrderPmnt")) +
-            QStringLiteral(
-                " group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
-                "PayOption.depaccount order by PayOption.payoptionid"),
-        scoped());
-    while (methods.next()) {
-        const int id = methods.value(0).toInt();
-        const QString name = methods.value(1).toString();
-        const bool isCash = methods.value(2).toInt() == 1;
-        const bool counted = counting && methods.value(3).toString() == QLatin1String("1");
-        const QString depAccount = methods.value(4).toString();
-        const double net = xzMoney(Db::DecimalValue(methods.value(5)));
+    if ((restaurant() && tipsByPayment()) || s.showOrderTypesForPayMeth)
+        readOrderPayments();
+    for (const Method& m : std::as_const(methods)) {
+        const int id = m.id;
+        const QString& name = m.name;
+        const bool isCash = m.media == 1;
+        const bool counted = counting && m.countMedia == QLatin1String("1");
+        const double net = xzMoney(xzFromUnits(m.net));
         double begin = 0, count = 0, leave = 0, deposit = net, d = 0;
         if (counted) {
-            QSqlQuery c =
-                Db::Sql::select(db,
-                                QStringLiteral("select sum(zbegin), sum(zcount), sum(zleave) from ZMediaCount "
-                                               "where payoptionid=:payoptionid and ") +
-                                    scope.Condition(QStringLiteral("ZMediaCount")),
-                                scoped({{QStringLiteral("payoptionid"), id}}));
-            c.next();
-            begin = xzMoney(Db::DecimalValue(c.value(0)));
-            count = xzMoney(Db::DecimalValue(c.value(1)));
-            leave = xzMoney(Db::DecimalValue(c.value(2)));
+            const std::array<qint64, 3> c = counts.value(id, {0, 0, 0});
+            begin = xzMoney(xzFromUnits(c[0]));
+            count = xzMoney(xzFromUnits(c[1]));
+            leave = xzMoney(xzFromUnits(c[2]));
             d = xzMoney(count - net - begin);
             deposit = xzMoney(count - leave);
         }
@@ -373,7 +494,7 @@ void XZOutBuilder::Impl::payMethods() {
             amountLine(Tr(474, QStringLiteral("Begin:")), begin);
         amountLine(Tr(529, QStringLiteral("Net:")), net);
         if (iif)
-            split(depAccount, QString(), net);
+            split(m.depAccount, QString(), net);
         if (counted) {
             amountLine(Tr(475, QStringLiteral("Count:")), count);
             if (d > 0)
@@ -384,41 +505,17 @@ void XZOutBuilder::Impl::payMethods() {
                 amountLine(Tr(476, QStringLiteral("Leave:")), leave);
         }
         amountLine(Tr(477, QStringLiteral("Deposit:")), deposit);
-        if (restaurant() && tipsByPayment()) {
-            const double tips =
-                money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
-                                     "OrderPmnt.orderid=SOrder.orderid+0 where OrderPmnt.paidforid=1 and "
-                                     "OrderPmnt.payoptionid=:payoptionid and ") +
-                          scope.Condition(QStringLiteral("SOrder")),
-                      scoped({{QStringLiteral("payoptionid"), id}}));
-            amountLine(s.tipsName + QLatin1Char(':'), tips);
-        }
+        if (restaurant() && tipsByPayment())
+            amountLine(s.tipsName + QLatin1Char(':'), xzMoney(xzFromUnits(tipsByMethod.value(id))));
         if (s.showOrderTypesForPayMeth) {
-            QSqlQuery t = Db::Sql::select(
-                db,
-                QStringLiteral("select OrderType.name, sum(OrderPmnt.net) from OrderPmnt inner join SOrder on "
-                               "OrderPmnt.orderid=SOrder.orderid+0 inner join OrderType on "
-                               "OrderType.ordertypeid=SOrder.ordertypeid where OrderPmnt.payoptionid=:payoptionid and "
-                               "OrderPmnt.paidforid in (0, 1) and ") +
-                    scope.Condition(QStringLiteral("SOrder")) +
-                    QStringLiteral(" group by OrderType.name order by OrderType.name"),
-                scoped({{QStringLiteral("payoptionid"), id}}));
-            bool first = true;
-            while (t.next()) {
-                if (first)
-                    line(xzRight(Tr(854, QStringLiteral("Order Types")) + QLatin1Char(':'), W));
-                first = false;
-                amountLine(t.value(0).toString() + QLatin1Char(':'), Db::DecimalValue(t.value(1)));
-            }
+            const QList<std::pair<QString, qint64>> types = typesByMethod.value(id);
+            if (!types.isEmpty())
+                line(xzRight(Tr(854, QStringLiteral("Order Types")) + QLatin1Char(':'), W));
+            for (const auto& [typeName, typeNet] : types)
+                amountLine(typeName + QLatin1Char(':'), xzFromUnits(typeNet));
         }
-        if (s.useClientAccounts && s.showDepositsForPayMeth) {
-            const double dep =
-                money(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.paidforid=2 "
-                                     "and OrderPmnt.payoptionid=:payoptionid and ") +
-                          scope.Condition(QStringLiteral("OrderPmnt")),
-                      scoped({{QStringLiteral("payoptionid"), id}}));
-            amountLine(Tr(925, QStringLiteral("Deposits")) + QLatin1Char(':'), dep);
-        }
+        if (s.useClientAccounts && s.showDepositsForPayMeth)
+            amountLine(Tr(925, QStringLiteral("Deposits")) + QLatin1Char(':'), xzMoney(xzFromUnits(m.deposits)));
         if (hasBlock) {
             QString copy = block;
             POSUtils::ReplaceTagValue(copy, QStringLiteral("<paymentname>"), name);
@@ -524,15 +621,14 @@ void XZOutBuilder::Impl::salesBlocks() {
 void XZOutBuilder::Impl::orderNumberTags() {
     if (!tpl.contains(QLatin1String("<firstorderno>")) && !tpl.contains(QLatin1String("<lastorderno>")))
         return;
-    const QString where = scope.Condition(QStringLiteral("SOrder"));
-    const QVariant first = Db::Sql::value(db,
-                                          QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
-                                              QStringLiteral(" order by SOrder.orderid"),
-                                          scoped());
-    const QVariant last = Db::Sql::value(db,
-                                         QStringLiteral("select first 1 SOrder.orderno from SOrder where ") + where +
-                                             QStringLiteral(" order by SOrder.orderid desc"),
-                                         scoped());
+    // The lowest and highest order ids came with the totals; their numbers are read by key.
+    const auto numberOf = [&](int orderId) {
+        return orderId == 0 ? QVariant()
+                            : Db::Sql::value(db, QStringLiteral("select orderno from SOrder where orderid=:id"),
+                                             {{QStringLiteral("id"), orderId}});
+    };
+    const QVariant first = numberOf(firstOrderId);
+    const QVariant last = numberOf(lastOrderId);
     tag(QStringLiteral("<firstorderno>"), QString::number(first.toInt()));
     tag(QStringLiteral("<lastorderno>"), QString::number(last.toInt()));
 }
@@ -614,14 +710,23 @@ QString XZOutBuilder::Impl::orderTypeCopy(const QString& block, const ReportScop
         copy.replace(a, b + 9 - a, seriesOut);
     POSUtils::ReplaceTagValue(copy, QStringLiteral("<ticketcount>"), QString::number(tickets));
     if (copy.contains(QLatin1String("<ordertypetotal>"), Qt::CaseInsensitive)) {
-        Db::Params tp{{QStringLiteral("ordertypeid"), typeId}};
-        seqScope.Bind(tp);
-        const double sum = Db::DecimalValue(Db::Sql::value(
-            db,
-            QStringLiteral("select sum(SOrder.total) from SOrder where SOrder.ordertypeid=:ordertypeid and ") +
-                seqScope.Condition(QStringLiteral("SOrder")),
-            tp));
-        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypetotal>"), POSUtils::FormatMoney(xzMoney(sum)));
+        // Every order type's total from one reading of the orders, at the first block that asks.
+        if (!seqTypeTotals) {
+            seqTypeTotals.emplace();
+            Db::Params tp;
+            seqScope.Bind(tp);
+            QSqlQuery t = Db::Sql::select(db,
+                                          QStringLiteral("select SOrder.ordertypeid, sum(SOrder.total) from SOrder "
+                                                         "where ") +
+                                              seqScope.Condition(QStringLiteral("SOrder")) +
+                                              QStringLiteral(" group by SOrder.ordertypeid"),
+                                          tp);
+            while (t.next())
+                if (!t.value(0).isNull())
+                    seqTypeTotals->insert(t.value(0).toInt(), Db::DecimalValue(t.value(1)));
+        }
+        POSUtils::ReplaceTagValue(copy, QStringLiteral("<ordertypetotal>"),
+                                  POSUtils::FormatMoney(xzMoney(seqTypeTotals->value(typeId))));
     }
     return copy;
 }
@@ -660,6 +765,8 @@ XZOutResult XZOutBuilder::Build(const XZOutInput& input) {
     }
     b.scope = ReportScope(input.kind, r.reportNo);
 
+    b.readOrders();
+    b.readPayments();
     b.header(rowDate, rowWorker);
     b.totals();
     b.deposits();

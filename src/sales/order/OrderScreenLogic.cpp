@@ -89,11 +89,15 @@ QString TOrderScreenLogic::CurrOrdersSelect() {
                "FROM (SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid) ");
 }
 
-void TOrderScreenLogic::setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params) {
+void TOrderScreenLogic::setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params,
+                                         bool newestOnly) {
     m_currWhere = where;
     m_currParams = params;
     qryCurrOrders.close();
-    qryCurrOrders.setSql(CurrOrdersSelect() + where +
+    QString select = CurrOrdersSelect();
+    if (newestOnly)
+        select.replace(0, 6, osl("SELECT FIRST 1"));
+    qryCurrOrders.setSql(select + where +
                          (where.contains(osl("ORDER BY")) ? QString() : osl(" ORDER BY SOrder.sdate desc")));
     for (const auto& [name, value] : params)
         qryCurrOrders.setParam(name, value);
@@ -383,7 +387,10 @@ void TOrderScreenLogic::GetOrder() {
             where += osl(" and SOrder.workerid=:workerid");
             p.append({osl("workerid"), logOn.CurrentWorkerId});
         }
-        setCurrCondition(where, p);
+        // Only the newest of the table's open orders is read, the first of the table's open orders in the
+        // descending (table, status, start) index: walking the date index instead would pass over years
+        // of other tables' orders, and sorting would read every open order the table keeps for good.
+        setCurrCondition(where + osl(" ORDER BY SOrder.tableid desc, SOrder.status desc, SOrder.sdate desc"), p, true);
     }
     qryCurrOrders.open();
     if (qryCurrOrders.isEmpty()) {

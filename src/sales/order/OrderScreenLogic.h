@@ -197,7 +197,9 @@ public:
     static QString CurrOrdersSelect();
 
 private:
-    void setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params);
+    // newestOnly: the select reads its first row only (FIRST 1).
+    void setCurrCondition(const QString& where, const QList<std::pair<QString, QVariant>>& params,
+                          bool newestOnly = false);
     void reopenDetails();
     void showStartTime();
     void readHeader();

@@ -50,6 +50,8 @@ private slots:
     void lineWidths();
     void leftAligned();
     void ticketNumberingRefused();
+    void everyKindOfRow_data();
+    void everyKindOfRow();
 };
 
 void TestXZOutBuilder::xOutStatus() {
@@ -263,6 +265,98 @@ void TestXZOutBuilder::ticketNumberingRefused() {
     QVERIFY(r.text.isEmpty());
     // Without a template no number is taken.
     QVERIFY(!build(shop, s, rkXOutStatus).abandoned);
+}
+
+// The day with more kinds of rows on top: a second tax, a voided line (sold and taken back in one
+// order), a tip paid in cash, a cheque, a split tender and a second deposit; each report kind with every
+// option and every template block against the text the report printed before it read the day in one
+// pass (the golden files were written by that earlier build).
+void TestXZOutBuilder::everyKindOfRow_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("withTemplate");
+    QTest::addColumn<QString>("golden");
+    const std::pair<int, const char*> kinds[] = {
+        {rkXOutStatus, "xout"}, {rkZOutDrawer, "zdrawer"}, {rkZOutSite, "zsite"}, {rkZOutMonthly, "zmonthly"}};
+    for (const auto& [kind, name] : kinds) {
+        QTest::newRow(name) << kind << false << QStringLiteral("rows_%1.txt").arg(QLatin1String(name));
+        QTest::newRow((QByteArray(name) + " template").constData())
+            << kind << true << QStringLiteral("rows_%1_template.txt").arg(QLatin1String(name));
+    }
+}
+
+void TestXZOutBuilder::everyKindOfRow() {
+    QFETCH(int, kind);
+    QFETCH(bool, withTemplate);
+    QFETCH(QString, golden);
+    Shop shop;
+    QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    Db::Database& db = shop.db();
+    BusinessDay& day = shop.day;
+    const auto value = [&](const char* sql, const Db::Params& p = {}) {
+        return Db::Sql::value(db, QString::fromLatin1(sql), p);
+    };
+    const int check = value("select min(payoptionid) from payoption where mediatype = 2").toInt();
+    QVERIFY(check != 0);
+    const int burger = value("select itemid from item where code = 'B1'").toInt();
+    const int cola = value("select itemid from item where code = 'C1'").toInt();
+    // #6 Front, Dine In: Burger 1 x 5.00, a Cola sold and voided, tax 0.50 + city tax 0.25, tip 1.00
+    // paid in cash, the rest by cheque.
+    const int o6 =
+        value("insert into sorder (orderno, ordertypeid, partscount, status, subtotal, discount, tax, tax2, tax3, "
+              "tax4, tax5, tax6, tips, total, taxabletotal, taxabletotal2, taxabletotal3, taxabletotal4, "
+              "taxabletotal5, taxabletotal6, workstationid, workerid, sdate, edate, ordertype, clientid) values (6, "
+              "?, 1, 1, 5, 0, 0.5, 0.25, 0, 0, 0, 0, 1, 6.75, 5, 5, 0, 0, 0, 0, ?, ?, ?, ?, 1, ?) returning orderid",
+              {day.dineIn, day.front, day.cashier, BusinessDay::At(15, 10), BusinessDay::At(15, 40), day.client})
+            .toInt();
+    const char* lineSql = "insert into menuitem (orderid, itemid, qty, price) values (?, ?, ?, ?)";
+    value(lineSql, {o6, burger, 1, 5.0});
+    value(lineSql, {o6, cola, 1, 2.0});
+    value(lineSql, {o6, cola, -1, 2.0});
+    const char* paySql = "insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, workstationid, "
+                         "workerid, edate) values (?, ?, ?, ?, ?, 1, ?, ?, ?)";
+    value(paySql, {o6, 0, check, 5.75, 5.75, day.front, day.cashier, BusinessDay::At(15, 41)});
+    value(paySql, {o6, 1, day.cash, 1.0, 1.0, day.front, day.cashier, BusinessDay::At(15, 41)});
+    // #7 Bar, Take Away, 10% off: Soup 3 x 4.00, paid part by card, part by cheque.
+    const int o7 =
+        value("insert into sorder (orderno, ordertypeid, partscount, status, subtotal, disc_perc, discount, tax, "
+              "tax2, tax3, tax4, tax5, tax6, tips, total, taxabletotal, taxabletotal2, taxabletotal3, taxabletotal4, "
+              "taxabletotal5, taxabletotal6, workstationid, workerid, sdate, edate, ordertype) values (7, ?, 1, 1, "
+              "12, 10, 1.2, 1.08, 0.54, 0, 0, 0, 0, 0, 12.42, 10.8, 10.8, 0, 0, 0, 0, ?, ?, ?, ?, 1) returning "
+              "orderid",
+              {day.takeAway, day.bar, day.barman, BusinessDay::At(16, 0), BusinessDay::At(16, 20)})
+            .toInt();
+    value(lineSql, {o7, value("select itemid from item where code = 'S1'").toInt(), 3, 4.0});
+    value(paySql, {o7, 0, day.card, 10.0, 10.0, day.bar, day.barman, BusinessDay::At(16, 21)});
+    value(paySql, {o7, 0, check, 2.42, 2.42, day.bar, day.barman, BusinessDay::At(16, 21)});
+    // A second deposit, by card at the bar.
+    value("insert into orderpmnt (orderid, paidforid, payoptionid, net, paid, status, workstationid, workerid, edate) "
+          "values (900002, 2, ?, 15, 15, 1, ?, ?, ?)",
+          {day.card, day.bar, day.barman, BusinessDay::At(16, 30)});
+
+    if (kind != rkXOutStatus) {
+        day.TakeDrawer(day.bar, day.barman, BusinessDay::At(16, 45), 23.32, 0);
+        day.TakeDrawer(day.front, day.cashier, BusinessDay::At(17, 0), 82.55, 50);
+    }
+    if (kind == rkZOutSite || kind == rkZOutMonthly)
+        day.CloseDay(day.cashier, kind == rkZOutMonthly ? QDateTime::currentDateTime() : BusinessDay::At(23, 0));
+
+    XZOutSettings s = shop.Settings();
+    s.calcTax[1] = true;
+    s.taxName[1] = QStringLiteral("City tax");
+    s.useClientAccounts = true;
+    s.showOrderTypesForPayMeth = true;
+    s.showDepositsForPayMeth = true;
+    s.showListOfOrders = true;
+    s.useTickets = withTemplate;
+    QString tpl;
+    if (withTemplate) {
+        QFile f(XZOutTest::GoldenPath(QStringLiteral("template_every_block.tpl")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        tpl = QString::fromUtf8(f.readAll());
+    }
+    const XZOutResult r = build(shop, s, kind, tpl, withTemplate);
+    QVERIFY(!r.abandoned);
+    XZ_GOLDEN(golden, r.text);
 }
 
 QTEST_MAIN(TestXZOutBuilder)

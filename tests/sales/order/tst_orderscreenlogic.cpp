@@ -218,6 +218,27 @@ private slots:
         }
     }
 
+    // A table keeps forgotten open orders for good: the screen takes the newest by its start (the first
+    // of the table's open orders in their index) and reads that row alone; its later refreshes keep to
+    // it.
+    void getOrderTakesTheNewestOfMany() {
+        const QDateTime t0(QDate(2020, 3, 1), QTime(10, 0));
+        int newest = 0;
+        for (int i = 0; i < 40; ++i) {
+            const int id = addOrder(i + 1, m_table1, m_admin, i == 20 ? t0.addDays(1) : t0.addDays(-i));
+            if (i == 20)
+                newest = id;
+        }
+        TOrderScreenLogic s(db());
+        s.aTableId = m_table1;
+        s.GetOrder();
+        QCOMPARE(s.OrderId, newest);
+        QCOMPARE(s.StartTime, t0.addDays(1));
+        QCOMPARE(s.qryCurrOrders.fetchedCount(), 1);
+        s.RefreshMajorTables();
+        QCOMPARE(s.qryCurrOrders.value(S("orderid")).toInt(), newest);
+    }
+
     // The states of the screen: empty new, open, closed shown, none.
     void stateTable() {
         TOrderScreenLogic s(db());

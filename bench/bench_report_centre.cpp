@@ -1,0 +1,179 @@
+// The report centre's "Sales by day" on the generated shop (ten years, the last day moved to today):
+// with the period the page opens with (its default), with "This Day" and with one month ("Between" the
+// first and the last day of the shop's last finished month): the run built (SQL and queries) and its
+// pages prepared, as Preview makes them before showing them. Each against its floor: the report's main
+// select prepared once and run on the plain driver with every row read.
+// Figures: This Day against 300 ms and the month against 1 s.
+
+#include "support/RatioMain.h"
+
+#include "gen/BenchData.h"
+
+#include "core/data/DataModule.h"
+#include "core/db/Sql.h"
+#include "core/prefs/Prefs.h"
+#include "core/state/LogOnState.h"
+#include "reports/centre/ReportCentre.h"
+#include "reports/centre/ReportRun.h"
+#include "reports/centre/ReportsForm.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/ReportData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString S(const char* t) { return QString::fromLatin1(t); }
+
+constexpr int kSalesByDay = 0;
+
+struct Centre {
+    QTemporaryDir dir;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<ScopedDataModule> dmScope;
+    std::unique_ptr<TfrmReports> form;
+    QDate monthFirst, monthLast; // the shop's last finished month
+
+    Centre() {
+        QElapsedTimer t;
+        t.start();
+        const QString path = Bench::CopyGeneratedDatabase(dir);
+        if (path.isEmpty())
+            qFatal("cannot copy the bench database");
+        dm = std::make_unique<DataModule>();
+        if (!dm->Connect(Db::ParseLocation(path)))
+            qFatal("cannot connect the data module");
+        dmScope = std::make_unique<ScopedDataModule>(*dm);
+        Db::Database& db = dm->co();
+        // The shop's last day becomes today, so "This Day" finds its 5,000 orders.
+        const QDate last = Db::Sql::value(db, S("select max(sdate) from SOrder")).toDateTime().date();
+        const int days = int(last.daysTo(QDate::currentDate()));
+        Db::Sql::exec(db,
+                      S("update SOrder set edate = dateadd(? day to edate), sdate = dateadd(? day to sdate) where "
+                        "sdate >= ?"),
+                      {days, days, QDateTime(last, QTime(0, 0))});
+        monthLast = last.addDays(-1);
+        monthFirst = QDate(monthLast.year(), monthLast.month(), 1);
+        POSUtils::LogOn().IsAdmin = true;
+        POSUtils::LogOn().CurrentWorkerId = 1;
+        form = std::make_unique<TfrmReports>();
+        form->FormShow();
+        std::fprintf(stderr, "bench shop ready in %.1f s; the month: %s to %s\n", t.elapsed() / 1000.0,
+                     qPrintable(monthFirst.toString(Qt::ISODate)), qPrintable(monthLast.toString(Qt::ISODate)));
+    }
+
+    // What Preview runs for Sales by day with the period the page opens with.
+    Reports::RunRequest defaultRequest() {
+        form->ResetForOpening();
+        if (!form->SelectReport(kSalesByDay))
+            qFatal("the report centre has no Sales by day");
+        return form->Request();
+    }
+    Reports::RunRequest thisDay() {
+        Reports::RunRequest r = defaultRequest();
+        r.period.choice = Reports::ReportPeriod::This;
+        r.period.thisUnit = Reports::ReportPeriod::Day;
+        return r;
+    }
+    Reports::RunRequest month() {
+        Reports::RunRequest r = defaultRequest();
+        r.period.choice = Reports::ReportPeriod::Between;
+        r.period.fromDate = monthFirst;
+        r.period.fromTime = QTime(0, 0);
+        r.period.toDate = monthLast;
+        r.period.toTime = QTime(23, 59, 59, 999);
+        return r;
+    }
+};
+
+Centre& centre() {
+    static Centre c;
+    return c;
+}
+
+void run(benchmark::State& state, const Reports::RunRequest& request) {
+    int pages = 0;
+    for (auto _ : state) {
+        Reports::PrintableRun r(frmDM().co(), request);
+        if (!r.Build()) {
+            state.SkipWithError(qPrintable(r.error()));
+            break;
+        }
+        if (!r.report().Prepare()) {
+            state.SkipWithError("the report did not prepare");
+            break;
+        }
+        pages = int(r.report().Prepared().pages.size());
+    }
+    state.counters["pages"] = pages;
+}
+
+// The floor: the run's main select as the run built it, prepared once on the plain driver (its
+// period values bound as the run binds them), every row read.
+void floor(benchmark::State& state, const Reports::RunRequest& request) {
+    Reports::PrintableRun r(frmDM().co(), request);
+    if (!r.Build()) {
+        state.SkipWithError(qPrintable(r.error()));
+        return;
+    }
+    const QString sql = r.mainSql();
+    QSqlQuery q(frmDM().co().handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        state.SkipWithError("the main select did not prepare");
+        return;
+    }
+    QList<std::pair<QString, QVariant>> values;
+    for (const QString& name : ReportEngine::Placeholders(sql))
+        if (const QVariant v = request.period.Param(name, request.context.reportId); v.isValid())
+            values.append({QLatin1Char(':') + name, v});
+    for (auto _ : state) {
+        for (const auto& [name, v] : values)
+            q.bindValue(name, v);
+        q.exec();
+        int n = 0;
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                n += q.value(i).isValid();
+        q.finish();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_SalesByDayDefault(benchmark::State& state) { run(state, centre().defaultRequest()); }
+void BM_SalesByDayDefaultRaw(benchmark::State& state) { floor(state, centre().defaultRequest()); }
+void BM_SalesByDayThisDay(benchmark::State& state) { run(state, centre().thisDay()); }
+void BM_SalesByDayThisDayRaw(benchmark::State& state) { floor(state, centre().thisDay()); }
+void BM_SalesByDayMonth(benchmark::State& state) { run(state, centre().month()); }
+void BM_SalesByDayMonthRaw(benchmark::State& state) { floor(state, centre().month()); }
+
+BENCHMARK(BM_SalesByDayDefault)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SalesByDayDefaultRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SalesByDayThisDay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SalesByDayThisDayRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SalesByDayMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SalesByDayMonthRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Preferences::ScopedPrefs prefs;
+    Reports::RegisterSalesByTimeReports();
+    const int rc = Bench::RunWithRatios(
+        argc, argv,
+        {{S("BM_SalesByDayDefault"), S("BM_SalesByDayDefaultRaw"), 1.5},
+         {S("BM_SalesByDayThisDay"), S("BM_SalesByDayThisDayRaw"), 1.5},
+         {S("BM_SalesByDayMonth"), S("BM_SalesByDayMonthRaw"), 1.5}},
+        {{S("BM_SalesByDayDefault"), 300.0}, {S("BM_SalesByDayThisDay"), 300.0}, {S("BM_SalesByDayMonth"), 1000.0}});
+    return rc;
+}
