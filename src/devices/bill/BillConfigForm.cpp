@@ -479,6 +479,12 @@ void TfrmBillConfig::buildCashDrawerPoleTab() {
     poleRow->addStretch(1);
     v->addLayout(poleRow);
     v->addWidget(check(tab, "PoleOnFlagged", QStringLiteral("Show pole messages on flagged items panel")));
+    auto* codePage = new QHBoxLayout;
+    codePage->addWidget(bcLabel(tab, QStringLiteral("lblCodePage"),
+                                QStringLiteral("Code page of the pole, fiscal printer and serial devices")));
+    codePage->addWidget(combo(tab, "CodePage", CodePageItems(), true));
+    codePage->addStretch(1);
+    v->addLayout(codePage);
     v->addStretch(1);
     connect(rgPoleConMethod, &QButtonGroup::idClicked, this, &TfrmBillConfig::UpdatePanels);
 }
