@@ -182,6 +182,7 @@ private slots:
         QCOMPARE(p->lblCaption->text(), s("Return Voucher"));
         // The translator rewrites captions from the text ids when the page is shown: they follow the type.
         QCOMPARE(p->btnList->property(agTranslator::kTagProperty).toInt(), 648);
+        QCOMPARE(p->btnList->text(), s("Return Vouchers"));
         QCOMPARE(PageRegistry::IsPlaceholder(p), false);
         QCOMPARE(VOrders::ListDocType(), 2);
         QCOMPARE(p->grdLines->rowCount(), 2);
