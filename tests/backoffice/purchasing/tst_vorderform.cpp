@@ -193,6 +193,22 @@ private slots:
         TestSupport::SaveScreenshot(list()->window(), s("vorders-list"));
     }
 
+    // A purchase order without a vendor is not closed: the message names the field.
+    void purchaseOrderNeedsAVendor() {
+        TestSupport::RecordingPrompt prompt;
+        VOrders::ShowVOrders(VOrders::PurchaseOrder);
+        QVERIFY(list() && list()->isVisible());
+        list()->btnNew->click();
+        TfrmVOrder* p = doc();
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->edtVendor->text(), QString());
+        p->btnClose->click();
+        QCOMPARE(prompt.errors, QStringList{VOrders::VOrderPageLogic::NoVendorMessage()});
+        QVERIFY(prompt.errors.first().contains(s("\"Vendor:\"")));
+        QVERIFY(p->btnClose->isVisible());
+        QCOMPARE(count("select count(*) from vorder where status=1"), 0);
+    }
+
     // "..." opens the vendors page for this document; Choose writes the vendor and shows it again.
     // Delete asks first; the page's Delete and the list's Delete both put stock back.
     void vendorPickerAndDeletes() {
