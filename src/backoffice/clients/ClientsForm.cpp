@@ -396,6 +396,7 @@ QWidget* TfrmClients::buildAccount() {
     m_fields.removeOne(edtAccountBalance); // never editable
     lblAccountLimit = MakeTextLabel(tab, cf("lblAccountLimit"), 10364, Tr(10364, QStringLiteral("Account Limit:")));
     edtAccountLimit = dbEdit(tab, cf("edtAccountLimit"), cf("ACCOUNTLIMIT"));
+    edtAccountLimit->SetAmount();
     lblAuthorizedAmount =
         MakeTextLabel(tab, cf("lblAuthorizedAmount"), 10365, Tr(10365, QStringLiteral("Authorized Amount:")));
     edtAuthorizedAmount = dbEdit(tab, cf("edtAuthorizedAmount"), cf("AUTHORIZEDAMOUNT"));

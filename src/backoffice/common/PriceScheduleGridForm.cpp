@@ -66,6 +66,7 @@ TPriceScheduleGrid::TPriceScheduleGrid(Db::DataSet& schedules, const QString& la
     edtSchedPrice = new BackOffice::TDBEdit(this);
     edtSchedPrice->setObjectName(QStringLiteral("edtSchedPrice"));
     bind(edtSchedPrice->DataLink(), "price");
+    edtSchedPrice->SetAmount();
     const auto picker = [&](const char* name, const char* field, bool time) {
         auto* p = new TDBDateTimePicker(this);
         p->setObjectName(QLatin1String(name));

@@ -321,8 +321,13 @@ QWidget* TfrmItems::buildGeneral() {
     addPair(row++, 2, label("lblCode", 0, "Code:"), edit("edtCode", "code"));
     addPair(row, 0, label("lblAltName", 0, "Alternative name:"), edit("edtAltName", "altname"));
     addPair(row++, 2, label("lblBarcode", 0, "Barcode:"), edit("edtBarcode", "barcode"));
-    addPair(row, 0, label("lblPrice", 0, "Price:"), edit("edtPrice", "price"));
-    addPair(row++, 2, label("lblSCPrice", 0, "Second currency price:"), edit("edtSCPrice", "scprice"));
+    const auto amount = [&](const char* name, const char* field) {
+        TDBEdit* e = edit(name, field);
+        e->SetAmount();
+        return e;
+    };
+    addPair(row, 0, label("lblPrice", 0, "Price:"), amount("edtPrice", "price"));
+    addPair(row++, 2, label("lblSCPrice", 0, "Second currency price:"), amount("edtSCPrice", "scprice"));
     addPair(row, 0, label("lblVatId", 0, "VAT ID:"), edit("edtVatId", "vatid"));
     addPair(row++, 2, label("lblComRate", 0, "Commission rate:"), edit("edtComRate", "comrate"));
     grid->addWidget(label("lblNote", 0, "Note:"), row, 0);

@@ -224,6 +224,10 @@ void VOrderPageLogic::Recalc() {
     }
 }
 
+QString VOrderPageLogic::NoVendorMessage() {
+    return Tr(12502, QStringLiteral("The purchase order has no vendor: choose one in \"Vendor:\" before closing it."));
+}
+
 bool VOrderPageLogic::Save() {
     if (!IsOpen() || Closed())
         return true;
@@ -239,6 +243,11 @@ bool VOrderPageLogic::Save() {
 bool VOrderPageLogic::Close() {
     if (!IsOpen())
         return false;
+    // A purchase order goes to a vendor: without one it is not closed.
+    if (m_header.type == PurchaseOrder && m_header.vendorId == 0 && !Closed()) {
+        showError(NoVendorMessage());
+        return false;
+    }
     QString error;
     const Outcome o = CloseVOrder(m_db, stockEngine(), m_id, &m_header, spread(), &error);
     if (o == Outcome::Failed)

@@ -83,7 +83,9 @@ public:
     bool Save();
 
     // Close: header stored, lines posted, status closed, one transaction. Nothing for a closed document.
+    // A purchase order without a vendor is refused with NoVendorMessage().
     bool Close();
+    static QString NoVendorMessage();
     // Delete with its reversal. True when the document is gone.
     bool Delete();
     // A copy of the stored document as newType; the list's type follows. Its id, 0 when it failed.

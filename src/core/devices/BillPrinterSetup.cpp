@@ -3,6 +3,7 @@
 #include "core/config/VelmorMemIniFile.h"
 #include "core/state/BillValues.h"
 #include "core/state/LogOnState.h"
+#include "core/text/Codec8.h"
 
 namespace POSUtils {
 
@@ -32,6 +33,20 @@ void LoadBillPrinterSettings(const TVelmorMemIniFile& ini, Services::IPOSPrinter
     v.IsFiscalPrinter = ini.ReadBool(section, QStringLiteral("IsFiscalPrinter"), false);
     if (v.IsFiscalPrinter && printer)
         printer->ApplyFiscalSetup(ReadFiscalSetup(ini));
+}
+
+QString DeviceCodePageName(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("CP1252");
+    bool number = false;
+    name.toInt(&number);
+    return number ? QStringLiteral("CP") + name : name;
+}
+
+bool ApplyDeviceCodePage(const TVelmorMemIniFile& ini) {
+    return Codec8::SetCodePage(DeviceCodePageName(
+        ini.ReadString(QStringLiteral("frmBillConfig"), QStringLiteral("CodePage"), QStringLiteral("CP1252"))));
 }
 
 } // namespace POSUtils

@@ -18,4 +18,12 @@ Services::FiscalSetup ReadFiscalSetup(const TVelmorMemIniFile& ini);
 // Reads the values; with IsFiscalPrinter on hands ReadFiscalSetup to the printer (when given).
 void LoadBillPrinterSettings(const TVelmorMemIniFile& ini, Services::IPOSPrinter* printer);
 
+// The code page name as typed in "CodePage" made one iconv knows: empty means "CP1252", a number
+// alone ("1256") is a Windows code page.
+QString DeviceCodePageName(const QString& typed);
+// Makes the section's "CodePage" (default "CP1252") the program's 8-bit code page (Codec8), which the
+// pole display, the fiscal printers and the other byte devices write in. False, with the code page
+// left as it was, for a name iconv does not know.
+bool ApplyDeviceCodePage(const TVelmorMemIniFile& ini);
+
 } // namespace POSUtils

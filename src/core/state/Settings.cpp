@@ -1,6 +1,7 @@
 #include "core/state/Settings.h"
 
 #include "core/config/ConfigFile.h"
+#include "core/devices/BillPrinterSetup.h"
 #include "core/data/DataModule.h"
 #include "core/money/Money.h"
 #include "core/services/Prompt.h"
@@ -293,6 +294,7 @@ void LoadSettings(TVelmorMemIniFile& ini) {
     s.PoleCommandGroup = ini.ReadString(kBillConfig, QStringLiteral("PoleCommandGroup"), QStringLiteral("CD5220"));
     s.PoleOnFlagged = ini.ReadBool(kBillConfig, QStringLiteral("PoleOnFlagged"), false);
     s.CashDrawerMode = ini.ReadInteger(kBillConfig, QStringLiteral("CashDrawerMode"), 0);
+    ApplyDeviceCodePage(ini);
 
     // 18: a new preferences record; the money record takes its quantity format.
     const std::shared_ptr<const TPrefs> prefs = Preferences::LoadPrefs(ini);

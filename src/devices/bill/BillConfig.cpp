@@ -2,6 +2,7 @@
 
 #include "core/config/VelmorMemIniFile.h"
 #include "core/db/DataSet.h"
+#include "core/devices/BillPrinterSetup.h"
 #include "core/templates/TemplateTags.h"
 #include "core/text/Codec8.h"
 #include "core/text/Tr.h"
@@ -129,6 +130,13 @@ QStringList ComPorts() {
     return ports;
 }
 
+QStringList CodePageItems() {
+    QStringList pages;
+    for (int i = 1250; i <= 1258; ++i)
+        pages << QStringLiteral("CP%1").arg(i);
+    return pages;
+}
+
 // ---- Fields
 
 QChar SystemDecimalPoint() {
@@ -226,6 +234,9 @@ std::optional<Problem> TBillConfigModel::Validate() const {
             if (!ok || v < 0)
                 return Problem{k.name(), Tr(8601, QStringLiteral("\"%1\" must be a number, such as %2."))
                                              .arg(bcCaption(k), locale.toString(1.5))};
+        } else if (bcIs(k, "CodePage") && !Codec8::IsKnownCodePage(POSUtils::DeviceCodePageName(text))) {
+            return Problem{k.name(),
+                           Tr(12500, QStringLiteral("The code page \"%1\" is not known on this system.")).arg(text)};
         }
     }
     return std::nullopt;
@@ -251,6 +262,8 @@ std::optional<QVariant> TBillConfigModel::Stored(const KeyDef& k) const {
         return v.toInt() == 1 ? QStringLiteral("com") : QStringLiteral("opos");
     if (bcIs(k, "FiscPrinterInterface"))
         return FiscalSelectorOf(v.toInt());
+    if (bcIs(k, "CodePage"))
+        return POSUtils::DeviceCodePageName(v.toString());
     if (bcTypedInt(k)) {
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);
@@ -281,13 +294,19 @@ bool TBillConfigModel::SaveBill(TVelmorMemIniFile& config, const QString& templa
         problem = *refused;
         return false;
     }
+    // The devices take the saved code page at once, and the template file is written in it, as it is
+    // read from now on; a failed save leaves the one in force.
+    const QString previousCodePage = Codec8::CodePage();
+    Codec8::SetCodePage(POSUtils::DeviceCodePageName(Value(u"CodePage").toString()));
     QString error;
     if (!WriteTemplateFile(templatePath, TemplateText, &error)) {
+        Codec8::SetCodePage(previousCodePage);
         problem = Problem{QString(), error};
         return false;
     }
     WriteKeys(config);
     if (!config.UpdateFile(&error)) {
+        Codec8::SetCodePage(previousCodePage);
         problem = Problem{QString(), error};
         return false;
     }

@@ -46,6 +46,7 @@ QStringList CashDrawerModeItems();
 QStringList PoleConMethodItems();
 QStringList PoleCommandGroups();
 QStringList ComPorts(); // "COM1" ... "COM8"
+QStringList CodePageItems(); // the Windows code pages "CP1250" ... "CP1258" (any other can be typed)
 
 // ---- Fields
 

@@ -11,6 +11,7 @@
 #include "core/text/Tr.h"
 #include "devices/display/PoleDetailsForm.h"
 #include "devices/drawer/CashDrawerOptsForm.h"
+#include "devices/printer/POSPrinter.h"
 #include "platform/opos/OposDisp.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
@@ -218,7 +219,7 @@ QButtonGroup* TfrmBillConfig::radioGroup(QGroupBox* box, const char* key, const 
 void TfrmBillConfig::buildTemplateTabs() {
     tsTemplate = bcTab(pgcBillConfig, QStringLiteral("tsTemplate"), QStringLiteral("Template"));
     tsPreview = bcTab(pgcBillConfig, QStringLiteral("tsPreview"), QStringLiteral("Preview (read-only)"));
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = TPOSPrinter::DefaultFont(); // what a bill prints in without a font of its own
 
     memTemplate = new QPlainTextEdit(tsTemplate);
     memTemplate->setObjectName(QStringLiteral("memTemplate"));
@@ -479,6 +480,12 @@ void TfrmBillConfig::buildCashDrawerPoleTab() {
     poleRow->addStretch(1);
     v->addLayout(poleRow);
     v->addWidget(check(tab, "PoleOnFlagged", QStringLiteral("Show pole messages on flagged items panel")));
+    auto* codePage = new QHBoxLayout;
+    codePage->addWidget(bcLabel(tab, QStringLiteral("lblCodePage"),
+                                QStringLiteral("Code page of the pole, fiscal printer and serial devices")));
+    codePage->addWidget(combo(tab, "CodePage", CodePageItems(), true));
+    codePage->addStretch(1);
+    v->addLayout(codePage);
     v->addStretch(1);
     connect(rgPoleConMethod, &QButtonGroup::idClicked, this, &TfrmBillConfig::UpdatePanels);
 }

@@ -71,6 +71,8 @@ const KeyDef kKeys[] = {
     {"AdminPassword",           KeyType::Text,  "908172", "edtAdminPassword",       B},
     {"ServerURL",               KeyType::Text,  "",    "edtServerURL",              B},
     {"AccessCode",              KeyType::Text,  "",    "edtAccessCode",             B},
+    // The 8-bit code page of the pole display, the fiscal printers and the other byte devices.
+    {"CodePage",                KeyType::Text,  "CP1252", "cbxCodePage",            B},
     // Kitchen and bar tickets.
     {"PrintOnlyNewItems",       KeyType::Bool,  "1",   "chkPrintOnlyNewItems",      N},
     {"PrintAllCatsItems",       KeyType::Bool,  "0",   "chkPrintAllCatsItems",      N},

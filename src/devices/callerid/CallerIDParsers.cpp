@@ -62,6 +62,30 @@ void ModemParser::Reset() {
     m_expected = 0;
     m_collecting = false;
     m_skipCheckByte = false;
+    m_lastByteAt.reset();
+}
+
+void ModemParser::dropMessage() {
+    m_message.clear();
+    m_expected = 0;
+    m_collecting = false;
+    m_skipCheckByte = false;
+}
+
+qsizetype ModemParser::textLineStart() const {
+    // The marker is a line end and four letters; the message's own two header bytes are not searched.
+    constexpr qsizetype kMarker = 5;
+    const qsizetype at = m_message.size() - kMarker;
+    if (at < 2)
+        return -1;
+    const char end = m_message.at(at);
+    if (end != '\r' && end != '\n')
+        return -1;
+    const QByteArray word = m_message.mid(at + 1);
+    for (const char* key : {"RING", "NAME", "NMBR", "DATE", "TIME"})
+        if (word == key)
+            return at;
+    return -1;
 }
 
 QByteArray ModemParser::CallingNumber(const QByteArray& message) {
@@ -112,36 +136,53 @@ void ModemParser::endMessage(Calls& calls) {
     m_skipCheckByte = true;
 }
 
-Calls ModemParser::Feed(const QByteArray& chunk) {
-    Calls calls;
-    for (const char c : chunk) {
-        if (m_collecting) {
-            m_message.append(c);
-            // The length byte may come in a later chunk than the 80h before it.
-            if (m_message.size() == 2)
-                m_expected = static_cast<unsigned char>(c) + 2;
-            if (m_expected > 0 && m_message.size() >= m_expected)
-                endMessage(calls);
-            continue;
+void ModemParser::feedByte(char c, Calls& calls) {
+    if (m_collecting) {
+        m_message.append(c);
+        // The length byte may come in a later chunk than the 80h before it.
+        if (m_message.size() == 2)
+            m_expected = static_cast<unsigned char>(c) + 2;
+        if (const qsizetype start = textLineStart(); start >= 0) {
+            const QByteArray text = m_message.mid(start);
+            dropMessage();
+            for (const char t : text)
+                feedByte(t, calls);
+            return;
         }
-        if (m_skipCheckByte) {
-            m_skipCheckByte = false;
-            continue;
-        }
-        // A message starts where no text line has begun (only line ends or noise are pending).
-        if (c == kMessageStart && trimmed(m_line).isEmpty()) {
-            m_line.clear();
-            m_message = QByteArray(1, c);
-            m_collecting = true;
-            continue;
-        }
-        if (c == '\n') {
-            textLine(m_line, calls);
-            m_line.clear();
-        } else if (m_line.size() < kMaxLine) {
-            m_line.append(c);
-        }
+        if (m_expected > 0 && m_message.size() >= m_expected)
+            endMessage(calls);
+        return;
     }
+    if (m_skipCheckByte) {
+        m_skipCheckByte = false;
+        return;
+    }
+    // A message starts where no text line has begun (only line ends or noise are pending).
+    if (c == kMessageStart && trimmed(m_line).isEmpty()) {
+        m_line.clear();
+        m_message = QByteArray(1, c);
+        m_collecting = true;
+        return;
+    }
+    if (c == '\n') {
+        textLine(m_line, calls);
+        m_line.clear();
+    } else if (m_line.size() < kMaxLine) {
+        m_line.append(c);
+    }
+}
+
+Calls ModemParser::Feed(const QByteArray& chunk, std::optional<qint64> atMs) {
+    Calls calls;
+    if (chunk.isEmpty())
+        return calls;
+    // After a silence the device is done with what it sent before: what is missing never comes.
+    if (atMs && m_lastByteAt && *atMs - *m_lastByteAt >= kMessageSilenceMs && (m_collecting || m_skipCheckByte))
+        dropMessage();
+    if (atMs)
+        m_lastByteAt = atMs;
+    for (const char c : chunk)
+        feedByte(c, calls);
     return calls;
 }
 

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 namespace CallerID {
 
 using Calls = QList<Services::TCallerIDData>;
@@ -32,9 +34,15 @@ private:
 // - a binary multiple-data message: byte 80h, a length byte, then that many bytes of parameters (type,
 //   length, data); the first parameter of type 2 is the calling number, the call has no name. The
 //   check byte that follows a message is dropped.
+// A binary message that lost bytes would take the next call's lines as its own, so an unfinished one
+// is dropped when a text line starts inside it (a line end followed by "RING", "NAME", "NMBR", "DATE"
+// or "TIME"), which is then read as text, or when its next bytes come after kMessageSilenceMs.
 class ModemParser {
 public:
-    Calls Feed(const QByteArray& chunk);
+    static constexpr qint64 kMessageSilenceMs = 500;
+
+    // atMs: when the chunk arrived, on a monotonic clock in milliseconds (none: no time passed).
+    Calls Feed(const QByteArray& chunk, std::optional<qint64> atMs = std::nullopt);
     void Reset();
     // The calling number of a whole binary message, empty when it has none. Reads nothing outside the
     // message: a parameter that announces more bytes than are left ends the search.
@@ -43,8 +51,12 @@ public:
     const Services::TCallerIDData& Current() const { return m_current; }
 
 private:
+    void feedByte(char c, Calls& calls);
     void textLine(const QByteArray& line, Calls& calls);
     void endMessage(Calls& calls);
+    void dropMessage();
+    // Where a text line starts at the end of the message being collected, or -1.
+    qsizetype textLineStart() const;
 
     Services::TCallerIDData m_current;
     QByteArray m_line; // the unfinished text line
@@ -52,6 +64,7 @@ private:
     int m_expected = 0; // its whole length once the length byte has come, else 0
     bool m_collecting = false;
     bool m_skipCheckByte = false; // the byte after a message is its check byte, not text
+    std::optional<qint64> m_lastByteAt; // when the last bytes came
 };
 
 } // namespace CallerID

@@ -3,7 +3,7 @@
 #include "core/services/Prompt.h"
 #include "devices/serial/SerialLink.h"
 
-TPOSCallerID::TPOSCallerID() = default;
+TPOSCallerID::TPOSCallerID() { m_clock.start(); }
 
 TPOSCallerID::~TPOSCallerID() { Close(); }
 
@@ -68,7 +68,7 @@ void TPOSCallerID::received(const QByteArray& chunk) {
     m_bytesRead += chunk.size();
     if (!m_handler || m_opening)
         return;
-    const CallerID::Calls calls = IsModem ? m_modem.Feed(chunk) : m_unit.Feed(chunk);
+    const CallerID::Calls calls = IsModem ? m_modem.Feed(chunk, m_clock.elapsed()) : m_unit.Feed(chunk);
     if (calls.isEmpty())
         return;
     m_pending += calls;

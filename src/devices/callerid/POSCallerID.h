@@ -10,6 +10,7 @@
 #include "core/services/Devices.h"
 #include "devices/callerid/CallerIDParsers.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <memory>
 
@@ -53,5 +54,6 @@ private:
     CallerID::FixedColumnParser m_unit;
     bool m_opening = false;
     qint64 m_bytesRead = 0;
+    QElapsedTimer m_clock; // monotonic: when chunks arrive, for the modem parser's silence
     CallerID::Calls m_pending; // calls read, not yet handed to the handler
 };

@@ -16,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -48,6 +51,20 @@ TPOSPrinter::TPOSPrinter() {
 }
 
 TPOSPrinter::~TPOSPrinter() { OposDisp::CloseAndDrop(m_opos); }
+
+QFont TPOSPrinter::DefaultFont() {
+    QFont font;
+    // The font database needs the application's platform; without one only the family is named.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!gui || !QFontInfo(font).fixedPitch()) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    return font;
+}
 
 void TPOSPrinter::SetFont(const QFont* font) {
     if (font)

@@ -43,6 +43,11 @@ public:
 
     TPOSPrinter();
     ~TPOSPrinter() override;
+
+    // The font of bills without a "BillFont": the system's fixed-pitch font (fontconfig's "monospace"
+    // when the platform names none) at its size, the template editor's, so that the character-padded
+    // columns line up on paper.
+    static QFont DefaultFont();
     TPOSPrinter(const TPOSPrinter&) = delete;
     TPOSPrinter& operator=(const TPOSPrinter&) = delete;
 
@@ -51,7 +56,7 @@ public:
     int IconScale = 25; // percent of the line width
     int LogoScale = 100; // percent of the picture's own width
     int QRScale = 100; // percent of the text block width
-    QFont Font;
+    QFont Font = DefaultFont(); // the bill font ("BillFont"), while none is configured DefaultFont()
     quint8 PrinterType = SystemPrinter;
     bool Autocut = false;
     int CuttingRate = 0;

@@ -757,7 +757,14 @@ XZOutResult XZOutBuilder::Build(const XZOutInput& input) {
                                   {{QStringLiteral("TillLocFieldId"), m_s.till.id}})
                 : Db::Sql::select(m_db, QStringLiteral("select first 1 zsiteid, sdate, workerid from ZSite "
                                                        "order by zsiteid desc"));
-        if (q.next()) {
+        const bool found = q.next();
+        if (!found && input.kind == rkZOutDrawer) {
+            // No drawer of this till was reconciled yet: a "No: 0" report would count the sales of no
+            // drawer against counts that were never made.
+            r.none = true;
+            return r;
+        }
+        if (found) {
             r.reportNo = q.value(0).toInt();
             rowDate = q.value(1).toDateTime();
             rowWorker = q.value(2).toInt();

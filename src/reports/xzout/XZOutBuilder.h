@@ -61,6 +61,7 @@ struct XZOutInput {
 
 struct XZOutResult {
     bool abandoned = false; // the ticket numbering gave no number: nothing must be output
+    bool none = false; // a drawer Z-out asked for before the till's first one: no text, nothing to output
     int reportNo = 0;
     QString title;
     QString text; // the report (or the filled template)

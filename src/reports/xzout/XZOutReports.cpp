@@ -123,6 +123,10 @@ bool BuildXZOutReport(Db::Database& db, int kind, int printMode, bool copy) {
         const XZOutResult result = builder.Build(input);
         if (result.abandoned)
             return true;
+        if (result.none) {
+            Services::Prompt().information(result.title, Tr(12501, QStringLiteral("There is no Z-out yet.")));
+            return true;
+        }
 
         const QString text = POSUtils::TrimLeadingLineBreaks(result.text) + QStringLiteral("\r\n\r\n");
         const auto prefs = Preferences::Prefs();

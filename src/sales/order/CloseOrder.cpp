@@ -241,7 +241,9 @@ void TCloseOrder::CloseOrderFlow() {
     if (m_logic.OrderIsClosed())
         return;
     const auto prefs = Preferences::Prefs();
-    if (prefs->ShowOrderTypeButton && m_logic.OrderTypeId == 0 && m_hooks.chooseOrderType)
+    // A shop without order types is not asked for one (the chooser would open on an empty list).
+    if (prefs->ShowOrderTypeButton && m_logic.OrderTypeId == 0 && m_hooks.chooseOrderType &&
+        DBLogic::DefaultOrderTypeId(db) != 0)
         m_hooks.chooseOrderType();
     if (prefs->ShowClientTypeButton && m_logic.ClientTypeId == 0 && m_hooks.chooseClientType)
         m_hooks.chooseClientType();

@@ -260,12 +260,11 @@ void TPaymentSession::UpdateTotals() {
 void TPaymentSession::RefreshAmounts() {
     UpdateTotals();
     const auto prefs = Preferences::Prefs();
-    if (m_isRefund)
-        m_amountText = QStringLiteral("0");
-    else if (IsDeposit() || (prefs->ClearAmountPaid && (!prefs->ClearAmountPaidCash || m_isCash)))
+    if (IsDeposit() || (prefs->ClearAmountPaid && (!prefs->ClearAmountPaidCash || m_isCash)))
         m_amountText.clear();
-    else
-        m_amountText = POSUtils::FormatAmount(POSUtils::Sales().RemainingDue);
+    else // a refund offers the amount still to return, as a sale offers the amount due
+        m_amountText = POSUtils::FormatAmount(m_isRefund ? std::abs(POSUtils::Sales().RemainingDue)
+                                                         : POSUtils::Sales().RemainingDue);
     RecomputeChange();
 }
 

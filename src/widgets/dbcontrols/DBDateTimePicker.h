@@ -1,7 +1,8 @@
 #pragma once
 // A date picker bound to a date/time field (document, stay and journal dates). It shows the field's
 // date/time on every data change; a change by the user puts the record into edit and writes the
-// picker's date/time to the field, which posting stores. It starts with today's date.
+// picker's date/time to the field, which posting stores. It starts with today's date; an empty field
+// shows an empty box.
 //
 // Every change of the value that the picker did not make itself while showing the field counts as the
 // user's, also one made from code.
@@ -28,6 +29,8 @@ public:
     // The field's value as a date/time: a date at midnight; an empty field gives the zero date
     // (30 December 1899, 00:00), as the field's date/time reads.
     static QDateTime FieldDateTime(const QVariant& value);
+
+    void stepBy(int steps) override;
 
 private:
     void dataChange();

@@ -2,20 +2,69 @@
 
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "core/money/Money.h"
 #include "core/services/Prompt.h"
+#include "widgets/edits/AmountEdit.h"
 
+#include <QLocale>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace DbControls {
 
+namespace {
+// An amount as typed; none for a text that is no number (a separator alone).
+std::optional<double> dbeAmount(const QString& text) {
+    try {
+        return POSUtils::ParseAmount(text);
+    } catch (const POSUtils::EConvertError&) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(new TDataControlLink(this)) {
     connect(link_, &TDataControlLink::DataChange, this, &TDBEdit::dataChange);
-    connect(this, &QLineEdit::textEdited, this,
-            [this](const QString& text) { link_->Write(text.isEmpty() ? QVariant() : QVariant(text)); });
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::userEdit);
+}
+
+void TDBEdit::SetAmount(bool on) {
+    amount_ = on;
+    setValidator(on ? TAmountEdit::MakeValidator(this) : nullptr);
+    setAlignment(on ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    dataChange();
+}
+
+void TDBEdit::userEdit(const QString& text) {
+    if (!amount_) {
+        link_->Write(text.isEmpty() ? QVariant() : QVariant(text));
+        return;
+    }
+    if (text.isEmpty()) {
+        link_->Write(QVariant());
+        return;
+    }
+    if (const std::optional<double> v = dbeAmount(text))
+        link_->Write(*v);
 }
 
 void TDBEdit::dataChange() {
-    const QString shown = link_->HasField() ? link_->Link()->text() : QString();
+    QString shown = link_->HasField() ? link_->Link()->text() : QString();
+    if (amount_ && link_->HasField()) {
+        const QVariant v = link_->Value();
+        if (v.isNull() || !v.isValid()) {
+            shown.clear();
+        } else {
+            // What is being typed stays as typed while it is the field's value ("5." is 5).
+            const std::optional<double> typed = dbeAmount(text());
+            if (!text().isEmpty() && typed && *typed == v.toDouble())
+                return;
+            QLocale plain;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            shown = plain.toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        }
+    }
     if (shown != text())
         setText(shown);
     if (link_->Link() && link_->Link()->maxLength() > 0)

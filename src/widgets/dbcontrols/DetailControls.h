@@ -18,9 +18,16 @@ public:
     explicit TDBEdit(QWidget* parent = nullptr);
     TDataControlLink* DataLink() const { return link_; }
 
+    // A money field: the amount edit's typing rule (digits and one decimal separator of the system),
+    // the value shown as a plain number to edit (no grouping or currency sign) and written as a number.
+    void SetAmount(bool on = true);
+    bool IsAmount() const { return amount_; }
+
 private:
     void dataChange();
+    void userEdit(const QString& text);
     TDataControlLink* link_;
+    bool amount_ = false;
 };
 
 class TDBCheckBox : public QCheckBox {

@@ -35,6 +35,8 @@ TAmountEdit::TAmountEdit(QWidget* parent) : QLineEdit(parent) {
     setMinimumHeight(32);
 }
 
+QValidator* TAmountEdit::MakeValidator(QObject* parent) { return new AmountValidator(parent); }
+
 QChar TAmountEdit::DecimalSeparator() {
     const QString sep = QLocale().decimalPoint();
     return sep.size() == 1 ? sep[0] : QLatin1Char('.');

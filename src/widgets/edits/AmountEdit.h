@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+class QValidator;
+
 class TAmountEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -17,6 +19,8 @@ public:
     static bool AcceptsKey(const QString& keyText, const QString& text, const QString& selected);
     // The amount typed, rounded to the money precision (ParseAmount); ok false when it is no number.
     double Amount(bool* ok = nullptr) const;
+    // The validator of the amount edit, for the other edits of money fields (TDBEdit's amount mode).
+    static QValidator* MakeValidator(QObject* parent);
 
 signals:
     void touched();

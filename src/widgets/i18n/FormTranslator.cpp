@@ -35,6 +35,7 @@ namespace {
 struct Designed {
     QStringList texts;
     bool changed = false;
+    QStringList written; // what the language last wrote
 };
 
 QHash<const QObject*, Designed>& designedTexts() {
@@ -340,6 +341,18 @@ void applyValue(QObject* o, Kind k, const QString& value) {
     for (int i = 0; i < count; ++i)
         now.append(readPart(o, k, i));
     QVarLengthArray<Part, 4> next = now;
+    // Texts the program set after the language wrote its own (a page that changed its kind) are the
+    // control's designed texts from then on (items added since do not count).
+    const QStringList current = flatten(now);
+    const qsizetype common = saved != designed.end() ? std::min(current.size(), saved->written.size()) : 0;
+    const bool setByProgram =
+        saved != designed.end() && saved->changed && current.mid(0, common) != saved->written.mid(0, common);
+    if (setByProgram)
+        saved->texts = current;
+    if (value.isEmpty() && setByProgram) {
+        saved->changed = false;
+        return;
+    }
     if (value.isEmpty()) {
         // Items added since then keep their texts.
         const QStringList& texts = saved->texts;
@@ -348,10 +361,13 @@ void applyValue(QObject* o, Kind k, const QString& value) {
         // Once: what the program sets later stays.
         saved->changed = false;
     } else {
-        if (saved != designed.end())
+        if (saved != designed.end()) {
+            if (!saved->changed)
+                saved->texts = current;
             saved->changed = true;
-        else
-            noteChanged(o, flatten(now));
+        } else {
+            noteChanged(o, current);
+        }
         switch (k) {
         case Kind::Pages:
         case Kind::StackPages: {
@@ -377,6 +393,13 @@ void applyValue(QObject* o, Kind k, const QString& value) {
     const QSignalBlocker blocker(k == Kind::Combo ? o : nullptr);
     for (int i = 0; i < count; ++i)
         writePart(o, k, i, now.at(i), next.at(i));
+    if (!value.isEmpty()) {
+        // As the control reads back (a control without a caption keeps its own text).
+        QVarLengthArray<Part, 4> written;
+        for (int i = 0; i < count; ++i)
+            written.append(readPart(o, k, i));
+        designed[o].written = flatten(written);
+    }
 }
 
 int tagOf(const QObject* o) {

@@ -184,6 +184,31 @@ void TfrmTouchPanel::btn7Click(TVelmorButton* key) {
     }
 }
 
+namespace {
+bool forwardKey(QWidget* target, QKeyEvent* event) {
+    if (!target || !target->isEnabled() || event->key() == Qt::Key_Escape)
+        return false;
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   ushort(event->count()));
+    QCoreApplication::sendEvent(target, &copy);
+    return true;
+}
+} // namespace
+
+void TfrmTouchPanel::keyPressEvent(QKeyEvent* event) {
+    if (forwardKey(m_target, event))
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void TfrmTouchPanel::keyReleaseEvent(QKeyEvent* event) {
+    if (forwardKey(m_target, event))
+        event->accept();
+    else
+        QDialog::keyReleaseEvent(event);
+}
+
 void TfrmTouchPanel::btnShiftClick() {
     m_shift = true;
     applyLetterCase();

@@ -3,6 +3,9 @@
 // field it types into. One window is made on first use and kept for the run; the application frees it
 // at shut-down (TouchPanel::FreeTouchPanel).
 //
+// Keys of the physical keyboard or of a keyboard-wedge scanner pressed while the window is up go to the
+// field as well, as if it had kept the focus (Escape closes the window).
+//
 // Targets: a QLineEdit, an editable QComboBox, a QPlainTextEdit or QTextEdit (memo); other controls are
 // left alone. A character key types its caption at the end of the whole text as a key press sent to
 // the target, so the field's own key rules (event filters, validators, read-only) still decide what
@@ -65,6 +68,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The physical keyboard (and a keyboard-wedge scanner) keeps typing into the target while the
+    // keyboard window is up: its keys go to the field, Enter too; Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     TVelmorButton* addKey(QWidget* page, const QString& name, const QString& caption, int x, int y, int w, int h,

@@ -182,6 +182,7 @@ private slots:
         QVERIFY(p->btnDeleteDeposit->isVisible());
         QVERIFY(p->edtAccountLimit->isVisible());
         QVERIFY(!p->edtAccountLimit->isReadOnly());
+        QVERIFY(p->edtAccountLimit->IsAmount()); // the amount edits' typing rule
         QVERIFY(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tshCustom)));
         TestSupport::SaveScreenshot(p, s("clients-account"));
 

@@ -18,6 +18,8 @@
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
+#include "widgets/dbcontrols/DetailControls.h"
+#include "widgets/edits/AmountEdit.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/page/PageRegistry.h"
 #include "widgets/richedit/RichEditNav.h"
@@ -152,6 +154,39 @@ private slots:
         QCOMPARE(m_dm->qryItems.recordCount(), 1);
         page.btnClearClick();
         QCOMPARE(m_dm->qryItems.recordCount(), items + 1);
+        page.hide();
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
+    }
+
+    // The money fields of the page take digits and one decimal separator only, as every amount edit:
+    // the price shows as a plain number and what is typed is written as a number.
+    void moneyFieldsTakeAmountsOnly() {
+        TestSupport::RecordingPrompt prompt;
+        POSUtils::LogOn().IsAdmin = true;
+        Db::Sql::exec(m_copy->db(), QStringLiteral("insert into item (name, code, price, itemcatid) values "
+                                                   "('Quince tea', 'Q1', 1234.5, 0)"));
+        TfrmItems page(*m_dm);
+        page.resize(1200, 700);
+        page.show();
+        page.cbxFindText->setEditText(QStringLiteral("Quince"));
+        page.btnFindClick();
+        QCOMPARE(m_dm->qryItems.recordCount(), 1);
+        for (const char* name : {"edtPrice", "edtSCPrice", "edtSchedPrice"}) {
+            auto* e = page.findChild<DbControls::TDBEdit*>(QLatin1String(name));
+            QVERIFY2(e && e->IsAmount(), name);
+        }
+        auto* price = page.findChild<DbControls::TDBEdit*>(QStringLiteral("edtPrice"));
+        const QString sep = TAmountEdit::DecimalSeparator();
+        QCOMPARE(price->text(), QStringLiteral("1234") + sep + QStringLiteral("5"));
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("0") + sep + QStringLiteral("003") + sep + QStringLiteral("x-7"));
+        QCOMPARE(price->text(), QStringLiteral("0") + sep + QStringLiteral("0037"));
+        QVERIFY(m_dm->qryItems.isEditing());
+        QCOMPARE(m_dm->qryItems.value(QStringLiteral("price")).toDouble(), 0.0037);
+        page.SaveClick();
+        QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select price from item where code = 'Q1'")).toDouble(),
+                 0.0037);
         page.hide();
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
     }

@@ -182,6 +182,7 @@ private slots:
         QCOMPARE(p->lblCaption->text(), s("Return Voucher"));
         // The translator rewrites captions from the text ids when the page is shown: they follow the type.
         QCOMPARE(p->btnList->property(agTranslator::kTagProperty).toInt(), 648);
+        QCOMPARE(p->btnList->text(), s("Return Vouchers"));
         QCOMPARE(PageRegistry::IsPlaceholder(p), false);
         QCOMPARE(VOrders::ListDocType(), 2);
         QCOMPARE(p->grdLines->rowCount(), 2);
@@ -190,6 +191,22 @@ private slots:
         QVERIFY(list()->isVisible());
         QCOMPARE(list()->grdList->model()->rowCount(), 1);
         TestSupport::SaveScreenshot(list()->window(), s("vorders-list"));
+    }
+
+    // A purchase order without a vendor is not closed: the message names the field.
+    void purchaseOrderNeedsAVendor() {
+        TestSupport::RecordingPrompt prompt;
+        VOrders::ShowVOrders(VOrders::PurchaseOrder);
+        QVERIFY(list() && list()->isVisible());
+        list()->btnNew->click();
+        TfrmVOrder* p = doc();
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->edtVendor->text(), QString());
+        p->btnClose->click();
+        QCOMPARE(prompt.errors, QStringList{VOrders::VOrderPageLogic::NoVendorMessage()});
+        QVERIFY(prompt.errors.first().contains(s("\"Vendor:\"")));
+        QVERIFY(p->btnClose->isVisible());
+        QCOMPARE(count("select count(*) from vorder where status=1"), 0);
     }
 
     // "..." opens the vendors page for this document; Choose writes the vendor and shows it again.

@@ -84,7 +84,8 @@ QStringList BillWriteOrder() {
             S("COMPort"),
             S("AdminPassword"),
             S("ServerURL"),
-            S("AccessCode")};
+            S("AccessCode"),
+            S("CodePage")};
 }
 
 // The params text of a notification printer: its section line, then key=value lines.
@@ -402,6 +403,7 @@ private slots:
         QTest::newRow("empty line width") << S("CharsCount") << S("");
         QTest::newRow("empty margin") << S("MarginBottom") << S("");
         QTest::newRow("margin of a separator alone") << S("MarginRight") << S(".");
+        QTest::newRow("unknown code page") << S("CodePage") << S("CP99999");
     }
     void refusedFieldWritesNothing() {
         QFETCH(QString, key);
@@ -428,6 +430,27 @@ private slots:
         QCOMPARE(config.GetStrings(), before);
         QVERIFY(!QFile::exists(cfg));
         QCOMPARE(ReadAll(tmpl), QByteArray("OLD\r\n"));
+        QCOMPARE(Codec8::CodePage(), S("CP1252"));
+    }
+
+    // The code page saved is the devices' at once; the template file is written in it, and a number
+    // alone names the Windows code page.
+    void savedCodePageInForceAtOnce() {
+        QTemporaryDir dir;
+        const QString cfg = dir.filePath(S("default.cfg"));
+        const QString tmpl = dir.filePath(S("billtemp.cfg"));
+        TVelmorMemIniFile config(cfg);
+        TBillConfigModel m = Loaded(config);
+        QCOMPARE(m.Value(u"CodePage").toString(), S("CP1252"));
+        m.TemplateText = S("\u0645\u0631\u062D\u0628\u0627");
+        m.SetValue(u"CodePage", S("1256"));
+        Problem problem;
+        QVERIFY2(m.SaveBill(config, tmpl, problem), qPrintable(problem.message));
+        QCOMPARE(Codec8::CodePage(), S("CP1256"));
+        QCOMPARE(config.ReadString(kSection, S("CodePage"), S("")), S("CP1256"));
+        QCOMPARE(ReadAll(tmpl), QByteArray("\xE3\xD1\xCD\xC8\xC7\r\n"));
+        QCOMPARE(ReadTemplateFile(tmpl).text, m.TemplateText);
+        QCOMPARE(Codec8::Encode(S("\u0645\u0631\u062D\u0628\u0627")), QByteArray("\xE3\xD1\xCD\xC8\xC7"));
     }
 };
 

@@ -29,6 +29,9 @@ QByteArray message(const QList<QPair<int, QByteArray>>& parameters, char check =
     return bytes({0x80, int(body.size())}) + body + check;
 }
 
+// A message that lost everything after its date and time parameter: it still waits for 29 bytes.
+QByteArray damaged() { return message({{1, "12130805"}, {2, "5551234567"}, {7, "JOHN DOE SMITHS"}}).left(12); }
+
 // One line of the fixed-column unit: 32 characters before the number, the number in 33-46, a blank,
 // the name in 48-61, then the rest of the line.
 QByteArray unitLine(const QByteArray& number, const QByteArray& name) {
@@ -103,11 +106,49 @@ private slots:
             << bytes({0x80, 0x05, 0x02, 0x09}) + "555" + "\r\nNMBR=777\r\n"
             << QStringList{"777|"};
         QTest::newRow("binary, empty message") << bytes({0x80, 0x00}) + "\r\nNMBR=1\r\n" << QStringList{"1|"};
+        // A message cut short by the line: the next call's lines start inside what it still waits for;
+        // it is dropped there and the call is read as text.
+        QTest::newRow("damaged binary, then a call")
+            << damaged() + "\r\nRING\r\n\r\nNAME = ANN\r\nNMBR = 5559876543\r\n"
+            << QStringList{"5559876543|ANN"};
+        QTest::newRow("damaged binary, then a call without RING") << damaged() + "\nNAME=BO\nNMBR=5550004444\n"
+                                                                  << QStringList{"5550004444|BO"};
     }
     void modemSamples() {
         QFETCH(QByteArray, sample);
         QFETCH(QStringList, calls);
         checkEverySplit<ModemParser>(sample, calls);
+    }
+
+    // After a silence an unfinished message is given up, and so is the check byte of a finished one
+    // that never came: the call that follows is read whole. Without a silence the pieces belong together.
+    void modemSilenceEndsAMessage_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<qint64>("pause");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("calls");
+        const QByteArray call = "NMBR=5559876543\r\n";
+        const QByteArray whole = message({{2, "5551234567"}});
+        QTest::newRow("damaged message, silence") << damaged() << qint64(600) << call << QStringList{"5559876543|"};
+        QTest::newRow("damaged message, at the limit")
+            << damaged() << ModemParser::kMessageSilenceMs << call << QStringList{"5559876543|"};
+        QTest::newRow("lost check byte, silence")
+            << message({{2, "123"}}).chopped(1) << qint64(900) << call << QStringList{"123|", "5559876543|"};
+        // Without a silence the next byte is the check byte.
+        QTest::newRow("check byte late, no silence")
+            << message({{2, "123"}}).chopped(1) << qint64(10) << "\x5a" + call << QStringList{"123|", "5559876543|"};
+        QTest::newRow("message in two pieces, no silence")
+            << whole.left(6) << qint64(10) << whole.mid(6) << QStringList{"5551234567|"};
+    }
+    void modemSilenceEndsAMessage() {
+        QFETCH(QByteArray, before);
+        QFETCH(qint64, pause);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, calls);
+        ModemParser p;
+        QStringList got = texts(p.Feed(before, 1000));
+        got += texts(p.Feed(after, 1000 + pause));
+        QCOMPARE(got, calls);
     }
 
     void modemNameAfterTheNumberIsKept() {

@@ -136,6 +136,21 @@ private slots:
         QVERIFY(m_prompt->errors.isEmpty());
     }
 
+    // A binary message that lost its end on the line does not take the next call with it.
+    void damagedMessageThenACall() {
+        TPOSCallerID device;
+        device.SetOnCallerID(recorder());
+        QVERIFY(openOnPty(device, true));
+        const QByteArray body = bytes({1, 8}) + "12130805" + bytes({2, 10}) + "5551234567" + bytes({7, 4}) + "JOHN";
+        const QByteArray cut = (bytes({0x80, int(body.size())}) + body).left(12);
+        const qint64 read = device.BytesRead();
+        QVERIFY(m_pty->send(cut));
+        QTRY_COMPARE(device.BytesRead(), read + cut.size());
+        QVERIFY(m_pty->send("\r\nRING\r\n\r\nNAME = ANN\r\nNMBR = 5559876543\r\n"));
+        QTRY_COMPARE(seen(), QStringList{"5559876543|ANN"});
+        QVERIFY(m_prompt->errors.isEmpty());
+    }
+
     void unitCallsFromThePeer() {
         TPOSCallerID device;
         device.SetOnCallerID(recorder());

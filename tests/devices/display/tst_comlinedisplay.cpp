@@ -1,7 +1,9 @@
 // The pole display on a serial port: the command bytes of the three command sets, and whole sale events
 // written to a socat pseudo-terminal pair that plays the display, checked byte for byte.
 
+#include "core/config/VelmorMemIniFile.h"
 #include "core/pole/PoleMessage.h"
+#include "core/state/Settings.h"
 #include "core/state/SalesState.h"
 #include "core/text/Codec8.h"
 #include "devices/display/COMLineDisplayInt.h"
@@ -28,6 +30,7 @@ private slots:
     void wholeEventOnThePort();
     void failedConnectShowsNothingAndRetries();
     void changedMethodReplacesTheInterface();
+    void configuredCodePageReachesThePort();
 };
 
 namespace {
@@ -198,6 +201,35 @@ void TestCOMLineDisplay::changedMethodReplacesTheInterface() {
     QVERIFY(dynamic_cast<TOPOSLineDisplayInt*>(display.Interface()));
     QCOMPARE(fake->calls,
              (QStringList{QStringLiteral("LineDisplay.Create(POLE2)"), QStringLiteral("LineDisplay.Open(POLE2)")}));
+    QVERIFY(prompt.errors.isEmpty());
+}
+
+// The code page of the configuration is in force from the start: an Arabic greeting reaches the display
+// in Windows-1256, not as question marks of the default code page.
+void TestCOMLineDisplay::configuredCodePageReachesThePort() {
+    QTemporaryDir dir;
+    TestSupport::PtyPair pty;
+    QVERIFY(pty.start(dir.path()));
+    RecordingPrompt prompt;
+    POSUtils::ScopedSalesState sales;
+    POSUtils::ScopedSettings settings;
+    struct RestoreCodePage {
+        QString name = Codec8::CodePage();
+        ~RestoreCodePage() { Codec8::SetCodePage(name); }
+    } restore;
+    QVERIFY(Codec8::SetCodePage(QStringLiteral("CP1252")));
+    TVelmorMemIniFile ini;
+    ini.WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("CodePage"), QStringLiteral("1256"));
+    POSUtils::LoadSettings(ini);
+    QCOMPARE(Codec8::CodePage(), QStringLiteral("CP1256"));
+    TPOSLineDisplay display;
+    POSUtils::PoleEventRows greeting;
+    greeting.Found = greeting.Used = true;
+    greeting.Messages.append(
+        POSUtils::PoleMsgRow{QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627"), QVariant(), QVariant(), false});
+    POSUtils::ShowPoleEvent(QStringLiteral("OnNewOrder"), greeting, {},
+                            SerialOut(&display, pty.linkEnd, QStringLiteral("CD5220")), QDateTime::currentDateTime());
+    QCOMPARE(pty.receive(6), QByteArray("\x0C\xE3\xD1\xCD\xC8\xC7", 6));
     QVERIFY(prompt.errors.isEmpty());
 }
 

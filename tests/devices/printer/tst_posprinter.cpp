@@ -11,6 +11,8 @@
 
 #include "support/PtyPair.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -89,6 +91,21 @@ class TestPosPrinter : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { Codec8::SetCodePage(QStringLiteral("CP1252")); }
+
+    // Without a configured bill font a bill prints in a fixed-pitch font at the system's size for it,
+    // so the money column padded with blanks lines up; the canvas gets that font.
+    void defaultFontLinesUpColumns() {
+        Rig r;
+        const QFont font = r.printer.Font;
+        const QFontMetricsF m(font);
+        QVERIFY2(m.horizontalAdvance(QStringLiteral("iiiiii")) == m.horizontalAdvance(QStringLiteral("WWWWWW")),
+                 qPrintable(QFontInfo(font).family()));
+        QCOMPARE(m.horizontalAdvance(QStringLiteral("Tea   1.00")), m.horizontalAdvance(QStringLiteral("Wok  88.80")));
+        QCOMPARE(font.pointSizeF(), QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF());
+        QVERIFY(r.printer.Print(QStringLiteral("Tea   1.00\r\nWok  88.80\r\n")));
+        QVERIFY(!r.canvas->calls.isEmpty());
+        QCOMPARE(r.canvas->calls.first(), QStringLiteral("font(%1,%2)").arg(font.family()).arg(font.pointSize()));
+    }
 
     void construction() {
         TPOSPrinter p;

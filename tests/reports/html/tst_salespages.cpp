@@ -269,10 +269,14 @@ void TestSalesPages::indexPage_data() {
     QTest::newRow("restaurant") << 0 << true << false << S("Velmor Counterline")
                                 << sales + QStringList{S("salesbytable")} + rest;
     QTest::newRow("restaurant without tables") << 0 << false << true << S("Bar &amp; &lt;Grill&gt;") << sales + rest;
-    QTest::newRow("retail") << 1 << true << false << S("Velmor Counterline") << sales + rest;
+    // The server serves the page in every product line: the index links it wherever tables are used.
+    QTest::newRow("retail") << 1 << true << false << S("Velmor Counterline")
+                            << sales + QStringList{S("salesbytable")} + rest;
+    QTest::newRow("retail without tables") << 1 << false << false << S("Velmor Counterline") << sales + rest;
     QTest::newRow("hotel") << 2 << true << false << S("Velmor Counterline")
                            << hotel + sales + QStringList{S("salesbytable")} + rest;
-    QTest::newRow("hotel variant") << 5 << true << false << S("Velmor Counterline") << hotel + sales + rest;
+    QTest::newRow("hotel variant") << 5 << true << false << S("Velmor Counterline")
+                                   << hotel + sales + QStringList{S("salesbytable")} + rest;
 }
 
 void TestSalesPages::indexPage() {

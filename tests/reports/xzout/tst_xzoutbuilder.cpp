@@ -82,14 +82,15 @@ void TestXZOutBuilder::drawerZOut() {
 void TestXZOutBuilder::drawerZOutWithoutDrawer() {
     Shop shop;
     QVERIFY2(shop.copy.ok(), qPrintable(shop.copy.error()));
+    // Before the till's first reconciliation there is no Z-out: no "No: 0" report over the sales of no
+    // drawer, with counts that were never made.
     const XZOutResult r = build(shop, shop.Settings(), rkZOutDrawer);
+    QVERIFY(r.none);
     QCOMPARE(r.reportNo, 0);
-    const QStringList l = lines(r.text);
-    QCOMPARE(l[2], QStringLiteral("No: 0").leftJustified(38));
-    QCOMPARE(l[3], QStringLiteral("Date/Time: ").leftJustified(38));
-    QCOMPARE(l[4], QStringLiteral("Cashier:  ").leftJustified(38));
-    // Every order without a drawer, of both tills: the NET total is the day's.
-    QVERIFY2(r.text.contains(QStringLiteral("Total")) && r.text.contains(QStringLiteral("26.11")), qPrintable(r.text));
+    QVERIFY(r.text.isEmpty());
+    // Once one is made it is the report.
+    shop.day.TakeDrawer(shop.day.front, shop.day.cashier, BusinessDay::At(16, 0), 81.55, 50);
+    QVERIFY(!build(shop, shop.Settings(), rkZOutDrawer).none);
 }
 
 void TestXZOutBuilder::siteCloseWithIif() {

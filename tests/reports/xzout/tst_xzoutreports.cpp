@@ -113,6 +113,7 @@ private slots:
     void propertyCloseJournalAndIif();
     void iifDeclinedOrFailing();
     void abandonedReport();
+    void noZOutYet();
     void printOnBillPrinter();
     void previewWindow();
 };
@@ -296,6 +297,21 @@ void TestXZOutReports::abandonedReport() {
     QVERIFY(!QFile::exists(journalPath(folder)));
     QVERIFY(SendMail::ReportMailBody().isEmpty());
     QCOMPARE(rig.prompt.errors.size(), 0); // the numbering's own message goes through the order prompts
+}
+
+// A drawer's Z-out asked for (a reprint) before the till's first reconciliation: it says so, and
+// nothing is printed, previewed or mailed.
+void TestXZOutReports::noZOutYet() {
+    Rig rig;
+    QVERIFY2(rig.shop.copy.ok(), qPrintable(rig.shop.copy.error()));
+    POSUtils::LogOn().WorkstationId = rig.shop.day.front;
+    QCOMPARE(Db::Sql::value(rig.shop.db(), QStringLiteral("select count(*) from ZDrawer")).toInt(), 0);
+    QVERIFY(BuildXZOutReport(rig.shop.db(), rkZOutDrawer, 1, true));
+    QCOMPARE(rig.prompt.informations, QStringList{QStringLiteral("There is no Z-out yet.")});
+    QVERIFY(rig.sink->documents.isEmpty());
+    QVERIFY(rig.previews.isEmpty());
+    QVERIFY(!QFile::exists(journalPath(folder)));
+    QVERIFY(SendMail::ReportMailBody().isEmpty());
 }
 
 void TestXZOutReports::printOnBillPrinter() {

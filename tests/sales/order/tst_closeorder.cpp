@@ -330,6 +330,47 @@ private slots:
 
     // ---- The flow
 
+    // The order-type chooser runs before the payment only when the button is shown, the order has no
+    // type and the shop has at least one type to choose from.
+    void orderTypeAskedOnlyWhenOneExists_data() {
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<bool>("typesExist");
+        QTest::addColumn<bool>("orderHasType");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("no order types at all") << true << false << false << 0;
+        QTest::newRow("types, order without one") << true << true << false << 1;
+        QTest::newRow("types, order has one") << true << true << true << 0;
+        QTest::newRow("button hidden") << false << true << false << 0;
+    }
+    void orderTypeAskedOnlyWhenOneExists() {
+        QFETCH(bool, button);
+        QFETCH(bool, typesExist);
+        QFETCH(bool, orderHasType);
+        QFETCH(int, asked);
+        m_prefs->ShowOrderTypeButton = button;
+        m_prefs->ShowClientTypeButton = false;
+        applyPrefs();
+        QCOMPARE(Db::Sql::value(db(), S("select count(*) from OrderType")).toInt(), 0); // a new shop's
+        int type = 0;
+        if (typesExist)
+            type = Ins(db(),
+                       "insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, "
+                       "chargetips) values ('Away', '1', '1', '1', '1', '1', '1', '0') returning ordertypeid",
+                       {}, "ORDERTYPEID");
+        FakePaymentWindow pay;
+        pay.answer = false;
+        const int id = order(1);
+        show(id);
+        if (orderHasType)
+            m_logic->OrderTypeId = type;
+        int choosers = 0;
+        TCloseOrder::Hooks hooks;
+        hooks.chooseOrderType = [&] { ++choosers; };
+        flow(hooks).CloseOrderFlow();
+        QCOMPARE(choosers, asked);
+        QCOMPARE(pay.calls.size(), 1); // the close goes on to the payment either way
+    }
+
     void clientRules_data() {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<double>("total");

@@ -321,6 +321,7 @@ private slots:
         OnModal([away](QWidget* modal) {
             auto* window = qobject_cast<TfrmChooseOrderType*>(modal);
             QVERIFY(window);
+            QCOMPARE(window->windowTitle(), S("Choose Order Type"));
             QVERIFY(window->lvOrderTypes->SelectedCaption() == S("Here"));
             window->lvOrderTypes->SetSelectedValue(away);
             window->btnOK->click();

@@ -325,7 +325,7 @@ private slots:
         QVERIFY(!s->MoreVisible());
         QVERIFY(!s->MultiPaymentsShown());
         QCOMPARE(s->SelectedOption(), option(Payment::kMediaCash));
-        QCOMPARE(s->AmountText(), QString("0"));
+        QCOMPARE(s->AmountText(), POSUtils::FormatAmount(30)); // the amount to return is offered
         s->SetAmountText("30");
         QCOMPARE(s->ChangeText(), QString("0"));
         QVERIFY(s->Ok());
@@ -336,6 +336,7 @@ private slots:
 
         const int second = shop().order(1, 0, -12.5);
         auto minus = open(second, 0, 0, -12.5);
+        QCOMPARE(minus->AmountText(), POSUtils::FormatAmount(12.5));
         minus->SetAmountText("-12.50");
         QVERIFY(minus->Ok());
         QCOMPARE(shop().money("select net from OrderPmnt where orderid=?", {second}), -12.5);

@@ -221,10 +221,9 @@ private slots:
         QVERIFY(!child<QWidget>(&window, "lstPMeths")->isEnabled());
         QVERIFY(!child<QWidget>(&window, "btnShowPMethods")->isVisible());
         auto* paid = child<QLineEdit>(&window, "edtPaid");
-        QCOMPARE(paid->text(), QString("0"));
+        // The amount to return is offered, as a sale offers the amount due: Enter pays it out.
+        QCOMPARE(paid->text(), POSUtils::FormatAmount(15));
         QTRY_VERIFY(paid->hasFocus());
-        QTest::keyClicks(paid, "-15");
-        QCOMPARE(paid->text(), QString("-15"));
         QCOMPARE(child<QLineEdit>(&window, "edtChange")->text(), QString("0"));
         shot(&window, "takepayment-refund.png");
         QTest::keyClick(paid, Qt::Key_Return);

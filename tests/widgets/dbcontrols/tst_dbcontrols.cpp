@@ -74,8 +74,10 @@ private slots:
         QCOMPARE(picker.dateTime(), dateOnly ? QDateTime(kFirst.date(), QTime(0, 0)) : kFirst);
         QVERIFY(m_ds->next());
         QCOMPARE(picker.dateTime(), dateOnly ? QDateTime(kSecond.date(), QTime(0, 0)) : kSecond);
+        QVERIFY(picker.text().contains(QString::number(kSecond.date().year())));
         QVERIFY(m_ds->next());
         QCOMPARE(picker.dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        QVERIFY2(picker.text().trimmed().isEmpty(), qPrintable(picker.text())); // an empty box, not 1899
         QCOMPARE(m_ds->state(), DataSet::State::Browse);
         // Closed: the picker keeps what it showed.
         m_ds->close();
@@ -98,6 +100,20 @@ private slots:
         QVERIFY(m_ds->post());
         QCOMPARE(stored("d", 1).toDateTime(), wanted);
         QVERIFY(!picker.DataLink()->Link()->isModified());
+    }
+
+    // A step in an empty box starts at today.
+    void pickerStepFromEmptyGivesToday() {
+        TDBDateTimePicker picker;
+        picker.SetDataSource(m_ds.get());
+        picker.SetDataField(QStringLiteral("d"));
+        QVERIFY(m_ds->next());
+        QVERIFY(m_ds->next());
+        QVERIFY(picker.text().trimmed().isEmpty());
+        picker.setCurrentSection(QDateTimeEdit::DaySection);
+        picker.stepBy(1);
+        QCOMPARE(picker.date(), QDate::currentDate());
+        QCOMPARE(m_ds->value("d").toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
     }
 
     // A refused change shows the reason and the picker goes back to the field.

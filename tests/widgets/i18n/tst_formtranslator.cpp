@@ -286,6 +286,24 @@ private slots:
         QCOMPARE(later.lblName->text(), QStringLiteral("Name\r\nzweite Zeile:"));
     }
 
+    // A text the program sets after the language wrote its own stays, also when the control's new
+    // text id has no text in the language (a document page that turned into another kind of document).
+    void textSetByTheProgramAfterATagChange() {
+        TestForm form;
+        form.show();
+        QCOMPARE(form.btnHelp->text(), QStringLiteral("Contents"));
+        form.hide();
+        agTranslator::SetTextTag(form.btnHelp, 4999); // no text in the language nor built in
+        form.btnHelp->setText(QStringLiteral("Receiving Vouchers"));
+        form.show();
+        QCOMPARE(form.btnHelp->text(), QStringLiteral("Receiving Vouchers"));
+        // And is what a language without a text gives back later.
+        form.hide();
+        m_translator->SetLanguage("Deutsch");
+        m_translator->SetLanguage("English");
+        QCOMPARE(form.btnHelp->text(), QStringLiteral("Receiving Vouchers"));
+    }
+
     // A page inside the main window is not a window of its own: the page switch translates it.
     void pageIsTranslatedByThePageSwitch() {
         m_translator->SetLanguage("Deutsch");

@@ -195,6 +195,25 @@ private slots:
         });
     }
 
+    // While the keyboard is up, the physical keyboard and a keyboard-wedge scanner still type into the
+    // field: a scanned code with its Enter reaches the code field and its Enter handling; Escape closes.
+    void physicalKeysReachTheField() {
+        auto* code = field<QLineEdit>();
+        int returns = 0;
+        connect(code, &QLineEdit::returnPressed, this, [&] { ++returns; });
+        withKeyboard(code, [&](TfrmTouchPanel* f) {
+            QTest::keyClicks(f, "4006381333931");
+            QTest::keyClick(f, Qt::Key_Return);
+            QCOMPARE(code->text(), QString("4006381333931"));
+            QCOMPARE(returns, 1);
+            QVERIFY(f->isVisible());
+            tap(f, "btn7");
+            QCOMPARE(code->text(), QString("40063813339317"));
+            QTest::keyClick(f, Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+        });
+    }
+
     void shiftTakesOneLetter() {
         auto* edit = field<QLineEdit>();
         withKeyboard(edit, [&](TfrmTouchPanel* f) {

@@ -239,7 +239,7 @@ void TIndexPage::BuildBody() {
     }
     link("salesbyitem", QStringLiteral("Sales by Item"));
     link("salesbyitembyorderstatus", QStringLiteral("Sales by Item by Order Status"));
-    if ((flavour == 0 || flavour == 2) && Preferences::Prefs()->UseTables)
+    if (Preferences::Prefs()->UseTables)
         link("salesbytable", Tr(306, QStringLiteral("Sales by table")));
     link("salesbycats", Tr(313, QStringLiteral("Sales by categories")));
     link("journalclosedorders", JournalTitle(": Closed Orders"));
