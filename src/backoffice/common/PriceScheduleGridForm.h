@@ -15,10 +15,12 @@ class TVelmorDBGrid;
 namespace Db {
 class DataSet;
 }
-namespace BackOffice {
+// Declared where they live: the back-office pages name them through aliases of these (DetailControlsForm.h),
+// and a second declaration in BackOffice would clash with those aliases in one translation unit.
+namespace DbControls {
 class TDBCheckBox;
 class TDBEdit;
-} // namespace BackOffice
+} // namespace DbControls
 
 class TPriceScheduleGrid : public QWidget {
     Q_OBJECT
@@ -38,12 +40,12 @@ public:
     TVelmorButton* btnSchedAdd = nullptr;
     TVelmorButton* btnSchedSave = nullptr;
     TVelmorButton* btnSchedDelete = nullptr;
-    BackOffice::TDBEdit* edtSchedPrice = nullptr;
+    DbControls::TDBEdit* edtSchedPrice = nullptr;
     TDBDateTimePicker* dtpFromDate = nullptr;
     TDBDateTimePicker* dtpToDate = nullptr;
     TDBDateTimePicker* dtpFromTime = nullptr;
     TDBDateTimePicker* dtpToTime = nullptr;
-    BackOffice::TDBCheckBox* chkDays[7] = {}; // Monday first
+    DbControls::TDBCheckBox* chkDays[7] = {}; // Monday first
 
 private:
     void updateCommands();
