@@ -75,6 +75,33 @@ bool DeleteClientAccountMoves(Db::Database& db, int moveOrderId, int moveType) {
     return tx.commit();
 }
 
+double DeleteRoomChargeMoves(Db::Database& db, int stayId, int chargeId) {
+    Db::Transaction tx(db);
+    // One charge by its id alone (its moves carry the stay anyway); a whole stay by the charges it has.
+    const QString where = chargeId != 0 ? QStringLiteral("movetypeid=? and moveorderid=?")
+                                        : QStringLiteral("movetypeid=? and stayid=? and moveorderid in "
+                                                         "(select roomchargeid from RoomCharge where stayid=?)");
+    const Db::Params params = chargeId != 0 ? Db::Params{AccountMoveType::RoomCharge, chargeId}
+                                            : Db::Params{AccountMoveType::RoomCharge, stayId, stayId};
+    std::vector<std::pair<int, double>> payers;
+    {
+        QSqlQuery q = Db::Sql::select(db,
+                                      QStringLiteral("select clientid, sum(amount) from ClientAccount where ") + where +
+                                          QStringLiteral(" group by clientid order by clientid"),
+                                      params);
+        while (q.next())
+            payers.emplace_back(q.value(0).toInt(), Db::DecimalValue(q.value(1)));
+    }
+    double removed = 0;
+    for (const auto& [client, sum] : payers) {
+        AddClientBalance(db, client, -sum);
+        removed += sum;
+    }
+    Db::Sql::exec(db, QStringLiteral("delete from ClientAccount where ") + where, params);
+    tx.commit();
+    return removed;
+}
+
 int GetLoyaltyPoints(Db::Database& db, int clientId) {
     return Db::Sql::value(db, QStringLiteral("select coalesce(sum(points), 0) from loyaltypoint where clientid=?"),
                           {clientId})

@@ -32,6 +32,11 @@ bool GetClientBalance(Db::Database& db, int clientId, double& balance, double& l
 // Takes every client's moves of that order (or deposit, or room charge) back off the client's balance
 // and deletes them. True when committed.
 bool DeleteClientAccountMoves(Db::Database& db, int moveOrderId, int moveType);
+// Takes room charges back off their payers' accounts: the moves of type 2 of one room charge, or of
+// every room charge of the stay when chargeId is 0, come off each payer's stored balance (payers in
+// client order) and are deleted. Runs in the caller's transaction (joining it): a failure throws
+// Db::SqlError and dooms it. Returns the amount removed.
+double DeleteRoomChargeMoves(Db::Database& db, int stayId, int chargeId = 0);
 
 int GetLoyaltyPoints(Db::Database& db, int clientId);
 void AddLoyaltyPoints(Db::Database& db, int clientId, int orderId, int points);
