@@ -10,6 +10,7 @@
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ TfrmStayRoomCharges::TfrmStayRoomCharges(Db::Database& db, int stayId, QWidget* 
     charges.setDisplayLabel(QStringLiteral("fromdate"), Tr(12907, QStringLiteral("From Date")));
     charges.setDisplayLabel(QStringLiteral("todate"), Tr(12908, QStringLiteral("To Date")));
     charges.setDisplayLabel(QStringLiteral("total"), Tr(12909, QStringLiteral("Total")));
+    charges.setOpenFetch(100); // a screenful, read inside the open
     m_logic.Open(stayId);
 
     grdCharges = new TVelmorDBGrid(this);
@@ -103,7 +105,7 @@ Runner SetRunner(Runner r) {
 
 bool ShowRoomCharges(int stayId) {
     try {
-        TfrmStayRoomCharges dialog(frmDM().co(), stayId);
+        TfrmStayRoomCharges dialog(frmDM().co(), stayId, QApplication::activeWindow());
         const int answer = chargesRunner() ? chargesRunner()(dialog) : dialog.exec();
         return answer == QDialog::Accepted;
     } catch (const Db::SqlError& e) {

@@ -10,6 +10,7 @@
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/i18n/FormTranslator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ TfrmAvRooms::TfrmAvRooms(Db::Database& db, Db::DataSet& roomTypes, bool onlyClea
     Db::DataSet& rooms = m_logic.qryAvRooms;
     rooms.setDisplayLabel(QStringLiteral("code"), Tr(12901, QStringLiteral("Room")));
     rooms.setDisplayLabel(QStringLiteral("roomtypename"), Tr(12902, QStringLiteral("Type")));
+    rooms.setOpenFetch(100); // a screenful, read inside the open
     m_logic.Open(onlyClean, fromDate, toDate);
 
     grdAvRooms = new TVelmorDBGrid(this);
@@ -97,7 +99,8 @@ bool SelectRoom(int& roomId, bool onlyClean, const QDateTime& fromDate, const QD
     if (!hotel)
         return false;
     try {
-        TfrmAvRooms dialog(frmDM().co(), hotel->qryRoomTypes, onlyClean, fromDate, toDate);
+        TfrmAvRooms dialog(frmDM().co(), hotel->qryRoomTypes, onlyClean, fromDate, toDate,
+                           QApplication::activeWindow());
         const int answer = avRoomsRunner() ? avRoomsRunner()(dialog) : dialog.exec();
         if (answer != QDialog::Accepted || !dialog.Logic().CanAdd())
             return false;
