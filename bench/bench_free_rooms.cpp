@@ -35,7 +35,8 @@ using Bench::BulkLoader;
 constexpr int kRooms = 500;
 constexpr int kRoomTypes = 10;
 // "Today" of the hotel: stays before it are checked out, stays across it checked in, bookings after it
-// active reservations. History runs 600 days back, bookings 130 days ahead.
+// active reservations. History runs 700 days back (rooms taken about 70 % of the nights), bookings 130
+// days ahead with longer gaps, so that some rooms are free for the week asked.
 const QDateTime kEpoch(QDate(2010, 1, 1), QTime(0, 0));
 const QDate kToday(2025, 6, 1);
 const QDateTime kWeekFrom(kToday.addDays(3), QTime(0, 0));
@@ -101,10 +102,10 @@ bool fill(Db::Database& db, QString* error) {
                         {"TOTAL", BulkLoader::Kind::Money, 12}});
     int stayId = 0, resId = 0;
     for (int r = 1; r <= kRooms; ++r) {
-        QDate day = kToday.addDays(-600 + int(rng.bounded(3)));
+        QDate day = kToday.addDays(-700 + int(rng.bounded(3)));
         const QDate end = kToday.addDays(130);
         while (day < end) {
-            const int nights = 1 + int(rng.bounded(6));
+            const int nights = 1 + int(rng.bounded(4));
             const QDate leave = day.addDays(nights);
             const bool fromReservation = day >= kToday || rng.bounded(3) == 0;
             if (fromReservation) {
@@ -122,14 +123,14 @@ bool fill(Db::Database& db, QString* error) {
                 stays.endRow();
                 stayRooms.add(stayId).add(stayId).add(r).add(secs(day, 14)).add(secs(leave, 12)).add(1).add(0);
                 stayRooms.endRow();
-                for (int n = 0; n < std::min(nights, 3); ++n) {
+                for (int n = 0; n < nights; ++n) {
                     const qint64 price = (40 + 10 * (1 + r % kRoomTypes)) * 10000;
                     charges.add(stayId).add(r).add(secs(day.addDays(n + 1), 9)).add(secs(day.addDays(n), 14));
                     charges.add(secs(day.addDays(n + 1), 14)).add(price).add(price);
                     charges.endRow();
                 }
             }
-            day = leave.addDays(int(rng.bounded(2)));
+            day = leave.addDays(int(rng.bounded(leave < kToday ? 3 : 12)));
         }
     }
     for (BulkLoader* l : {&stays, &stayRooms, &reservations, &reservedRooms, &charges})
