@@ -78,8 +78,8 @@ private slots:
         m_prefs.reset();
     }
 
-    // No file in the folder, or a file lacking one of the eight exports: one error box, not loaded, and
-    // the next command tries again.
+    // No file in the folder, a file that does not load, or a library lacking one of the eight exports:
+    // one error box, not loaded, and the next command tries again.
     void loadFailures() {
         QTemporaryDir empty;
         prorfl::SetLibraryFolder(empty.path());
@@ -90,6 +90,17 @@ private slots:
                              QStringLiteral("libproRFL.so\nExtract all proRFL DLLs as instructed in the manual "
                                             "to:\n") +
                              folder});
+
+        // A file that is no library.
+        QFile junk(empty.filePath(QStringLiteral("libproRFL.so")));
+        QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a library") > 0);
+        junk.close();
+        m_prompt->errors.clear();
+        QVERIFY(!prorfl::LoadKeyCardLibrary());
+        QCOMPARE(m_prompt->errors.size(), 1);
+        QVERIFY2(m_prompt->errors[0].startsWith(QStringLiteral("Loading libproRFL.so returned the error code:\n")) &&
+                     m_prompt->errors[0].size() > 46,
+                 qPrintable(m_prompt->errors[0]));
 
         m_prompt->errors.clear();
         prorfl::SetLibraryFolder(kPartialDir);
