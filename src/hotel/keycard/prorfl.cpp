@@ -67,6 +67,19 @@ int numberOr0(const QString& text) {
 
 } // namespace
 
+CardRead DecodeCardData(const QString& data, QString& cardNo, QString& hotelId) {
+    int high = 0, low = 0;
+    // The fields are read as hexadecimal: a card whose fields are not is no card of this lock system.
+    if (!data.startsWith(kValidPrefix) || data.size() < 32 || !hexField(data.mid(8, 2), high) ||
+        !hexField(data.mid(10, 4), low))
+        return CardRead::NotValid;
+    if (data.mid(24, 8) == kBlankCardNo)
+        return CardRead::Blank;
+    cardNo = data.mid(24, 8);
+    hotelId = QString::number(static_cast<qint64>(low % 16384) + static_cast<qint64>(high) * 65536);
+    return CardRead::Valid;
+}
+
 bool LoadKeyCardLibrary() {
     State& s = state();
     if (s.loaded)
@@ -106,19 +119,13 @@ bool ReadKeyCard() {
         return false;
     }
     const QString data = cardText(s.cardData);
-    int high = 0, low = 0;
-    // The fields are read as hexadecimal: a card whose fields are not is no card of this lock system.
-    if (!data.startsWith(kValidPrefix) || data.size() < 32 || !hexField(data.mid(8, 2), high) ||
-        !hexField(data.mid(10, 4), low)) {
-        fail(QStringLiteral("No Valid Card On Reader\n") + data);
-        return false;
-    }
-    if (data.mid(24, 8) == kBlankCardNo) {
+    switch (DecodeCardData(data, s.cardNo, s.hotelId)) {
+    case CardRead::NotValid: fail(QStringLiteral("No Valid Card On Reader\n") + data); return false;
+    case CardRead::Blank:
         fail(QStringLiteral("This is a blank card, put on a card which can unlock door lock"));
         return false;
+    case CardRead::Valid: break;
     }
-    s.cardNo = data.mid(24, 8);
-    s.hotelId = QString::number(static_cast<qint64>(low % 16384) + static_cast<qint64>(high) * 65536);
     return true;
 }
 

@@ -25,6 +25,11 @@ void ShowKeyCardInfo();
 bool IssueGuestCard(const QString& lockNo, const QDateTime& endTime);
 // Reads the card, then erases it.
 bool EraseKeyCard();
+// Card data as read from the encoder: a card of this lock system begins with "551501" and has
+// hexadecimal hotel-id fields (characters 9 to 14); characters 25 to 32 "FFFFFFFF" mark a blank card.
+enum class CardRead { Valid, NotValid, Blank };
+// Decodes card data as ReadKeyCard does; cardNo and hotelId are set only for a valid card.
+CardRead DecodeCardData(const QString& data, QString& cardNo, QString& hotelId);
 // The name of a card type code ("6" "Guest Card"); empty for an unknown code.
 QString CardTypeName(const QString& code);
 // Where a guest card for a stay room ends: the room's last day at the check-out time.
