@@ -98,7 +98,10 @@ double DeleteRoomChargeMoves(Db::Database& db, int stayId, int chargeId) {
         removed += sum;
     }
     Db::Sql::exec(db, QStringLiteral("delete from ClientAccount where ") + where, params);
-    tx.commit();
+    // Alone (no caller's transaction) its own commit may fail: that is a failure like any other.
+    QString error;
+    if (!tx.commit(&error))
+        throw Db::SqlError(error);
     return removed;
 }
 
