@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -55,8 +56,9 @@ int failure(const char* name) {
 int cardHotel(const std::string& card) {
     if (card.size() < 14)
         return -1;
-    return static_cast<int>(std::stol(card.substr(8, 2), nullptr, 16) * 65536 +
-                            std::stol(card.substr(10, 4), nullptr, 16));
+    // strtol, not stol: nothing may throw across the C calls.
+    return static_cast<int>(std::strtol(card.substr(8, 2).c_str(), nullptr, 16) * 65536 +
+                            std::strtol(card.substr(10, 4).c_str(), nullptr, 16));
 }
 
 [[maybe_unused]] void put(std::string& card, int from, const std::string& text) {
@@ -166,7 +168,8 @@ __attribute__((visibility("default"))) void SimulatorControl(const char* command
         sim().card = cmd.substr(5);
     } else if (cmd.rfind("fail ", 0) == 0) {
         const std::size_t space = cmd.find(' ', 5);
-        sim().failures[cmd.substr(5, space - 5)] = std::stoi(cmd.substr(space + 1));
+        if (space != std::string::npos)
+            sim().failures[cmd.substr(5, space - 5)] = std::atoi(cmd.c_str() + space + 1);
     } else if (cmd == "log") {
         answer = sim().log;
         sim().log.clear();
