@@ -91,7 +91,7 @@ void TIntServer::Dispatch(const TWebRequest& request, const Ticket& ticket) {
     auto job = [this, ticket, name, forDate,
                 response = std::move(response)](const RenderPage* render) mutable -> std::function<void()> {
         if (ticket.gone->load())
-            return {}; // the browser has gone: no page for nobody
+            return {}; // the browser has gone: the page is spared
         QByteArray bytes;
         bool failed = !render;
         if (render) {
