@@ -36,7 +36,16 @@ TAPIServer::Hooks CommandHooks(std::function<TfrmMain*()> mainWindow) {
 
 void InstallWebServers(std::function<TfrmMain*()> mainWindow) {
     WebServers::InstallWebServers(
-        [](const QString& name, const QDate& forDate) { return RenderReportPage(frmDM().co(), name, forDate); },
+        [] {
+            // The pages read through connections of their own to the database the program is on.
+            Db::Location location;
+            Db::Credentials credentials;
+            if (HasDataModule()) {
+                location = frmDM().co().location();
+                credentials = frmDM().co().credentials();
+            }
+            return WebServers::RenderersOverConnections(location, credentials, &RenderReportPage);
+        },
         CommandHooks(std::move(mainWindow)));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The web servers wired to this program: the report server shows the sales pages read through the
-// program's connection (the hotel pages are not built: their paths answer that they are not available);
+// The web servers wired to this program: the report server shows the sales pages, each read on a
+// worker thread through a connection of its own to the program's database (the hotel pages are not
+// built: their paths answer that they are not available);
 // the command server works the main window's order list, the order page and its Print Notifications.
 
 #include "exchange/http/CommandServer.h"

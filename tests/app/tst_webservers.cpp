@@ -1,9 +1,11 @@
 // The report server and the command server as the program wires them: the sales pages read through a
-// database with one closed order, the date form posted back from a browser, the hotel pages answered
-// as not available, and the makers the main window uses after the log-on (ports 8000 and 8001).
+// database with one closed order, on connections of the workers' own in read-only transactions, the
+// date form posted back from a browser, the hotel pages answered as not available, and the makers the
+// main window uses after the log-on (ports 8000 and 8001).
 
 #include "app/WebServerWiring.h"
 #include "exchange/http/ReportServer.h"
+#include "exchange/http/WebServers.h"
 #include "support/TestDb.h"
 
 #include "core/db/Sql.h"
@@ -12,6 +14,9 @@
 
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -44,6 +49,7 @@ class TestWebServers : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void pagesOverTheDatabase();
+    void pagesOnTheirOwnReadOnlyConnections();
     void makers();
 };
 
@@ -68,8 +74,7 @@ void TestWebServers::pagesOverTheDatabase() {
     QVERIFY(
         AppWeb::RenderReportPage(db, QStringLiteral("index"), kDay)->contains(QStringLiteral("href=\"salesbyitem\"")));
 
-    TIntServer server(
-        [&db](const QString& name, const QDate& date) { return AppWeb::RenderReportPage(db, name, date); });
+    TIntServer server(WebServers::RenderersOverConnections(db.location(), db.credentials(), &AppWeb::RenderReportPage));
     server.SetAddress(QHostAddress::LocalHost);
     QVERIFY(server.Start(0));
     const quint16 port = server.ServerPort();
@@ -85,6 +90,44 @@ void TestWebServers::pagesOverTheDatabase() {
     // A hotel page of this build.
     const QString hotel = QString::fromUtf8(Exchange(port, "GET /arrivals HTTP/1.0\r\n\r\n"));
     QVERIFY2(hotel.contains(TIntServer::NotAvailablePage()), qPrintable(hotel));
+}
+
+// Each worker reads through its own attachment, never the program's, and a page that would write
+// fails (500) and changes nothing.
+void TestWebServers::pagesOnTheirOwnReadOnlyConnections() {
+    TestSupport::TemplateCopy copy;
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    Db::Database& db = copy.db();
+    Db::Sql::exec(db,
+                  QStringLiteral("insert into sorder (orderno, partscount, status, subtotal, total, sdate, "
+                                 "ordertype) values (7, 1, 0, 0, 0, ?, 1)"),
+                  {QDateTime(kDay, QTime(9, 0))});
+    const QString connection = QStringLiteral("select current_connection from rdb$database");
+    const qint64 programs = Db::Sql::value(db, connection).toLongLong();
+    std::mutex lock;
+    std::set<qint64> attachments;
+    TIntServer server(WebServers::RenderersOverConnections(
+        db.location(), db.credentials(),
+        [&](Db::Database& own, const QString& name, const QDate&) -> std::optional<QString> {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                attachments.insert(Db::Sql::value(own, connection).toLongLong());
+            }
+            if (name == QLatin1String("salesbytable"))
+                Db::Sql::exec(own, QStringLiteral("update sorder set orderno = orderno + 1"));
+            return QStringLiteral("read");
+        }));
+    server.SetAddress(QHostAddress::LocalHost);
+    QVERIFY(server.Start(0));
+    const qint64 before = Db::Sql::value(db, QStringLiteral("select sum(orderno) from sorder")).toLongLong();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(Exchange(server.ServerPort(), "GET /salesbyitem HTTP/1.0\r\n\r\n").endsWith("\r\n\r\nread"));
+    const QByteArray written = Exchange(server.ServerPort(), "GET /salesbytable HTTP/1.0\r\n\r\n");
+    QVERIFY2(written.startsWith("HTTP/1.0 500 Internal Server Error\r\n"), written.constData());
+    QCOMPARE(Db::Sql::value(db, QStringLiteral("select sum(orderno) from sorder")).toLongLong(), before);
+    std::lock_guard<std::mutex> guard(lock);
+    QVERIFY(!attachments.empty());
+    QVERIFY(!attachments.count(programs));
 }
 
 void TestWebServers::makers() {

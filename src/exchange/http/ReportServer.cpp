@@ -4,6 +4,7 @@
 #include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
 
+#include <QMetaObject>
 #include <QStringList>
 
 namespace {
@@ -12,10 +13,28 @@ constexpr int kCookieMinutes = 30;
 } // namespace
 
 TIntServer::TIntServer(RenderPage render, std::function<QDateTime()> now, QObject* parent)
-    : TWebServer(parent), m_render(std::move(render)), m_now(std::move(now)) {
+    : TIntServer(MakeRenderer([render = std::move(render)] { return render; }), std::move(now), parent) {}
+
+TIntServer::TIntServer(MakeRenderer makeRenderer, std::function<QDateTime()> now, QObject* parent)
+    : TWebServer(parent), m_makeRenderer(std::move(makeRenderer)), m_now(std::move(now)) {
     if (!m_now)
         m_now = [] { return QDateTime::currentDateTime(); };
     SetPort(8000);
+}
+
+TIntServer::~TIntServer() = default;
+
+void TIntServer::SetRenderLimits(int workers, int queuedPages) {
+    m_workerCount = workers;
+    m_queuedPages = queuedPages;
+}
+
+int TIntServer::PagesInHand() const { return m_workers ? m_workers->PagesInHand() : 0; }
+
+TPageWorkers& TIntServer::workers() {
+    if (!m_workers)
+        m_workers = std::make_unique<TPageWorkers>(m_makeRenderer, m_workerCount, m_queuedPages);
+    return *m_workers;
 }
 
 QString TIntServer::ReportNameOf(const QString& path) {
@@ -46,12 +65,13 @@ QString TIntServer::NotAvailablePage() {
            QStringLiteral("</a></p></body></html>");
 }
 
-void TIntServer::HandleRequest(const TWebRequest& request, TWebResponse& response) {
+void TIntServer::Dispatch(const TWebRequest& request, const Ticket& ticket) {
     const QDateTime now = m_now();
     QDate forDate = now.date();
     bool ok = true;
     const QString text = request.Method == TWebRequest::MethodPost ? request.GetParam(kDateField, &ok)
                                                                    : request.GetCookie(kDateField, &ok);
+    TWebResponse response;
     if (ok) {
         if (!text.isEmpty()) {
             const QDate parsed = DateText::ParseShortDate(text);
@@ -63,9 +83,38 @@ void TIntServer::HandleRequest(const TWebRequest& request, TWebResponse& respons
             response.SetCookie(kDateField, DateText::ShortDate(forDate), QString(), QString(),
                                now.addSecs(kCookieMinutes * 60), false, now);
     }
-    const std::optional<QString> page = m_render ? m_render(ReportNameOf(request.GetPath()), forDate) : std::nullopt;
     response.StatusCode = 200;
     // The pages are UTF-8 text: a browser told so shows names in any script as they are stored.
     response.ContentType = QStringLiteral("text/html; charset=utf-8");
-    response.Body = page.value_or(NotAvailablePage());
+    const QString name = ReportNameOf(request.GetPath());
+    // On a worker: the page, then its answer handed back to the connection on this server's thread.
+    auto job = [this, ticket, name, forDate,
+                response = std::move(response)](const RenderPage* render) mutable -> std::function<void()> {
+        if (ticket.gone->load())
+            return {}; // the browser has gone: the page is spared
+        QByteArray bytes;
+        bool failed = !render;
+        if (render) {
+            try {
+                const std::optional<QString> page = *render ? (*render)(name, forDate) : std::nullopt;
+                response.Body = page.value_or(NotAvailablePage());
+                bytes = response.GetText();
+            } catch (...) {
+                failed = true;
+            }
+        }
+        return [this, ticket, failed, bytes = std::move(bytes)] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, failed, bytes] {
+                    if (failed)
+                        ReplyFailed(ticket);
+                    else
+                        Reply(ticket, bytes);
+                },
+                Qt::QueuedConnection);
+        };
+    };
+    if (!workers().Submit(std::move(job)))
+        ReplyBusy(ticket);
 }

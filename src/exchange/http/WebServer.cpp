@@ -3,7 +3,6 @@
 #include "core/text/HtmlEscape.h"
 #include "core/text/Tr.h"
 
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -65,6 +64,7 @@ void TWebServer::clientConnected() {
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, this, [this, socket] {
             forget(socket);
+            abandon(socket);
             release(socket);
             socket->abort();
             socket->deleteLater();
@@ -84,12 +84,7 @@ void TWebServer::clientConnected() {
             connect(socket, &QTcpSocket::disconnected, this, refused);
             connect(socket, &QObject::destroyed, this, refused);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { dataAvailable(socket); });
-            TWebResponse busy;
-            busy.StatusCode = 503;
-            busy.Body = QStringLiteral("<html><body><p>") +
-                        HtmlEscape(Tr(5959, QStringLiteral("The server is busy. Try again later."))) +
-                        QStringLiteral("</p></body></html>");
-            finish(socket, busy.GetText());
+            finish(socket, errorAnswer(503, Tr(5959, QStringLiteral("The server is busy. Try again later."))));
             continue;
         }
         m_live.emplace(socket, peer);
@@ -99,10 +94,12 @@ void TWebServer::clientConnected() {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { dataAvailable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             forget(socket);
+            abandon(socket);
             release(socket);
         });
         connect(socket, &QObject::destroyed, this, [this, socket] {
             m_clients.erase(socket);
+            abandon(socket);
             release(socket);
         });
         // Bytes that came with the connection are read at once.
@@ -118,6 +115,16 @@ void TWebServer::forget(QTcpSocket* socket) {
     if (auto* deadline = socket->findChild<QTimer*>(QStringLiteral("deadline"), Qt::FindDirectChildrenOnly))
         deadline->stop();
     m_clients.erase(it);
+}
+
+void TWebServer::abandon(QTcpSocket* socket) {
+    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+        if (it->second.socket == socket) {
+            it->second.gone->store(true);
+            m_waiting.erase(it);
+            return;
+        }
+    }
 }
 
 void TWebServer::release(QTcpSocket* socket) {
@@ -161,31 +168,58 @@ void TWebServer::answer(QTcpSocket* socket, const TWebRequest& request) {
     // not see this request a second time, and later bytes are read and dropped (bytes left unread
     // would reset the connection before the peer has the answer).
     forget(socket);
-    QPointer<QTcpSocket> alive(socket);
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    const Ticket ticket{++m_lastTicket, gone};
+    m_waiting.emplace(ticket.id, Waiting{socket, std::move(gone)});
+    try {
+        Dispatch(request, ticket);
+    } catch (...) {
+        ReplyFailed(ticket);
+    }
+}
+
+void TWebServer::Dispatch(const TWebRequest& request, const Ticket& ticket) {
     TWebResponse response;
-    bool failed = false;
     try {
         HandleRequest(request, response);
-    } catch (const std::exception&) {
-        failed = true;
     } catch (...) {
-        failed = true;
-    }
-    if (!alive)
-        return;
-    if (failed) {
-        refuse(socket, 500, Tr(12202, QStringLiteral("The page could not be made.")));
+        ReplyFailed(ticket);
         return;
     }
-    finish(socket, response.RawData ? *response.RawData : response.GetText());
+    Reply(ticket, std::move(response));
+}
+
+void TWebServer::Reply(const Ticket& ticket, const QByteArray& bytes) {
+    const auto it = m_waiting.find(ticket.id);
+    if (it == m_waiting.end())
+        return;
+    QTcpSocket* socket = it->second.socket;
+    m_waiting.erase(it);
+    finish(socket, bytes);
+}
+
+void TWebServer::Reply(const Ticket& ticket, TWebResponse response) {
+    Reply(ticket, response.RawData ? *response.RawData : response.GetText());
+}
+
+void TWebServer::ReplyFailed(const Ticket& ticket) {
+    Reply(ticket, errorAnswer(500, Tr(12202, QStringLiteral("The page could not be made."))));
+}
+
+void TWebServer::ReplyBusy(const Ticket& ticket) {
+    Reply(ticket, errorAnswer(503, Tr(5959, QStringLiteral("The server is busy. Try again later."))));
+}
+
+QByteArray TWebServer::errorAnswer(int statusCode, const QString& text) {
+    TWebResponse response;
+    response.StatusCode = statusCode;
+    response.Body = QStringLiteral("<html><body><p>") + HtmlEscape(text) + QStringLiteral("</p></body></html>");
+    return response.GetText();
 }
 
 void TWebServer::refuse(QTcpSocket* socket, int statusCode, const QString& text) {
     forget(socket);
-    TWebResponse response;
-    response.StatusCode = statusCode;
-    response.Body = QStringLiteral("<html><body><p>") + HtmlEscape(text) + QStringLiteral("</p></body></html>");
-    finish(socket, response.GetText());
+    finish(socket, errorAnswer(statusCode, text));
 }
 
 void TWebServer::finish(QTcpSocket* socket, const QByteArray& bytes) {

@@ -13,8 +13,10 @@
 // answer; then it is closed. A connection beyond the maximum, or beyond the maximum of its peer's
 // address, gets a 503 answer at once (a flood beyond that many again is closed unanswered).
 //
-// Everything runs on the thread that owns the server (the user-interface thread), also inside a modal
-// dialog's loop; a handler that runs a loop of its own may see other requests handled meanwhile.
+// The connections live on the thread that owns the server (the user-interface thread), also inside a
+// modal dialog's loop; a handler that runs a loop of its own may see other requests handled meanwhile.
+// A server whose answers take long (the report pages) overrides Dispatch, makes the answer elsewhere
+// and hands it back through Reply on the server's thread.
 
 #include "core/services/Subsystems.h"
 #include "exchange/http/WebRequest.h"
@@ -23,6 +25,7 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,7 +57,7 @@ public:
     bool Start();
     // The port listened on; 0 when not listening.
     quint16 ServerPort() const;
-    // Connections that have not been answered yet.
+    // Connections whose request is still being read.
     int OpenConnections() const { return int(m_clients.size()); }
     // Connections not yet closed, answered or not (those refused at once with 503 aside).
     int LiveConnections() const { return int(m_live.size()); }
@@ -66,8 +69,25 @@ public:
     bool IsListening() const override;
 
 protected:
+    // A request whose answer is still to come. gone is set (on the server's thread) once its connection
+    // has closed: whoever makes the answer may read it from any thread and spare the work.
+    struct Ticket {
+        quint64 id = 0;
+        std::shared_ptr<const std::atomic<bool>> gone;
+    };
+
     // Fills the response from the request; empty in the base.
     virtual void HandleRequest(const TWebRequest& request, TWebResponse& response);
+    // Answers a whole request: the base runs HandleRequest at once and replies (500 when it throws).
+    virtual void Dispatch(const TWebRequest& request, const Ticket& ticket);
+    // On the server's thread: sends the answer of the ticket's request; nothing when its connection has
+    // gone meanwhile. Each ticket is answered once; later calls do nothing.
+    void Reply(const Ticket& ticket, const QByteArray& bytes);
+    void Reply(const Ticket& ticket, TWebResponse response);
+    // The 500 answer of a request whose answer could not be made.
+    void ReplyFailed(const Ticket& ticket);
+    // The 503 answer of a request the server has no room for now.
+    void ReplyBusy(const Ticket& ticket);
 
 private:
     struct Client;
@@ -80,6 +100,10 @@ private:
     // Sends the bytes, closes once they are out and drops what the peer still sends; a peer that does
     // not take them within the deadline is cut off.
     void finish(QTcpSocket* socket, const QByteArray& bytes);
+    // The page of an error answer.
+    static QByteArray errorAnswer(int statusCode, const QString& text);
+    // Drops the ticket of a connection that has closed before its answer.
+    void abandon(QTcpSocket* socket);
 
     QTcpServer* m_listener = nullptr;
     QHostAddress m_address{QHostAddress::AnyIPv4};
@@ -94,4 +118,11 @@ private:
     std::map<QString, int> m_livePerPeer;
     // Connections being answered 503 and not yet closed.
     std::set<QTcpSocket*> m_refusing;
+    // Requests handed to Dispatch and not answered yet.
+    struct Waiting {
+        QTcpSocket* socket = nullptr;
+        std::shared_ptr<std::atomic<bool>> gone;
+    };
+    std::map<quint64, Waiting> m_waiting;
+    quint64 m_lastTicket = 0;
 };

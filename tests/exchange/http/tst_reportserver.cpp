@@ -1,14 +1,21 @@
 // The report server with a stand-in for the reports: which report a path asks for, the report date
 // from the posted form field or the cookie, the cookie that keeps it, and the page of a report that
-// is not available. The clock stands at 10 December 2026, 17:00 GMT; dates are US short dates.
+// is not available; pages rendered on worker threads while the window thread goes on answering, and
+// the 503 once the workers and their queue are full. The clock stands at 10 December 2026, 17:00 GMT;
+// dates are US short dates.
 
 #include "WebClient.h"
 #include "exchange/http/ReportServer.h"
 
+#include <QSemaphore>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 
+using WebTest::Connection;
 using WebTest::Exchange;
 
 namespace {
@@ -18,6 +25,7 @@ const QDateTime kNow(QDate(2026, 12, 10), QTime(17, 0), Qt::UTC);
 struct Rendered {
     QString name;
     QDate date;
+    QThread* thread = nullptr;
 };
 
 class Fixture {
@@ -25,7 +33,16 @@ public:
     Fixture()
         : server(
               [this](const QString& name, const QDate& date) -> std::optional<QString> {
-                  calls.append({name, date});
+                  {
+                      std::lock_guard<std::mutex> guard(lock);
+                      calls.append({name, date, QThread::currentThread()});
+                  }
+                  // A held page stops half-rendered until the test lets it go (a bound that only a
+                  // hung test reaches).
+                  if (held.contains(name)) {
+                      ++entered;
+                      release.tryAcquire(1, 60000);
+                  }
                   if (failing)
                       throw std::runtime_error("database gone");
                   if (name == QLatin1String("roomcal") || name == QLatin1String("arrivals"))
@@ -35,10 +52,23 @@ public:
               [] { return kNow; }) {
         server.SetAddress(QHostAddress::LocalHost);
     }
-    TIntServer server;
+    ~Fixture() { release.release(100); }
+    int Calls() {
+        std::lock_guard<std::mutex> guard(lock);
+        return int(calls.size());
+    }
+    // Written by the workers: read after the answer is in (or under the lock).
     QList<Rendered> calls;
-    bool failing = false;
+    std::mutex lock;
+    std::atomic<bool> failing = false;
+    QStringList held;
+    std::atomic<int> entered = 0;
+    QSemaphore release;
+    // Last: its workers end before the fixture they call into.
+    TIntServer server;
 };
+
+QByteArray StatusLine(const QByteArray& answer) { return answer.left(answer.indexOf("\r\n")); }
 
 QByteArray Request(const QByteArray& method, const QByteArray& path, const QByteArray& body, const QByteArray& cookie) {
     QByteArray r = method + " " + path + " HTTP/1.1\r\nHost: till:8000\r\n";
@@ -64,6 +94,8 @@ private slots:
     void dateKeptAcrossPaths();
     void notAvailable();
     void failingReport();
+    void windowThreadAnswersWhilePageRenders();
+    void fullQueueAnswersBusy();
 };
 
 void TestReportServer::reportOfPath_data() {
@@ -182,6 +214,62 @@ void TestReportServer::failingReport() {
     f.failing = false;
     QCOMPARE(WebTest::BodyOf(Exchange(f.server.ServerPort(), Request("GET", "/salesbytable", {}, {}))),
              QByteArray("<p>salesbytable 2026-12-10</p>"));
+}
+
+// A page held half-rendered on its worker leaves the window thread free: its timers fire and another
+// page is served meanwhile; the held page is sent whole once it is let go.
+void TestReportServer::windowThreadAnswersWhilePageRenders() {
+    Fixture f;
+    f.held = {QStringLiteral("salesbyitem")};
+    QVERIFY(f.server.Start(0));
+    const quint16 port = f.server.ServerPort();
+    Connection held(port);
+    held.Send(Request("GET", "/salesbyitem", {}, {}));
+    QVERIFY(Connection::waitFor([&] { return f.entered == 1; }));
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    QVERIFY(Connection::waitFor([&] { return ticked; }));
+    QCOMPARE(WebTest::BodyOf(Exchange(port, Request("GET", "/salesbycats", {}, {}))),
+             QByteArray("<p>salesbycats 2026-12-10</p>"));
+    QVERIFY(!held.Closed());
+    QVERIFY(held.Answer().isEmpty());
+    f.release.release();
+    QVERIFY(held.WaitClosed());
+    QCOMPARE(StatusLine(held.Answer()), QByteArray("HTTP/1.0 200 OK"));
+    QCOMPARE(WebTest::BodyOf(held.Answer()), QByteArray("<p>salesbyitem 2026-12-10</p>"));
+    std::lock_guard<std::mutex> guard(f.lock);
+    QCOMPARE(f.calls.size(), 2);
+    for (const Rendered& call : std::as_const(f.calls))
+        QVERIFY(call.thread != QThread::currentThread());
+}
+
+// One worker and a queue of one: a page rendering and one waiting fill the server, the next is answered
+// 503 at once; the two taken are answered whole, and then there is room again.
+void TestReportServer::fullQueueAnswersBusy() {
+    Fixture f;
+    f.held = {QStringLiteral("salesbyitem"), QStringLiteral("salesbytable")};
+    f.server.SetRenderLimits(1, 1);
+    QVERIFY(f.server.Start(0));
+    const quint16 port = f.server.ServerPort();
+    Connection rendering(port);
+    rendering.Send(Request("GET", "/salesbyitem", {}, {}));
+    QVERIFY(Connection::waitFor([&] { return f.entered == 1; }));
+    Connection waiting(port, QHostAddress(QStringLiteral("127.0.0.2")));
+    waiting.Send(Request("GET", "/salesbytable", {}, {}));
+    QVERIFY(Connection::waitFor([&] { return f.server.PagesInHand() == 2; }));
+    const QByteArray busy =
+        Exchange(port, Request("GET", "/salesbycats", {}, {}), QHostAddress(QStringLiteral("127.0.0.3")));
+    QCOMPARE(StatusLine(busy), QByteArray("HTTP/1.0 503 Service Unavailable"));
+    QCOMPARE(WebTest::BodyOf(busy),
+             QByteArray("<html><body><p>The server is busy. Try again later.</p></body></html>"));
+    QVERIFY(WebTest::HeaderOf(busy, "Set-Cookie").isEmpty());
+    QCOMPARE(f.Calls(), 1);
+    f.release.release(2);
+    QVERIFY(rendering.WaitClosed() && waiting.WaitClosed());
+    QCOMPARE(WebTest::BodyOf(rendering.Answer()), QByteArray("<p>salesbyitem 2026-12-10</p>"));
+    QCOMPARE(WebTest::BodyOf(waiting.Answer()), QByteArray("<p>salesbytable 2026-12-10</p>"));
+    QVERIFY(Connection::waitFor([&] { return f.server.PagesInHand() == 0; }));
+    QCOMPARE(StatusLine(Exchange(port, Request("GET", "/salesbycats", {}, {}))), QByteArray("HTTP/1.0 200 OK"));
 }
 
 QTEST_GUILESS_MAIN(TestReportServer)

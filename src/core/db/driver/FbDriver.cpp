@@ -63,6 +63,11 @@ void RegisterFirebirdDriver() {
     });
 }
 
+void SetReadOnlyTransactions(const QSqlDatabase& db, bool on) {
+    if (auto* driver = qobject_cast<FbDriver*>(db.driver()))
+        driver->setReadOnlyTransactions(on);
+}
+
 FbDriver::FbDriver(QObject* parent) : QSqlDriver(parent) {}
 
 FbDriver::~FbDriver() { close(); }
@@ -178,7 +183,7 @@ bool FbDriver::beginTransaction() {
         return false;
     }
     ISC_STATUS_ARRAY status{};
-    if (!startTransaction(&m_tr, status)) {
+    if (!startTransaction(&m_tr, status, m_readOnlyTransactions)) {
         m_tr = 0;
         setLastError(
             MakeFbError(QStringLiteral("Could not start the transaction"), status, QSqlError::TransactionError));

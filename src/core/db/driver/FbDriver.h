@@ -7,6 +7,7 @@
 // for a lock.
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlIndex>
 #include <QSqlRecord>
@@ -27,6 +28,10 @@ inline constexpr int kLockTimeoutSeconds = 5;
 // Makes "VELMOR_FB" known to QSqlDatabase; safe to call any number of times.
 void RegisterFirebirdDriver();
 
+// Makes the explicit transactions of a connection of this driver read only (a connection that only
+// reads, such as a report page's); a connection of another driver is left as it is.
+void SetReadOnlyTransactions(const QSqlDatabase& db, bool on = true);
+
 class FbDriver : public QSqlDriver {
     Q_OBJECT
 public:
@@ -40,7 +45,9 @@ public:
     void close() override;
     QSqlResult* createResult() const override;
 
+    // Read-only: the transactions beginTransaction() opens read only (a statement that writes fails).
     bool beginTransaction() override;
+    void setReadOnlyTransactions(bool on) { m_readOnlyTransactions = on; }
     bool commitTransaction() override;
     bool rollbackTransaction() override;
 
@@ -71,6 +78,7 @@ private:
 
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
+    bool m_readOnlyTransactions = false;
     QList<FbResult*> m_results;
 };
 
