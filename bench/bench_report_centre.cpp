@@ -4,6 +4,8 @@
 // pages prepared, as Preview makes them before showing them. Each against its floor: the report's main
 // select prepared once and run on the plain driver with every row read.
 // Figures: This Day against 300 ms and the month against 1 s.
+// Also sales by menu item (8), by payment method (10) and by categories (14) over the month and over All
+// Dates, each against the same floor of its own main select (limit 1.3).
 
 #include "support/RatioMain.h"
 
@@ -18,6 +20,7 @@
 #include "reports/centre/ReportsForm.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportData.h"
+#include "reports/printable/sales/SalesReports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +85,11 @@ struct Centre {
         Reports::RunRequest r = defaultRequest();
         r.period.choice = Reports::ReportPeriod::This;
         r.period.thisUnit = Reports::ReportPeriod::Day;
+        return r;
+    }
+    Reports::RunRequest allDates() {
+        Reports::RunRequest r = defaultRequest();
+        r.period.choice = Reports::ReportPeriod::AllDates;
         return r;
     }
     Reports::RunRequest month() {
@@ -163,17 +171,50 @@ BENCHMARK(BM_SalesByDayThisDayRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SalesByDayMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SalesByDayMonthRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+Reports::RunRequest withId(Reports::RunRequest r, int id) {
+    r.context.reportId = id;
+    r.context.caption = QStringLiteral("Report %1").arg(id);
+    return r;
+}
+
+// Reports 8, 10 and 14 over the month and All Dates, and the ratios they are held to.
+std::vector<Bench::Ratio> registerSalesReports() {
+    std::vector<Bench::Ratio> ratios;
+    for (int id : {8, 10, 14}) {
+        for (bool all : {false, true}) {
+            const QString name = QStringLiteral("BM_Report%1%2").arg(id).arg(all ? "AllDates" : "Month");
+            const QString raw = name + QStringLiteral("Raw");
+            benchmark::RegisterBenchmark(
+                qPrintable(name),
+                [id, all](benchmark::State& st) { run(st, withId(all ? centre().allDates() : centre().month(), id)); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+            benchmark::RegisterBenchmark(qPrintable(raw),
+                                         [id, all](benchmark::State& st) {
+                                             floor(st, withId(all ? centre().allDates() : centre().month(), id));
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+            ratios.push_back({name, raw, 1.3});
+        }
+    }
+    return ratios;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Preferences::ScopedPrefs prefs;
     Reports::RegisterSalesByTimeReports();
+    Reports::RegisterSalesReports();
+    std::vector<Bench::Ratio> ratios{{S("BM_SalesByDayDefault"), S("BM_SalesByDayDefaultRaw"), 1.5},
+                                     {S("BM_SalesByDayThisDay"), S("BM_SalesByDayThisDayRaw"), 1.5},
+                                     {S("BM_SalesByDayMonth"), S("BM_SalesByDayMonthRaw"), 1.5}};
+    for (const Bench::Ratio& r : registerSalesReports())
+        ratios.push_back(r);
     const int rc = Bench::RunWithRatios(
-        argc, argv,
-        {{S("BM_SalesByDayDefault"), S("BM_SalesByDayDefaultRaw"), 1.5},
-         {S("BM_SalesByDayThisDay"), S("BM_SalesByDayThisDayRaw"), 1.5},
-         {S("BM_SalesByDayMonth"), S("BM_SalesByDayMonthRaw"), 1.5}},
+        argc, argv, ratios,
         {{S("BM_SalesByDayDefault"), 300.0}, {S("BM_SalesByDayThisDay"), 300.0}, {S("BM_SalesByDayMonth"), 1000.0}});
     return rc;
 }

@@ -73,6 +73,26 @@ QString StockLocCond(int stockLocId) {
     return QStringLiteral(" and InvChange.stocklocid=") + QString::number(stockLocId) + QLatin1Char(' ');
 }
 
+QString LineSign() { return QStringLiteral("sign(MenuItem.price)"); }
+
+// Summed through the modifiers' order-line index rather than a grouped view of all modifiers.
+QString LineModTotal() {
+    return QStringLiteral("coalesce((select sum(MenuMod.qty*MenuMod.price) from MenuMod "
+                          "where MenuMod.menuitemid=MenuItem.menuitemid), 0)");
+}
+
+QString LineParts() {
+    return QStringLiteral(
+        "cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end as double precision)");
+}
+
+QString LineGross() { return QStringLiteral("(MenuItem.qty*MenuItem.price + ") + LineModTotal() + QLatin1Char(')'); }
+
+QString LineRatio() {
+    return QStringLiteral("(case when SOrder.subtotal = 0 or SOrder.subtotal is null then 1 "
+                          "else cast(SOrder.total as double precision) / SOrder.subtotal end)");
+}
+
 QString IntegerList(const QString& text) {
     QStringList ids;
     for (const QString& part : text.split(QLatin1Char(','))) {

@@ -24,6 +24,20 @@ QString SalesLocCond(int salesLocId);
 // ST-cond: " and InvChange.stocklocid=<id> " when a stock location is chosen.
 QString StockLocCond(int stockLocId);
 
+// The line terms of the sales reports, over one MenuItem row joined to its SOrder. The printed and the
+// HTML reports of the same sales take them from here, so their figures cannot drift apart.
+// s: the sign of the price (refund lines carry a negative price), 1, -1 or 0.
+QString LineSign();
+// m: the line's modifier total (sum of quantity x price of its modifiers, 0 without any), in double precision.
+QString LineModTotal();
+// p: the order's part count as a double; a stored count below 1 or none counts as 1, so nothing divides by zero.
+QString LineParts();
+// g: quantity x price + m.
+QString LineGross();
+// r: the order's Total / Subtotal, 1 for a zero or missing subtotal; spreads discount, surcharge, taxes and
+// tips over the lines.
+QString LineRatio();
+
 // A comma-separated list of ids rebuilt from the integers found in text; anything that is not a whole
 // number is dropped ("3, 7,x;1 or 1=1" gives "3,7"). Empty when none is left.
 QString IntegerList(const QString& text);

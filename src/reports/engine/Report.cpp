@@ -477,7 +477,10 @@ private:
             double value = 0;
             bool counts = true;
             if (def.fn != AggFn::Count || !def.arg.text.isEmpty()) {
-                const QVariant v = SegmentValue(def.arg, nullptr);
+                // A field named with its data set sums the stored values, not the text a value callback
+                // shows for it (a quantity "1,5" or "1.234,5" would not read back as a number).
+                const bool stored = def.arg.kind == SegKind::Field && def.arg.dataset >= 0;
+                const QVariant v = stored ? FieldValue(def.arg.text, def.arg.dataset) : SegmentValue(def.arg, nullptr);
                 counts = !v.isNull() && v.isValid();
                 value = v.toDouble();
             }

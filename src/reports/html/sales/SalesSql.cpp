@@ -1,5 +1,7 @@
 #include "reports/html/sales/SalesSql.h"
 
+#include "reports/SqlFragments.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
@@ -11,14 +13,8 @@ namespace SalesSql {
 
 namespace {
 
-// p, m and r of a line (see the header). A part count below 1 or null counts as 1: nothing divides by
-// zero, and the division is done in double precision, never in integers. The modifier total is summed
-// through the modifiers' order-line index rather than the grouped view of all modifiers.
-const char* kParts = "cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end as double precision)";
-const char* kMods = "coalesce((select sum(MenuMod.qty*MenuMod.price) from MenuMod "
-                    "where MenuMod.menuitemid=MenuItem.menuitemid), 0)";
-const char* kRatio = "(case when SOrder.subtotal = 0 or SOrder.subtotal is null then 1 "
-                     "else cast(SOrder.total as double precision) / SOrder.subtotal end)";
+// The line terms s, m, p, g and r come from SqlFragments, shared with the printable reports.
+using namespace Reports::SqlFragments;
 
 QString withWhere(QString sql, const QString& where) { return sql.replace(QStringLiteral("%s"), where); }
 
@@ -133,13 +129,21 @@ QList<ItemCatSalesRow> groupCats(Db::Database& db, const QList<ItemSums>& sums, 
 QString ItemSumsSql() {
     static const QString sql =
         QStringLiteral("select Item.code, Item.name, Item.itemcatid, g.c, g.v, g.n, g.p, g.t from (select "
-                       "MenuItem.itemid as itemid, sum(sign(MenuItem.price)*MenuItem.qty/%1) as c, "
-                       "sum((MenuItem.qty*MenuItem.price + %2)/%1) as v, count(*) as n, sum(1/%1) as p, "
-                       "sum((MenuItem.qty*MenuItem.price + %2)*%3/%1) as t from SOrder inner join MenuItem on "
+                       "MenuItem.itemid as itemid, sum(%4*MenuItem.qty/%1) as c, sum(%2/%1) as v, count(*) as n, "
+                       "sum(1/%1) as p, sum(%2*%3/%1) as t from SOrder inner join MenuItem on "
                        "MenuItem.orderid=SOrder.orderid+0 ")
-            .arg(QLatin1String(kParts), QLatin1String(kMods), QLatin1String(kRatio)) +
+            .arg(LineParts(), LineGross(), LineRatio(), LineSign()) +
         QStringLiteral(" %s group by MenuItem.itemid) g inner join Item on Item.itemid=g.itemid");
     return sql;
+}
+
+// Per item category (items without one left out), from the same item sums, in name order.
+QString ItemCatSumsSql() {
+    return QStringLiteral("select ItemCat.name as Name, ItemCat.code as Code, sum(x.v) as ItemsTotal, sum(x.c) as "
+                          "ItemsCount, sum(x.p) as Orders, sum(x.t) as Total from (") +
+           ItemSumsSql() +
+           QStringLiteral(") x inner join ItemCat on ItemCat.itemcatid=x.itemcatid group by ItemCat.name, "
+                          "ItemCat.code order by ItemCat.name, ItemCat.code");
 }
 
 QString TableSalesSql() {
@@ -156,14 +160,14 @@ QString JournalSql() {
                        "x.sdate, sum(x.qty*x.price + x.m)/x.p as Subtotal2, x.r as TotalRatio, "
                        "x.r*sum(x.qty*x.price + x.m)/x.p as Total, sum(x.dp*(x.qty*x.price + x.m))/(100*x.p) as "
                        "Discount from (select RTable.code as TableName, SOrder.orderid as OrderId, SOrder.orderno as "
-                       "OrderNo, sign(MenuItem.price) as s, cast(MenuItem.qty as double precision) as qty, "
+                       "OrderNo, %4 as s, cast(MenuItem.qty as double precision) as qty, "
                        "cast(MenuItem.price as double precision) as price, Item.name as ItemName, ItemCat.name as "
                        "Category, SOrder.sdate as sdate, coalesce(SOrder.disc_perc, 0) as dp, %1 as p, %3 as r, "
                        "cast(%2 as double precision) as m from SOrder left join RTable on "
                        "SOrder.tableid=RTable.tableid inner join MenuItem on MenuItem.orderid=SOrder.orderid+0 "
                        "inner join Item on Item.itemid=MenuItem.itemid left join ItemCat on "
                        "ItemCat.itemcatid=Item.itemcatid ")
-            .arg(QLatin1String(kParts), QLatin1String(kMods), QLatin1String(kRatio)) +
+            .arg(LineParts(), LineModTotal(), LineRatio(), LineSign()) +
         QStringLiteral(" %s) x group by x.TableName, x.OrderId, x.OrderNo, x.ItemName, x.Category, x.sdate, x.r, "
                        "x.m, x.p order by x.OrderId, x.ItemName, x.m");
     return sql;

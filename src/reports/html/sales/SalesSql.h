@@ -82,6 +82,8 @@ QList<JournalRow> Journal(Db::Database& db, const QString& where, const Db::Para
 // The SQL texts themselves, "%s" standing for the where clause (for the bench and the printable
 // reports, which read the rows their own way).
 QString ItemSumsSql();
+// Per item category: Name, Code, ItemsTotal, ItemsCount, Orders (sum of 1 / p), Total, in name order.
+QString ItemCatSumsSql();
 QString TableSalesSql();
 QString JournalSql();
 
