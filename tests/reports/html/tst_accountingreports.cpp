@@ -163,7 +163,7 @@ private slots:
         b.trans(at(2026, 2, 1), {{dollars, 90, 100}, {loans, -90}});
         b.trans(at(2026, 3, 15), {{rent, 40}, {bank, -40}});
         b.trans(at(2026, 3, 31, 15, 30), {{cashBox, 100}, {sales, -100}}); // during the sheet's day
-        b.trans(at(2026, 3, 31, 23, 59, 59, 999), {{rent, 2}, {bank, -2}}); // its last instant
+        b.trans(at(2026, 3, 31, 23, 59, 59, 999), {{cashBox, 2}, {bank, -2}}); // its last instant
         b.trans(at(2026, 4, 1), {{till, 7}, {sales, -7}}); // the first instant of the next day
     }
 
@@ -180,31 +180,32 @@ private slots:
                          {n + QStringLiteral("Bank"), {}, amount(458)},
                          {nn + QStringLiteral("Till"), {}, amount(500)},
                          {n + QStringLiteral("Dollar account"), QStringLiteral("$ ") + amount(100), amount(90)},
-                         {QStringLiteral("Cash box"), {}, amount(100)}, // no currency: home
+                         {QStringLiteral("Cash box"), {}, amount(102)}, // no currency: home
                          {QStringLiteral("Loans"), {}, amount(90)},
-                         {QStringLiteral("Opening balance"), {}, amount(58)},
-                         {n + QStringLiteral("Retained Earnings"), {}, amount(58)},
+                         {QStringLiteral("Opening balance"), {}, amount(60)},
+                         {n + QStringLiteral("Retained Earnings"), {}, amount(60)},
                          {QStringLiteral("Share capital"), {}, amount(500)},
                          {n + QStringLiteral("Reserves"), {}, amount(200)},
-                         {QStringLiteral("Total Liability and Equity"), {}, amount(648)},
+                         {QStringLiteral("Total Liability and Equity"), {}, amount(650)},
                      }));
         QVERIFY(page.contains(QStringLiteral("<h1>Balance Sheet</h1>")));
         QVERIFY(!page.contains(QStringLiteral("Imbalance")));
 
-        // The day before the 15:30 transaction: Cash box empty, and the profit is 40 lower than the loss.
+        // The day before: Cash box empty, and Retained Earnings the rent alone.
         const QList<Row> before = rowsOf(balanceSheet(m_copy->db(), QDate(2026, 3, 30)));
         QVERIFY(before.contains(Row{QStringLiteral("Cash box"), {}, {}}));
         QVERIFY(before.contains(Row{kIndent + QStringLiteral("Retained Earnings"), {}, amount(-40)}));
     }
 
-    // Income and expenses of the period with the period's last instant in and the next day's first out;
-    // names escaped; an expense account without splits in the period shows an empty total.
+    // Income 100 and expenses 40 give a net income of 60: the period's last day counts whatever the
+    // time, the next day's first instant does not; names are escaped; an expense account without splits
+    // in the period shows an empty total.
     void profitAndLossOfAPeriod() {
         const QString page = profitAndLoss(m_copy->db(), between(QDate(2026, 1, 1), QDate(2026, 3, 31)));
         COMPARE_ROWS(rowsOf(page), (QList<Row>{
                                        {QStringLiteral("Sales"), {}, amount(100)},
-                                       {QStringLiteral("Rent &amp; &lt;rates&gt;"), {}, amount(42)},
-                                       {QStringLiteral("Net Income"), {}, amount(58)},
+                                       {QStringLiteral("Rent &amp; &lt;rates&gt;"), {}, amount(40)},
+                                       {QStringLiteral("Net Income"), {}, amount(60)},
                                    }));
         QVERIFY(page.contains(QStringLiteral("<h1>Profit and Loss</h1>")));
         QVERIFY(page.contains(QStringLiteral("<p>") + Tr(558, QStringLiteral("Period: between"))));
