@@ -98,22 +98,31 @@ struct Journal {
         if (n != 300)
             qFatal("the chart has %d accounts", n);
         // 500,000 transactions of two splits each, spread over the two years by the database itself.
-        Db::Sql::exec(db,
-                      S("execute block (firstid int = ?, span int = ?, startdate timestamp = ?, cur int = ?) as "
-                        "declare i int = 0; declare t int; declare a int; declare b int; declare amt "
-                        "decimal(18,4); begin "
-                        "while (i < 500000) do begin "
-                        "insert into trans (tdate, currencyid) values (dateadd(mod(i * 7, :span * 1440) minute "
-                        "to :startdate), :cur) returning transid into t; "
-                        "a = :firstid + mod(i * 37, 300); b = :firstid + mod(i * 53 + 11, 300); "
-                        "amt = mod(i * 31, 100000) / 100.0 + 1; "
-                        "insert into split (transid, accountid, tramount, accamount) values (:t, :a, :amt, :amt); "
-                        "insert into split (transid, accountid, tramount, accamount) values (:t, :b, -:amt, "
-                        "-:amt); "
-                        "i = i + 1; end end"),
-                      {leaves.first(), int(first.daysTo(last)) + 1, QDateTime(first, QTime(0, 0)), eur});
-        Db::Sql::exec(db, S("set statistics index SPLIT_ACCOUNTID_IDX"));
-        Db::Sql::exec(db, S("set statistics index TRANS_TDATE_IDX"));
+        // The numbers are the bench's own, written into the block's text.
+        Db::Sql::exec(db, S("execute block as "
+                            "declare variable i int = 0; declare variable t int; declare variable a int; "
+                            "declare variable b int; declare variable amt decimal(18,4); begin "
+                            "while (i < 500000) do begin "
+                            "insert into trans (tdate, currencyid) values (dateadd(mod(:i * 7, %2) minute to "
+                            "cast('%3' as timestamp)), %4) returning transid into :t; "
+                            "a = %1 + mod(i * 37, 300); b = %1 + mod(i * 53 + 11, 300); "
+                            "amt = mod(i * 31, 100000) / 100.0 + 1; "
+                            "insert into split (transid, accountid, tramount, accamount) values (:t, :a, :amt, :amt); "
+                            "insert into split (transid, accountid, tramount, accamount) values (:t, :b, 0 - :amt, "
+                            "0 - :amt); "
+                            "i = i + 1; end end")
+                              .arg(leaves.first())
+                              .arg((first.daysTo(last) + 1) * 1440)
+                              .arg(first.toString(Qt::ISODate))
+                              .arg(eur));
+        // Index statistics as a shop's database has them after its journal grew (a restore recomputes them).
+        QSqlQuery indexes = Db::Sql::select(
+            db, S("select trim(rdb$index_name) from rdb$indices where rdb$relation_name in ('SPLIT', 'TRANS')"));
+        QStringList names;
+        while (indexes.next())
+            names << indexes.value(0).toString();
+        for (const QString& name : std::as_const(names))
+            Db::Sql::exec(db, S("set statistics index ") + name);
         std::fprintf(stderr, "bench journal ready in %.1f s; %s to %s\n", t.elapsed() / 1000.0,
                      qPrintable(first.toString(Qt::ISODate)), qPrintable(last.toString(Qt::ISODate)));
     }
@@ -230,6 +239,9 @@ int main(int argc, char** argv) {
     Preferences::ScopedPrefs prefs;
     journal();
     printPlans();
+    // One run of each first, so that no figure pays for reading the freshly filled pages.
+    for (const bool balanceSheet : {true, false})
+        document(balanceSheet)->Render();
     return Bench::RunWithRatios(
         argc, argv,
         {{S("BM_BalanceSheet"), S("BM_BalanceSheetRaw"), 1.3}, {S("BM_ProfitAndLoss"), S("BM_ProfitAndLossRaw"), 1.3}});

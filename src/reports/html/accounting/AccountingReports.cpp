@@ -41,9 +41,13 @@ int TAccounting::DisplaySign(int accType) {
 }
 
 QString TAccounting::TotalsSql() const {
-    return QStringLiteral("select split.accountid, sum(split.tramount) as trtotal, sum(split.accamount) as acctotal "
-                          "from split inner join trans on split.transid=trans.transid ") +
-           DateWhere() + QStringLiteral(" group by split.accountid");
+    // Grouped by an expression of the account id: grouped by the column itself, the engine walks the
+    // whole split table in account order through its index and looks every transaction up, instead of
+    // reading the period's transactions through the date index and sorting their splits.
+    return QStringLiteral("select split.accountid + 0 as accountid, sum(split.tramount) as trtotal, "
+                          "sum(split.accamount) as acctotal from trans inner join split on "
+                          "split.transid=trans.transid ") +
+           DateWhere() + QStringLiteral(" group by 1");
 }
 
 QList<QPair<QString, QVariant>> TAccounting::TotalsParams() const { return DateParams(); }
