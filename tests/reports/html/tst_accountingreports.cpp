@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QtTest>
 
 using Accounting::Asset;
@@ -226,10 +227,11 @@ private slots:
     void totalsReadElsewhere() {
         TBalanceSheet read(m_copy->db());
         read.ForDate = at(2026, 3, 31);
-        Db::Params params;
+        QSqlQuery q(m_copy->db().handle());
+        QVERIFY(q.prepare(read.TotalsSql()));
         for (const auto& [name, value] : read.TotalsParams())
-            params.add(name, value);
-        ReportEngine::SqlRowSource rows(Db::Sql::select(m_copy->db(), read.TotalsSql(), params));
+            q.bindValue(QLatin1Char(':') + name, value);
+        ReportEngine::SqlRowSource rows(std::move(q));
         read.SetTotals(rows);
         QCOMPARE(read.Render(), balanceSheet(m_copy->db(), QDate(2026, 3, 31)));
     }

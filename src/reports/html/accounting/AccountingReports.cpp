@@ -12,6 +12,7 @@
 #include "reports/engine/ReportData.h"
 #include "reports/html/ViewReport.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -82,10 +83,13 @@ bool TAccounting::LoadBooks() {
 
     m_accounts = Accounting::ReadAccounts(m_db);
     if (!m_totals) {
-        Db::Params params;
+        // Prepared only: the row source runs it when opened.
+        QSqlQuery q(m_db.handle());
+        if (!q.prepare(TotalsSql()))
+            throw Db::SqlError(q.lastError().text(), TotalsSql(), q.lastError());
         for (const auto& [name, value] : DateParams())
-            params.add(name, value);
-        ReportEngine::SqlRowSource rows(Db::Sql::select(m_db, TotalsSql(), params));
+            q.bindValue(QLatin1Char(':') + name, value);
+        ReportEngine::SqlRowSource rows(std::move(q));
         SetTotals(rows);
     }
     QHash<int, Totals> unclaimed = *m_totals;
