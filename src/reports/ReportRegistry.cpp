@@ -15,6 +15,17 @@ QHash<int, DocumentReport>& rrDocuments() {
 }
 } // namespace
 
+QList<QPair<QString, QVariant>> DocumentContext::Params() const {
+    // The sides Periods::Condition writes, as Periods::Bind binds them.
+    const Periods::DateRange range = period.Range();
+    QList<QPair<QString, QVariant>> params;
+    if (range.hasFrom())
+        params.append({QStringLiteral("periodfrom"), range.from});
+    if (range.hasTo())
+        params.append({QStringLiteral("periodto"), range.to});
+    return params;
+}
+
 void RegisterPrintableReport(int reportId, PrintableReport report) {
     rrPrintable().insert(reportId, std::move(report));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the report centre runs for a report id. A printable report is a main SQL builder, an optional
 // detail SQL builder, a layout builder and the captions it sets on the layout; a document report is a
-// function that shows an HTML document for a date. Report families register theirs at start-up; the
-// report centre itself registers the sales-by-time reports (ids 0-6).
+// function that shows an HTML document for the run's date and period. Report families register theirs
+// at start-up; the report centre itself registers the sales-by-time reports (ids 0-6).
 
+#include "reports/centre/ReportPeriod.h"
 #include "reports/engine/ReportLayout.h"
 
 #include <QDate>
@@ -48,7 +49,23 @@ struct PrintableReport {
     ValueCallbackKind values = ValueCallbackKind::Generic;
 };
 
-using DocumentReport = std::function<void(const QDate& forDate, QWidget* parent)>;
+// What a document report gets from the run: the picked "for date" and the period, so that a document
+// reads its period without reaching into the report centre's window (and tests build one by hand).
+struct DocumentContext {
+    int reportId = 0;
+    QDate forDate; // the date of dtForDate, without time
+    ReportPeriod period;
+
+    // The period as " WHERE (<column> >= :periodfrom and <column> < :periodto) and  not (<column> is
+    // null) " (sides the period does not have left out); column is chosen by code, never typed text.
+    QString Where(const QString& column) const { return period.Where(column); }
+    // The values of Where's parameters, by name.
+    QList<QPair<QString, QVariant>> Params() const;
+    // The period line ("Period: this Month", "for date: ...").
+    QString PeriodText() const { return period.Text(); }
+};
+
+using DocumentReport = std::function<void(const DocumentContext& context, QWidget* parent)>;
 
 void RegisterPrintableReport(int reportId, PrintableReport report);
 const PrintableReport* FindPrintableReport(int reportId);

@@ -50,11 +50,12 @@ bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period,
     return true;
 }
 
-// Reads the main rows on their own connection and thread while a progress box with Cancel waits; the
-// box shows only when the read takes longer than a moment. nullptr when cancelled or failed (error set).
-std::unique_ptr<ReportEngine::RowSource> rrReadInBackground(Db::Database& db, const PrintableRun& run, QWidget* parent,
-                                                            bool* cancelled, QString* error) {
-    BackgroundRows rows(db.location(), db.credentials(), run.mainSql(), run.mainParams());
+} // namespace
+
+std::unique_ptr<ReportEngine::RowSource> ReadRowsInBackground(Db::Database& db, const QString& sql,
+                                                              const QList<QPair<QString, QVariant>>& params,
+                                                              QWidget* parent, bool* cancelled, QString* error) {
+    BackgroundRows rows(db.location(), db.credentials(), sql, params);
     QProgressDialog box(Tr(6960, QStringLiteral("Reading the report's data...")), Tr(11848, QStringLiteral("Cancel")),
                         0, 0, parent);
     box.setObjectName(QStringLiteral("dlgReportProgress"));
@@ -75,6 +76,7 @@ std::unique_ptr<ReportEngine::RowSource> rrReadInBackground(Db::Database& db, co
     later.stop();
     box.hide();
     rows.wait();
+    *cancelled = false;
     if (!rows.ok()) {
         *cancelled = rows.cancelled();
         *error = rows.error();
@@ -82,8 +84,6 @@ std::unique_ptr<ReportEngine::RowSource> rrReadInBackground(Db::Database& db, co
     }
     return rows.takeRows();
 }
-
-} // namespace
 
 PrintableRun::PrintableRun(Db::Database& db, RunRequest request) : m_db(db), m_request(std::move(request)) {}
 
@@ -188,7 +188,11 @@ RunOutcome RunReport(Db::Database& db, const RunRequest& request, QWidget* paren
             Services::Prompt().information(QString(), Tr(11001, QStringLiteral("This report is not available yet.")));
             return RunOutcome::NotAvailable;
         }
-        (*doc)(request.period.forDateValue, parent);
+        DocumentContext context;
+        context.reportId = id;
+        context.forDate = request.period.forDateValue;
+        context.period = request.period;
+        (*doc)(context, parent);
         return RunOutcome::Document;
     }
     if (request.period.Invalid()) {
@@ -215,7 +219,8 @@ RunOutcome RunReport(Db::Database& db, const RunRequest& request, QWidget* paren
     }
     bool cancelled = false;
     QString error;
-    std::unique_ptr<ReportEngine::RowSource> rows = rrReadInBackground(db, run, parent, &cancelled, &error);
+    std::unique_ptr<ReportEngine::RowSource> rows =
+        ReadRowsInBackground(db, run.mainSql(), run.mainParams(), parent, &cancelled, &error);
     if (cancelled)
         return RunOutcome::Cancelled;
     if (!rows || !run.Build(std::move(rows))) {

@@ -55,6 +55,13 @@ private:
     std::unique_ptr<ReportEngine::Report> m_report;
 };
 
+// Reads every row of sql on a connection and thread of its own while a progress box with Cancel waits;
+// the box shows only when the read takes longer than a moment. nullptr when cancelled (*cancelled) or
+// failed (*error). Whole-period reads of printable reports and documents go through it.
+std::unique_ptr<ReportEngine::RowSource> ReadRowsInBackground(Db::Database& db, const QString& sql,
+                                                              const QList<QPair<QString, QVariant>>& params,
+                                                              QWidget* parent, bool* cancelled, QString* error);
+
 enum class RunOutcome { XZOut, Document, InvalidPeriod, NotAvailable, Failed, Cancelled, Shown };
 
 // The Preview button: runs the report of request.context.reportId. Messages go through Services::Prompt().

@@ -13,6 +13,7 @@
 #include "reports/SqlFragments.h"
 #include "reports/accounting/Accounting.h"
 #include "reports/centre/ReportCentre.h"
+#include "reports/html/accounting/AccountingReports.h"
 #include "reports/printable/sales/SalesReports.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
@@ -475,6 +476,7 @@ void RegisterReportCentre() {
     Services::Makers().reportsData = [] { return std::make_unique<ReportsData>(); };
     RegisterSalesByTimeReports();
     RegisterSalesReports();
+    RegisterAccountingDocuments();
     PageRegistry::RegisterPage(QStringLiteral("Reports"), [] { return new TfrmReports; });
     PageRegistry::RegisterCommand(QStringLiteral("Reports"), [](int) {
         ShowReports();
