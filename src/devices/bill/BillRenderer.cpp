@@ -809,7 +809,8 @@ QString BillRenderer::RenderSample(const QString& templateText, const Services::
     int lineId = 0;
     for (const Services::SampleOrderLine& s : sample.lines) {
         BillLine l;
-        l.menuItemId = ++lineId;
+        // Ids no line of a real order has, so the order screen's net prices never answer for them.
+        l.menuItemId = -(++lineId);
         l.categoryId = s.categoryId;
         l.categoryName = s.categoryName;
         l.name = s.name;

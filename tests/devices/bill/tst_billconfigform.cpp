@@ -183,6 +183,8 @@ private slots:
         QVERIFY(!form.pnlFijiSDC->isHidden());
         QVERIFY(form.pnlFiscalCOM->isHidden());
         QCOMPARE(form.edtAccessCode->echoMode(), QLineEdit::Password);
+        QVERIFY(form.ControlOf(S("ServerCAFile"))); // beside the service's address
+        QCOMPARE(form.ControlOf(S("ServerCAFile"))->parentWidget(), form.pnlFijiSDC);
         form.pgcBillConfig->setCurrentWidget(form.tsAdvanced);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the panel just shown is laid out
         TestSupport::SaveScreenshot(&form, S("billconfig-advanced"));
