@@ -19,6 +19,7 @@ Services::FiscalSetup ReadFiscalSetup(const TVelmorMemIniFile& ini) {
     setup.AdminPassword = ini.ReadString(section, QStringLiteral("AdminPassword"), adminDefault);
     setup.OperatorPassword = LogOn().CurrentWorkerPassword;
     setup.ServerURL = ini.ReadString(section, QStringLiteral("ServerURL"), QString());
+    setup.ServerCAFile = ini.ReadString(section, QStringLiteral("ServerCAFile"), QString());
     setup.AccessCode = ini.ReadString(section, QStringLiteral("AccessCode"), QString());
     return setup;
 }

@@ -54,6 +54,7 @@ struct FiscalSetup {
     QString AdminPassword;
     QString OperatorPassword;
     QString ServerURL;
+    QString ServerCAFile; // PEM certificates the service is trusted by; empty: the system's store
     QString AccessCode;
     bool operator==(const FiscalSetup&) const = default;
 };

@@ -23,7 +23,7 @@ bool bcFiscalKey(const KeyDef& k) {
     static const QStringList keys = {QStringLiteral("IsFiscalPrinter"), QStringLiteral("FiscPrinterInterface"),
                                      QStringLiteral("UseTrainingMode"), QStringLiteral("COMPort"),
                                      QStringLiteral("AdminPassword"),   QStringLiteral("ServerURL"),
-                                     QStringLiteral("AccessCode")};
+                                     QStringLiteral("ServerCAFile"),    QStringLiteral("AccessCode")};
     return keys.contains(k.name());
 }
 
@@ -183,14 +183,6 @@ TemplateFile ReadTemplateFile(const QString& path) {
 
 bool WriteTemplateFile(const QString& path, const QString& text, QString* error) {
     return VelmorFileUtils::SaveTextToFile(path, text, VelmorFileUtils::TextEncoding::CodePage, error);
-}
-
-QString PreviewText(const QString& templateText, bool showLogo) {
-    QString text = templateText;
-    if (showLogo)
-        text.prepend(QStringLiteral("<propertylogo>\n"));
-    POSUtils::ReplacePropertyTags(text);
-    return text;
 }
 
 // ---- The model

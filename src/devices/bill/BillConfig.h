@@ -74,10 +74,6 @@ TemplateFile ReadTemplateFile(const QString& path);
 // Writes the text as CR LF lines in the configured code page, by write-then-rename.
 bool WriteTemplateFile(const QString& path, const QString& text, QString* error);
 
-// The "Preview (read-only)" text: "<propertylogo>" and a line break first when the logo is shown,
-// the property tags replaced.
-QString PreviewText(const QString& templateText, bool showLogo);
-
 // A notification printer's row as the window edits it (table NPrinter).
 struct NPrinterRow {
     QString templateText; // as stored (lines ending with CR LF)

@@ -1,6 +1,7 @@
 #include "devices/bill/BillConfigForm.h"
 
 #include "core/config/ConfigFile.h"
+#include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/services/Devices.h"
 #include "core/services/Prompt.h"
@@ -9,6 +10,7 @@
 #include "core/text/ExSysUtils.h"
 #include "core/text/TextFont.h"
 #include "core/text/Tr.h"
+#include "devices/bill/BillRenderer.h"
 #include "devices/display/PoleDetailsForm.h"
 #include "devices/drawer/CashDrawerOptsForm.h"
 #include "devices/printer/POSPrinter.h"
@@ -357,8 +359,17 @@ void TfrmBillConfig::buildAdvancedTab() {
     m_controls.insert(QStringLiteral("AccessCode"), edtAccessCode);
     sdc->addWidget(bcLabel(pnlFijiSDC, QStringLiteral("lblServerURL"), QStringLiteral("Server")), 0, 0);
     sdc->addWidget(server, 0, 1);
-    sdc->addWidget(bcLabel(pnlFijiSDC, QStringLiteral("lblAccessCode"), QStringLiteral("Access Code")), 1, 0);
-    sdc->addWidget(edtAccessCode, 1, 1);
+    // The service's own CA beside its address, for an authority whose CA the machine does not trust.
+    auto* caFile = new QLineEdit(pnlFijiSDC);
+    caFile->setObjectName(Key(u"ServerCAFile").controlName());
+    caFile->setPlaceholderText(Tr(12611, QStringLiteral("empty: the system's certificates")));
+    m_controls.insert(QStringLiteral("ServerCAFile"), caFile);
+    sdc->addWidget(MakeTextLabel(pnlFijiSDC, QStringLiteral("lblServerCAFile"), 12610,
+                                 Tr(12610, QStringLiteral("CA file of the server"))),
+                   1, 0);
+    sdc->addWidget(caFile, 1, 1);
+    sdc->addWidget(bcLabel(pnlFijiSDC, QStringLiteral("lblAccessCode"), QStringLiteral("Access Code")), 2, 0);
+    sdc->addWidget(edtAccessCode, 2, 1);
     f->addWidget(pnlFijiSDC, r++, 0, 1, 2);
     edtAdminPassword = new QLineEdit(pnlFiscal);
     edtAdminPassword->setObjectName(Key(u"AdminPassword").controlName());
@@ -706,9 +717,22 @@ void TfrmBillConfig::btnPoleDetailsClick() { PoleDetails::ShowPoleDetails(this);
 
 void TfrmBillConfig::btnHelpClick() { POSUtils::OpenHelpPage(QStringLiteral("billconfig")); }
 
+QString TfrmBillConfig::PreviewText() {
+    ReadValues();
+    TVelmorMemIniFile keys;
+    m_model.WriteKeys(keys);
+    try {
+        return Bill::PreviewText(m_model.TemplateText, Bill::BillSettings::Read(keys), m_model.Mode,
+                                 m_model.Value(u"PrinterType").toInt() + 1);
+    } catch (const std::exception& e) {
+        return Tr(12607, QStringLiteral("The preview could not be made:")) + u'\n' + QString::fromUtf8(e.what());
+    }
+}
+
 void TfrmBillConfig::ShowPreview() {
-    memPreview->setPlainText(PreviewText(memTemplate->toPlainText(),
-                                         m_controls.value(QStringLiteral("ShowLogo"))->property("checked").toBool()));
+    QString text = PreviewText();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    memPreview->setPlainText(text);
     memPreview->moveCursor(QTextCursor::Start);
 }
 

@@ -61,6 +61,8 @@ public:
     void btnCDOpenClick();
     void btnPoleDetailsClick();
     void btnHelpClick();
+    // The preview tab's text: the sample order rendered with the values as they stand in the window.
+    QString PreviewText();
     void ShowPreview();
     // Ctrl+Alt+Shift+V in the template editor.
     void PasteWholeTemplate();

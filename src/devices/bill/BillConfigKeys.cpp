@@ -70,6 +70,8 @@ const KeyDef kKeys[] = {
     {"COMPort",                 KeyType::Text,  "COM1", "cbxCOMPort",               B},
     {"AdminPassword",           KeyType::Text,  "908172", "edtAdminPassword",       B},
     {"ServerURL",               KeyType::Text,  "",    "edtServerURL",              B},
+    // The certificates the signing service is trusted by (PEM); empty: the system's store.
+    {"ServerCAFile",            KeyType::Text,  "",    "edtServerCAFile",           B},
     {"AccessCode",              KeyType::Text,  "",    "edtAccessCode",             B},
     // The 8-bit code page of the pole display, the fiscal printers and the other byte devices.
     {"CodePage",                KeyType::Text,  "CP1252", "cbxCodePage",            B},

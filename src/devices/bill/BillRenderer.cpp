@@ -483,7 +483,8 @@ QString BillRenderer::PlaceBody(const QString& tmpl, const QString& body, const 
     return FastStrings1::ReplaceAll(tmpl, br::L("--"), body, true);
 }
 
-QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal) {
+QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal,
+                                 const POSUtils::OrderTotals* totals) {
     const BodyParts b = BodyLayout(templateText, lines);
 
     // Lines, by category.
@@ -521,7 +522,7 @@ QString BillRenderer::RenderBody(const QString& templateText, const QList<BillLi
     // The body into the template, then the totals.
     QString text = PlaceBody(templateText, body, b);
     TotalsTagInput in;
-    in.totals = POSUtils::CurrentOrderTotals();
+    in.totals = totals ? *totals : POSUtils::CurrentOrderTotals();
     in.discName = discName;
     in.partsCount = partsCount;
     in.itemCount = itemCount;
@@ -629,8 +630,8 @@ void BillRenderer::ReplaceTicketTags(QString& text, int ticketNo, const QString&
 }
 
 // The QR element: kept for the HTML module, else its content becomes the printer's QR text.
-void BillRenderer::TakeQrCode(QString& text, bool htmlModule, TPOSPrinter* pos) {
-    Services::OrderBillTags().ReplaceQrCodeKsaTag(text);
+void BillRenderer::TakeQrCode(QString& text, bool htmlModule, TPOSPrinter* pos, Services::IOrderBillTags& tags) {
+    tags.ReplaceQrCodeKsaTag(text);
     if (htmlModule)
         return;
     const qsizetype a = text.indexOf(QLatin1String("<qrcode>"));
@@ -711,9 +712,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     if (pos)
         SetUpPrinter(*pos, printerName, printerType);
     const bool htmlModule = printerType == 1 && settings.PrnModule == TPOSPrinter::ModuleHtml;
-    format.html = htmlModule && settings.UseHTMLTags;
-    format.table = format.html && tmpl.contains(QLatin1String("<table"));
-    format.charsCount = settings.CharsCount;
+    SetFormat(tmpl, printerType);
     ReplacePropertyTags(tmpl);
 
     // The lines; a ticket without lines has nothing to print.
@@ -766,7 +765,7 @@ bool BillRenderer::PrintTemplate(int renderMode) {
     RunTemplateScript(text);
     text = TrimLeadingLineBreaks(text);
     if (mode == 1 && !fiscal && text.contains(QLatin1String("<qrcode>")))
-        TakeQrCode(text, htmlModule, pos);
+        TakeQrCode(text, htmlModule, pos, orderTags);
     // The mail body of the last bill.
     if (mode == 1)
         SendMail::SetReportMailBody(text);
@@ -782,6 +781,76 @@ bool BillRenderer::PrintTemplate(int renderMode) {
         return OutputFiscal(text, *fiscal, pos);
     }
     return OutputText(text);
+}
+
+void BillRenderer::SetFormat(const QString& tmpl, int printerType) {
+    const bool htmlModule = printerType == 1 && settings.PrnModule == TPOSPrinter::ModuleHtml;
+    format.html = htmlModule && settings.UseHTMLTags;
+    format.table = format.html && tmpl.contains(QLatin1String("<table"));
+    format.charsCount = settings.CharsCount;
+}
+
+// PrintTemplate's text steps in the same order, over the sample instead of the order on screen.
+QString BillRenderer::RenderSample(const QString& templateText, const Services::SampleOrder& sample, int printerType) {
+    using namespace POSUtils;
+    m_lastText.clear();
+    QString tmpl = br::NormalizeTemplate(templateText);
+    if (mode == 0 && tmpl.isEmpty())
+        tmpl = JoinTemplateLines(DefaultTicketTemplateLines());
+    const bool htmlModule = printerType == 1 && settings.PrnModule == TPOSPrinter::ModuleHtml;
+    SetFormat(tmpl, printerType);
+    // The payment lines take the bill width from the printer values, as LoadTemplate leaves them; the
+    // running bill printer keeps its own.
+    const int chars = BillValues().BillCharsCount;
+    BillValues().BillCharsCount = settings.CharsCount;
+    ReplacePropertyTags(tmpl);
+
+    QList<BillLine> lines;
+    int lineId = 0;
+    for (const Services::SampleOrderLine& s : sample.lines) {
+        BillLine l;
+        // Ids no line of a real order has, so the order screen's net prices never answer for them.
+        l.menuItemId = -(++lineId);
+        l.categoryId = s.categoryId;
+        l.categoryName = s.categoryName;
+        l.name = s.name;
+        l.code = s.code;
+        l.vatId = s.vatId;
+        l.applyTax = s.applyTax;
+        l.nonTaxable = s.nonTaxable;
+        l.qty = s.qty;
+        l.price = s.price;
+        lines.append(l);
+    }
+    Services::NullOrderBillTags none;
+    Services::IOrderBillTags& tags = sample.tags ? *sample.tags : none;
+    tags.ReplaceOrderTags(tmpl);
+    partsCount = sample.partsCount;
+    discName.clear();
+    QString text = RenderBody(tmpl, lines, nullptr, &sample.totals);
+    if (mode == 1 && Preferences::Prefs()->UseTickets) {
+        br::Put(text, QStringLiteral("<ticketno>"), QStringLiteral("1"));
+        ReplaceTagValue(text, QStringLiteral("<ticketseries>"), QString());
+        ReplaceTagValue(text, QStringLiteral("<ordertypecode>"), QString());
+    }
+    tags.ReplacePaymentTags(text);
+    RunTemplateScript(text);
+    text = TrimLeadingLineBreaks(text);
+    if (mode == 1 && text.contains(QLatin1String("<qrcode>")))
+        TakeQrCode(text, htmlModule, nullptr, tags);
+    BillValues().BillCharsCount = chars;
+    m_lastText = text;
+    return text;
+}
+
+QString PreviewText(const QString& templateText, const BillSettings& settings, int mode, int printerType) {
+    Services::NullPOSPrinter printer;
+    Services::NullPOSCashDrawer drawer;
+    BillRenderer renderer(printer, drawer);
+    renderer.settings = settings;
+    renderer.mode = mode;
+    const std::optional<Services::SampleOrder> sample = Services::OrderBillTags().MakeSampleOrder(mode);
+    return renderer.RenderSample(templateText, sample ? *sample : Services::SampleOrder{}, printerType);
 }
 
 bool BillRenderer::BillPrinterSet() {

@@ -16,6 +16,7 @@
 // User-interface thread only.
 
 #include "core/services/BillPrinting.h"
+#include "core/services/OrderBillTags.h"
 #include "devices/bill/BillSettings.h"
 #include "devices/bill/BillText.h"
 
@@ -103,8 +104,16 @@ public:
     static QList<BillLine> ReadOpenLines();
     static QString ModifiersSql();
     // Steps 8 to 18 on lines already read: the template with its body and totals filled. The fiscal
-    // driver (null: not fiscal) gets its lines as they are rendered.
-    QString RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal);
+    // driver (null: not fiscal) gets its lines as they are rendered. totals: null for the current
+    // order's published totals.
+    QString RenderBody(const QString& templateText, const QList<BillLine>& lines, TPOSFiscPrinter* fiscal,
+                       const POSUtils::OrderTotals* totals = nullptr);
+
+    // The bill configuration's preview: the template (as typed) rendered as the bill (mode 1) or the
+    // ticket (mode 0) of a sample order, by the same steps as a printed one, with the settings and
+    // mode set on the renderer; printerType as "PrinterType" stores it. Nothing is printed and no
+    // device, order, ticket number, journal or mail body is touched; "<ticketno>" reads 1.
+    QString RenderSample(const QString& templateText, const Services::SampleOrder& sample, int printerType);
 
     // The settings and output flags of the rendering under way (set by PrintTemplate; tests set them).
     BillSettings settings;
@@ -131,7 +140,8 @@ private:
     QString LoadTemplate(QString& printerName, int& printerType);
     void ReadOrderHeader(int orderId);
     static void ReplaceTicketTags(QString& text, int ticketNo, const QString& series);
-    static void TakeQrCode(QString& text, bool htmlModule, TPOSPrinter* pos);
+    static void TakeQrCode(QString& text, bool htmlModule, TPOSPrinter* pos, Services::IOrderBillTags& tags);
+    void SetFormat(const QString& tmpl, int printerType);
     bool EnsureBillPrinter(QString& printerName, int printerType, TPOSPrinter* pos);
     bool OutputFiscal(const QString& text, TPOSFiscPrinter& fiscal, TPOSPrinter* pos);
     bool OutputText(const QString& text);
@@ -147,6 +157,10 @@ private:
     QStringList m_failedPrinters;
     QString m_lastText;
 };
+
+// The text of the bill configuration's preview: the sample order of Services::OrderBillTags() (an
+// order without lines where there is none) rendered by a renderer that prints nowhere.
+QString PreviewText(const QString& templateText, const BillSettings& settings, int mode, int printerType);
 
 // The program's bill printing: a renderer over the given printer and drawer, installed as
 // Services::BillPrinting() for the scope's lifetime (the previous one back at its end).

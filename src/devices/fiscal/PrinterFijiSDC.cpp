@@ -17,12 +17,14 @@
 #include "platform/companion/Companion.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSslCertificate>
 
 #include <exception>
 
@@ -139,6 +141,7 @@ QString SdcAnswerTime(const QString& dt) {
 void TPrinterFijiSDC::ApplySetup(const Services::FiscalSetup& setup) {
     CertificatePassword = setup.AdminPassword;
     ServerURL = setup.ServerURL;
+    CaFile = setup.ServerCAFile.trimmed();
     AccessCode = setup.AccessCode;
 }
 
@@ -283,6 +286,20 @@ QString TPrinterFijiSDC::SignAddress() const {
     return base + SdcL(kSignPath);
 }
 
+QString TPrinterFijiSDC::CaFileError() const {
+    if (CaFile.isEmpty())
+        return QString();
+    if (!QFileInfo(CaFile).isFile())
+        return Tr(12608, QStringLiteral("The CA file of the signing service was not found:\n%1")).arg(CaFile);
+    QFile file(CaFile);
+    // A file the TLS library cannot take would only fail inside the post, with a less clear word.
+    if (!file.open(QIODevice::ReadOnly) || QSslCertificate::fromData(file.readAll(), QSsl::Pem).isEmpty())
+        return Tr(12609, QStringLiteral("The CA file of the signing service cannot be read or holds no PEM "
+                                        "certificate:\n%1"))
+            .arg(CaFile);
+    return QString();
+}
+
 QString TPrinterFijiSDC::SettingsError() const {
     // In this order, a later failure replacing the message of an earlier one.
     QString message;
@@ -295,6 +312,8 @@ QString TPrinterFijiSDC::SettingsError() const {
         message = Tr(11602, QStringLiteral("Certificate file not found in\n")) + folder;
     if (ServerURL.trimmed().isEmpty() && !NetUtils::IsInternetConnected())
         message = Tr(11603, QStringLiteral("Computer is not connected to internet\nCannot communicate with V-SDC."));
+    if (const QString ca = CaFileError(); !ca.isEmpty())
+        message = ca;
     if (SignAddress().isEmpty())
         message = Tr(11604, QStringLiteral("No address of the signing service is set: enter it as Server, or as "
                                            "%1 (training mode) or %2 in section [frmBillConfig] of the "

@@ -67,7 +67,8 @@ public:
     // Time-outs of the post: reaching the service, and the whole exchange.
     int ConnectTimeoutMs = 10000;
     int TimeoutMs = 30000;
-    // Certificates to trust instead of the system's (tests); empty: the system's.
+    // PEM certificates the service is trusted by instead of the system's store (setting
+    // "ServerCAFile"); empty: the system's store.
     QString CaFile;
     // The companion calls to post through; null: the real ones with the time-outs above.
     Companion::Library* Poster = nullptr;
@@ -101,6 +102,9 @@ public:
 
     // The message of the settings check, empty when the settings allow a post.
     QString SettingsError() const;
+    // The message for a CA file that is missing, unreadable or holds no certificate; empty when none is
+    // set or it is usable.
+    QString CaFileError() const;
     // The service address (with the path) that would be posted to; empty when none is set.
     QString SignAddress() const;
 

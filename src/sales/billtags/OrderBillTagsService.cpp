@@ -3,7 +3,9 @@
 #include "core/services/OrderScreen.h"
 #include "core/state/BillValues.h"
 #include "core/state/SalesState.h"
+#include "core/state/Clock.h"
 #include "sales/billtags/BillTags.h"
+#include "sales/billtags/SampleOrder.h"
 
 namespace BillTags {
 
@@ -42,6 +44,10 @@ void TOrderBillTags::SetFiscalInvoiceData(bool normal) {
     if (!printer || !printer->IsEInvoiceDriver())
         return;
     BillTags::SetFiscalInvoiceData(CurrentOrder(), normal, m_src.db(), printer);
+}
+
+std::optional<Services::SampleOrder> TOrderBillTags::MakeSampleOrder(int printMode) {
+    return BillTags::MakeSampleOrder(SampleOrderSnapshot(Clock::Now(), printMode), m_src.db);
 }
 
 ScopedOrderBillTags::ScopedOrderBillTags(TOrderBillTags::Sources sources)

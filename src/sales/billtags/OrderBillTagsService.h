@@ -31,6 +31,7 @@ public:
     void ReplaceQrCodeKsaTag(QString& text) override;
     void ReplaceQrCodeTag(QString& text) override;
     void SetFiscalInvoiceData(bool normal) override;
+    std::optional<Services::SampleOrder> MakeSampleOrder(int printMode) override;
 
     // The order screen's current order now.
     OrderSnapshot CurrentOrder();

@@ -205,6 +205,29 @@ private slots:
         QVERIFY(p->edtFName->isReadOnly());
         QVERIFY(prompt.errors.isEmpty());
     }
+
+    // A cashier (no administrator, editing allowed) types a client's payment term and saves: the term
+    // is kept. The account limit, which only an administrator sets, is read-only for the cashier, so
+    // nothing typed there can be dropped on Save.
+    void cashierSavesTermNotLimit() {
+        const int c = AddClient(db(), s("Eve"), s("Early"));
+        POSUtils::LogOn().IsAdmin = false;
+        Clients::ShowClients(0, 0, c);
+        TfrmClients* p = page();
+        QVERIFY(p->edtAccountLimit->isReadOnly());
+        auto* term = p->findChild<QLineEdit*>(s("edtTermC"));
+        QVERIFY(term);
+        QVERIFY(!term->isReadOnly());
+        term->setFocus();
+        term->selectAll();
+        QTest::keyClicks(term, s("30"));
+        QTest::keyClicks(p->edtAccountLimit, s("999"));
+        p->btnSave->click();
+        QCOMPARE(Db::Sql::value(db(), s("select termc from Client where clientid = :c"), {{s("c"), c}}).toInt(), 30);
+        QCOMPARE(
+            Db::Sql::value(db(), s("select accountlimit from Client where clientid = :c"), {{s("c"), c}}).toDouble(),
+            100.0);
+    }
 };
 
 QTEST_MAIN(TestClientsForm)

@@ -77,6 +77,8 @@ public:
     }
     void ReplaceQrCodeTag(QString&) override { calls << S("qr"); }
     void SetFiscalInvoiceData(bool normal) override { calls << (normal ? S("invoice:1") : S("invoice:0")); }
+    std::optional<Services::SampleOrder> sample; // what the preview gets
+    std::optional<Services::SampleOrder> MakeSampleOrder(int) override { return sample; }
 
 private:
     Services::IOrderBillTags* m_previous = nullptr;

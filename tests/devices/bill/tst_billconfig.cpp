@@ -84,6 +84,7 @@ QStringList BillWriteOrder() {
             S("COMPort"),
             S("AdminPassword"),
             S("ServerURL"),
+            S("ServerCAFile"),
             S("AccessCode"),
             S("CodePage")};
 }

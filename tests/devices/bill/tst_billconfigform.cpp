@@ -183,6 +183,8 @@ private slots:
         QVERIFY(!form.pnlFijiSDC->isHidden());
         QVERIFY(form.pnlFiscalCOM->isHidden());
         QCOMPARE(form.edtAccessCode->echoMode(), QLineEdit::Password);
+        QVERIFY(form.ControlOf(S("ServerCAFile"))); // beside the service's address
+        QCOMPARE(form.ControlOf(S("ServerCAFile"))->parentWidget(), form.pnlFijiSDC);
         form.pgcBillConfig->setCurrentWidget(form.tsAdvanced);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the panel just shown is laid out
         TestSupport::SaveScreenshot(&form, S("billconfig-advanced"));
@@ -203,23 +205,46 @@ private slots:
         QVERIFY(form.pnlNotification->isHidden());
     }
 
-    // The preview: the logo line first when the logo is shown, property tags replaced, read-only;
-    // Ctrl+Alt+Shift+V puts the whole clipboard in the editor; "Open" kicks the drawer named in the box.
+    // The preview: the template as typed, rendered by the bill renderer over the sample order with the
+    // values as they stand in the window (no logo tag, no tag left), read-only; Ctrl+Alt+Shift+V puts
+    // the whole clipboard in the editor; "Open" kicks the drawer named in the box.
     void previewPasteAndDrawerTest() {
         Rig r;
-        r.billTemplate(S("<propertyname>\r\nTotal <total>\r\n"));
+        r.billTemplate(S("<propertyname> <tableno>\r\n--\r\nTotal <total>\r\n"));
+        Services::SampleOrder sample;
+        Services::SampleOrderLine line;
+        line.categoryId = 1;
+        line.categoryName = S("Drinks");
+        line.name = S("Coffee");
+        line.qty = 2;
+        line.price = 2.5;
+        sample.lines = {line};
+        sample.totals.OrderSubtotal = sample.totals.OrderTotal = 5;
+        r.tags.sample = sample;
         TfrmBillConfig form(BillConfig::kBillMode, &r.drawer);
         QVERIFY(form.LoadBill(*POSUtils::ConfigIni(), TemplatePath(r)));
         form.show();
+        form.memTemplate->setPlainText(S("<propertyname>\n--\nTotal <total>"));
         form.pgcBillConfig->setCurrentWidget(form.tsPreview);
         QVERIFY(form.memPreview->isReadOnly());
-        QCOMPARE(form.memPreview->toPlainText(), S("<propertylogo>\nVelmor Test Shop\nTotal <total>"));
+        auto rendered = [&](int chars) {
+            Bill::BillSettings s;
+            s.CharsCount = chars;
+            return Bill::PreviewText(S("<propertyname>\n--\nTotal <total>"), s, 1, 1).replace(S("\r\n"), S("\n"));
+        };
+        QCOMPARE(form.memPreview->toPlainText(), rendered(38));
+        QVERIFY(form.memPreview->toPlainText().startsWith(S("Velmor Test Shop\nDrinks")));
+        QVERIFY(form.memPreview->toPlainText().contains(S("Coffee")));
+        QVERIFY(form.memPreview->toPlainText().contains(S("\nTotal ")));
+        QVERIFY(form.memPreview->toPlainText().trimmed().endsWith(S("$ 5.00")));
         QCOMPARE(form.memPreview->textCursor().position(), 0);
         TestSupport::SaveScreenshot(&form, S("billconfig-preview"));
-        qobject_cast<QCheckBox*>(form.ControlOf(S("ShowLogo")))->setChecked(false);
+        // A width typed but not saved yet is what the preview shows.
+        qobject_cast<QLineEdit*>(form.ControlOf(S("CharsCount")))->setText(S("30"));
         form.pgcBillConfig->setCurrentWidget(form.tsTemplate);
         form.pgcBillConfig->setCurrentWidget(form.tsPreview);
-        QCOMPARE(form.memPreview->toPlainText(), S("Velmor Test Shop\nTotal <total>"));
+        QCOMPARE(form.memPreview->toPlainText(), rendered(30));
+        QVERIFY(rendered(30) != rendered(38));
 
         form.pgcBillConfig->setCurrentWidget(form.tsTemplate);
         QApplication::clipboard()->setText(S("FROM\nCLIPBOARD"));

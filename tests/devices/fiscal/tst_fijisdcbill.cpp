@@ -99,11 +99,7 @@ class TestFijiSdcBill : public QObject {
         Services::NullPOSCashDrawer drawer;
         Bill::BillRenderer renderer{printer, drawer};
         SdcBill(TestFijiSdcBill& test, const QString& path)
-            : t(test), driver(S("FijiSDC"), [ca = test.certs.caFile()] {
-                  auto d = std::make_unique<TPrinterFijiSDC>();
-                  d->CaFile = ca;
-                  return std::unique_ptr<TPOSFiscPrinter>(std::move(d));
-              }) {
+            : t(test), driver(S("FijiSDC"), [] { return std::unique_ptr<TPOSFiscPrinter>(new TPrinterFijiSDC()); }) {
             r.dm.EnsureDataFolder();
             WriteAll(r.dm.DataFolder() + S("cert.pem"),
                      ReadAll(t.certs.clientCert()) + ReadAll(t.certs.clientKeyEnciphered()));
@@ -112,6 +108,8 @@ class TestFijiSdcBill : public QObject {
             r.bill(S("AdminPassword"), TestSupport::TestCertificates::clientKeyPassword());
             r.bill(S("AccessCode"), S("PAC123"));
             r.bill(S("ServerURL"), t.peer.url(path));
+            // The stand-in's certificate comes from the test CA, which the system's store does not know.
+            r.bill(S("ServerCAFile"), t.certs.caFile());
             r.bill(S("ShowLogo"), S("0"));
             r.tags.fiscal = [this] { return printer.FiscalPrinter(); };
             printer.HtmlToolPaths = {S("/nonexistent-folder")};

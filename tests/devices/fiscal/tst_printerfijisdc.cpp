@@ -4,6 +4,7 @@
 
 #include "GifPicture.h"
 #include "core/config/ConfigFile.h"
+#include "core/devices/BillPrinterSetup.h"
 #include "core/config/VelmorMemIniFile.h"
 #include "core/money/MoneySettings.h"
 #include "core/services/Devices.h"
@@ -505,6 +506,62 @@ private slots:
         sign(S("/answer/200/ok"));
         QCOMPARE(prompt.errors.size(), 4);
         QVERIFY(r.d.ReceiptOk());
+    }
+
+    // ---- The CA file of the service as Bill Configuration sets it: a file that is missing or holds no
+    // certificate is said before anything is posted; the test CA lets the post through where the
+    // system's store refuses the stand-in's certificate.
+    void caFileSetting() {
+        TestSupport::TestCertificates certs;
+        QVERIFY2(certs.ok(), qPrintable(certs.error()));
+        QTemporaryDir answers;
+        QVERIFY(WriteAll(answers.filePath(S("ok")), SuccessAnswer(QrGif(S("v")))));
+        TestSupport::HttpsPeer peer;
+        QVERIFY2(peer.start({certs.serverCert(), certs.serverKey(), certs.caFile(), 5, answers.path()}),
+                 qPrintable(peer.error()));
+        TestSupport::RecordingPrompt prompt;
+        Driver r;
+        QVERIFY(WriteAll(r.data.filePath(S("cert.pem")),
+                         ReadAll(certs.clientCert()) + ReadAll(certs.clientKeyEnciphered())));
+        const QString garbage = r.data.filePath(S("notes.pem"));
+        QVERIFY(WriteAll(garbage, "not a certificate\n"));
+        const QString missing = r.data.filePath(S("missing.pem"));
+        auto sign = [&](const QString& caFile) {
+            ScopedConfigIni config;
+            for (const auto& [key, value] : {std::pair{"IsFiscalPrinter", S("1")},
+                                             {"FiscPrinterInterface", S("FijiSDC")},
+                                             {"AdminPassword", TestSupport::TestCertificates::clientKeyPassword()},
+                                             {"AccessCode", S("PAC123")},
+                                             {"ServerURL", peer.url(S("/answer/200/ok"))},
+                                             {"ServerCAFile", caFile}})
+                POSUtils::ConfigIni()->WriteString(S("frmBillConfig"), S(key), value);
+            r.d.ApplySetup(POSUtils::ReadFiscalSetup(*POSUtils::ConfigIni()));
+            r.d.BeginReceipt();
+            r.d.SellItem(S("Tea"), Taxes({1}), 1, 3.5);
+            r.d.EndReceipt();
+            return r.d.ReceiptOk();
+        };
+
+        QVERIFY(!sign(missing));
+        QCOMPARE(prompt.errors,
+                 QStringList{kSettingsPrefix + S("The CA file of the signing service was not found:\n") + missing});
+        QVERIFY(!sign(garbage));
+        QCOMPARE(prompt.errors.size(), 2);
+        QCOMPARE(prompt.errors.at(1), kSettingsPrefix +
+                                          S("The CA file of the signing service cannot be read or holds no PEM "
+                                            "certificate:\n") +
+                                          garbage);
+        QCOMPARE(peer.requestCount(), 0);
+
+        // The system's store does not know the test CA: the handshake fails, nothing is signed.
+        QVERIFY(!sign(QString()));
+        QCOMPARE(prompt.errors.size(), 3);
+        QCOMPARE(peer.requestCount(), 0);
+
+        QVERIFY(sign(S(" ") + certs.caFile() + S(" ")));
+        QCOMPARE(prompt.errors.size(), 3);
+        QCOMPARE(peer.requestCount(), 1);
+        QCOMPARE(peer.body(1), r.d.Request.toUtf8());
     }
 
     // ---- The invoice copy: the QR picture written, every tag of the template filled (values escaped:
