@@ -1,6 +1,7 @@
 // The Jet-to-staging rewriter over the statement forms the Access upgrade uses: each form with the
 // text the staging runs, and the forms it must refuse rather than pass on.
 
+#include "JetUpgradeStatements.h"
 #include "platform/access/JetRewriter.h"
 
 #include <QSet>
@@ -157,6 +158,22 @@ private slots:
         QVERIFY2(RewriteJet(jet, Schema(), &out, &error), qPrintable(error));
         QCOMPARE(out.noOp, staging.isEmpty());
         QCOMPARE(out.sql, staging);
+    }
+
+    // Every statement of the upgrade is a form the rewriter knows (the staging test runs them all).
+    void everyUpgradeStatementIsKnown() {
+        QStringList refused;
+        for (const auto& st : JetUpgrade::kStatements) {
+            RewrittenStatement out;
+            QString error;
+            const QString jet = QString::fromUtf8(st.jet).replace(QStringLiteral("%d"), QStringLiteral("1"));
+            if (!RewriteJet(jet, Schema(), &out, &error))
+                refused << QStringLiteral("step %1: %2").arg(st.step).arg(error);
+            else if (!out.noOp && out.sql.contains(QLatin1Char('"')))
+                refused << QStringLiteral("step %1: double quote left in %2").arg(st.step).arg(out.sql);
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+        QCOMPARE(int(std::size(JetUpgrade::kStatements)), 355);
     }
 
     void unknownFormsAreRefused_data() {
