@@ -249,6 +249,38 @@ bool AccessSource::Columns(const QString& table, QList<Column>* columns, QString
     return true;
 }
 
+namespace {
+
+// Jet 4 text: UCS-2 little-endian, or "compressed Unicode" (0xFF 0xFE, then one byte per character,
+// a 0x00 byte switching between one and two bytes per character).
+QString DecodeJet4Text(const unsigned char* p, int len) {
+    if (len >= 2 && p[0] == 0xff && p[1] == 0xfe) {
+        QString out;
+        out.reserve(len - 2);
+        bool compressed = true;
+        for (int i = 2; i < len;) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                out += QChar(char16_t(p[i++]));
+            } else if (i + 1 < len) {
+                out += QChar(char16_t(p[i] | p[i + 1] << 8));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return out;
+    }
+    QString out(len / 2, Qt::Uninitialized);
+    for (int i = 0; i < len / 2; ++i)
+        out[i] = QChar(char16_t(p[2 * i] | p[2 * i + 1] << 8));
+    return out;
+}
+
+} // namespace
+
 bool AccessSource::ReadRows(const QString& tableName, const std::function<bool(const Row&)>& onRow,
                             QString* error) const {
     TableHandle h;
@@ -256,75 +288,65 @@ bool AccessSource::ReadRows(const QString& tableName, const std::function<bool(c
         return false;
     MdbTableDef* table = h.table;
     MdbHandle* mdb = d->mdb;
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
     const QList<Column> cols = DescribeColumns(table);
     const int n = int(cols.size());
     const size_t count = cols.size();
-    // Text, memo and the rare kinds are bound as text (libmdb decodes UCS-2 and compressed
-    // Unicode into UTF-8); fixed numbers, money and dates are read from the row's own bytes.
+    // Values are taken from the row's own bytes (numbers, money, dates, Jet 4 text and memo kept in
+    // the row); libmdb converts only what needs its help: Jet 3 text in its code page, memo kept on
+    // pages of its own, binary values (bound for its reader) and the rare kinds.
     std::vector<std::unique_ptr<char[]>> buffers(count);
     std::vector<int> lengths(count, 0);
     std::vector<MdbColumn*> mcols(count);
-    bool hasVariable = false;
     for (int i = 0; i < n; ++i) {
         mcols[size_t(i)] = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, guint(i)));
-        const ColumnType t = cols[i].type;
-        const bool fixedNumber = t == ColumnType::Byte || t == ColumnType::Int || t == ColumnType::Long ||
-                                 t == ColumnType::Money || t == ColumnType::Single || t == ColumnType::Double ||
-                                 t == ColumnType::Date;
-        if (!fixedNumber) {
+        if (cols[i].type == ColumnType::Binary) {
             buffers[size_t(i)] = std::make_unique<char[]>(kBindSize);
             mdb_bind_column(table, i + 1, buffers[size_t(i)].get(), &lengths[size_t(i)]);
         }
-        if (!mcols[size_t(i)]->is_fixed)
-            hasVariable = true;
     }
+    auto libraryText = [&](MdbColumn* c) {
+        char* text = mdb_col_to_string(mdb, mdb->pg_buf, c->cur_value_start, c->col_type, c->cur_value_len);
+        QString s = QString::fromUtf8(text);
+        g_free(text);
+        return s;
+    };
     mdb_rewind_table(table);
     Row row;
     row.columns = &cols;
     row.values.resize(n);
     while (mdb_fetch_row(table)) {
-        // An empty variable value and a null one look alike once bound: the row's null mask tells.
+        // Yes/No values and nulls are bits of the row's null mask (a set bit: true, or not null).
         const unsigned char* nullMask = nullptr;
-        if (hasVariable) {
+        {
             int start = 0;
             size_t len = 0;
             if (mdb_find_row(mdb, int(table->cur_row) - 1, &start, &len) == 0 && len > 0) {
                 start &= 0x1fff;
-                const int rowCols = mdb_get_int16(mdb->pg_buf, start);
+                const int rowCols = jet3 ? mdb->pg_buf[start] : mdb_get_int16(mdb->pg_buf, start);
                 nullMask = mdb->pg_buf + start + int(len) - (rowCols + 7) / 8;
             }
         }
+        auto bit = [&](const MdbColumn* c) {
+            return nullMask && (nullMask[c->row_col_num / 8] & (1 << (c->row_col_num % 8)));
+        };
+        const unsigned char* page = mdb->pg_buf;
         for (int i = 0; i < n; ++i) {
             MdbColumn* c = mcols[size_t(i)];
             QVariant& v = row.values[i];
             const ColumnType t = cols[i].type;
             if (t == ColumnType::Bool) {
-                v = buffers[size_t(i)][0] == '1';
+                v = bit(c);
                 continue;
             }
-            if (buffers[size_t(i)]) {
-                const int len = lengths[size_t(i)];
-                if (len == 0) {
-                    const bool isNull = !nullMask || !(nullMask[c->row_col_num / 8] & (1 << (c->row_col_num % 8)));
-                    v = isNull ? QVariant() : QVariant(QString(QLatin1String("")));
-                    continue;
-                }
-                if (t == ColumnType::Binary) {
-                    size_t size = 0;
-                    void* data = mdb_ole_read_full(mdb, c, &size);
-                    v = data ? QByteArray(static_cast<const char*>(data), qsizetype(size)) : QVariant();
-                    g_free(data);
-                } else {
-                    v = QString::fromUtf8(buffers[size_t(i)].get(), len);
-                }
-                continue;
-            }
-            if (c->cur_value_len == 0) {
-                v = QVariant();
-                continue;
-            }
-            const unsigned char* page = mdb->pg_buf;
             const int s = c->cur_value_start;
+            const int len = c->cur_value_len;
+            if (len == 0) {
+                // An empty variable value and a null one both come with no bytes.
+                const bool textual = t == ColumnType::Text || t == ColumnType::Memo;
+                v = textual && bit(c) ? QVariant(QString(QLatin1String(""))) : QVariant();
+                continue;
+            }
             switch (t) {
             case ColumnType::Byte: v = int(page[s]); break;
             case ColumnType::Int: v = int(Raw<qint16>(page, s)); break;
@@ -333,7 +355,23 @@ bool AccessSource::ReadRows(const QString& tableName, const std::function<bool(c
             case ColumnType::Single: v = SingleToDouble(Raw<float>(page, s)); break;
             case ColumnType::Double: v = Raw<double>(page, s); break;
             case ColumnType::Date: v = FromJetDate(Raw<double>(page, s)); break;
-            default: v = QVariant(); break;
+            case ColumnType::Text: v = jet3 ? libraryText(c) : DecodeJet4Text(page + s, len); break;
+            case ColumnType::Memo: {
+                const quint32 head = Raw<quint32>(page, s);
+                if (!jet3 && (head & 0x80000000u) && len >= 12) // kept inside the row
+                    v = DecodeJet4Text(page + s + 12, len - 12);
+                else
+                    v = libraryText(c);
+                break;
+            }
+            case ColumnType::Binary: {
+                size_t size = 0;
+                void* data = mdb_ole_read_full(mdb, c, &size);
+                v = data ? QVariant(QByteArray(static_cast<const char*>(data), qsizetype(size))) : QVariant();
+                g_free(data);
+                break;
+            }
+            default: v = libraryText(c); break;
             }
         }
         if (!onRow(row))
