@@ -73,7 +73,9 @@ QDateTime FromJetDate(double value) {
         seconds -= 86400;
         date = date.addDays(1);
     }
-    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)));
+    // Carried with the UTC spec so that no zone rule moves it (a 02:30 on the night the clocks go
+    // forward is a valid Jet value) and no zone file is consulted per value.
+    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
 }
 
 // A Single keeps the decimal value the user typed (1.1, not 1.100000023841858).

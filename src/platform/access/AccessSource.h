@@ -2,7 +2,8 @@
 // Reading an old Access database (".mdb", Jet 3/4) read-only through Debian's mdbtools library
 // (libmdb). The file is opened for reading only and never changed; rows come back as Qt values:
 // Yes/No as bool, whole numbers as int, money as qint64 ten-thousandths (exact), dates as
-// QDateTime (wall-clock, no zone), text and memo as QString, binary as QByteArray; an empty Access
+// QDateTime (the wall-clock value Jet stores, with the UTC spec: read date() and time()), text and
+// memo as QString, binary as QByteArray; an empty Access
 // value is a null QVariant (an empty text that is not null stays an empty QString).
 
 #include <QList>

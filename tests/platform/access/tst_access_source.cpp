@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(rows[0].value("NOTES").toString(), QStringLiteral("line one\nline two"));
         QCOMPARE(rows[0].value("TOTAL").toLongLong(), Q_INT64_C(999999999999));
         QCOMPARE(Access::MoneyText(rows[0].value("TOTAL").toLongLong()), QStringLiteral("99999999.9999"));
-        QCOMPARE(rows[0].value("SDATE").toDateTime(), QDateTime(QDate(2011, 3, 4), QTime(23, 59, 59)));
+        QCOMPARE(rows[0].value("SDATE").toDateTime(), QDateTime(QDate(2011, 3, 4), QTime(23, 59, 59), Qt::UTC));
         QCOMPARE(rows[0].value("ISTAXFREE"), QVariant(true));
         QCOMPARE(rows[0].value("DISC_PERC").toDouble(), 12.5);
         QCOMPARE(rows[0].value("STATUS"), QVariant(1));
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(rows[3].value("ORDERNO").isNull());
         QVERIFY(rows[3].value("STATUS").isNull());
         QCOMPARE(Access::MoneyText(rows[3].value("TOTAL").toLongLong()), QStringLiteral("2.6750"));
-        QCOMPARE(rows[3].value("SDATE").toDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+        QCOMPARE(rows[3].value("SDATE").toDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC));
         QVERIFY(!rows[3].value("NOTES").isNull());
         QCOMPARE(rows[3].value("NOTES").toString(), QString());
 
