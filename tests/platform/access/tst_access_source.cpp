@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
 #include <list>
 
 using Access::AccessSource;
@@ -148,6 +149,28 @@ private slots:
         // A fixed-length text keeps its padding; whoever compares it trims.
         const auto info = ReadAll(src, QStringLiteral("DbInfo"));
         QCOMPARE(info.value(0).value("param").toString(), QStringLiteral("version   "));
+    }
+
+    // Jet keeps zone-less wall-clock values: one in the hour the clocks skip is written and read back
+    // as stored, on a machine whose zone has summer time.
+    void wallClockDatesSurviveAZoneWithSummerTime() {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QString path = m_dir.filePath(QStringLiteral("dst.mdb"));
+        QString error;
+        const bool written = MdbWriter::WriteFromDescription(
+            QStringLiteral("table Shift\ncolumn SDATE date\nrow 2011-03-27T02:30:00\n"), path, &error);
+        AccessSource src;
+        const bool opened = written && src.Open(path, QString(), &error);
+        const auto rows = opened ? ReadAll(src, QStringLiteral("Shift")) : QList<Access::Row>();
+        qputenv("TZ", oldTz);
+        tzset();
+        QVERIFY2(opened, qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        const QDateTime dt = rows[0].value("SDATE").toDateTime();
+        QCOMPARE(dt.date(), QDate(2011, 3, 27));
+        QCOMPARE(dt.time(), QTime(2, 30));
     }
 
     void manyRowsAcrossPagesAllComeBack() {

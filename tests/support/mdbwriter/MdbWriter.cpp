@@ -108,9 +108,20 @@ bool parseMoney(const QVariant& v, qint64* out) {
 }
 
 double toJetDate(const QVariant& v, bool* ok) {
-    QDateTime dt =
-        v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime::fromString(v.toString(), Qt::ISODate);
-    *ok = dt.isValid();
+    // Read as wall-clock date and time, never through a zone (a time the clocks skip is still a value).
+    QDate date;
+    QTime time(0, 0);
+    if (v.typeId() == QMetaType::QDateTime) {
+        date = v.toDateTime().date();
+        time = v.toDateTime().time();
+    } else {
+        const QStringList parts = v.toString().split(QLatin1Char('T'));
+        date = QDate::fromString(parts.value(0), Qt::ISODate);
+        if (parts.size() > 1)
+            time = QTime::fromString(parts[1], Qt::ISODate);
+    }
+    *ok = date.isValid() && time.isValid();
+    const QDateTime dt(date, time, Qt::UTC);
     // Jet keeps wall-clock time without a zone: whole days from 30 December 1899, the time of day
     // as a fraction that counts away from zero (06:00 on the day before is -1.25).
     const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
