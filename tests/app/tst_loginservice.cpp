@@ -10,7 +10,9 @@
 #include "support/FirebirdServer.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
+#include "support/mdbwriter/MdbWriter.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace Login;
@@ -205,10 +207,15 @@ private slots:
     void accessFileWithoutConversionChangesNothing() {
         Fixture f;
         QTemporaryDir dir;
+        // A real Access file, written by the test writer; it must come out byte for byte unchanged.
         const QString mdb = dir.filePath(QStringLiteral("OLD.MDB"));
+        QString written;
+        QVERIFY2(MdbWriter::WriteFromDescription(QStringLiteral("table Order\ncolumn ORDERID counter\nrow 1\n"), mdb,
+                                                 &written),
+                 qPrintable(written));
         QFile file(mdb);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a database");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
         file.close();
         POSUtils::ConfigIni()->WriteString(QStringLiteral("Database"), QStringLiteral("Alt_db"),
                                            QStringLiteral("/x.fdb"));
@@ -218,6 +225,9 @@ private slots:
         QVERIFY(f.prompt.errors[0].contains(QLatin1String("not available")));
         QCOMPARE(POSUtils::ConfigIni()->ReadString(QStringLiteral("Database"), QStringLiteral("Alt_db"), {}),
                  QStringLiteral("/x.fdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("OLD.MDB")}));
         QCOMPARE(Services::FirebirdPathOf(QStringLiteral("/a/B.Mdb")), QStringLiteral("/a/B.fdb"));
     }
 
