@@ -20,7 +20,22 @@ struct ScriptResult {
     QString failedStatement;
 };
 
-// Runs the statements one by one outside any transaction scope and stops at the first failure.
-ScriptResult RunScript(Database& db, const QString& script);
+// How a script's statements reach the database.
+enum class ScriptCommits {
+    // Each statement commits by itself, as the console and the upgrade of a shop's database run them.
+    EachStatement,
+    // Runs of definitions share one transaction, and so do runs of data statements; a definition never
+    // shares one with a data statement, which would not yet see it (a new column, trigger or default
+    // only takes effect at the commit). A statement that fails inside a shared transaction is tried
+    // again after the statements before it have committed, and a shared commit that fails is undone and
+    // its statements run one by one, so the end state and the first error are those of EachStatement.
+    // For a database in the making, where hundreds of commits dominate the time.
+    Grouped,
+};
+
+// Runs the statements outside any transaction scope and stops at the first failure.
+ScriptResult RunScript(Database& db, const QString& script, ScriptCommits commits = ScriptCommits::EachStatement);
+ScriptResult RunStatements(Database& db, const QStringList& statements,
+                           ScriptCommits commits = ScriptCommits::EachStatement);
 
 } // namespace Db
