@@ -110,10 +110,10 @@ private slots:
         QStringList differences;
         for (const QString& line : expected)
             if (!actual.contains(line))
-                differences << QStringLiteral("missing: ") + line.left(300);
+                differences << QStringLiteral("missing: ") + line;
         for (const QString& line : actual)
             if (!expected.contains(line))
-                differences << QStringLiteral("extra: ") + line.left(300);
+                differences << QStringLiteral("extra: ") + line;
         for (const QString& d : std::as_const(differences))
             qWarning("%s", qPrintable(d));
         QVERIFY2(differences.isEmpty(),
