@@ -47,7 +47,9 @@ QStringList dump(const QString& path) {
         return {QStringLiteral("cannot open: ") + error};
     QStringList out;
     // The definitions of our own objects. RDB$FORMAT counts the shapes a table went through: grouped
-    // changes to a table give it fewer, which only leaves it more room before the engine's limit.
+    // changes give a table fewer, which only leaves it more room before the engine's limit. RDB$RUNTIME
+    // is the engine's summary of a table's fields in the order it happened to read them; the fields
+    // themselves (names, numbers, positions, types) are compared in RDB$RELATION_FIELDS.
     const QString own = QStringLiteral(" WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     const QList<std::pair<QString, QString>> tables{
         {QStringLiteral("RDB$RELATIONS"), own},
@@ -69,8 +71,8 @@ QStringList dump(const QString& path) {
         {QStringLiteral("RDB$USER_PRIVILEGES"), {}},
     };
     for (const auto& [table, where] : tables)
-        dumpRows(db, table, QStringLiteral("SELECT * FROM %1%2").arg(table, where), {QStringLiteral("RDB$FORMAT")},
-                 out);
+        dumpRows(db, table, QStringLiteral("SELECT * FROM %1%2").arg(table, where),
+                 {QStringLiteral("RDB$FORMAT"), QStringLiteral("RDB$RUNTIME")}, out);
 
     QSqlQuery generators = Db::Sql::select(
         db, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS%1 ORDER BY 1").arg(own));

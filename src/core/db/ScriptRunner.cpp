@@ -3,6 +3,7 @@
 #include "core/db/Transaction.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <optional>
 #include <utility>
@@ -113,6 +114,14 @@ bool isDataStatement(const QString& statement) {
     return data.match(stripComments(statement)).hasMatch();
 }
 
+// The table a statement creates or alters, upper-cased; empty for other statements.
+QString tableChanged(const QString& statement) {
+    static const QRegularExpression table(QStringLiteral("^(?:CREATE|RECREATE|ALTER)\\s+TABLE\\s+\"?(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = table.match(stripComments(statement));
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
 class GroupedRun {
 public:
     GroupedRun(Database& db, ScriptResult& result) : m_db(db), m_result(result) {}
@@ -120,7 +129,10 @@ public:
     bool run(const QStringList& statements) {
         for (const QString& statement : statements) {
             const bool data = isDataStatement(statement);
-            if (m_tx && data != m_data && !commit())
+            // Two changes of one table in a transaction would have the engine number the new columns
+            // in an order of its own at the commit: a table changes once per transaction.
+            const QString table = tableChanged(statement);
+            if (m_tx && (data != m_data || (!table.isEmpty() && m_tables.contains(table))) && !commit())
                 return false;
             if (!m_tx) {
                 try {
@@ -133,6 +145,8 @@ public:
             try {
                 Sql::exec(m_db, statement);
                 m_pending << statement;
+                if (!table.isEmpty())
+                    m_tables.insert(table);
                 continue;
             } catch (const SqlError& e) {
                 if (m_pending.isEmpty()) {
@@ -162,6 +176,7 @@ private:
             return true;
         const bool committed = m_tx->commit();
         m_tx.reset();
+        m_tables.clear();
         const QStringList pending = std::exchange(m_pending, {});
         if (committed) {
             m_result.executed += pending.size();
@@ -175,6 +190,7 @@ private:
     std::optional<Transaction> m_tx;
     bool m_data = false;
     QStringList m_pending;
+    QSet<QString> m_tables; // created or altered by the pending statements
 };
 
 } // namespace
