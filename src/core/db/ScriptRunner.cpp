@@ -1,7 +1,12 @@
 #include "core/db/ScriptRunner.h"
 #include "core/db/Sql.h"
+#include "core/db/Transaction.h"
 
 #include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
+#include <utility>
 
 namespace Db {
 
@@ -85,9 +90,10 @@ QStringList SplitScript(const QString& script) {
     return statements;
 }
 
-ScriptResult RunScript(Database& db, const QString& script) {
-    ScriptResult result;
-    for (const QString& statement : SplitScript(script)) {
+namespace {
+
+bool runEach(Database& db, const QStringList& statements, ScriptResult& result) {
+    for (const QString& statement : statements) {
         try {
             Sql::exec(db, statement);
             ++result.executed;
@@ -95,10 +101,111 @@ ScriptResult RunScript(Database& db, const QString& script) {
             result.ok = false;
             result.error = e.message();
             result.failedStatement = statement;
-            break;
+            return false;
         }
     }
+    return true;
+}
+
+// Statements that read or write rows; everything else defines (or grants, or sets a generator).
+bool isDataStatement(const QString& statement) {
+    static const QRegularExpression data(QStringLiteral("^(INSERT|UPDATE|DELETE|MERGE|SELECT|WITH|EXECUTE)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return data.match(stripComments(statement)).hasMatch();
+}
+
+// The table a statement creates or alters, upper-cased; empty for other statements.
+QString tableChanged(const QString& statement) {
+    static const QRegularExpression table(QStringLiteral("^(?:CREATE|RECREATE|ALTER)\\s+TABLE\\s+\"?(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = table.match(stripComments(statement));
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+class GroupedRun {
+public:
+    GroupedRun(Database& db, ScriptResult& result) : m_db(db), m_result(result) {}
+
+    bool run(const QStringList& statements) {
+        for (const QString& statement : statements) {
+            const bool data = isDataStatement(statement);
+            // Two changes of one table in a transaction would have the engine number the new columns
+            // in an order of its own at the commit: a table changes once per transaction.
+            const QString table = tableChanged(statement);
+            if (m_tx && (data != m_data || (!table.isEmpty() && m_tables.contains(table))) && !commit())
+                return false;
+            if (!m_tx) {
+                try {
+                    m_tx.emplace(m_db);
+                } catch (const SqlError& e) {
+                    return fail(e, statement);
+                }
+                m_data = data;
+            }
+            try {
+                Sql::exec(m_db, statement);
+                m_pending << statement;
+                if (!table.isEmpty())
+                    m_tables.insert(table);
+                continue;
+            } catch (const SqlError& e) {
+                if (m_pending.isEmpty()) {
+                    m_tx.reset();
+                    return fail(e, statement);
+                }
+            }
+            // The failed statement left nothing behind; it may need what the statements before it made.
+            if (!commit())
+                return false;
+            if (!runEach(m_db, {statement}, m_result))
+                return false;
+        }
+        return commit();
+    }
+
+private:
+    bool fail(const SqlError& e, const QString& statement) {
+        m_result.ok = false;
+        m_result.error = e.message();
+        m_result.failedStatement = statement;
+        return false;
+    }
+
+    bool commit() {
+        if (!m_tx)
+            return true;
+        const bool committed = m_tx->commit();
+        m_tx.reset();
+        m_tables.clear();
+        const QStringList pending = std::exchange(m_pending, {});
+        if (committed) {
+            m_result.executed += pending.size();
+            return true;
+        }
+        return runEach(m_db, pending, m_result);
+    }
+
+    Database& m_db;
+    ScriptResult& m_result;
+    std::optional<Transaction> m_tx;
+    bool m_data = false;
+    QStringList m_pending;
+    QSet<QString> m_tables; // created or altered by the pending statements
+};
+
+} // namespace
+
+ScriptResult RunStatements(Database& db, const QStringList& statements, ScriptCommits commits) {
+    ScriptResult result;
+    if (commits == ScriptCommits::EachStatement || db.transactionDepth() > 0)
+        runEach(db, statements, result);
+    else
+        GroupedRun(db, result).run(statements);
     return result;
+}
+
+ScriptResult RunScript(Database& db, const QString& script, ScriptCommits commits) {
+    return RunStatements(db, SplitScript(script), commits);
 }
 
 } // namespace Db

@@ -99,7 +99,7 @@ void TDbUpgrader::ExecUpgradeSql(const QString& sql) {
 }
 
 void TDbUpgrader::ExecUpgradeScript(const QString& script) {
-    const Db::ScriptResult r = Db::RunScript(m_db, script);
+    const Db::ScriptResult r = Db::RunScript(m_db, script, m_commits);
     if (!r.ok)
         m_errors += QLatin1Char('\n') + r.error;
 }

@@ -3,6 +3,7 @@
 // Versions 57 to 62 and 82 are code; every other version is a block of the MAINSQL script.
 
 #include "core/db/Database.h"
+#include "core/db/ScriptRunner.h"
 
 #include <QString>
 #include <stdexcept>
@@ -42,6 +43,9 @@ public:
     static QString GetMainSqlBlock(const QString& mainSql, int version);
     bool RebaseInventoryCosts();
 
+    // How the scripts of the versions commit (a new database groups them, see Db::ScriptCommits).
+    void setScriptCommits(Db::ScriptCommits commits) { m_commits = commits; }
+
     // Replaces the built-in MAINSQL for this upgrader (tests run their own blocks).
     void setMainSql(const QString& text) { m_mainSql = text; }
 
@@ -61,6 +65,7 @@ private:
     QString m_errors;
     QString m_mainSql;
     bool m_stopped = false;
+    Db::ScriptCommits m_commits = Db::ScriptCommits::EachStatement;
 };
 
 // The support address named in the message that lists upgrade errors.

@@ -3,6 +3,7 @@
 // then the upgrade to the current version.
 
 #include "core/db/Database.h"
+#include "core/db/ScriptRunner.h"
 
 #include <QString>
 
@@ -18,7 +19,9 @@ bool InsertNewInstallRows(Db::Database& db, QString* error = nullptr);
 
 // Base schema, rows, upgrade to the current version, speed indexes. A local file is built under
 // path + ".partial" and renamed into place only when complete; a failure leaves no file behind.
-bool CreateNewDatabase(const Db::Location& location, QString* error = nullptr);
+// The scripts run grouped into few transactions; EachStatement builds the same database the slow way.
+bool CreateNewDatabase(const Db::Location& location, QString* error = nullptr,
+                       Db::ScriptCommits commits = Db::ScriptCommits::Grouped);
 
 // The first log-on of a new database.
 inline constexpr const char* kFirstAdminLogin = "admin";

@@ -112,14 +112,15 @@ bool InsertNewInstallRows(Db::Database& db, QString* error) {
                 db, QStringLiteral("INSERT INTO SECROLE (NAME) VALUES ('admin') RETURNING SECROLEID"), {},
                 QStringLiteral("SECROLEID"));
             Db::Sql::exec(db, QStringLiteral("INSERT INTO SECROLE (NAME) VALUES ('worker')"));
+            // Hundreds of rows: each list through one prepared statement.
             const QStringList countryNames = countries();
+            Db::Statement country(db, QStringLiteral("INSERT INTO COUNTRY (COUNTRYID, NAME) VALUES (?, ?)"));
             for (int i = 0; i < countryNames.size(); ++i)
-                Db::Sql::exec(db, QStringLiteral("INSERT INTO COUNTRY (COUNTRYID, NAME) VALUES (?, ?)"),
-                              {i + 1, countryNames[i]});
+                country.exec({i + 1, countryNames[i]});
             const QStringList stateNames = states();
+            Db::Statement state(db, QStringLiteral("INSERT INTO STATE (STATEID, NAME) VALUES (?, ?)"));
             for (int i = 0; i < stateNames.size(); ++i)
-                Db::Sql::exec(db, QStringLiteral("INSERT INTO STATE (STATEID, NAME) VALUES (?, ?)"),
-                              {i + 1, stateNames[i]});
+                state.exec({i + 1, stateNames[i]});
             Db::Sql::exec(db,
                           QStringLiteral("INSERT INTO WORKER (FNAME, LNAME, LOGIN, PWD, ISADMIN, ISCASHIER, ISHOSTESS, "
                                          "ISINVCLERK, ISPURCHMAN, ISWAITRESS, SECROLEID) "

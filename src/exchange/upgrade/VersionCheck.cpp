@@ -1,6 +1,7 @@
 #include "exchange/upgrade/VersionCheck.h"
 #include "exchange/upgrade/DbUpgrader.h"
 
+#include "core/db/ScriptRunner.h"
 #include "core/db/Sql.h"
 #include "core/orders/ItemNames.h"
 #include "core/stock/StockBalance.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace Upgrade {
 
@@ -153,24 +156,36 @@ bool ApplyExtraIndexes(Db::Database& db, QString* error) {
     static const QRegularExpression nameOf(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:ASC|DESC)\\w*\\s+)?"
                                                           "INDEX\\s+(\\w+)\\s"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    QSet<QString> present;
+    try {
+        QSqlQuery q = Db::Sql::select(db, QStringLiteral("select trim(rdb$index_name) from rdb$indices"));
+        while (q.next())
+            present.insert(q.value(0).toString());
+    } catch (const Db::SqlError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    QStringList missing;
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.endsWith(QLatin1Char(';')))
             line.chop(1);
         const auto m = nameOf.match(line);
         if (line.isEmpty() || line.startsWith(QLatin1String("--")) || !m.hasMatch())
             continue;
-        try {
-            const QVariant exists = Db::Sql::value(
-                db, QStringLiteral("select 1 from rdb$indices where rdb$index_name = ?"), {m.captured(1).toUpper()});
-            if (!exists.isValid())
-                Db::Sql::exec(db, line);
-        } catch (const Db::SqlError& e) {
-            if (error)
-                *error = e.message();
-            return false;
+        const QString name = m.captured(1).toUpper();
+        if (!present.contains(name)) {
+            present.insert(name);
+            missing << line;
         }
+    }
+    // Few commits for a new database's many indexes; each index still counts alone if one fails.
+    const Db::ScriptResult made = Db::RunStatements(db, missing, Db::ScriptCommits::Grouped);
+    if (!made.ok) {
+        if (error)
+            *error = made.error;
+        return false;
     }
     // The stock balance and the item names' stamp are kept beside the indexes, by the same rule.
     return Stock::EnsureStockBalance(db, error) && POSUtils::EnsureItemStamp(db, error);

@@ -5,6 +5,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace Db;
@@ -212,6 +213,79 @@ private slots:
         QCOMPARE(r.executed, 2);
         QVERIFY(r.error.contains(QLatin1String("T_MISSING")));
         QCOMPARE(Sql::value(t.db(), QStringLiteral("SELECT COUNT(*) FROM T_A")).toInt(), 1);
+    }
+
+    // Grouped commits end where one commit per statement ends: the same objects and rows, the same count
+    // of statements run, the same first failure.
+    void groupedScriptEndsAsEachStatementDoes_data() {
+        QTest::addColumn<QString>("script");
+        // A trigger or a default made just before a data statement must already act on it.
+        QTest::newRow("trigger then insert")
+            << QStringLiteral("CREATE TABLE T_A (X INTEGER, Y INTEGER);\n"
+                              "SET TERM ^ ;\n"
+                              "CREATE TRIGGER T_A_BI FOR T_A BEFORE INSERT AS BEGIN NEW.Y = NEW.X * 2; END^\n"
+                              "SET TERM ; ^\n"
+                              "INSERT INTO T_A (X) VALUES (1);\n"
+                              "INSERT INTO T_A (X) VALUES (2);\n");
+        QTest::newRow("new column's default") << QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
+                                                                "INSERT INTO T_A (X) VALUES (1);\n"
+                                                                "ALTER TABLE T_A ADD Y INTEGER DEFAULT 7;\n"
+                                                                "INSERT INTO T_A (X) VALUES (2);\n"
+                                                                "UPDATE T_A SET Y = 5 WHERE Y IS NULL;\n");
+        QTest::newRow("view over a table of the same run")
+            << QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
+                              "CREATE VIEW T_V (X) AS SELECT X FROM T_A;\n"
+                              "CREATE TABLE T_B (X INTEGER);\n"
+                              "INSERT INTO T_A (X) VALUES (3);\n");
+        QTest::newRow("failure amid definitions") << QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
+                                                                    "CREATE TABLE T_B (X INTEGER);\n"
+                                                                    "CREATE INDEX T_I ON T_MISSING (X);\n"
+                                                                    "CREATE TABLE T_C (X INTEGER);\n");
+        // The engine builds the index, and finds the duplicate, only at the commit.
+        QTest::newRow("failure at the commit") << QStringLiteral("CREATE TABLE T_A (X INTEGER);\n"
+                                                                 "INSERT INTO T_A (X) VALUES (1);\n"
+                                                                 "INSERT INTO T_A (X) VALUES (1);\n"
+                                                                 "CREATE TABLE T_B (X INTEGER);\n"
+                                                                 "CREATE UNIQUE INDEX T_U ON T_A (X);\n"
+                                                                 "CREATE TABLE T_C (X INTEGER);\n");
+    }
+    void groupedScriptEndsAsEachStatementDoes() {
+        QFETCH(QString, script);
+        // Our objects with their rows, one line each.
+        const auto outcome = [](Database& db) {
+            QStringList lines;
+            QSqlQuery objects = Sql::select(
+                db, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                   "STARTING WITH 'T_' UNION ALL SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                   "WHERE RDB$INDEX_NAME STARTING WITH 'T_' ORDER BY 1"));
+            while (objects.next())
+                lines << objects.value(0).toString();
+            for (const QString& name : QStringList(lines)) {
+                if (name == QLatin1String("T_I") || name == QLatin1String("T_U"))
+                    continue;
+                QSqlQuery rows = Sql::select(db, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(name));
+                while (rows.next()) {
+                    QStringList values;
+                    for (int i = 0; i < rows.record().count(); ++i)
+                        values << (rows.isNull(i) ? QStringLiteral("null") : rows.value(i).toString());
+                    lines << name + QLatin1Char(':') + values.join(QLatin1Char(','));
+                }
+            }
+            return lines;
+        };
+        TestSupport::TemplateCopy each;
+        TestSupport::TemplateCopy grouped;
+        QVERIFY2(each.ok() && grouped.ok(), qPrintable(each.error() + grouped.error()));
+        const ScriptResult e = RunScript(each.db(), script, ScriptCommits::EachStatement);
+        const ScriptResult g = RunScript(grouped.db(), script, ScriptCommits::Grouped);
+        QCOMPARE(g.ok, e.ok);
+        QCOMPARE(g.executed, e.executed);
+        QCOMPARE(g.error, e.error);
+        QCOMPARE(g.failedStatement, e.failedStatement);
+        const QStringList expected = outcome(each.db());
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(outcome(grouped.db()), expected);
+        QCOMPARE(grouped.db().transactionDepth(), 0);
     }
 
     void openRefusesWhatIsNotADatabase() {
