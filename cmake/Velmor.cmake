@@ -34,6 +34,9 @@ function(velmor_test name)
   target_compile_options(${name} PRIVATE ${VELMOR_TEST_DEBUG_INFO})
   target_compile_definitions(${name} PRIVATE ${VELMOR_TEST_QT_DEFINES})
   target_precompile_headers(${name} REUSE_FROM velmor_test_pch)
+  # The generated moc collection of a test is all but empty: loading the header would cost more.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "VELMOR_TEMPLATE_DB=${VELMOR_TEMPLATE_DB}" "TZ=UTC")
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
