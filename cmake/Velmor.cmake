@@ -16,6 +16,14 @@ endfunction()
 # a good part of their compile and link time.
 set(VELMOR_TEST_DEBUG_INFO -g1)
 
+# Every test compiles against one precompiled header of the Qt modules (made once, by
+# velmor_test_pch in tests/CMakeLists.txt): parsing them was most of a test's compile. GCC takes a
+# precompiled header only where the macros it saw match, and the Qt test headers look at the module
+# macros, so every test gets the same set whatever modules it links.
+set(VELMOR_TEST_QT_DEFINES QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_SQL_LIB QT_NETWORK_LIB
+    QT_TESTLIB_LIB QT_SERIALPORT_LIB QT_PRINTSUPPORT_LIB QT_CHARTS_LIB QT_OPENGL_LIB
+    QT_OPENGLWIDGETS_LIB)
+
 # velmor_test(name SOURCES ... LIBS ... LABELS ... [DB])
 # A DB test gets the template database (version 113 plus the new-install seed) built once per run.
 function(velmor_test name)
@@ -24,6 +32,11 @@ function(velmor_test name)
   target_link_libraries(${name} PRIVATE velmor_testsupport Qt6::Test ${A_LIBS})
   target_compile_definitions(${name} PRIVATE ${A_DEFINES})
   target_compile_options(${name} PRIVATE ${VELMOR_TEST_DEBUG_INFO})
+  target_compile_definitions(${name} PRIVATE ${VELMOR_TEST_QT_DEFINES})
+  target_precompile_headers(${name} REUSE_FROM velmor_test_pch)
+  # The generated moc collection of a test is all but empty: loading the header would cost more.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "VELMOR_TEMPLATE_DB=${VELMOR_TEMPLATE_DB}" "TZ=UTC")
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
