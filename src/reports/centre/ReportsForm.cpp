@@ -13,6 +13,7 @@
 #include "reports/SqlFragments.h"
 #include "reports/accounting/Accounting.h"
 #include "reports/centre/ReportCentre.h"
+#include "reports/html/hotel/HotelLists.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/choose/ChooseMultiItems.h"
@@ -473,6 +474,7 @@ public:
 void RegisterReportCentre() {
     Services::Makers().reportsData = [] { return std::make_unique<ReportsData>(); };
     RegisterSalesByTimeReports();
+    HotelPages::RegisterHotelDocuments();
     PageRegistry::RegisterPage(QStringLiteral("Reports"), [] { return new TfrmReports; });
     PageRegistry::RegisterCommand(QStringLiteral("Reports"), [](int) {
         ShowReports();
