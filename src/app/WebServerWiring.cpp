@@ -3,6 +3,7 @@
 #include "app/main/MainWindow.h"
 #include "core/data/DataModule.h"
 #include "exchange/http/WebServers.h"
+#include "reports/html/hotel/HotelLists.h"
 #include "reports/html/sales/SalesReports.h"
 #include "widgets/page/PageModel.h"
 
@@ -11,7 +12,9 @@
 namespace AppWeb {
 
 std::optional<QString> RenderReportPage(Db::Database& db, const QString& name, const QDate& forDate) {
-    const std::unique_ptr<TReport> page = SalesPages::Create(name, db);
+    std::unique_ptr<TReport> page = SalesPages::Create(name, db);
+    if (!page)
+        page = HotelPages::Create(name, db); // null outside the hotel lines
     if (!page)
         return std::nullopt;
     page->ForDate = QDateTime(forDate, QTime(0, 0));

@@ -20,7 +20,7 @@ class Database;
 namespace AppWeb {
 
 // The page of a report server report ("index", "salesbyitem", ...) for the date; no value for a
-// report this build does not have.
+// report this build does not have (the hotel pages outside the hotel lines).
 std::optional<QString> RenderReportPage(Db::Database& db, const QString& name, const QDate& forDate);
 
 // What the command server does with an order, on the main window that mainWindow gives at the time.

@@ -1,6 +1,6 @@
 // The report server and the command server as the program wires them: the sales pages read through a
 // database with one closed order, on connections of the workers' own in read-only transactions, the
-// date form posted back from a browser, the hotel pages answered as not available, and the makers the
+// date form posted back from a browser, the hotel pages answered in the hotel lines only, and the makers the
 // main window uses after the log-on (ports 8000 and 8001).
 
 #include "app/WebServerWiring.h"
@@ -10,6 +10,7 @@
 
 #include "core/db/Sql.h"
 #include "core/services/Subsystems.h"
+#include "core/state/Flavour.h"
 #include "core/text/ShortDate.h"
 
 #include <QTcpSocket>
@@ -50,6 +51,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void pagesOverTheDatabase();
     void pagesOnTheirOwnReadOnlyConnections();
+    void hotelPagesInTheHotelLines();
     void makers();
 };
 
@@ -87,7 +89,7 @@ void TestWebServers::pagesOverTheDatabase() {
     const QString next = QString::fromUtf8(Exchange(port, Post("/salesbyitem", "ForDate=3%2F15%2F2026")));
     QVERIFY2(next.contains(QStringLiteral("value=\"3/15/2026\"")) && !next.contains(QStringLiteral("Pie")),
              qPrintable(next));
-    // A hotel page of this build.
+    // A hotel page outside the hotel lines.
     const QString hotel = QString::fromUtf8(Exchange(port, "GET /arrivals HTTP/1.0\r\n\r\n"));
     QVERIFY2(hotel.contains(TIntServer::NotAvailablePage()), qPrintable(hotel));
 }
@@ -128,6 +130,45 @@ void TestWebServers::pagesOnTheirOwnReadOnlyConnections() {
     std::lock_guard<std::mutex> guard(lock);
     QVERIFY(!attachments.empty());
     QVERIFY(!attachments.count(programs));
+}
+
+// In the hotel lines the four day lists are served for the cookie's day; the calendar is not built yet.
+void TestWebServers::hotelPagesInTheHotelLines() {
+    TestSupport::TemplateCopy copy;
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    Db::Database& db = copy.db();
+    const QVariant guest = Db::Sql::value(
+        db, QStringLiteral("insert into client (fname, lname) values ('Ann', 'Lee') returning clientid"));
+    const QVariant room = Db::Sql::value(db, QStringLiteral("insert into room (code) values ('R7') returning roomid"));
+    const QVariant res =
+        Db::Sql::value(db,
+                       QStringLiteral("insert into stayres (clientid, status, fromdate, todate) values "
+                                      "(?, 0, ?, ?) returning stayresid"),
+                       {guest, QDateTime(kDay, QTime(0, 0)), QDateTime(kDay.addDays(2), QTime(0, 0))});
+    Db::Sql::exec(db,
+                  QStringLiteral("insert into stayresroom (stayresid, roomid, personsadults, fromdate, todate) values "
+                                 "(?, ?, 2, ?, ?)"),
+                  {res, room, QDateTime(kDay, QTime(0, 0)), QDateTime(kDay.addDays(2), QTime(0, 0))});
+
+    POSUtils::ScopedFlavour hotel(2);
+    TIntServer server(WebServers::RenderersOverConnections(db.location(), db.credentials(), &AppWeb::RenderReportPage));
+    server.SetAddress(QHostAddress::LocalHost);
+    QVERIFY(server.Start(0));
+    const auto get = [&](const char* path) {
+        return QString::fromUtf8(Exchange(server.ServerPort(), QByteArray("GET ") + path +
+                                                                   " HTTP/1.0\r\nCookie: ForDate=3/14/2026\r\n\r\n"));
+    };
+    const QString arrivals = get("/arrivals");
+    QVERIFY2(arrivals.startsWith(QStringLiteral("HTTP/1.0 200")) &&
+                 arrivals.contains(QStringLiteral("<h1>Arrivals</h1>")) &&
+                 arrivals.contains(QStringLiteral("<tr><td>R7</td><td>Ann Lee</td><td>2</td>")),
+             qPrintable(arrivals));
+    QVERIFY2(get("/reslist").contains(QStringLiteral("<tr><td>R7</td>")), "reslist");
+    const QString stays = get("/stayslist");
+    QVERIFY2(stays.contains(QStringLiteral("<h1>Stays List</h1>")) && stays.contains(QStringLiteral("<p>No data</p>")),
+             qPrintable(stays));
+    QVERIFY2(get("/departures").contains(QStringLiteral("<h1>Departures</h1>")), "departures");
+    QVERIFY2(get("/roomcal").contains(TIntServer::NotAvailablePage()), "roomcal");
 }
 
 void TestWebServers::makers() {

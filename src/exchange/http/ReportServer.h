@@ -6,7 +6,8 @@
 // field, any other request from the cookie; a date that cannot be read leaves today, without a cookie.
 //
 // The pages themselves are made by the reports, reached through the render function the start-up
-// gives; a page it does not make (the hotel reports) answers a page saying that it is not available.
+// gives; a page it does not make (the hotel reports outside the hotel lines) answers a page saying that
+// it is not available.
 //
 // The pages render on worker threads (TPageWorkers), each with a render function of its own; the
 // window thread reads the request, picks the date and sends the finished page. A page that finds no

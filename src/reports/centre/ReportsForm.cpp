@@ -15,6 +15,7 @@
 #include "reports/centre/ReportCentre.h"
 #include "reports/html/accounting/AccountingReports.h"
 #include "reports/printable/sales/SalesReports.h"
+#include "reports/html/hotel/HotelLists.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/choose/ChooseMultiItems.h"
@@ -477,6 +478,7 @@ void RegisterReportCentre() {
     RegisterSalesByTimeReports();
     RegisterSalesReports();
     RegisterAccountingDocuments();
+    HotelPages::RegisterHotelDocuments();
     PageRegistry::RegisterPage(QStringLiteral("Reports"), [] { return new TfrmReports; });
     PageRegistry::RegisterCommand(QStringLiteral("Reports"), [](int) {
         ShowReports();

@@ -9,6 +9,7 @@
 #include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
 #include "reports/html/ViewReport.h"
+#include "reports/html/hotel/HotelLists.h"
 #include "reports/html/sales/SalesSql.h"
 
 #include <QLocale>
@@ -273,6 +274,8 @@ void ShowSalesPages(QWidget* parent) {
     TIndexPage index;
     const auto follow = [](const QString& target) -> QString {
         std::unique_ptr<TReport> page = Create(target, frmDM().co());
+        if (!page)
+            page = HotelPages::Create(target, frmDM().co());
         if (!page)
             return {};
         page->ForDate = QDateTime::currentDateTime();
