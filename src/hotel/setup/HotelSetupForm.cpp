@@ -1,6 +1,6 @@
-#include "core/config/ConfigFile.h"
 #include "hotel/setup/HotelSetupForm.h"
 
+#include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/state/Settings.h"
