@@ -402,22 +402,14 @@ private slots:
     // saved first; with Close Order after print off, the order stays.
     void printBillCommandQuestions() {
         Rig r;
-        class No : public Services::IYesNo {
-        public:
-            QStringList asked;
-            bool AskYesNo(const QString& title, const QString& q) override {
-                asked << title << q;
-                return false;
-            }
-        } no;
-        Services::IYesNo* previous = Services::SetYesNo(&no);
+        TestSupport::AnsweringYesNo no(false);
         r.prefs->AskForPrintBill = true;
         r.screen.opened = true;
         r.renderer.PrintBillCommand();
-        QCOMPARE(no.asked, (QStringList{S("Print Bill confirmation"), S("Do you want to print bill?")}));
+        QCOMPARE(no.titles, QStringList{S("Print Bill confirmation")});
+        QCOMPARE(no.questions, QStringList{S("Do you want to print bill?")});
         QVERIFY(r.printer.printed.isEmpty());
         QCOMPARE(r.screen.updates, 0);
-        Services::SetYesNo(previous);
         r.prefs->AskForPrintBill = false;
         POSUtils::EditSettings().CloseOrderAfterPrint = false;
         r.renderer.PrintBillCommand();
@@ -676,4 +668,5 @@ private slots:
 };
 
 QTEST_MAIN(TestBillRenderer)
+#include "support/AnsweringYesNo.h"
 #include "tst_billrenderer.moc"
