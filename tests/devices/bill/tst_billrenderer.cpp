@@ -14,6 +14,7 @@
 #include "devices/fiscal/FiscalDrivers.h"
 #include "devices/fiscal/RecordingFiscPrinter.h"
 #include "devices/printer/RawPrintSink.h"
+#include "support/AnsweringYesNo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -668,5 +669,4 @@ private slots:
 };
 
 QTEST_MAIN(TestBillRenderer)
-#include "support/AnsweringYesNo.h"
 #include "tst_billrenderer.moc"

@@ -457,7 +457,7 @@ private slots:
         Db::Sql::exec(db(), S("update SOrder set sdate=? where orderid=?"),
                       {QDateTime::currentDateTime().addSecs(60), quote});
         QVERIFY(s->TransferOrder(S("T1")));
-        QCOMPARE(yes.asked.size(), 1);
+        QCOMPARE(yes.questions.size(), 1);
         QCOMPARE(count("select orderid from MenuItem where menuitemid=?", {soup}), older);
         QCOMPARE(count("select count(*) from MenuItem where orderid=?", {quote}), 1);
         QCOMPARE(count("select status from SOrder where orderid=?", {quote}), 0);
