@@ -7,6 +7,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/state/Settings.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -18,13 +19,10 @@
 
 class TestHotelPages : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
     std::unique_ptr<POSUtils::ScopedSettings> m_settings;
     std::unique_ptr<Hotel::TfrmDMHotel> m_hotel;
-    Db::Database& db() { return m_dm->co(); }
+    Db::Database& db() { return m_desk->dm.co(); }
     QVariant one(const QString& sql, const Db::Params& params = {}) { return Db::Sql::value(db(), sql, params); }
 
     static void type(QLineEdit* edit, const QString& text) {
@@ -36,12 +34,8 @@ class TestHotelPages : public QObject {
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         POSUtils::ProgramSettings s;
         s.CalcTax = {true, true, false, false, false, false};
         s.TaxName[0] = QStringLiteral("VAT");
@@ -52,10 +46,7 @@ private slots:
     void cleanup() {
         m_hotel.reset();
         m_settings.reset();
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // Only the taxes switched on get a box, labelled with the tax's name; a new type applies those

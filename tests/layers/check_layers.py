@@ -12,6 +12,9 @@
   interface;
 - app, the wiring, may include anything but those.
 
+It also reads every window file (...Form, the widget set's ...Prompts) for SQL in string literals: a
+window's statements belong in the logic class of its folder.
+
 Usage: check_layers.py SRC_DIR QT_HEADERS_DIR      (exit status 1 when something is wrong)
 """
 import os
@@ -141,17 +144,148 @@ def check(src_dir, qt_headers):
     return problems
 
 
+# ---- No SQL in windows
+# A window (a file named ...Form, or one of the widget set's ...Prompts) shows and asks; the statements it
+# needs live in the plain logic class of its folder. A string literal (adjacent ones joined, as the
+# compiler joins them) that starts as a statement does (select ... from, insert into, update ... set,
+# delete from, execute procedure/block, merge into, with ... as) is SQL; lower or upper case only, so
+# captions such as "Select Date..." are not.
+SQL_STATEMENT = re.compile(
+    r"^[\s(]*(?:"
+    r"(?:select|SELECT)\s[\s\S]*?\b(?:from|FROM)\b"
+    r"|(?:insert|INSERT)\s+(?:into|INTO)\s"
+    r"|(?:update|UPDATE)\s+(?:(?:or|OR)\s+(?:insert|INSERT)\b|[\w$\"]+\s+(?:set|SET)\b)"
+    r"|(?:delete|DELETE)\s+(?:from|FROM)\s"
+    r"|(?:execute|EXECUTE)\s+(?:procedure|PROCEDURE|block|BLOCK)\b"
+    r"|(?:merge|MERGE)\s+(?:into|INTO)\s"
+    r"|(?:with|WITH)\s+(?:(?:recursive|RECURSIVE)\s+)?\w+\s+(?:as|AS)\s*\("
+    r")")
+LITERAL_PREFIXES = ("u8R", "uR", "UR", "LR", "R", "u8", "u", "U", "L", "")
+
+
+def is_window_file(rel):
+    """A window: a name ending in Form, or one of the widget set's prompt windows (...Prompts)."""
+    name = rel.rsplit("/", 1)[-1]
+    stem, ext = os.path.splitext(name)
+    prompts = rel.startswith("widgets/") and stem.endswith("Prompts")
+    return ext in SOURCE_SUFFIXES and (stem.endswith("Form") or prompts)
+
+
+def string_literals(text):
+    """[(line, text)] of the string literals of C++ source, adjacent ones joined as the compiler joins them."""
+    out = []
+    i, n, line = 0, len(text), 1
+    joinable = False   # nothing but blanks and comments since the last literal ended
+    while i < n:
+        c = text[i]
+        if c == "\n":
+            line += 1
+            i += 1
+            continue
+        if c.isspace():
+            i += 1
+            continue
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+            continue
+        if text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            line += text.count("\n", i, j)
+            i = j
+            continue
+        prefix = next((p for p in LITERAL_PREFIXES if text.startswith(p + '"', i)), None)
+        if prefix is not None and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            start_line = line
+            i += len(prefix)
+            if prefix.endswith("R"):
+                open_paren = text.find("(", i)
+                delim = text[i + 1:open_paren]
+                close = text.find(")" + delim + '"', open_paren)
+                close = n if close < 0 else close
+                value = text[open_paren + 1:close]
+                j = min(n, close + len(delim) + 2)
+            else:
+                j = i + 1
+                parts = []
+                while j < n and text[j] != '"':
+                    if text[j] == "\\" and j + 1 < n:
+                        if text[j + 1] == "\n":
+                            j += 2
+                            continue
+                        parts.append(text[j:j + 2])
+                        j += 2
+                        continue
+                    if text[j] == "\n":
+                        break
+                    parts.append(text[j])
+                    j += 1
+                value = "".join(parts)
+                j += 1
+            line += text.count("\n", i, j)
+            if joinable and out:
+                out[-1] = (out[-1][0], out[-1][1] + value)
+            else:
+                out.append((start_line, value))
+            joinable = True
+            i = j
+            continue
+        if c == "'" and not (i > 0 and text[i - 1].isalnum()):
+            j = i + 1
+            while j < n and text[j] not in "'\n":
+                j += 2 if text[j] == "\\" else 1
+            i = j + 1
+            joinable = False
+            continue
+        if c.isalnum() or c == "_":
+            j = i
+            while j < n and (text[j].isalnum() or text[j] == "_"):
+                j += 1
+            i = j
+            joinable = False
+            continue
+        joinable = False
+        i += 1
+    return out
+
+
+def check_window_sql(src_dir):
+    """Every SQL statement written in a window file as "path:line: reason"."""
+    problems = []
+    for root, dirs, files in os.walk(src_dir):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, src_dir).replace(os.sep, "/")
+            if not is_window_file(rel):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                literals = string_literals(f.read())
+            for number, value in literals:
+                if SQL_STATEMENT.match(value):
+                    statement = " ".join(value.split())
+                    statement = statement if len(statement) <= 60 else statement[:57] + "..."
+                    problems.append(f"src/{rel}:{number}: SQL in a window (\"{statement}\"): "
+                                    f"move it into the logic class of its folder")
+    return problems
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__)
         return 2
     problems = check(argv[1], argv[2])
-    for p in problems:
+    sql = check_window_sql(argv[1])
+    for p in problems + sql:
         print(p)
     if problems:
         print(f"{len(problems)} include(s) against the house layers")
+    if sql:
+        print(f"{len(sql)} SQL statement(s) in windows")
+    if problems or sql:
         return 1
-    print("every include keeps to the house layers")
+    print("every include keeps to the house layers, and no window holds SQL")
     return 0
 
 

@@ -79,6 +79,39 @@ class CheckLayersTest(unittest.TestCase):
                     self.assertTrue(problems[0].startswith(f"src/{including}:2: "), problems[0])
 
 
+# (window or logic file, planted text, whether it is SQL in a window)
+SQL_CASES = [
+    ("sales/a/AForm.cpp", 'q.exec(QStringLiteral("select * from Item"));', True),
+    ("sales/a/AForm.h", 'auto s = "update GiftCard set soitemid = :line "\n    "where giftcardid = :card";', True),
+    ("widgets/prompts/PlainOrderPrompts.cpp", 'Pp("DELETE FROM GiftCard");', True),
+    ("sales/a/AForm.cpp", 'auto s = "select id, "\n    "name from item";', True),     # adjacent literals joined
+    ("sales/a/AForm.cpp", 'auto s = R"(insert into x values (1))";', True),
+    ("sales/a/AForm.cpp", "auto s = u\"  execute procedure P_CLOSE(?)\";", True),
+    ("sales/a/AForm.cpp", "char q = '\"'; auto s = \"with t as (select 1 from rdb$database) select 1\";", True),
+    ("sales/a/A.cpp", 'q.exec(QStringLiteral("select * from Item"));', False),   # the logic class
+    ("widgets/grid/Grid.cpp", '"select * from Item"', False),
+    ("sales/a/AForm.cpp", 'Tr(1, "Select Date...");', False),
+    ("sales/a/AForm.cpp", 'Tr(2, "Please select an item from the list");', False),
+    ("sales/a/AForm.cpp", 'Tr(3, "Update the prices");', False),
+    ("sales/a/AForm.cpp", '// q.exec("select * from Item");', False),
+    ("sales/a/AForm.cpp", '/* "delete from Item" */ int y;', False),
+    ("sales/a/AForm.cpp", 'auto s = "a" + field + " from item";', False),
+]
+
+
+class CheckWindowSqlTest(unittest.TestCase):
+    def test_planted_sql(self):
+        for file, text, is_sql in SQL_CASES:
+            with self.subTest(file=file, text=text), tempfile.TemporaryDirectory() as tmp:
+                write(os.path.join(tmp, file), f"// a comment\n{text}\nint x;\n")
+                problems = check_layers.check_window_sql(tmp)
+                if not is_sql:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertTrue(problems[0].startswith(f"src/{file}:2: SQL in a window"), problems[0])
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:

@@ -35,4 +35,6 @@ QString NotificationPrintersSql() {
                           "from NPrinter order by nprinterid");
 }
 
+QString ParentCategoriesSql() { return QStringLiteral("select * from ItemCat order by itemcatid"); }
+
 } // namespace ItemCats

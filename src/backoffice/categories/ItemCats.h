@@ -17,4 +17,7 @@ bool ShowsNotificationPrinter(int flavour);
 // The printers of the drop-down by their "id - device" text.
 QString NotificationPrintersSql();
 
+// The parent drop-down's list: every category by id (key itemcatid, name).
+QString ParentCategoriesSql();
+
 } // namespace ItemCats

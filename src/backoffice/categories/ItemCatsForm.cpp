@@ -101,9 +101,8 @@ TfrmItemCats::TfrmItemCats(DataModule& dm, QWidget* parent)
     connect(btnClearIcon, &TVelmorButton::clicked, this, &TfrmItemCats::btnClearIconClick);
 
     cbxParent = AddLookupField(QStringLiteral("cbxParent"), QStringLiteral("PARENTICID"), 9417,
-                               QStringLiteral("Parent item category:"),
-                               QStringLiteral("select * from ItemCat order by itemcatid"), QStringLiteral("itemcatid"),
-                               QStringLiteral("name"));
+                               QStringLiteral("Parent item category:"), ItemCats::ParentCategoriesSql(),
+                               QStringLiteral("itemcatid"), QStringLiteral("name"));
     btnClearParent = MakeTextButton(pnlDetail, QStringLiteral("btnClearParent"), 9415, QStringLiteral("Clear"));
     btnClearParent->setFixedSize(70, 28);
     {

@@ -449,4 +449,8 @@ QString ChooseCaption(int mode) {
     }
 }
 
+QString ClientTypesSql() { return QStringLiteral("select * from ClientType order by name"); }
+
+QString ClientActivitiesSql() { return QStringLiteral("select * from ClientAct order by name"); }
+
 } // namespace Clients

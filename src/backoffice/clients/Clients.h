@@ -172,4 +172,8 @@ PageRules Rules(bool isAdmin, const bool* rights, int flavour, bool useClientAcc
 QString ChooseCaption(int mode);
 int ChooseCaptionId(int mode);
 
+// The lists of the client-type and activity drop-downs (keys CLIENTTYPEID, CLIENTACTID; NAME).
+QString ClientTypesSql();
+QString ClientActivitiesSql();
+
 } // namespace Clients

@@ -2,6 +2,7 @@
 
 #include "backoffice/clients/ChooseSOrderForm.h"
 #include "backoffice/clients/Clients.h"
+#include "backoffice/common/AddressLookups.h"
 #include "backoffice/common/GridCommandsForm.h"
 #include "backoffice/items/DataImportForm.h"
 #include "core/accounts/ClientAccounts.h"
@@ -317,13 +318,13 @@ QWidget* TfrmClients::buildGeneral() {
         place(cf(name), textId, Tr(textId, cf(label)), e);
         return e;
     };
-    const auto lookup = [&](const char* name, const char* field, int textId, const char* label, const char* sql,
+    const auto lookup = [&](const char* name, const char* field, int textId, const char* label, const QString& sql,
                             const char* key) {
         auto* c = new BackOffice::TDBLookupComboBox(tab);
         c->setObjectName(cf(name));
         c->DataLink()->SetDataSource(&clients());
         c->DataLink()->SetDataField(cf(field));
-        c->SetList(m_dm.co(), cf(sql), cf(key), cf("NAME"));
+        c->SetList(m_dm.co(), sql, cf(key), cf("NAME"));
         m_fields << c;
         c->installEventFilter(this);
         place(cf(name), textId, Tr(textId, cf(label)), c);
@@ -341,15 +342,14 @@ QWidget* TfrmClients::buildGeneral() {
     text("edtStreet2", "STREET2", 10347, "Street1:");
     text("edtZip", "ZIP", 10348, "ZIP:");
     text("edtCity", "CITY", 10349, "City:");
-    lookup("cbxState", "STATEID", 10350, "State:", "select * from State order by name", "STATEID");
-    lookup("cbxCountry", "COUNTRYID", 10351, "Country:", "select * from Country order by name", "COUNTRYID");
+    lookup("cbxState", "STATEID", 10350, "State:", AddressLookups::StatesSql(), "STATEID");
+    lookup("cbxCountry", "COUNTRYID", 10351, "Country:", AddressLookups::CountriesSql(), "COUNTRYID");
     text("edtCode", "CODE", 10352, "Code:");
     text("edtBarcode", "BARCODE", 10353, "Barcode:");
     text("edtBirthDate", "BIRTHDATE", 10354, "Birth Date:");
     text("edtDiscPerc", "DISC_PERC", 10355, "Discount %:");
-    lookup("cbxClientType", "CLIENTTYPEID", 10356, "Client Type:", "select * from ClientType order by name",
-           "CLIENTTYPEID");
-    lookup("cbxClientAct", "CLIENTACTID", 10357, "Activity:", "select * from ClientAct order by name", "CLIENTACTID");
+    lookup("cbxClientType", "CLIENTTYPEID", 10356, "Client Type:", Clients::ClientTypesSql(), "CLIENTTYPEID");
+    lookup("cbxClientAct", "CLIENTACTID", 10357, "Activity:", Clients::ClientActivitiesSql(), "CLIENTACTID");
     text("edtVatId", "VATID", 10358, "VAT ID:");
     text("edtTaxId", "TAXID", 10359, "Tax ID:");
     text("edtWebsite", "WEBSITE", 10360, "Web Site:");

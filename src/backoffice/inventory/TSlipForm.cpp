@@ -74,10 +74,7 @@ TfrmTSlip::TfrmTSlip(DataModule& dm, ScannerSource scanner, QWidget* parent)
     setWindowTitle(Tr(11300, QStringLiteral("Transfer Slip")));
 
     // Only the quantity is written back; name and unit come with the line for showing.
-    qryTSItems.setSql(QStringLiteral("select tsitem.tsitemid, tsitem.tslipid, tsitem.itemid, tsitem.qty, item.name, "
-                                     "invunit.name as unitname from tsitem inner join item on "
-                                     "item.itemid=tsitem.itemid left join invunit on invunit.invunitid=item.invunitid "
-                                     "where tsitem.tslipid=:tslipid order by tsitem.tsitemid"));
+    qryTSItems.setSql(TransferSlips::LinesSql());
     qryTSItems.setTable(QStringLiteral("TSITEM"), QStringLiteral("TSITEMID"));
     qryTSItems.setDisplayLabel(QStringLiteral("name"), QStringLiteral("Name"));
     qryTSItems.setDisplayLabel(QStringLiteral("qty"), QStringLiteral("Qty"));

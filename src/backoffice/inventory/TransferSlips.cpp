@@ -150,4 +150,11 @@ Outcome DeleteSlip(Db::Database& db, Services::IStockEngine& engine, int tslipId
     return finish(ok, failure, error);
 }
 
+QString LinesSql() {
+    return QStringLiteral("select tsitem.tsitemid, tsitem.tslipid, tsitem.itemid, tsitem.qty, item.name, "
+                          "invunit.name as unitname from tsitem inner join item on "
+                          "item.itemid=tsitem.itemid left join invunit on invunit.invunitid=item.invunitid "
+                          "where tsitem.tslipid=:tslipid order by tsitem.tsitemid");
+}
+
 } // namespace TransferSlips

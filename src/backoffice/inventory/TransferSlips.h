@@ -55,4 +55,7 @@ Outcome DeleteSlip(Db::Database& db, Services::IStockEngine& engine, int tslipId
 void PostTransfer(Db::Database& db, Services::IStockEngine& engine, int tslipId, int fromStockLocId, int toStockLocId,
                   bool undo);
 
+// The lines of the slip :tslipid with the item's name and unit name (unitname); only qty is written back.
+QString LinesSql();
+
 } // namespace TransferSlips

@@ -3,6 +3,7 @@
 #include "backoffice/common/DetailControlsForm.h"
 #include "backoffice/common/IconFiles.h"
 #include "backoffice/common/PriceScheduleGridForm.h"
+#include "backoffice/items/ChooseItem.h"
 #include "backoffice/items/ChooseItemForm.h"
 #include "backoffice/items/DataImport.h"
 #include "backoffice/items/DataImportForm.h"
@@ -132,7 +133,7 @@ TfrmItems::TfrmItems(DataModule& dm, ScannerSource scanner, QWidget* parent)
     });
 
     // Components of the current item, with the component's name, unit and cost.
-    tblItemComps.setSql(QStringLiteral("select * from ItemComp where itemid=:itemid order by itemcompid"));
+    tblItemComps.setSql(ItemsPage::ComponentsSql());
     tblItemComps.setTable(QStringLiteral("ItemComp"), QStringLiteral("itemcompid"));
     tblItemComps.addCalculatedField(QStringLiteral("compname"), QMetaType::fromType<QString>());
     tblItemComps.addCalculatedField(QStringLiteral("unitname"), QMetaType::fromType<QString>());
@@ -147,20 +148,9 @@ TfrmItems::TfrmItems(DataModule& dm, ScannerSource scanner, QWidget* parent)
     comps.calcFields = [](Db::RowRef row) {
         Db::Database& db = row.dataSet().database();
         const QVariant comp = row.value(QStringLiteral("compitemid"));
-        QString name, unit;
-        if (!comp.isNull()) {
-            QSqlQuery q = Db::Sql::select(
-                db,
-                QStringLiteral("select i.name, u.name from item i left join invunit u on u.invunitid = i.invunitid "
-                               "where i.itemid = ?"),
-                {comp});
-            if (q.next()) {
-                name = q.value(0).toString();
-                unit = q.value(1).toString();
-            }
-        }
-        row.setValue(QStringLiteral("compname"), name);
-        row.setValue(QStringLiteral("unitname"), unit);
+        const ItemsPage::ComponentNames names = ItemsPage::ComponentNamesOf(db, comp);
+        row.setValue(QStringLiteral("compname"), names.name);
+        row.setValue(QStringLiteral("unitname"), names.unit);
         row.setValue(QStringLiteral("cost"),
                      comp.isNull()
                          ? 0.0
@@ -169,7 +159,7 @@ TfrmItems::TfrmItems(DataModule& dm, ScannerSource scanner, QWidget* parent)
     m_links.push_back(tblItemComps.attachHooks(comps));
 
     // The item's sales locations, by name.
-    tblItemSalesLocs.setSql(QStringLiteral("select * from itemsalesloc where itemid=:itemid"));
+    tblItemSalesLocs.setSql(ItemsPage::SalesLocationsSql());
     tblItemSalesLocs.setTable(QStringLiteral("itemsalesloc"), QStringLiteral("itemsaleslocid"),
                               QStringLiteral("GEN_ITEMSALESLOC_ID"));
     tblItemSalesLocs.addCalculatedField(QStringLiteral("saleslocname"), QMetaType::fromType<QString>());
@@ -177,13 +167,8 @@ TfrmItems::TfrmItems(DataModule& dm, ScannerSource scanner, QWidget* parent)
     Db::DataSetHooks locs;
     locs.newRecord = [&dm](Db::DataSet& ds) { ds.setValue(QStringLiteral("itemid"), dm.qryItems.keyValue()); };
     locs.calcFields = [](Db::RowRef row) {
-        const QVariant id = row.value(QStringLiteral("saleslocid"));
         row.setValue(QStringLiteral("saleslocname"),
-                     id.isNull()
-                         ? QString()
-                         : Db::Sql::value(row.dataSet().database(),
-                                          QStringLiteral("select name from salesloc where saleslocid = ?"), {id})
-                               .toString());
+                     ItemsPage::SalesLocationName(row.dataSet().database(), row.value(QStringLiteral("saleslocid"))));
     };
     m_links.push_back(tblItemSalesLocs.attachHooks(locs));
 
@@ -349,16 +334,14 @@ QWidget* TfrmItems::buildGeneral() {
     bindField(barcodeType, QStringLiteral("barcodetype"));
     auto* category = new TDBLookupComboBox(page);
     category->setObjectName(QStringLiteral("cbxItemCat"));
-    category->SetList(m_dm.co(), QStringLiteral("select itemcatid, name from ItemCat order by name"),
-                      QStringLiteral("itemcatid"), QStringLiteral("name"));
+    category->SetList(m_dm.co(), ItemsPage::CategoriesSql(), QStringLiteral("itemcatid"), QStringLiteral("name"));
     bindField(category, QStringLiteral("itemcatid"));
     m_lookups << category;
     addPair(row, 0, label("lblCategory", 0, "Category:"), category);
     addPair(row++, 2, label("lblBarcodeType", 0, "Barcode type:"), barcodeType);
     auto* modCat = new TDBLookupComboBox(page);
     modCat->setObjectName(QStringLiteral("cbxModCat"));
-    modCat->SetList(m_dm.co(), QStringLiteral("select modcatid, name from ModCat order by name"),
-                    QStringLiteral("modcatid"), QStringLiteral("name"));
+    modCat->SetList(m_dm.co(), ItemsPage::ModifierCategoriesSql(), QStringLiteral("modcatid"), QStringLiteral("name"));
     bindField(modCat, QStringLiteral("modcatid"));
     m_lookups << modCat;
     auto* modCatBox = new QWidget(page);
@@ -471,11 +454,9 @@ QWidget* TfrmItems::buildInventory() {
         return box;
     };
     form->addRow(MakeTextLabel(page, QStringLiteral("lblInvCat"), 0, QStringLiteral("Inventory category:")),
-                 keyBox("cbxInvCat", "btnClearInvCat",
-                        QStringLiteral("select invcatid, name from InvCat order by name"), "invcatid", "invcatid"));
+                 keyBox("cbxInvCat", "btnClearInvCat", ItemsPage::InvCategoriesSql(), "invcatid", "invcatid"));
     form->addRow(MakeTextLabel(page, QStringLiteral("lblInvUnit"), 0, QStringLiteral("Inventory unit:")),
-                 keyBox("cbxInvUnit", "btnClearInvUnit",
-                        QStringLiteral("select invunitid, name from InvUnit order by name"), "invunitid", "invunitid"));
+                 keyBox("cbxInvUnit", "btnClearInvUnit", ItemsPage::InvUnitsSql(), "invunitid", "invunitid"));
     v->addLayout(form);
     auto* flags = new QGridLayout;
     int f = 0;
@@ -559,8 +540,7 @@ QWidget* TfrmItems::buildSalesLocations() {
     v->addWidget(grdSalesLocs, 1);
     auto* pick = new TDBLookupComboBox(page);
     pick->setObjectName(QStringLiteral("cbxSalesLoc"));
-    pick->SetList(m_dm.co(), QStringLiteral("select * from salesloc order by saleslocid"), QStringLiteral("saleslocid"),
-                  QStringLiteral("name"));
+    pick->SetList(m_dm.co(), ItemsPage::AllSalesLocationsSql(), QStringLiteral("saleslocid"), QStringLiteral("name"));
     pick->DataLink()->SetDataSource(&tblItemSalesLocs);
     pick->DataLink()->SetDataField(QStringLiteral("saleslocid"));
     m_lookups << pick;

@@ -155,4 +155,41 @@ bool ExportItems(Db::Database& db, const QString& fileName, QString* error) {
     return VelmorFileUtils::SaveTextToFile(fileName, text, VelmorFileUtils::TextEncoding::CodePage, error);
 }
 
+QString ComponentsSql() { return QStringLiteral("select * from ItemComp where itemid=:itemid order by itemcompid"); }
+
+ComponentNames ComponentNamesOf(Db::Database& db, const QVariant& itemId) {
+    ComponentNames names;
+    if (itemId.isNull())
+        return names;
+    QSqlQuery q = Db::Sql::select(
+        db,
+        QStringLiteral(
+            "select i.name, u.name from item i left join invunit u on u.invunitid = i.invunitid where i.itemid = ?"),
+        {itemId});
+    if (q.next()) {
+        names.name = q.value(0).toString();
+        names.unit = q.value(1).toString();
+    }
+    return names;
+}
+
+QString SalesLocationsSql() { return QStringLiteral("select * from itemsalesloc where itemid=:itemid"); }
+
+QString SalesLocationName(Db::Database& db, const QVariant& salesLocId) {
+    if (salesLocId.isNull())
+        return QString();
+    return Db::Sql::value(db, QStringLiteral("select name from salesloc where saleslocid = ?"), {salesLocId})
+        .toString();
+}
+
+QString CategoriesSql() { return QStringLiteral("select itemcatid, name from ItemCat order by name"); }
+
+QString ModifierCategoriesSql() { return QStringLiteral("select modcatid, name from ModCat order by name"); }
+
+QString InvCategoriesSql() { return QStringLiteral("select invcatid, name from InvCat order by name"); }
+
+QString InvUnitsSql() { return QStringLiteral("select invunitid, name from InvUnit order by name"); }
+
+QString AllSalesLocationsSql() { return QStringLiteral("select * from salesloc order by saleslocid"); }
+
 } // namespace ItemsPage

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace Db {
 class Database;
@@ -47,5 +48,25 @@ QString ExportField(const QString& text);
 QString ExportText(Db::Database& db);
 // Writes ExportText to the file in the system code page (whole or not at all). False with a message.
 bool ExportItems(Db::Database& db, const QString& fileName, QString* error);
+
+// ---- The detail's lists
+// The components of :itemid by id; their names, unit and cost are calculated per row.
+QString ComponentsSql();
+struct ComponentNames {
+    QString name;
+    QString unit;
+};
+// The name and inventory unit of a component item (both empty for a null or unknown id).
+ComponentNames ComponentNamesOf(Db::Database& db, const QVariant& itemId);
+// The sales locations of :itemid, and a location's name (empty for a null or unknown id).
+QString SalesLocationsSql();
+QString SalesLocationName(Db::Database& db, const QVariant& salesLocId);
+// The drop-downs (key column first, then name): categories, modifier categories, inventory categories
+// and units by name; the sales locations by id.
+QString CategoriesSql();
+QString ModifierCategoriesSql();
+QString InvCategoriesSql();
+QString InvUnitsSql();
+QString AllSalesLocationsSql();
 
 } // namespace ItemsPage

@@ -17,7 +17,9 @@ class DataSet;
 namespace Services {
 class IStockEngine;
 }
-namespace BackOffice {
+// Declared where it lives: BackOffice::TDBEdit is an alias of it (DetailControlsForm.h), which a second
+// declaration in BackOffice would clash with in one translation unit.
+namespace DbControls {
 class TDBEdit;
 }
 
@@ -39,7 +41,7 @@ public:
     QLabel* lblOnhCostValue = nullptr;
     QLabel* lblAvgOnhCostValue = nullptr;
     QTableWidget* grdStockLocs = nullptr;
-    BackOffice::TDBEdit* edtROPoint = nullptr;
+    DbControls::TDBEdit* edtROPoint = nullptr;
     TVelmorButton* btnAddStock = nullptr;
     TVelmorButton* btnRemoveStock = nullptr;
     TVelmorButton* btnUpdateStock = nullptr;

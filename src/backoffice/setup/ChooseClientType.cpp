@@ -9,4 +9,6 @@ bool ApplyChoice(bool confirmed, int chosenId, int& clientTypeId) {
     return chosenId > 0;
 }
 
+QString ClientTypesSql() { return QStringLiteral("select * from ClientType order by clienttypeid"); }
+
 } // namespace ChooseClientType

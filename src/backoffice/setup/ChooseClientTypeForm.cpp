@@ -34,7 +34,7 @@ bool SelectClientType(Db::Database& db, ColorRef faceColor, int& clientTypeId) {
     TfrmChooseClientType form;
     form.lstTypes->SetIconFaceColor(faceColor);
     Db::DataSet types(db);
-    types.setSql(QStringLiteral("select * from ClientType order by clienttypeid"));
+    types.setSql(ChooseClientType::ClientTypesSql());
     try {
         types.open();
     } catch (const Db::SqlError& e) {

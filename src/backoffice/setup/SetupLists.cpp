@@ -204,4 +204,8 @@ bool SetCurrentSalesLocation(const Db::DataSet& salesLocations) {
     return true;
 }
 
+QString StockLocationsSql() { return QStringLiteral("select * from stockloc order by stocklocid"); }
+
+QString SalesLocationsSql() { return QStringLiteral("select * from salesloc"); }
+
 } // namespace SetupLists

@@ -54,4 +54,8 @@ QStringList TemplateTypeNames();
 // running stock location the one it sells from. Nothing is stored and the status bar stays as it is.
 bool SetCurrentSalesLocation(const Db::DataSet& salesLocations);
 
+// The drop-downs of the sales locations' and workstations' pages (keys STOCKLOCID, SALESLOCID; NAME).
+QString StockLocationsSql();
+QString SalesLocationsSql();
+
 } // namespace SetupLists

@@ -121,8 +121,8 @@ TfrmSalesLocations::TfrmSalesLocations(Db::Database& db, QWidget* parent)
     : TListPage(listOf(db, Page::SalesLocations), SetupPages::SpecOf(Page::SalesLocations), parent) {
     setUp(this, Page::SalesLocations);
     AddLookupField(QStringLiteral("cbxStockLocation"), QStringLiteral("STOCKLOCID"), 8015,
-                   QStringLiteral("Stock Location"), QStringLiteral("select * from stockloc order by stocklocid"),
-                   QStringLiteral("STOCKLOCID"), QStringLiteral("NAME"));
+                   QStringLiteral("Stock Location"), SetupLists::StockLocationsSql(), QStringLiteral("STOCKLOCID"),
+                   QStringLiteral("NAME"));
     btnSetCurrent = AddCommandButton(QStringLiteral("btnSetCurrent"), 8031, QStringLiteral("Set Current"));
     connect(btnSetCurrent, &TVelmorButton::clicked, this, &TfrmSalesLocations::btnSetCurrentClick);
 }
@@ -138,8 +138,8 @@ TfrmWorkstations::TfrmWorkstations(Db::Database& db, QWidget* parent)
     : TListPage(listOf(db, Page::Workstations), SetupPages::SpecOf(Page::Workstations), parent) {
     setUp(this, Page::Workstations);
     AddLookupField(QStringLiteral("cbxSalesLocation"), QStringLiteral("SALESLOCID"), 8016,
-                   QStringLiteral("Sales Location:"), QStringLiteral("select * from salesloc"),
-                   QStringLiteral("SALESLOCID"), QStringLiteral("NAME"));
+                   QStringLiteral("Sales Location:"), SetupLists::SalesLocationsSql(), QStringLiteral("SALESLOCID"),
+                   QStringLiteral("NAME"));
     AddTextField(QStringLiteral("edtCode"), QStringLiteral("CODE"), 8017, QStringLiteral("Code:"));
 }
 

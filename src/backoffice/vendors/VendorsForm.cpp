@@ -1,5 +1,6 @@
 #include "backoffice/vendors/VendorsForm.h"
 
+#include "backoffice/common/AddressLookups.h"
 #include "backoffice/common/GridCommandsForm.h"
 #include "core/data/DataModule.h"
 #include "core/services/YesNo.h"
@@ -161,13 +162,13 @@ QWidget* TfrmVendors::buildGeneral() {
         place(vf(name), textId, label, e);
         return e;
     };
-    const auto lookup = [&](const char* name, const char* field, int textId, const char* label, const char* sql,
+    const auto lookup = [&](const char* name, const char* field, int textId, const char* label, const QString& sql,
                             const char* key) {
         auto* c = new BackOffice::TDBLookupComboBox(tab);
         c->setObjectName(vf(name));
         c->DataLink()->SetDataSource(&Data());
         c->DataLink()->SetDataField(vf(field));
-        c->SetList(m_dm.co(), vf(sql), vf(key), vf("NAME"));
+        c->SetList(m_dm.co(), sql, vf(key), vf("NAME"));
         place(vf(name), textId, label, c);
     };
     edtFName = text("edtFName", "FNAME", 10338, "Name:");
@@ -182,8 +183,8 @@ QWidget* TfrmVendors::buildGeneral() {
     text("edtStreet2", "STREET2", 10347, "Street1:");
     text("edtZip", "ZIP", 10348, "ZIP:");
     text("edtCity", "CITY", 10349, "City:");
-    lookup("cbxState", "STATEID", 10350, "State:", "select * from State order by name", "STATEID");
-    lookup("cbxCountry", "COUNTRYID", 10351, "Country:", "select * from Country order by name", "COUNTRYID");
+    lookup("cbxState", "STATEID", 10350, "State:", AddressLookups::StatesSql(), "STATEID");
+    lookup("cbxCountry", "COUNTRYID", 10351, "Country:", AddressLookups::CountriesSql(), "COUNTRYID");
     if (col != 0)
         ++row;
     auto* notes = new BackOffice::TDBMemo(tab);

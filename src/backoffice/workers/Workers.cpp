@@ -269,4 +269,6 @@ void BuildImportColumns(TCheckBoxListItems& items, const ImportCaptions& c) {
     add(c.tipsRate, "tipsrate", false);
 }
 
+QString SecurityRolesSql() { return QStringLiteral("select * from SecRole"); }
+
 } // namespace Workers

@@ -79,4 +79,7 @@ QString SwipeCardStoredMessage(); // 712
 QString DuplicateLoginMessage(const QString& login);
 QString DuplicatePasswordMessage();
 
+// The list of the security-role drop-down (key SECROLEID, NAME).
+QString SecurityRolesSql();
+
 } // namespace Workers

@@ -1,5 +1,6 @@
 #include "backoffice/workers/WorkersForm.h"
 
+#include "backoffice/common/AddressLookups.h"
 #include "backoffice/common/GridCommandsForm.h"
 #include "backoffice/items/DataImportForm.h"
 #include "backoffice/workers/Workers.h"
@@ -122,18 +123,16 @@ TfrmWorkers::TfrmWorkers(DataModule& dm, Services::IPOSScanner* scanner, Service
     AddTextField(QStringLiteral("edtZip"), QStringLiteral("ZIP"), 8313, QStringLiteral("Zip:"));
     AddTextField(QStringLiteral("edtCity"), QStringLiteral("CITY"), 8314, QStringLiteral("City:"));
     AddLookupField(QStringLiteral("cbxState"), QStringLiteral("STATEID"), 8315, QStringLiteral("State:"),
-                   QStringLiteral("select * from State order by name"), QStringLiteral("STATEID"),
-                   QStringLiteral("NAME"));
+                   AddressLookups::StatesSql(), QStringLiteral("STATEID"), QStringLiteral("NAME"));
     AddLookupField(QStringLiteral("cbxCountry"), QStringLiteral("COUNTRYID"), 8316, QStringLiteral("Country:"),
-                   QStringLiteral("select * from Country order by name"), QStringLiteral("COUNTRYID"),
-                   QStringLiteral("NAME"));
+                   AddressLookups::CountriesSql(), QStringLiteral("COUNTRYID"), QStringLiteral("NAME"));
     AddTextField(QStringLiteral("edtEmail"), QStringLiteral("EMAIL"), 8317, QStringLiteral("E-mail:"));
     AddTextField(QStringLiteral("edtCompany"), QStringLiteral("COMPANY"), 8318, QStringLiteral("Company:"));
     edtBarcode =
         AddTextField(QStringLiteral("edtBarcode"), QStringLiteral("BARCODE"), 8319, QStringLiteral("Barcode:"));
     AddTextField(QStringLiteral("edtTipsRate"), QStringLiteral("TIPSRATE"), 8320, QStringLiteral("Tips Rate:"));
     cbxSecRole = AddLookupField(QStringLiteral("cbxSecRole"), QStringLiteral("SECROLEID"), 8321,
-                                QStringLiteral("Security Role:"), QStringLiteral("select * from SecRole"),
+                                QStringLiteral("Security Role:"), Workers::SecurityRolesSql(),
                                 QStringLiteral("SECROLEID"), QStringLiteral("NAME"));
     chkIsAdmin =
         AddCheckField(QStringLiteral("chkIsAdmin"), QStringLiteral("ISADMIN"), 8322, QStringLiteral("Is admin?"));

@@ -1,5 +1,6 @@
 #include "hotel/setup/HotelSetupForm.h"
 
+#include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/state/Settings.h"
@@ -7,6 +8,7 @@
 #include "hotel/charges/ProgressForm.h"
 #include "hotel/charges/RoomCharges.h"
 #include "hotel/data/HotelData.h"
+#include "hotel/setup/HotelSetup.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/dbcontrols/DBDateTimePicker.h"
@@ -70,8 +72,8 @@ TfrmRooms::TfrmRooms(Hotel::TfrmDMHotel& dm, QWidget* parent)
     cmbRoomType->setObjectName(QStringLiteral("cmbRoomType"));
     cmbRoomType->DataLink()->SetDataSource(&dm.qryRooms);
     cmbRoomType->DataLink()->SetDataField(QStringLiteral("roomtypeid"));
-    cmbRoomType->SetList(dm.qryRooms.database(), QStringLiteral("select roomtypeid, name from RoomType order by name"),
-                         QStringLiteral("roomtypeid"), QStringLiteral("name"));
+    cmbRoomType->SetList(dm.qryRooms.database(), HotelSetup::RoomTypesSql(), QStringLiteral("roomtypeid"),
+                         QStringLiteral("name"));
     AddRow(QStringLiteral("cmbRoomType"), 12001, QStringLiteral("Room Type"), cmbRoomType);
     edtLockNo = AddEdit(QStringLiteral("edtLockNo"), QStringLiteral("lockno"), 12002, QStringLiteral("Lock No."));
     edtLockNo->setMaxLength(50);
@@ -278,7 +280,7 @@ QString DeleteDiscountQuestion(const QString& name) {
 namespace {
 std::unique_ptr<Db::DataSet> makeRoomDiscounts(Db::Database& db) {
     auto ds = std::make_unique<Db::DataSet>(db, QStringLiteral("tblRoomDiscounts"));
-    ds->setSql(QStringLiteral("select * from RoomDisc order by roomdiscid"));
+    ds->setSql(HotelSetup::RoomDiscountsSql());
     ds->setTable(QStringLiteral("RoomDisc"), QStringLiteral("roomdiscid"));
     return ds;
 }

@@ -2,8 +2,8 @@
 
 #include "core/data/DataModule.h"
 #include "core/db/DataSetModel.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
@@ -275,8 +275,7 @@ bool TTransJournal::New() {
         return false;
     int transId = 0;
     QList<int> splitIds;
-    try {
-        Db::Transaction tx(m_db);
+    const bool made = Db::RunInTransaction(m_db, QString(), [&] {
         QString number;
         if (!NextNumber(&number))
             return false;
@@ -296,15 +295,10 @@ bool TTransJournal::New() {
                             m_db, QStringLiteral("insert into split (transid) values (:transid) returning splitid"),
                             {{kJournalTransId, transId}}, QStringLiteral("SPLITID"))
                             .toInt();
-        QString error;
-        if (!tx.commit(&error)) {
-            journalError(error);
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        journalError(e.message());
+        return true;
+    });
+    if (!made)
         return false;
-    }
     ShowTransaction(transId);
     for (int id : std::as_const(splitIds)) {
         TSplit s;
@@ -372,8 +366,7 @@ bool TTransJournal::SaveSplits() {
         }
         values.push_back(v);
     }
-    try {
-        Db::Transaction tx(m_db);
+    return Db::RunInTransaction(m_db, QString(), [&] {
         for (size_t i = 0; i < m_splits.size(); ++i) {
             const TSplit& s = m_splits[i];
             Db::Sql::exec(
@@ -387,18 +380,8 @@ bool TTransJournal::SaveSplits() {
                  {QStringLiteral("splitid"), s.splitid}});
         }
         // The transaction's own row goes with its splits.
-        if (!POSUtils::PostIfEditing(m_current))
-            return false;
-        QString error;
-        if (!tx.commit(&error)) {
-            journalError(error);
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        journalError(e.message());
-        return false;
-    }
-    return true;
+        return POSUtils::PostIfEditing(m_current);
+    });
 }
 
 bool TTransJournal::Save() {
@@ -466,8 +449,7 @@ bool TTransJournal::Copy(int sign) {
     if (source <= 0 || !POSUtils::PostIfEditing(m_current))
         return false;
     int transId = 0;
-    try {
-        Db::Transaction tx(m_db);
+    const bool made = Db::RunInTransaction(m_db, QString(), [&] {
         QString number;
         if (!NextNumber(&number))
             return false;
@@ -502,15 +484,10 @@ bool TTransJournal::Copy(int sign) {
                            {QStringLiteral("tramount"), turned(Db::FieldValue(q, QStringLiteral("TRAMOUNT")))},
                            {QStringLiteral("accamount"), turned(Db::FieldValue(q, QStringLiteral("ACCAMOUNT")))}});
         }
-        QString error;
-        if (!tx.commit(&error)) {
-            journalError(error);
-            return false;
-        }
-    } catch (const Db::SqlError& e) {
-        journalError(e.message());
+        return true;
+    });
+    if (!made)
         return false;
-    }
     ShowTransaction(transId);
     return true;
 }

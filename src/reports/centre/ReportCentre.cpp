@@ -142,6 +142,15 @@ int XZOutKind(int reportId) {
 
 bool IsDocumentReport(int reportId) { return rcIn(reportId, {47, 48, 49, 62, 65, 66, 69, 77, 78}); }
 
+QString CategoryChoiceSql() { return QStringLiteral("select name, itemcatid from itemcat order by name"); }
+
+QString ItemChoiceSql(const QString& categoryIds) {
+    QString sql = QStringLiteral("select name, itemid from item ");
+    if (!categoryIds.isEmpty())
+        sql += QStringLiteral(" where itemcatid in (") + categoryIds + QLatin1Char(')');
+    return sql + QStringLiteral(" order by name");
+}
+
 } // namespace Reports
 
 #include "core/money/Money.h"

@@ -53,6 +53,11 @@ FilterVisibility FiltersFor(int reportId, int salesLocEntries, int stockLocEntri
 int XZOutKind(int reportId); // -1: not an X/Z-out report
 bool IsDocumentReport(int reportId);
 
+// The lists of the Choose Categories and Choose Items buttons (name, then id); the items only of the
+// categories given as a list of ids ("3,5"; empty: every item).
+QString CategoryChoiceSql();
+QString ItemChoiceSql(const QString& categoryIds);
+
 // Registers the sales-by-time reports 0-6 on the generic layout.
 void RegisterSalesByTimeReports();
 

@@ -429,18 +429,13 @@ void TfrmReports::btnPreviewClick() {
 }
 
 void TfrmReports::btnChooseCatsClick() {
-    m_categories = Reports::SqlFragments::IntegerList(
-        ChooseMultiItems::ChooseMultiItemsFromSQL(Tr(11005, QStringLiteral("Choose categories")),
-                                                  QStringLiteral("select name, itemcatid from itemcat order by name"),
-                                                  QStringLiteral("name"), QStringLiteral("itemcatid")));
+    m_categories = Reports::SqlFragments::IntegerList(ChooseMultiItems::ChooseMultiItemsFromSQL(
+        Tr(11005, QStringLiteral("Choose categories")), Reports::CategoryChoiceSql(), QStringLiteral("name"),
+        QStringLiteral("itemcatid")));
 }
 
 void TfrmReports::btnChooseItemsClick() {
-    const QString cats = Reports::SqlFragments::IntegerList(m_categories);
-    QString sql = QStringLiteral("select name, itemid from item ");
-    if (!cats.isEmpty())
-        sql += QStringLiteral(" where itemcatid in (") + cats + QLatin1Char(')');
-    sql += QStringLiteral(" order by name");
+    const QString sql = Reports::ItemChoiceSql(Reports::SqlFragments::IntegerList(m_categories));
     m_items = Reports::SqlFragments::IntegerList(ChooseMultiItems::ChooseMultiItemsFromSQL(
         Tr(11006, QStringLiteral("Choose items")), sql, QStringLiteral("name"), QStringLiteral("itemid")));
 }

@@ -4,6 +4,7 @@
 // tills redeeming one card can never take more than it holds.
 
 #include "core/db/Database.h"
+#include "core/orders/GiftCardSale.h" // SellGiftCard
 
 #include <QDateTime>
 #include <QString>
@@ -33,9 +34,5 @@ bool RedeemGiftCard(Db::Database& db, int giftCardId, double paid, const QDateTi
 // date), in one statement. False, with nothing changed, when there is no such card. Joins an open
 // Transaction scope (the payment row is deleted in the same one).
 bool ReturnToGiftCard(Db::Database& db, const QString& code, double amount);
-
-// Sells an unsold card on an order line: sales date now, the line, balance = initial amount.
-// False when the card is gone or was sold meanwhile.
-bool SellGiftCard(Db::Database& db, int giftCardId, int lineId, const QDateTime& now);
 
 } // namespace GiftCards

@@ -4,6 +4,7 @@
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Database.h"
+#include "core/orders/OrderLines.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/Prompt.h"
 #include "core/state/LogOnState.h"

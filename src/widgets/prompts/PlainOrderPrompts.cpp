@@ -1,12 +1,12 @@
 #include "widgets/prompts/PlainOrderPrompts.h"
 
 #include "core/data/DataModule.h"
-#include "core/db/Sql.h"
 #include "core/money/Money.h"
 #include "core/orders/AddItem.h"
 #include "core/services/StockEngine.h"
 #include "core/text/Tr.h"
 #include "widgets/choose/ChooseMultiItems.h"
+#include "widgets/prompts/PromptLists.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -14,33 +14,29 @@
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QSqlQuery>
 #include <QTimeEdit>
 
 namespace {
 
 QString Pp(const char* text) { return QString::fromLatin1(text); }
 
-// Picks one row of a select (id in column 0, caption in column 1); nullopt when cancelled or empty.
-std::optional<int> pickRow(QWidget* parent, const QString& title, const QString& sql, const Db::Params& params,
+// Picks one of the choices; nullopt when cancelled or there is none.
+std::optional<int> pickRow(QWidget* parent, const QString& title, const QList<PromptLists::Choice>& choices,
                            int preselected = 0) {
-    QSqlQuery q = Db::Sql::select(frmDM().co(), sql, params);
     QStringList captions;
-    QList<int> ids;
     int current = 0;
-    while (q.next()) {
-        if (q.value(0).toInt() == preselected)
-            current = ids.size();
-        ids << q.value(0).toInt();
-        captions << Db::FieldValue(q, 1).toString();
+    for (const auto& choice : choices) {
+        if (choice.id == preselected)
+            current = captions.size();
+        captions << choice.caption;
     }
-    if (ids.isEmpty())
+    if (choices.isEmpty())
         return std::nullopt;
     bool ok = false;
     const QString chosen = QInputDialog::getItem(parent, title, title, captions, current, false, &ok);
     if (!ok)
         return std::nullopt;
-    return ids.value(captions.indexOf(chosen));
+    return choices.value(captions.indexOf(chosen)).id;
 }
 
 } // namespace
@@ -127,28 +123,17 @@ void PlainOrderPrompts::ChooseModifiers(int, int) {}
 
 std::optional<int> PlainOrderPrompts::ChooseWorker(int mode, int preselectedWorkerId) {
     QString title = Pp("Choose worker");
-    QString where;
-    if (mode == 1) {
+    if (mode == 1)
         title = Tr(415, Pp("Choose waitress"));
-        where = Pp(" where iswaitress='1'");
-    } else if (mode == 2) {
+    else if (mode == 2)
         title = Tr(433, Pp("Choose hostess"));
-        where = Pp(" where ishostess='1'");
-    }
-    return pickRow(m_parent, title,
-                   Pp("select workerid, trim(coalesce(fname, '') || ' ' || coalesce(lname, '')) from worker") + where +
-                       Pp(" order by lname"),
-                   {}, preselectedWorkerId);
+    return pickRow(m_parent, title, PromptLists::WorkerChoices(frmDM().co(), mode), preselectedWorkerId);
 }
 
 void PlainOrderPrompts::ChooseGiftCard(int, int lineId) {
-    const auto card =
-        pickRow(m_parent, Pp("Gift Cards"),
-                Pp("select giftcardid, code from GiftCard where soitemid is null order by giftcardid"), {});
-    if (!card)
-        return;
-    Db::Sql::exec(frmDM().co(), Pp("update GiftCard set soitemid = :line, sdate = :now where giftcardid = :card"),
-                  {{Pp("line"), lineId}, {Pp("now"), QDateTime::currentDateTime()}, {Pp("card"), *card}});
+    const auto card = pickRow(m_parent, Pp("Gift Cards"), PromptLists::UnsoldGiftCards(frmDM().co()));
+    if (card && !PromptLists::SellChosenGiftCard(frmDM().co(), *card, lineId))
+        Error(Tr(6200, Pp("This gift card has been sold already.")));
 }
 
 void PlainOrderPrompts::Information(const QString& text) {

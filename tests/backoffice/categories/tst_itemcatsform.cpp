@@ -5,6 +5,7 @@
 #include "core/db/Sql.h"
 #include "core/state/Flavour.h"
 #include "core/util/ColorRef.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -21,12 +22,9 @@ private slots:
     // A new category is beige until a colour is chosen; the chosen colour waits in edit mode and is
     // stored red-in-the-low-byte by Save. Deleting asks with the name and leaves the children's parent.
     void colourDeleteAndParent() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         auto& db = dm.co();
         TfrmItemCats::RegisterPage();
@@ -89,12 +87,9 @@ private slots:
     // Enter stores the category: typed into the name's cell after Add (the editor closed by Enter), and
     // pressed on the list after a colour was chosen.
     void enterInTheListStores() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         TfrmItemCats page(dm);
         page.show();

@@ -4,6 +4,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
@@ -72,27 +73,15 @@ QList<int> Ids(Db::DataSet& ds) {
 
 class TestClients : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    Db::Database& db() { return m_dm->co(); }
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
+    Db::Database& db() { return m_desk->dm.co(); }
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
     }
-    void cleanup() {
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_desk.reset(); }
 
     // A keyboard-wedge swipe needs "%", ";" and two "?"; the search then takes track 2 alone, trimmed,
     // and only with the card reader in use.
@@ -128,7 +117,7 @@ private slots:
         const int smith = AddClient(db(), s("john"), s("smith"), {{s("code"), s("C-77")}});
         const int card = AddClient(db(), s("Carla"), s("Card"), {{s("barcode"), s("4111222233334444=25")}});
         const int other = AddClient(db(), s("Zed"), s("AxB Holdings"));
-        Db::DataSet& clients = m_dm->qryClients;
+        Db::DataSet& clients = m_desk->dm.qryClients;
         const auto found = [&](const QString& text) {
             Clients::RefreshClientList(clients, text, s("lname"));
             QList<int> ids = Ids(clients);
@@ -176,7 +165,7 @@ private slots:
                    Count(db(), s("select count(*) from LoyaltyPoint where clientid=:c"), {{s("c"), c}});
         };
         QCOMPARE(rows(gone), 3);
-        Db::DataSet& clients = m_dm->qryClients;
+        Db::DataSet& clients = m_desk->dm.qryClients;
         Clients::RefreshClientList(clients, QString());
         QVERIFY(clients.locateKey(gone));
         QVERIFY(Clients::DeleteClient(clients));
@@ -299,7 +288,7 @@ private slots:
         AddClient(db(), s("Tab"), s("Person"),
                   {{s("company"), s("A\tB")}, {s("notes"), s("line one\r\nline two\n")}, {s("stateid"), state}});
         AddClient(db(), s("Plain"), s("Client"));
-        Clients::RefreshClientList(m_dm->qryClients, s("plain")); // the export ignores the search
+        Clients::RefreshClientList(m_desk->dm.qryClients, s("plain")); // the export ignores the search
 
         QTemporaryDir dir;
         const QString file = dir.filePath(s("clients.txt"));

@@ -8,6 +8,7 @@
 #include "core/services/ClientChooser.h"
 #include "core/state/LogOnState.h"
 #include "devices/fakes/FakeDevices.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -35,27 +36,18 @@ int AddClient(Db::Database& db, const QString& fname, const QString& lname, cons
 
 class TestClientsForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
     Devices::FakeScanner m_scanner;
     Devices::FakeMSR m_reader;
-    Db::Database& db() { return m_dm->co(); }
+    Db::Database& db() { return m_desk->dm.co(); }
 
     TfrmClients* page() { return qobject_cast<TfrmClients*>(PageRegistry::PageOf(s("Clients"))); }
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
-        auto prefs = std::make_shared<TPrefs>();
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
+        auto& prefs = m_desk->prefs;
         prefs->UseClientAccounts = true;
         prefs->UseAccountLimits = true;
         prefs->UseBarcodeReader = true;
@@ -63,8 +55,7 @@ private slots:
         prefs->UseMSR = true;
         prefs->UseMSRForClientCards = true;
         prefs->ClientCField2Name = s("Loyalty card");
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(prefs);
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
+        m_desk->applyPrefs();
         POSUtils::LogOn().IsAdmin = true;
         for (int r : {11, 13, 14, 35})
             POSUtils::LogOn().WorkerRights[r] = true;
@@ -78,12 +69,7 @@ private slots:
             delete p;
         PageRegistry::ForgetPages();
         Clients::RemoveClientChooser();
-        m_logOn.reset();
-        m_prefs.reset();
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // The main window's command and the order screen's Choose Client reach the page through the

@@ -13,6 +13,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/state/LogOnState.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/ShopFixture.h"
 #include "support/TestDb.h"
@@ -95,12 +96,9 @@ private slots:
 
     // The page hands the chosen printout the rows as shown and the category in the report name.
     void pageHandsOverTheShownRows() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         POSUtils::ScopedLogOn logOn;
         POSUtils::LogOn().StockLocationId = 1;

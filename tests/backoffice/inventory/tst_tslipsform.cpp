@@ -13,6 +13,7 @@
 #include "core/db/Sql.h"
 #include "core/services/ItemChooser.h"
 #include "core/state/LogOnState.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScriptedYesNo.h"
 #include "support/ShopFixture.h"
@@ -52,12 +53,9 @@ class TestTSlipsForm : public QObject {
     Q_OBJECT
 private slots:
     void slipFromNewToCloseAndBack() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         TestSupport::ScriptedYesNo yesNo;
         PickerAnswer picker;

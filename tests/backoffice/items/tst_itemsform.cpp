@@ -14,6 +14,7 @@
 #include "core/state/LogOnState.h"
 #include "core/services/Devices.h"
 #include "core/state/Settings.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -35,10 +36,7 @@
 
 class TestItemsForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<ScopedConfigIni> m_config;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
 
     static bool tabShown(TfrmItems& page, QWidget* tab) {
         return page.pgcItem->isTabVisible(page.pgcItem->indexOf(tab));
@@ -46,21 +44,12 @@ class TestItemsForm : public QObject {
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         Inventory::InstallStockEngine();
-        m_config = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
         POSUtils::LogOn().StockLocationId = 1;
     }
-    void cleanup() {
-        m_scoped.reset();
-        m_dm.reset();
-        m_config.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_desk.reset(); }
 
     // Taxes 1 and 3 on show their boxes captioned with their names; the Inventory tab only for the
     // administrator, inventory clerk and purchasing manager; custom fields and Sales Locations by preference.
@@ -81,10 +70,10 @@ private slots:
         POSUtils::LogOn().IsInvClerk = false;
         POSUtils::LogOn().IsPurchMan = false;
         {
-            TfrmItems page(*m_dm);
+            TfrmItems page(m_desk->dm);
             page.resize(1200, 700);
             page.show();
-            QVERIFY(m_dm->qryItems.isOpen());
+            QVERIFY(m_desk->dm.qryItems.isOpen());
             QCOMPARE(page.chkApplyTax[0]->isVisible(), true);
             QCOMPARE(page.chkApplyTax[1]->isVisible(), false);
             QCOMPARE(page.chkApplyTax[2]->isVisible(), true);
@@ -97,7 +86,7 @@ private slots:
             QVERIFY(!page.lblCFields[0]->isVisibleTo(page.tsCustom));
             QVERIFY(!tabShown(page, page.tsSalesLocations));
             page.hide();
-            QVERIFY(!m_dm->qryItems.isOpen());
+            QVERIFY(!m_desk->dm.qryItems.isOpen());
             POSUtils::LogOn().IsInvClerk = true;
             page.show();
             QVERIFY(tabShown(page, page.tsInventory));
@@ -115,26 +104,27 @@ private slots:
     void addAndRefusals() {
         TestSupport::RecordingPrompt prompt;
         POSUtils::LogOn().IsAdmin = true;
-        Db::Sql::exec(m_copy->db(), QStringLiteral("insert into item (name, code, price, itemcatid) values ('Tea', "
-                                                   "'T1', 1, 0)"));
-        const int items = Db::Sql::value(m_copy->db(), QStringLiteral("select count(*) from item")).toInt();
-        TfrmItems page(*m_dm);
+        Db::Sql::exec(m_desk->copy.db(),
+                      QStringLiteral("insert into item (name, code, price, itemcatid) values ('Tea', "
+                                     "'T1', 1, 0)"));
+        const int items = Db::Sql::value(m_desk->copy.db(), QStringLiteral("select count(*) from item")).toInt();
+        TfrmItems page(m_desk->dm);
         page.resize(1200, 700);
         page.show();
         page.NewClick();
-        QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select count(*) from item")).toInt(), items + 1);
-        QVERIFY(m_dm->qryItems.isEditing());
-        QVERIFY(!m_dm->qryItems.setValue(QStringLiteral("code"), QStringLiteral("T1")));
-        QCOMPARE(m_dm->qryItems.lastError(), FieldRules::DuplicateCodeMessage());
-        QVERIFY(m_dm->qryItems.isEditing());
-        QVERIFY(m_dm->qryItems.setValue(QStringLiteral("name"), QStringLiteral("Coffee")));
+        QCOMPARE(Db::Sql::value(m_desk->copy.db(), QStringLiteral("select count(*) from item")).toInt(), items + 1);
+        QVERIFY(m_desk->dm.qryItems.isEditing());
+        QVERIFY(!m_desk->dm.qryItems.setValue(QStringLiteral("code"), QStringLiteral("T1")));
+        QCOMPARE(m_desk->dm.qryItems.lastError(), FieldRules::DuplicateCodeMessage());
+        QVERIFY(m_desk->dm.qryItems.isEditing());
+        QVERIFY(m_desk->dm.qryItems.setValue(QStringLiteral("name"), QStringLiteral("Coffee")));
         QVERIFY(!page.pnlInvControl->isHidden());
-        QVERIFY(m_dm->qryItems.setValue(QStringLiteral("isstockitem"), QStringLiteral("0")));
+        QVERIFY(m_desk->dm.qryItems.setValue(QStringLiteral("isstockitem"), QStringLiteral("0")));
         QVERIFY(page.pnlInvControl->isHidden());
-        QVERIFY(m_dm->qryItems.setValue(QStringLiteral("isstockitem"), QStringLiteral("1")));
+        QVERIFY(m_desk->dm.qryItems.setValue(QStringLiteral("isstockitem"), QStringLiteral("1")));
         QVERIFY(!page.pnlInvControl->isHidden());
         page.SaveClick();
-        QVERIFY(!m_dm->qryItems.isEditing());
+        QVERIFY(!m_desk->dm.qryItems.isEditing());
 
         // Add to Stock through the panel shows in its figures.
         ChooseInvChange::Asker() = [](const QString&, QString& qty, QString& cost) {
@@ -145,15 +135,15 @@ private slots:
         page.pnlInvControl->btnAddStockClick();
         ChooseInvChange::Asker() = ChooseInvChange::AskQtyAndCost;
         QCOMPARE(page.pnlInvControl->lblOnhQtyValue->text(), QStringLiteral("4"));
-        QCOMPARE(m_dm->qryItems.value(QStringLiteral("name")).toString(), QStringLiteral("Coffee"));
+        QCOMPARE(m_desk->dm.qryItems.value(QStringLiteral("name")).toString(), QStringLiteral("Coffee"));
 
         // Find narrows the list; Clear shows all again.
         page.cbxFindText->setEditText(QStringLiteral("  coff "));
         page.btnFindClick();
         QCOMPARE(page.FindText(), QStringLiteral("coff"));
-        QCOMPARE(m_dm->qryItems.recordCount(), 1);
+        QCOMPARE(m_desk->dm.qryItems.recordCount(), 1);
         page.btnClearClick();
-        QCOMPARE(m_dm->qryItems.recordCount(), items + 1);
+        QCOMPARE(m_desk->dm.qryItems.recordCount(), items + 1);
         page.hide();
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
     }
@@ -163,14 +153,14 @@ private slots:
     void moneyFieldsTakeAmountsOnly() {
         TestSupport::RecordingPrompt prompt;
         POSUtils::LogOn().IsAdmin = true;
-        Db::Sql::exec(m_copy->db(), QStringLiteral("insert into item (name, code, price, itemcatid) values "
-                                                   "('Quince tea', 'Q1', 1234.5, 0)"));
-        TfrmItems page(*m_dm);
+        Db::Sql::exec(m_desk->copy.db(), QStringLiteral("insert into item (name, code, price, itemcatid) values "
+                                                        "('Quince tea', 'Q1', 1234.5, 0)"));
+        TfrmItems page(m_desk->dm);
         page.resize(1200, 700);
         page.show();
         page.cbxFindText->setEditText(QStringLiteral("Quince"));
         page.btnFindClick();
-        QCOMPARE(m_dm->qryItems.recordCount(), 1);
+        QCOMPARE(m_desk->dm.qryItems.recordCount(), 1);
         for (const char* name : {"edtPrice", "edtSCPrice", "edtSchedPrice"}) {
             auto* e = page.findChild<DbControls::TDBEdit*>(QLatin1String(name));
             QVERIFY2(e && e->IsAmount(), name);
@@ -182,11 +172,12 @@ private slots:
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("0") + sep + QStringLiteral("003") + sep + QStringLiteral("x-7"));
         QCOMPARE(price->text(), QStringLiteral("0") + sep + QStringLiteral("0037"));
-        QVERIFY(m_dm->qryItems.isEditing());
-        QCOMPARE(m_dm->qryItems.value(QStringLiteral("price")).toDouble(), 0.0037);
+        QVERIFY(m_desk->dm.qryItems.isEditing());
+        QCOMPARE(m_desk->dm.qryItems.value(QStringLiteral("price")).toDouble(), 0.0037);
         page.SaveClick();
-        QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select price from item where code = 'Q1'")).toDouble(),
-                 0.0037);
+        QCOMPARE(
+            Db::Sql::value(m_desk->copy.db(), QStringLiteral("select price from item where code = 'Q1'")).toDouble(),
+            0.0037);
         page.hide();
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
     }
@@ -198,25 +189,27 @@ private slots:
         auto prefs = std::make_shared<TPrefs>(*Preferences::Prefs());
         prefs->UseBarcodeReader = true;
         Preferences::ScopedPrefs scopedPrefs(prefs);
-        Db::Sql::exec(m_copy->db(), QStringLiteral("insert into item (name, code, price, itemcatid) values ('Milk', "
-                                                   "'M1', 1, 0)"));
+        Db::Sql::exec(m_desk->copy.db(),
+                      QStringLiteral("insert into item (name, code, price, itemcatid) values ('Milk', "
+                                     "'M1', 1, 0)"));
         Services::NullPOSScanner scanner;
         scanner.SetDeviceName(QStringLiteral("Scanner"));
-        TfrmItems page(*m_dm, [&scanner] { return &scanner; });
+        TfrmItems page(m_desk->dm, [&scanner] { return &scanner; });
         page.show();
         page.cbxFindText->setEditText(QStringLiteral("M1"));
         page.btnFindClick();
         QVERIFY(scanner.IsEnabled());
         QVERIFY(scanner.OnScan());
         scanner.OnScan()(QStringLiteral("4006381333931"));
-        QVERIFY(m_dm->qryItems.isEditing());
-        QCOMPARE(m_dm->qryItems.value(QStringLiteral("barcode")).toString(), QStringLiteral("4006381333931"));
+        QVERIFY(m_desk->dm.qryItems.isEditing());
+        QCOMPARE(m_desk->dm.qryItems.value(QStringLiteral("barcode")).toString(), QStringLiteral("4006381333931"));
         page.SaveClick();
         page.hide();
         QVERIFY(!scanner.OnScan());
         QVERIFY(!scanner.IsEnabled());
-        QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select barcode from item where code = 'M1'")).toString(),
-                 QStringLiteral("4006381333931"));
+        QCOMPARE(
+            Db::Sql::value(m_desk->copy.db(), QStringLiteral("select barcode from item where code = 'M1'")).toString(),
+            QStringLiteral("4006381333931"));
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join('|')));
     }
 
@@ -298,24 +291,24 @@ private slots:
         TestSupport::RecordingPrompt prompt;
         POSUtils::LogOn().IsAdmin = true;
         Db::Sql::exec(
-            m_copy->db(),
+            m_desk->copy.db(),
             QStringLiteral("insert into item (name, code, price, itemcatid, recipe) values ('Pie', 'P9', 1, 0, "
                            "'{\\rtf1\\ansi \\b Old\\b0  recipe\\par}')"));
-        TfrmItems page(*m_dm);
+        TfrmItems page(m_desk->dm);
         page.show();
         page.cbxFindText->setEditText(QStringLiteral("P9"));
         page.btnFindClick();
         QCOMPARE(page.redRecipe->toPlainText(), QStringLiteral("Old recipe"));
-        QVERIFY(!m_dm->qryItems.isEditing()); // showing an old value writes nothing
+        QVERIFY(!m_desk->dm.qryItems.isEditing()); // showing an old value writes nothing
         QTextCursor all(page.redRecipe->document());
         all.select(QTextCursor::Document);
         page.redRecipe->setTextCursor(all);
         page.RichEditNav->btnBold->setChecked(true);
         page.RichEditNav->BoldClick();
-        QVERIFY(m_dm->qryItems.isEditing());
+        QVERIFY(m_desk->dm.qryItems.isEditing());
         page.SaveClick();
         const QString stored =
-            Db::Sql::value(m_copy->db(), QStringLiteral("select recipe from item where code = 'P9'")).toString();
+            Db::Sql::value(m_desk->copy.db(), QStringLiteral("select recipe from item where code = 'P9'")).toString();
         QVERIFY(stored.contains(QStringLiteral("font-weight")));
         page.btnClearClick();
         page.cbxFindText->setEditText(QStringLiteral("P9"));

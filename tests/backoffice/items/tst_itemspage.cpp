@@ -13,6 +13,7 @@
 #include "core/services/StockEngine.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
@@ -38,10 +39,8 @@ StockAdjust::Ask answer(const QString& qty, const QString& cost, QStringList* ca
 
 class TestItemsPage : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    Db::Database& db() { return m_copy->db(); }
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
+    Db::Database& db() { return m_desk->copy.db(); }
 
     int addItem(const QString& name, const QString& code = {}, const QString& note = {}, const QString& alt = {}) {
         return Db::Sql::insertReturning(db(),
@@ -67,35 +66,28 @@ class TestItemsPage : public QObject {
         return out;
     }
     QStringList foundNames(const QString& findText) {
-        ItemsPage::Reload(m_dm->qryItems, findText, QStringLiteral("ORDER BY name"));
+        ItemsPage::Reload(m_desk->dm.qryItems, findText, QStringLiteral("ORDER BY name"));
         QStringList names;
-        for (bool ok = m_dm->qryItems.first(); ok && !m_dm->qryItems.eof(); ok = m_dm->qryItems.next())
-            names << m_dm->qryItems.value(QStringLiteral("name")).toString();
+        for (bool ok = m_desk->dm.qryItems.first(); ok && !m_desk->dm.qryItems.eof(); ok = m_desk->dm.qryItems.next())
+            names << m_desk->dm.qryItems.value(QStringLiteral("name")).toString();
         return names;
     }
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         Inventory::InstallStockEngine();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
         POSUtils::LogOn().StockLocationId = 1;
     }
-    void cleanup() {
-        m_scoped.reset();
-        m_dm.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_desk.reset(); }
 
     // Add, Remove and Update Stock as the stock panel runs them, with the edge cases of each.
     void stockCommands() {
         TestSupport::RecordingPrompt prompt;
         const int item = addItem(QStringLiteral("Flour"));
-        auto engine = Services::StockEngineMaker()(m_dm->co());
-        StockAdjust::StockCommands commands(m_dm->co(), *engine);
+        auto engine = Services::StockEngineMaker()(m_desk->dm.co());
+        StockAdjust::StockCommands commands(m_desk->dm.co(), *engine);
         QStringList captions;
 
         QVERIFY(commands.AddStock(item, answer(QStringLiteral("10"), QStringLiteral("2"), &captions)));
@@ -114,7 +106,7 @@ private slots:
         QCOMPARE(movements(item).last(), QStringLiteral("14 3@5"));
         QVERIFY(commands.UpdateStock(item, answer(QStringLiteral("6"), QStringLiteral("17"))));
         QCOMPARE(movements(item).last(), QStringLiteral("15 -2@4"));
-        const StockAdjust::OnHandFigures now = StockAdjust::ReadOnHand(m_dm->co(), item, 1);
+        const StockAdjust::OnHandFigures now = StockAdjust::ReadOnHand(m_desk->dm.co(), item, 1);
         QCOMPARE(now.qty, 6.0);
         QCOMPARE(now.cost, 17.0);
         QCOMPARE(engine->OnHandQty(item), 6.0);
@@ -153,7 +145,7 @@ private slots:
         Db::Sql::exec(db(), QStringLiteral("insert into ItemComp (itemid, compitemid, qty) values (?, ?, 2)"),
                       {item, part});
         Db::Sql::exec(db(), QStringLiteral("insert into PriceSchedule (itemid, price) values (?, 3)"), {item});
-        auto engine = Services::StockEngineMaker()(m_dm->co());
+        auto engine = Services::StockEngineMaker()(m_desk->dm.co());
         engine->AddInvChange(item, 14, 4, 0, 1.5, QString(), QDateTime());
         const auto counts = [&] {
             QStringList c;
@@ -169,16 +161,16 @@ private slots:
         // Something outside the page still refers to the item: its delete is refused by the database.
         Db::Sql::exec(db(), QStringLiteral("create table keepitem (itemid integer references item (itemid))"));
         Db::Sql::exec(db(), QStringLiteral("insert into keepitem values (?)"), {item});
-        ItemsPage::Reload(m_dm->qryItems, QStringLiteral("cake"), QString());
-        QVERIFY(!ItemsPage::DeleteItem(m_dm->qryItems));
+        ItemsPage::Reload(m_desk->dm.qryItems, QStringLiteral("cake"), QString());
+        QVERIFY(!ItemsPage::DeleteItem(m_desk->dm.qryItems));
         QCOMPARE(prompt.errors.size(), 1);
         QCOMPARE(counts(), QStringLiteral("1 1 1 1"));
-        QCOMPARE(m_dm->qryItems.recordCount(), 1);
+        QCOMPARE(m_desk->dm.qryItems.recordCount(), 1);
 
         Db::Sql::exec(db(), QStringLiteral("delete from keepitem"));
-        QVERIFY(ItemsPage::DeleteItem(m_dm->qryItems));
+        QVERIFY(ItemsPage::DeleteItem(m_desk->dm.qryItems));
         QCOMPARE(counts(), QStringLiteral("0 0 0 0"));
-        QCOMPARE(StockAdjust::ReadOnHand(m_dm->co(), item, 1).qty, 0.0);
+        QCOMPARE(StockAdjust::ReadOnHand(m_desk->dm.co(), item, 1).qty, 0.0);
         QCOMPARE(ItemsPage::DeleteQuestion(QString()), QStringLiteral("Delete item \"\"?"));
     }
 
@@ -198,9 +190,9 @@ private slots:
         QCOMPARE(foundNames(QStringLiteral("'s_")), QStringList{QStringLiteral("Chef's_special")});
         QCOMPARE(foundNames(QStringLiteral("x' or '1'='1")), QStringList());
         const int all = foundNames(QStringLiteral("  ")).size();
-        QCOMPARE(all, m_dm->qryItems.recordCount());
+        QCOMPARE(all, m_desk->dm.qryItems.recordCount());
         QVERIFY(all >= 6);
-        QVERIFY(!m_dm->qryItems.sql().contains(QStringLiteral("cola"), Qt::CaseInsensitive));
+        QVERIFY(!m_desk->dm.qryItems.sql().contains(QStringLiteral("cola"), Qt::CaseInsensitive));
     }
 
     // The first component makes the item a recipe ("T"), deleting the last one makes it none ("F");
@@ -208,25 +200,25 @@ private slots:
     void componentsSetHasComps() {
         const int item = addItem(QStringLiteral("Toast"));
         const int bread = addItem(QStringLiteral("Bread"));
-        auto engine = Services::StockEngineMaker()(m_dm->co());
+        auto engine = Services::StockEngineMaker()(m_desk->dm.co());
         engine->AddInvChange(bread, 14, 10, 0, 0.5, QString(), QDateTime());
-        ItemsPage::Reload(m_dm->qryItems, QStringLiteral("toast"), QString());
-        Db::DataSet comps(m_dm->co());
+        ItemsPage::Reload(m_desk->dm.qryItems, QStringLiteral("toast"), QString());
+        Db::DataSet comps(m_desk->dm.co());
         comps.setSql(QStringLiteral("select * from ItemComp where itemid=:itemid order by itemcompid"));
         comps.setTable(QStringLiteral("ItemComp"), QStringLiteral("itemcompid"));
-        comps.setMaster(&m_dm->qryItems);
+        comps.setMaster(&m_desk->dm.qryItems);
         comps.open();
-        QVERIFY(ItemsPage::AddComponent(m_dm->qryItems, bread));
-        QVERIFY(m_dm->qryItems.isEditing());
-        QCOMPARE(m_dm->qryItems.value(QStringLiteral("hascomps")).toString(), QStringLiteral("T"));
-        QVERIFY(m_dm->qryItems.post());
+        QVERIFY(ItemsPage::AddComponent(m_desk->dm.qryItems, bread));
+        QVERIFY(m_desk->dm.qryItems.isEditing());
+        QCOMPARE(m_desk->dm.qryItems.value(QStringLiteral("hascomps")).toString(), QStringLiteral("T"));
+        QVERIFY(m_desk->dm.qryItems.post());
         comps.close();
         comps.open();
         QCOMPARE(comps.recordCount(), 1);
-        QCOMPARE(ItemsPage::ComponentCost(m_dm->co(), bread, 3), 1.5);
-        QVERIFY(ItemsPage::DeleteComponent(m_dm->qryItems, comps));
-        QCOMPARE(m_dm->qryItems.value(QStringLiteral("hascomps")).toString(), QStringLiteral("F"));
-        QVERIFY(m_dm->qryItems.post());
+        QCOMPARE(ItemsPage::ComponentCost(m_desk->dm.co(), bread, 3), 1.5);
+        QVERIFY(ItemsPage::DeleteComponent(m_desk->dm.qryItems, comps));
+        QCOMPARE(m_desk->dm.qryItems.value(QStringLiteral("hascomps")).toString(), QStringLiteral("F"));
+        QVERIFY(m_desk->dm.qryItems.post());
         QCOMPARE(Db::Sql::value(db(), QStringLiteral("select hascomps from item where itemid = ?"), {item}).toString(),
                  QStringLiteral("F"));
     }
@@ -250,13 +242,13 @@ private slots:
                           QStringLiteral("insert into item (name, price, itemcatid, largeicon) values (?, 1, 0, ?)"),
                           {name, bitmap(colour)});
         addItem(QStringLiteral("No icon"));
-        ItemsPage::Reload(m_dm->qryItems, QString(), QStringLiteral("ORDER BY itemid"));
+        ItemsPage::Reload(m_desk->dm.qryItems, QString(), QStringLiteral("ORDER BY itemid"));
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/Icons/");
         int saved = 0;
         QString error;
-        QVERIFY2(IconFiles::SaveAllIcons(m_dm->qryItems, QStringLiteral("name"), QStringLiteral("largeicon"), folder,
-                                         &saved, &error),
+        QVERIFY2(IconFiles::SaveAllIcons(m_desk->dm.qryItems, QStringLiteral("name"), QStringLiteral("largeicon"),
+                                         folder, &saved, &error),
                  qPrintable(error));
         QCOMPARE(saved, 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Cola 05l.bmp")});
@@ -275,13 +267,13 @@ private slots:
                       QStringLiteral("update item set itemcatid = (select max(itemcatid) from itemcat), "
                                      "barcode = '123', price = 2.5 where itemid = ?"),
                       {cola});
-        auto engine = Services::StockEngineMaker()(m_dm->co());
+        auto engine = Services::StockEngineMaker()(m_desk->dm.co());
         engine->AddInvChange(cola, 14, 3, 0, 1, QString(), QDateTime());
         addItem(QStringLiteral("Plain"), QStringLiteral("P1"));
         QTemporaryDir dir;
         const QString file = dir.path() + QStringLiteral("/items.txt");
         QString error;
-        QVERIFY2(ItemsPage::ExportItems(m_dm->co(), file, &error), qPrintable(error));
+        QVERIFY2(ItemsPage::ExportItems(m_desk->dm.co(), file, &error), qPrintable(error));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -302,10 +294,10 @@ private slots:
                       QStringLiteral("update item set itemcatid = (select max(itemcatid) from itemcat), price = "
                                      "4.25, barcode = '400' where itemid = ?"),
                       {soup});
-        auto engine = Services::StockEngineMaker()(m_dm->co());
+        auto engine = Services::StockEngineMaker()(m_desk->dm.co());
         engine->AddInvChange(soup, 14, 7, 0, 1, QString(), QDateTime());
         addItem(QStringLiteral("Bread"), QStringLiteral("B1"));
-        const QString first = ItemsPage::ExportText(m_dm->co());
+        const QString first = ItemsPage::ExportText(m_desk->dm.co());
 
         TestSupport::TemplateCopy other;
         QVERIFY2(other.ok(), qPrintable(other.error()));

@@ -5,6 +5,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/util/ColorRef.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -23,12 +24,9 @@ private slots:
     // as it is picked (kind 3), Move Up from the button, a new schedule at the modifier's price, and a
     // category deleted without a question.
     void pageCommands() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         auto& db = dm.co();
         TfrmItemMods::RegisterPage();

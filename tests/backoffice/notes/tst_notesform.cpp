@@ -4,6 +4,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/state/Clock.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/dbcontrols/DetailControls.h"
@@ -18,12 +19,9 @@ const QDateTime kNow(QDate(2024, 2, 9), QTime(13, 5, 7));
 
 class TestNotesForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
     std::unique_ptr<Clock::ScopedClock> m_clock;
-    Db::Database& db() { return m_dm->co(); }
+    Db::Database& db() { return m_desk->dm.co(); }
 
     void addNote(const QString& title, const QString& body, int daysBack) {
         Db::Sql::exec(db(),
@@ -43,21 +41,14 @@ class TestNotesForm : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         m_clock = std::make_unique<Clock::ScopedClock>(kNow);
         Db::Sql::exec(db(), QStringLiteral("delete from note"));
     }
     void cleanup() {
         m_clock.reset();
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // Evaluate writes "=" and the value behind the selection, and Save keeps it with CR LF line breaks;
@@ -65,7 +56,7 @@ private slots:
     void evaluateAndSave() {
         TestSupport::RecordingPrompt prompt;
         addNote(QStringLiteral("Sums"), QStringLiteral("2*3\r\nupper(\"ab\")\r\n2 * -3"), 0);
-        TfrmNotes page(*m_dm);
+        TfrmNotes page(m_desk->dm);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.mmoBody->toPlainText(), QStringLiteral("2*3\nupper(\"ab\")\n2 * -3"));
@@ -85,7 +76,7 @@ private slots:
     void linksAndBack() {
         addNote(QStringLiteral("Shopping list"), QStringLiteral("milk"), 1);
         addNote(QStringLiteral("Week plan"), QStringLiteral("buy: [Shopping list] today"), 0);
-        TfrmNotes page(*m_dm);
+        TfrmNotes page(m_desk->dm);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.edtTitle->text(), QStringLiteral("Week plan"));
@@ -101,7 +92,7 @@ private slots:
     // Delete asks first; on an empty list it asks nothing. Add takes the clock's time.
     void addAndDelete() {
         TestSupport::RecordingPrompt prompt;
-        TfrmNotes page(*m_dm);
+        TfrmNotes page(m_desk->dm);
         int asked = 0;
         page.SetAsk([&](const QString&) { return ++asked, true; });
         page.show();
@@ -124,7 +115,7 @@ private slots:
     // Duplicate Line on a one-line body gives an empty line, the line twice and an empty line.
     void duplicateLine() {
         addNote(QStringLiteral("One"), QStringLiteral("abc"), 0);
-        TfrmNotes page(*m_dm);
+        TfrmNotes page(m_desk->dm);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         selectBody(page.mmoBody, 1, 1);

@@ -4,6 +4,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/ScriptedYesNo.h"
@@ -16,28 +17,16 @@
 
 class TestPayMethods : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    Db::Database& db() { return m_dm->co(); }
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
+    Db::Database& db() { return m_desk->dm.co(); }
     int count(const QString& sql) { return Db::Sql::value(db(), sql).toInt(); }
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
     }
-    void cleanup() {
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_desk.reset(); }
 
     void mediaTypesAreNamedByTheirNumber() {
         const QStringList names{"Card", "Cash", "Check", "Account", "Gift Card", "Loyalty Points"};
@@ -54,7 +43,7 @@ private slots:
     // A new method is a card (count media off) until another media type is chosen; it needs a name.
     void aNewMethodIsACardUntilAnotherIsChosen() {
         TestSupport::RecordingPrompt prompt;
-        TfrmPayMethods page(*m_dm);
+        TfrmPayMethods page(m_desk->dm);
         page.show();
         QVERIFY(page.Data().isOpen());
         QCOMPARE(page.cbxMediaType->count(), count(QStringLiteral("select count(*) from mediat")));
@@ -84,7 +73,7 @@ private slots:
         QVERIFY(!page.close());
         QVERIFY(page.isVisible());
         page.hide();
-        QVERIFY(!m_dm->qryPMeths.isOpen());
+        QVERIFY(!m_desk->dm.qryPMeths.isOpen());
         QCOMPARE(page.cbxMediaType->count(), 0);
     }
 
@@ -93,7 +82,7 @@ private slots:
     void deletingTheLastMethodDisablesEditAndDelete() {
         TestSupport::RecordingPrompt prompt;
         TestSupport::ScriptedYesNo yesNo;
-        TfrmPayMethods page(*m_dm);
+        TfrmPayMethods page(m_desk->dm);
         page.show();
         QVERIFY(page.btnEdit->isEnabled());
         const QString first = page.Data().value(QStringLiteral("name")).toString();

@@ -3,6 +3,7 @@
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -19,14 +20,10 @@ private slots:
     // The Inventory and Configuration commands open their pages with their lists, never the placeholder;
     // Edit and Delete follow the rows.
     void everyIdOpensItsPage() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
         TestSupport::RecordingPrompt prompt;
-        Db::Sql::exec(t.db(), QStringLiteral("delete from PriceLevel"));
+        Db::Sql::exec(desk.copy.db(), QStringLiteral("delete from PriceLevel"));
         PricingPages::RegisterPages();
         for (Page page : PricingLists::AllPages()) {
             const PricingLists::PageDef& def = PricingLists::Def(page);

@@ -19,6 +19,7 @@
 #include "core/services/ItemChooser.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -59,14 +60,9 @@ private:
 
 class TestVOrderForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
-    std::unique_ptr<POSUtils::ScopedLogOn> m_logOn;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
     Services::StockEngineFactory m_savedMaker;
-    Db::Database& db() { return m_dm->co(); }
+    Db::Database& db() { return m_desk->dm.co(); }
 
     TfrmVOrders* list() { return qobject_cast<TfrmVOrders*>(PageRegistry::PageOf(s("VendorDocs"))); }
     TfrmVOrder* doc() { return qobject_cast<TfrmVOrder*>(PageRegistry::PageOf(s("VOrder"))); }
@@ -86,16 +82,10 @@ class TestVOrderForm : public QObject {
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
-        auto prefs = std::make_shared<TPrefs>();
-        prefs->SpreadDiscount = true;
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(prefs);
-        m_logOn = std::make_unique<POSUtils::ScopedLogOn>();
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
+        m_desk->prefs->SpreadDiscount = true;
+        m_desk->applyPrefs();
         POSUtils::LogOn().StockLocationId = 1;
         POSUtils::LogOn().CurrentWorkerId = 1;
         m_savedMaker = Services::StockEngineMaker();
@@ -113,12 +103,7 @@ private slots:
                 delete p;
         PageRegistry::ForgetPages();
         Services::StockEngineMaker() = m_savedMaker;
-        m_logOn.reset();
-        m_prefs.reset();
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // Receiving vouchers: the list, New, two lines from the picker, quantity and cost typed in the grid,

@@ -4,6 +4,7 @@
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -21,12 +22,8 @@ class TestSetupPages : public QObject {
 private slots:
     // Every Configuration command of the set-up lists opens its own page, never the placeholder.
     void everyIdOpensItsPage() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
         TestSupport::RecordingPrompt prompt;
         SetupPages::RegisterPages();
         for (Page page : SetupLists::AllPages()) {

@@ -5,6 +5,7 @@
 #include "core/db/Sql.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -33,12 +34,9 @@ private slots:
     // The page opens on the logged-on worker; Clock In opens a shift once and then points at it with
     // the message; Clock Out closes the selected open shift and ignores a closed one; a note is kept.
     void clockInAndOut() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         auto& db = dm.co();
         const int ann = addWorker(db, "ann", "0");

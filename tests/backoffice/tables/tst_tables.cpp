@@ -5,6 +5,7 @@
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -17,12 +18,9 @@
 
 class TestTables : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    Db::Database& db() { return m_dm->co(); }
-    Db::DataSet& tables() { return m_dm->qryTables; }
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
+    Db::Database& db() { return m_desk->dm.co(); }
+    Db::DataSet& tables() { return m_desk->dm.qryTables; }
     QStringList codes() {
         QStringList list;
         QSqlQuery q = Db::Sql::select(db(), QStringLiteral("select code from rtable order by tableid"));
@@ -38,20 +36,13 @@ class TestTables : public QObject {
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         Db::Sql::exec(db(), QStringLiteral("delete from rtable"));
     }
     void cleanup() {
         Table_Editor::EditorHook() = {};
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // Adding: OK only with a code; a code another table has shows the message and the dialog stays
@@ -126,7 +117,7 @@ private slots:
             addTable(QLatin1String(code));
         const int b = Db::Sql::value(db(), QStringLiteral("select tableid from rtable where code='B'")).toInt();
         Db::Sql::exec(db(), QStringLiteral("insert into sorder (tableid, status) values (?, 0)"), {b});
-        TfrmTables page(*m_dm);
+        TfrmTables page(m_desk->dm);
         QStringList asked;
         page.SetAsk([&](const QString& q) {
             asked << q;

@@ -5,6 +5,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/state/LogOnState.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScriptedYesNo.h"
 #include "support/TestDb.h"
@@ -25,16 +26,13 @@ using Db::Sql::value;
 
 class TestTasksForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<ScopedConfigIni> m_ini;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
     std::unique_ptr<QWidget> m_host;
     QDateTime m_now;
     // The main window's own shortcuts that share keys with the page.
     int m_hostTriggers = 0;
 
-    Db::Database& db() { return m_dm->co(); }
+    Db::Database& db() { return m_desk->dm.co(); }
     int add(int parent, const char* title, int pos = 0) {
         return Db::Sql::insertReturning(
                    db(), QStringLiteral("insert into task (title, parentid, pos) values (?, ?, ?) returning taskid"),
@@ -74,12 +72,8 @@ class TestTasksForm : public QObject {
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         Db::Sql::exec(db(), QStringLiteral("delete from task"));
         m_now = QDateTime(QDate(2024, 2, 10), QTime(9, 0));
         m_hostTriggers = 0;
@@ -88,10 +82,7 @@ private slots:
         TfrmFindReplace::ShowHook() = {};
         TfrmPickDate::ShowHook() = {};
         m_host.reset();
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // The page is registered as "Tasks" for the main window's View > Tasks... command.

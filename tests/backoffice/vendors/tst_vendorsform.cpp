@@ -5,6 +5,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/prefs/Prefs.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -36,24 +37,15 @@ int VendorCount(Db::Database& db) { return Db::Sql::value(db, s("select count(*)
 
 class TestVendorsForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<Preferences::ScopedPrefs> m_prefs;
-    Db::Database& db() { return m_dm->co(); }
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
+    Db::Database& db() { return m_desk->dm.co(); }
 
     TfrmVendors* page() { return qobject_cast<TfrmVendors*>(PageRegistry::PageOf(s("Vendors"))); }
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
-        m_prefs = std::make_unique<Preferences::ScopedPrefs>(std::make_shared<TPrefs>());
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         Vendors::RegisterPage();
     }
     void cleanup() {
@@ -62,11 +54,7 @@ private slots:
         if (QWidget* p = PageRegistry::PageOf(s("Vendors")))
             delete p;
         PageRegistry::ForgetPages();
-        m_prefs.reset();
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
+        m_desk.reset();
     }
 
     // The main window's command browses; a vendor document's "..." opens the page on its vendor with

@@ -12,6 +12,7 @@
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
 #include "devices/fakes/FakeDevices.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -40,32 +41,20 @@ int AddWorker(Db::Database& db, const QString& login, const QString& isAdmin) {
 
 class TestWorkers : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
-    std::unique_ptr<ScopedDataModule> m_scoped;
-    std::unique_ptr<ScopedConfigIni> m_ini;
-    Db::Database& db() { return m_dm->co(); }
-    Db::DataSet& workers() { return m_dm->qryWorkers; }
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
+    Db::Database& db() { return m_desk->dm.co(); }
+    Db::DataSet& workers() { return m_desk->dm.qryWorkers; }
     int adminId() {
         return Db::Sql::value(db(), QStringLiteral("select workerid from worker where login='admin'")).toInt();
     }
 
 private slots:
     void init() {
-        m_copy = std::make_unique<TestSupport::TemplateCopy>();
-        QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-        m_ini = std::make_unique<ScopedConfigIni>();
-        m_dm = std::make_unique<DataModule>();
-        QVERIFY(m_dm->Connect(Db::ParseLocation(m_copy->path())));
-        m_scoped = std::make_unique<ScopedDataModule>(*m_dm);
+        m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+        QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
         workers().open();
     }
-    void cleanup() {
-        m_scoped.reset();
-        m_dm.reset();
-        m_ini.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_desk.reset(); }
 
     // The only worker (administrator or not) is never deleted; nor is the only administrator, while
     // another worker may go; a No keeps the worker.
@@ -77,28 +66,28 @@ private slots:
             return true;
         };
         QCOMPARE(workers().recordCount(), 1);
-        QVERIFY(!Workers::DeleteCurrentWorker(*m_dm, yes));
+        QVERIFY(!Workers::DeleteCurrentWorker(m_desk->dm, yes));
         QCOMPARE(prompt.errors, QStringList{Workers::LastWorkerMessage()});
         Db::Sql::exec(db(), QStringLiteral("update worker set isadmin='0'"));
         QVERIFY(workers().refresh());
-        QVERIFY(!Workers::DeleteCurrentWorker(*m_dm, yes));
+        QVERIFY(!Workers::DeleteCurrentWorker(m_desk->dm, yes));
         QCOMPARE(prompt.errors.last(), Workers::LastWorkerMessage());
         Db::Sql::exec(db(), QStringLiteral("update worker set isadmin='1'"));
 
         const int bob = AddWorker(db(), QStringLiteral("bob"), QStringLiteral("0"));
         QVERIFY(workers().refresh());
         QVERIFY(workers().locateKey(adminId()));
-        QVERIFY(!Workers::DeleteCurrentWorker(*m_dm, yes));
+        QVERIFY(!Workers::DeleteCurrentWorker(m_desk->dm, yes));
         QCOMPARE(prompt.errors.last(), Workers::OnlyAdminDeleteMessage());
         QVERIFY(asked.isEmpty());
 
         QVERIFY(workers().locateKey(bob));
-        QVERIFY(!Workers::DeleteCurrentWorker(*m_dm, [&](const QString& q) {
+        QVERIFY(!Workers::DeleteCurrentWorker(m_desk->dm, [&](const QString& q) {
             asked << q;
             return false;
         }));
         QCOMPARE(asked, QStringList{QStringLiteral("Delete worker \"bob\"?")});
-        QVERIFY(Workers::DeleteCurrentWorker(*m_dm, yes));
+        QVERIFY(Workers::DeleteCurrentWorker(m_desk->dm, yes));
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from worker")), 1);
         QCOMPARE(workers().recordCount(), 1);
         QCOMPARE(prompt.errors.size(), 3);
@@ -111,7 +100,7 @@ private slots:
         const int second = AddWorker(db(), QStringLiteral("eve"), QStringLiteral("0"));
         POSUtils::ScopedLogOn logOn;
         POSUtils::LogOn().IsAdmin = true;
-        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        TfrmWorkers page(m_desk->dm, nullptr, nullptr);
         page.show();
         QVERIFY(page.Data().locateKey(adminId()));
         QVERIFY(page.chkIsAdmin->isChecked());
@@ -137,7 +126,7 @@ private slots:
     // letters, digits, "-", "." and "_" typed.
     void aWorkerNeedsALogin() {
         TestSupport::RecordingPrompt prompt;
-        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        TfrmWorkers page(m_desk->dm, nullptr, nullptr);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -192,13 +181,13 @@ private slots:
         Db::Sql::exec(db(), QStringLiteral("create trigger xt_keep for worker before delete as begin "
                                            "if (old.login = 'carl') then exception xe_keep; end"));
         QVERIFY(workers().locateKey(carl));
-        QVERIFY(!Workers::DeleteCurrentWorker(*m_dm, [](const QString&) { return true; }));
+        QVERIFY(!Workers::DeleteCurrentWorker(m_desk->dm, [](const QString&) { return true; }));
         QCOMPARE(prompt.errors.size(), 1);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from wshift where workerid=?"), {carl}), 1);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from worker where workerid=?"), {carl}), 1);
 
         QVERIFY(workers().locateKey(bob));
-        QVERIFY(Workers::DeleteCurrentWorker(*m_dm, [](const QString&) { return true; }));
+        QVERIFY(Workers::DeleteCurrentWorker(m_desk->dm, [](const QString&) { return true; }));
         const Db::Params byBob{bob};
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from worker where workerid=?"), byBob), 0);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from wshift where workerid=?"), byBob), 0);
@@ -228,7 +217,7 @@ private slots:
         reader.SetDeviceName(QStringLiteral("Reader"));
         const int bob = AddWorker(db(), QStringLiteral("bob"), QStringLiteral("0"));
         QVERIFY(workers().refresh());
-        TfrmWorkers page(*m_dm, &scanner, &reader);
+        TfrmWorkers page(m_desk->dm, &scanner, &reader);
         QVERIFY(!scanner.Scan(QStringLiteral("early")));
         page.show();
         QVERIFY(page.Data().locateKey(bob));
@@ -266,7 +255,7 @@ private slots:
                      {0, false, true, true, true},
                      {2, false, false, false, false},
                      {5, true, true, false, true}};
-        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        TfrmWorkers page(m_desk->dm, nullptr, nullptr);
         for (const auto& c : cases) {
             POSUtils::ScopedFlavour flavour(c.flavour);
             POSUtils::LogOn().IsAdmin = c.admin;
@@ -286,7 +275,7 @@ private slots:
     // without a login refused with its line number, nothing of the file written.
     void importRefusesAnEmptyLoginAndKeepsFlagsAsGiven() {
         TestSupport::RecordingPrompt prompt;
-        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        TfrmWorkers page(m_desk->dm, nullptr, nullptr);
         TCheckBoxListItems columns;
         Workers::ImportCaptions captions;
         captions.login = QStringLiteral("Login");
@@ -362,7 +351,7 @@ private slots:
         prefs->LoginByPasswordOnly = passwordOnly;
         Preferences::ScopedPrefs scopedPrefs(prefs);
         TestSupport::RecordingPrompt prompt;
-        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        TfrmWorkers page(m_desk->dm, nullptr, nullptr);
         page.show();
         page.NewClick();
         QVERIFY(page.Data().setValue(QStringLiteral("fname"), QStringLiteral("Kim")));
@@ -406,7 +395,7 @@ private slots:
         const int third = AddWorker(db(), QStringLiteral("cid"), QStringLiteral("0"));
         Db::Sql::exec(db(), QStringLiteral("update worker set pwd='740382' where workerid=?"), {third});
         TestSupport::RecordingPrompt prompt;
-        TfrmWorkers page(*m_dm, nullptr, nullptr);
+        TfrmWorkers page(m_desk->dm, nullptr, nullptr);
         page.Data().refresh();
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

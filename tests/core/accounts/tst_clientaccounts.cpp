@@ -1,6 +1,7 @@
 #include "core/accounts/ClientAccounts.h"
 
 #include "core/accounts/DepositServices.h"
+#include "support/AnsweringYesNo.h"
 #include "support/ShopFixture.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/TemplatePicker.h"
@@ -17,21 +18,6 @@
 using namespace DBLogic;
 
 namespace {
-
-class FakeYesNo : public Services::IYesNo {
-public:
-    FakeYesNo() { m_previous = Services::SetYesNo(this); }
-    ~FakeYesNo() override { Services::SetYesNo(m_previous); }
-    bool answer = true;
-    QStringList asked;
-    bool AskYesNo(const QString& title, const QString& question) override {
-        asked << title + QStringLiteral(": ") + question;
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
 
 // Stands in for the payment window in deposit mode: writes the tenders as the window does (a payment
 // row of the deposit and an account move of type 1 per tender), then ends with OK or Cancel.
@@ -319,16 +305,18 @@ private slots:
             FakeDepositWindow window(db());
             DepositTemplates templates(db());
             FakeDocument document;
-            FakeYesNo yesNo;
+            TestSupport::AnsweringYesNo yesNo;
             window.tenders = {5};
             SendMail::SetReportMailSubject(QStringLiteral("Invoice"));
             templates.set(QString::fromLatin1(c.body));
             yesNo.answer = c.yes;
             const int client = shop().client();
             QVERIFY2(MakeDeposit(db(), client), c.name);
-            QCOMPARE(yesNo.asked.size(), c.questions);
-            if (c.questions)
-                QCOMPARE(yesNo.asked[0], QStringLiteral("Confirmation: Do you want to print deposit?"));
+            QCOMPARE(yesNo.questions.size(), c.questions);
+            if (c.questions) {
+                QCOMPARE(yesNo.titles[0], QStringLiteral("Confirmation"));
+                QCOMPARE(yesNo.questions[0], QStringLiteral("Do you want to print deposit?"));
+            }
             QStringList calls = document.calls;
             for (QString& call : calls)
                 if (call.startsWith(QLatin1String("render ")))

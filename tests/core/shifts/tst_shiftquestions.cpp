@@ -7,6 +7,7 @@
 #include "core/services/YesNo.h"
 #include "core/state/LogOnState.h"
 #include "core/state/Settings.h"
+#include "support/AnsweringYesNo.h"
 #include "support/LockWatch.h"
 #include "support/TestDb.h"
 
@@ -18,22 +19,6 @@
 using namespace DBLogic;
 
 namespace {
-
-// Answers each question with the next answer (Yes when they run out) and records it.
-class ScriptedYesNo : public Services::IYesNo {
-public:
-    ScriptedYesNo() { m_previous = Services::SetYesNo(this); }
-    ~ScriptedYesNo() override { Services::SetYesNo(m_previous); }
-    QList<bool> answers;
-    QStringList asked;
-    bool AskYesNo(const QString&, const QString& question) override {
-        asked << question;
-        return answers.isEmpty() ? true : answers.takeFirst();
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
 
 class RecordingCommands : public IShiftCommands {
 public:
@@ -128,22 +113,23 @@ private slots:
             POSUtils::ScopedSettings settings;
             POSUtils::EditSettings().AutoClockIn = c.autoClockIn;
             POSUtils::EditSettings().AutoClockInOnLogon = c.onLogon;
-            ScriptedYesNo yesNo;
+            TestSupport::AnsweringYesNo yesNo;
             yesNo.answers = {c.answer, false};
             logOn(false);
             POSUtils::LogOn().ClockInPending = c.pending;
             if (c.hasShift)
                 openShift();
             AskClockIn(db());
-            QVERIFY2(yesNo.asked.size() == c.questions, c.name);
+            QVERIFY2(yesNo.questions.size() == c.questions, c.name);
             if (c.questions)
-                QCOMPARE(yesNo.asked[0], POSUtils::LogOn().CurrentWorkerLogin +
-                                             QStringLiteral(", You did not yet clock in, would you like to clock in?"));
+                QCOMPARE(yesNo.questions[0],
+                         POSUtils::LogOn().CurrentWorkerLogin +
+                             QStringLiteral(", You did not yet clock in, would you like to clock in?"));
             QVERIFY2(openShifts() == c.shiftsAfter, c.name);
             QVERIFY2(POSUtils::LogOn().ClockInPending == c.pendingAfter, c.name);
             // A second call never asks again once the question was asked.
             AskClockIn(db());
-            QVERIFY2(yesNo.asked.size() == c.questions, c.name);
+            QVERIFY2(yesNo.questions.size() == c.questions, c.name);
         }
     }
 
@@ -151,17 +137,17 @@ private slots:
     void clockInAfterShiftClosed() {
         POSUtils::ScopedSettings settings;
         POSUtils::EditSettings().AutoClockIn = true;
-        ScriptedYesNo yesNo;
+        TestSupport::AnsweringYesNo yesNo;
         yesNo.answers = {false};
         logOn(false);
         openShift();
         AskClockIn(db());
-        QCOMPARE(yesNo.asked.size(), 0);
+        QCOMPARE(yesNo.questions.size(), 0);
         Db::Sql::exec(db(), QStringLiteral("update wshift set edate=CURRENT_TIMESTAMP where workerid=?"),
                       {POSUtils::CurrentWorkerId()});
         AskClockIn(db());
         AskClockIn(db());
-        QCOMPARE(yesNo.asked.size(), 1);
+        QCOMPARE(yesNo.questions.size(), 1);
     }
 
     // Clocking in twice gives one shift: the second finds the first. Clock-out ends only an open shift
@@ -234,7 +220,7 @@ private slots:
         POSUtils::EditSettings().AutoClockInOnLogon = true;
         logOn(true);
         cashOption();
-        class OpensElsewhere : public ScriptedYesNo {
+        class OpensElsewhere : public TestSupport::AnsweringYesNo {
         public:
             std::function<void()> meanwhile;
             bool AskYesNo(const QString& title, const QString& question) override {
@@ -242,13 +228,13 @@ private slots:
                     meanwhile();
                     meanwhile = nullptr;
                 }
-                return ScriptedYesNo::AskYesNo(title, question);
+                return AnsweringYesNo::AskYesNo(title, question);
             }
         } yesNo;
         yesNo.meanwhile = [this] { openShift(); };
         RecordingCommands commands;
         AskClockIn(db());
-        QCOMPARE(yesNo.asked.size(), 1);
+        QCOMPARE(yesNo.questions.size(), 1);
         QCOMPARE(openShifts(), 1);
         QVERIFY(commands.ran.isEmpty());
     }
@@ -271,7 +257,7 @@ private slots:
             {"open count at the till", true, true, {}, 1},
         };
         for (const Case& c : cases) {
-            ScriptedYesNo yesNo;
+            TestSupport::AnsweringYesNo yesNo;
             RecordingCommands commands;
             logOn(c.cashier);
             Db::Sql::exec(db(), QStringLiteral("delete from zmediacount"));
@@ -281,10 +267,10 @@ private slots:
                                              "values (?, 3, 0)"),
                               {cash});
             AskClockIn(db());
-            QVERIFY2(yesNo.asked.size() == c.questions, c.name);
+            QVERIFY2(yesNo.questions.size() == c.questions, c.name);
             if (c.questions == 2)
-                QCOMPARE(yesNo.asked[1], POSUtils::LogOn().CurrentWorkerLogin +
-                                             QStringLiteral(", Would you like to enter begin cash drawer?"));
+                QCOMPARE(yesNo.questions[1], POSUtils::LogOn().CurrentWorkerLogin +
+                                                 QStringLiteral(", Would you like to enter begin cash drawer?"));
             QCOMPARE(commands.ran, c.ran);
         }
         Db::Sql::exec(db(), QStringLiteral("delete from zmediacount"));
@@ -322,7 +308,7 @@ private slots:
             Db::Sql::exec(db(), QStringLiteral("delete from orderpmnt"));
             POSUtils::ScopedSettings settings;
             POSUtils::EditSettings().AutoClockOutOnLogoff = c.setting;
-            ScriptedYesNo yesNo;
+            TestSupport::AnsweringYesNo yesNo;
             yesNo.answers = c.answers;
             RecordingCommands commands;
             logOn(c.cashier);
@@ -333,9 +319,9 @@ private slots:
             if (c.openOrder)
                 payment(order(12), 0, 0, 3, 0);
             AskClockOut(db());
-            QVERIFY2(yesNo.asked.size() == c.questions, c.name);
+            QVERIFY2(yesNo.questions.size() == c.questions, c.name);
             if (c.questions == 2)
-                QCOMPARE(yesNo.asked[1],
+                QCOMPARE(yesNo.questions[1],
                          POSUtils::LogOn().CurrentWorkerLogin +
                              QStringLiteral(", Would you like to reconcile cash drawer before clock out?"));
             QVERIFY2(commands.ran == c.ran, c.name);

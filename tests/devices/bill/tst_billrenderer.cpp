@@ -14,6 +14,7 @@
 #include "devices/fiscal/FiscalDrivers.h"
 #include "devices/fiscal/RecordingFiscPrinter.h"
 #include "devices/printer/RawPrintSink.h"
+#include "support/AnsweringYesNo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -402,22 +403,14 @@ private slots:
     // saved first; with Close Order after print off, the order stays.
     void printBillCommandQuestions() {
         Rig r;
-        class No : public Services::IYesNo {
-        public:
-            QStringList asked;
-            bool AskYesNo(const QString& title, const QString& q) override {
-                asked << title << q;
-                return false;
-            }
-        } no;
-        Services::IYesNo* previous = Services::SetYesNo(&no);
+        TestSupport::AnsweringYesNo no(false);
         r.prefs->AskForPrintBill = true;
         r.screen.opened = true;
         r.renderer.PrintBillCommand();
-        QCOMPARE(no.asked, (QStringList{S("Print Bill confirmation"), S("Do you want to print bill?")}));
+        QCOMPARE(no.titles, QStringList{S("Print Bill confirmation")});
+        QCOMPARE(no.questions, QStringList{S("Do you want to print bill?")});
         QVERIFY(r.printer.printed.isEmpty());
         QCOMPARE(r.screen.updates, 0);
-        Services::SetYesNo(previous);
         r.prefs->AskForPrintBill = false;
         POSUtils::EditSettings().CloseOrderAfterPrint = false;
         r.renderer.PrintBillCommand();

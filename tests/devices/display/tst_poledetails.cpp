@@ -8,6 +8,7 @@
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
 #include "devices/display/PoleDetailsForm.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/Screenshots.h"
 #include "support/TestDb.h"
@@ -57,23 +58,22 @@ private:
     // Moves the events grid by keyboard to the event of that code.
     void selectEvent(TfrmPoleDetails& w, const QString& code);
     QVariant eventId(const QString& code) {
-        return Db::Sql::value(m_copy->db(), QStringLiteral("select poleeventid from PoleEvent where code = ?"), {code});
+        return Db::Sql::value(m_desk->copy.db(), QStringLiteral("select poleeventid from PoleEvent where code = ?"),
+                              {code});
     }
 
-    std::unique_ptr<TestSupport::TemplateCopy> m_copy;
-    std::unique_ptr<DataModule> m_dm;
+    std::unique_ptr<TestSupport::BackOfficeDesk> m_desk;
     std::unique_ptr<ScopedDataModule> m_scope;
     std::unique_ptr<POSUtils::ScopedSettings> m_settings;
     std::unique_ptr<POSUtils::ScopedSalesState> m_sales;
 };
 
 void TestPoleDetails::init() {
-    m_copy = std::make_unique<TestSupport::TemplateCopy>();
-    QVERIFY2(m_copy->ok(), qPrintable(m_copy->error()));
-    m_dm = std::make_unique<DataModule>();
+    m_desk = std::make_unique<TestSupport::BackOfficeDesk>();
+    QVERIFY2(m_desk->ok(), qPrintable(m_desk->error()));
     QString error;
-    QVERIFY2(m_dm->Connect(Db::ParseLocation(m_copy->path()), &error), qPrintable(error));
-    m_scope = std::make_unique<ScopedDataModule>(*m_dm);
+    QVERIFY2(m_desk->dm.Connect(Db::ParseLocation(m_desk->copy.path()), &error), qPrintable(error));
+    m_scope = std::make_unique<ScopedDataModule>(m_desk->dm);
     POSUtils::ProgramSettings settings;
     settings.UsePole = true;
     m_settings = std::make_unique<POSUtils::ScopedSettings>(settings);
@@ -84,8 +84,7 @@ void TestPoleDetails::cleanup() {
     m_sales.reset();
     m_settings.reset();
     m_scope.reset();
-    m_dm.reset();
-    m_copy.reset();
+    m_desk.reset();
 }
 
 void TestPoleDetails::selectEvent(TfrmPoleDetails& w, const QString& code) {
@@ -99,7 +98,7 @@ void TestPoleDetails::selectEvent(TfrmPoleDetails& w, const QString& code) {
 }
 
 void TestPoleDetails::eventsWithTheirTexts() {
-    TfrmPoleDetails w(*m_dm);
+    TfrmPoleDetails w(m_desk->dm);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QAbstractItemModel* model = w.grdPoleEvents->model();
@@ -132,7 +131,7 @@ void TestPoleDetails::eventsWithTheirTexts() {
 
 void TestPoleDetails::newMessageDefaultsAndStoredEdits() {
     RecordingPrompt prompt;
-    TfrmPoleDetails w(*m_dm);
+    TfrmPoleDetails w(m_desk->dm);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     selectEvent(w, QStringLiteral("OnPrintBill"));
@@ -162,12 +161,12 @@ void TestPoleDetails::newMessageDefaultsAndStoredEdits() {
     w.chkBlink->setFocus();
     QTest::keyClick(w.chkBlink, Qt::Key_Space);
     QVERIFY(w.chkBlink->isChecked());
-    QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select count(*) from PoleMsg")).toInt(), 0);
+    QCOMPARE(Db::Sql::value(m_desk->copy.db(), QStringLiteral("select count(*) from PoleMsg")).toInt(), 0);
 
     w.navPoleMsg->Buttons[TPoleNavigator::nbPost]->click();
     QVERIFY(prompt.errors.isEmpty());
     QSqlQuery q = Db::Sql::select(
-        m_copy->db(), QStringLiteral("select poleeventid, ptext, cursorrow, cursorcolumn, blink from PoleMsg"));
+        m_desk->copy.db(), QStringLiteral("select poleeventid, ptext, cursorrow, cursorcolumn, blink from PoleMsg"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0), eventId(QStringLiteral("OnPrintBill")));
     QCOMPARE(q.value(1).toString(), QStringLiteral("Total <total>"));
@@ -181,14 +180,15 @@ void TestPoleDetails::newMessageDefaultsAndStoredEdits() {
     w.edtColumn->selectAll();
     QTest::keyClicks(w.edtColumn, QStringLiteral("7"));
     selectEvent(w, QStringLiteral("OnNewOrder"));
-    QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select cursorcolumn from PoleMsg")).toInt(), 7);
+    QCOMPARE(Db::Sql::value(m_desk->copy.db(), QStringLiteral("select cursorcolumn from PoleMsg")).toInt(), 7);
     w.chkUseEvent->click();
     w.btnClose->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select useevent from PoleEvent where code = 'OnNewOrder'"))
-                 .toString()
-                 .trimmed(),
-             QStringLiteral("0"));
+    QCOMPARE(
+        Db::Sql::value(m_desk->copy.db(), QStringLiteral("select useevent from PoleEvent where code = 'OnNewOrder'"))
+            .toString()
+            .trimmed(),
+        QStringLiteral("0"));
 }
 
 // "Show Message" shows the selected event as a sale would; with "Use Event?" off, nothing at all.
@@ -197,7 +197,7 @@ void TestPoleDetails::showMessageFollowsUseEvent() {
     RecordingDisplay display;
     POSUtils::LineDisplaySource previous = POSUtils::SetLineDisplaySource([&display] { return &display; });
     {
-        TfrmPoleDetails w(*m_dm);
+        TfrmPoleDetails w(m_desk->dm);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         selectEvent(w, QStringLiteral("OnNewOrder"));
@@ -210,11 +210,11 @@ void TestPoleDetails::showMessageFollowsUseEvent() {
         w.chkUseEvent->click();
         w.btnShowMessage->click();
         QVERIFY(display.calls.isEmpty());
-        QCOMPARE(
-            Db::Sql::value(m_copy->db(), QStringLiteral("select useevent from PoleEvent where code = 'OnNewOrder'"))
-                .toString()
-                .trimmed(),
-            QStringLiteral("0"));
+        QCOMPARE(Db::Sql::value(m_desk->copy.db(),
+                                QStringLiteral("select useevent from PoleEvent where code = 'OnNewOrder'"))
+                     .toString()
+                     .trimmed(),
+                 QStringLiteral("0"));
 
         // A message of its own, at a position, once the event is on again.
         w.chkUseEvent->click();
@@ -233,7 +233,7 @@ void TestPoleDetails::showMessageFollowsUseEvent() {
 }
 
 void TestPoleDetails::escapeDropsTheEdit() {
-    TfrmPoleDetails w(*m_dm);
+    TfrmPoleDetails w(m_desk->dm);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     selectEvent(w, QStringLiteral("OnPrintBill"));
@@ -242,10 +242,11 @@ void TestPoleDetails::escapeDropsTheEdit() {
     QTest::keyClick(&w, Qt::Key_Escape);
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(!w.Logic().Events().isEditing());
-    QCOMPARE(Db::Sql::value(m_copy->db(), QStringLiteral("select useevent from PoleEvent where code = 'OnPrintBill'"))
-                 .toString()
-                 .trimmed(),
-             QStringLiteral("1"));
+    QCOMPARE(
+        Db::Sql::value(m_desk->copy.db(), QStringLiteral("select useevent from PoleEvent where code = 'OnPrintBill'"))
+            .toString()
+            .trimmed(),
+        QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestPoleDetails)

@@ -4,6 +4,7 @@
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
 #include "core/state/AccountingContext.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -20,12 +21,9 @@ private slots:
     // A new account takes the home currency; Delete asks by name in a warning and a refusal of the
     // database leaves the account; Clear parent stores at once.
     void accounts() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         Db::Database& db = dm.co();
         Db::Sql::exec(db, QStringLiteral("delete from currency"));
@@ -87,12 +85,9 @@ private slots:
     // Without a currency there is no rate to add; a rate added is of the current currency, today and
     // towards the home currency; a rate typed as no number is refused with a message.
     void rates() {
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         Db::Database& db = dm.co();
         Db::Sql::exec(db, QStringLiteral("delete from currency"));

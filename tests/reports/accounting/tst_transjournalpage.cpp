@@ -10,6 +10,7 @@
 #include "core/db/Sql.h"
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -29,12 +30,9 @@ class TestTransJournalPage : public QObject {
 private slots:
     void typing() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        TestSupport::TemplateCopy t;
-        QVERIFY2(t.ok(), qPrintable(t.error()));
-        ScopedConfigIni config;
-        DataModule dm;
-        QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-        ScopedDataModule scoped(dm);
+        TestSupport::BackOfficeDesk desk;
+        QVERIFY2(desk.ok(), qPrintable(desk.error()));
+        DataModule& dm = desk.dm;
         TestSupport::RecordingPrompt prompt;
         Preferences::ScopedPrefs prefs;
         Db::Database& db = dm.co();

@@ -16,6 +16,7 @@
 #include "core/state/AccountingContext.h"
 #include "core/text/ShortDate.h"
 #include "reports/ReportRegistry.h"
+#include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
@@ -124,12 +125,9 @@ void TestReportCentre::periodClausesInFirebird() {
 }
 
 void TestReportCentre::pageTreeFiltersAndReopening() {
-    TestSupport::TemplateCopy t;
-    QVERIFY2(t.ok(), qPrintable(t.error()));
-    ScopedConfigIni config;
-    DataModule dm;
-    QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-    ScopedDataModule scoped(dm);
+    TestSupport::BackOfficeDesk desk;
+    QVERIFY2(desk.ok(), qPrintable(desk.error()));
+    DataModule& dm = desk.dm;
     TestSupport::RecordingPrompt prompt;
     // Two sales locations besides "All"; stock locations only "All" and one.
     Reports::Hooks().fillSalesLocations = [](QComboBox* c) {
@@ -225,12 +223,8 @@ void TestReportCentre::pageTreeFiltersAndReopening() {
 // The arrow keys move the highlight: the report run (and its name and filters) is the highlighted
 // one, and a group highlighted has nothing to preview.
 void TestReportCentre::keyboardMovesTheReportRun() {
-    TestSupport::TemplateCopy t;
-    QVERIFY2(t.ok(), qPrintable(t.error()));
-    ScopedConfigIni config;
-    DataModule dm;
-    QVERIFY(dm.Connect(Db::ParseLocation(t.path())));
-    ScopedDataModule scoped(dm);
+    TestSupport::BackOfficeDesk desk;
+    QVERIFY2(desk.ok(), qPrintable(desk.error()));
     TestSupport::RecordingPrompt prompt;
     Reports::RegisterReportCentre();
     TfrmReports* page = Reports::ShowReports();

@@ -13,6 +13,7 @@
 #include "reports/drawer/MediaCountCalc.h"
 #include "reports/drawer/MediaTotals.h"
 #include "reports/xzout/XZOutReports.h"
+#include "support/AnsweringYesNo.h"
 #include "support/BusinessDay.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
@@ -27,21 +28,6 @@
 #include <QtTest>
 
 namespace {
-
-class CountingYesNo : public Services::IYesNo {
-public:
-    CountingYesNo() { m_previous = Services::SetYesNo(this); }
-    ~CountingYesNo() override { Services::SetYesNo(m_previous); }
-    bool answer = false;
-    QStringList questions;
-    bool AskYesNo(const QString&, const QString& q) override {
-        questions << q;
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
 
 void shoot(QWidget& w, const char* name) {
     if (!TestSupport::ScreenshotsWanted())
@@ -135,7 +121,7 @@ void TestDrawerWindows::countEntryOfCash() {
     POSUtils::ScopedMoneySettings money{POSUtils::MoneySettings{}};
     Preferences::ScopedPrefs prefs;
     TestSupport::RecordingPrompt prompt;
-    CountingYesNo yesNo;
+    TestSupport::AnsweringYesNo yesNo(false);
     XZOutReports::SetTillLocation();
 
     TfrmMediaTotals w(copy.db(), day.cash);
@@ -190,7 +176,7 @@ void TestDrawerWindows::countEntryOfCard() {
     POSUtils::LogOn().CurrentWorkerId = day.cashier;
     POSUtils::ScopedMoneySettings money{POSUtils::MoneySettings{}};
     Preferences::ScopedPrefs prefs;
-    CountingYesNo yesNo;
+    TestSupport::AnsweringYesNo yesNo(false);
     XZOutReports::SetTillLocation();
     TfrmMediaTotals w(copy.db(), day.card);
     w.show();

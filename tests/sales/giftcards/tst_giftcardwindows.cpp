@@ -5,6 +5,7 @@
 #include "sales/giftcards/ChooseGiftCard.h"
 #include "sales/giftcards/GiftCardPrompts.h"
 #include "sales/giftcards/GiftCardsPage.h"
+#include "support/AnsweringYesNo.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "support/Screenshots.h"
@@ -22,21 +23,6 @@
 #include <QtTest>
 
 namespace {
-class AnswerYesNo : public Services::IYesNo {
-public:
-    explicit AnswerYesNo(bool yes) : m_yes(yes) { m_previous = Services::SetYesNo(this); }
-    ~AnswerYesNo() override { Services::SetYesNo(m_previous); }
-    bool AskYesNo(const QString&, const QString& question) override {
-        questions << question;
-        return m_yes;
-    }
-    QStringList questions;
-
-private:
-    bool m_yes;
-    Services::IYesNo* m_previous = nullptr;
-};
-
 void shot(QWidget* w, const char* name) { TestSupport::SaveScreenshot(w, QString::fromLatin1(name)); }
 } // namespace
 
@@ -117,13 +103,13 @@ private slots:
 
         // Delete asks 915; No keeps the card.
         {
-            AnswerYesNo no(false);
+            TestSupport::AnsweringYesNo no(false);
             button(&page, "btnDelete")->click();
             QCOMPARE(no.questions, QStringList{"Are you sure you want to delete this gift card?"});
             QCOMPARE(Db::Sql::value(db(), "select count(*) from giftcard").toInt(), 3);
         }
         {
-            AnswerYesNo yes(true);
+            TestSupport::AnsweringYesNo yes(true);
             button(&page, "btnDelete")->click();
             QCOMPARE(Db::Sql::value(db(), "select count(*) from giftcard").toInt(), 2);
         }

@@ -13,6 +13,7 @@
 #include "core/state/SalesState.h"
 #include "core/state/Settings.h"
 #include "sales/order/OrderCommands.h"
+#include "support/AnsweringYesNo.h"
 #include "support/RecordingPrompt.h"
 #include "support/SalesTill.h"
 #include "support/Screenshots.h"
@@ -32,21 +33,6 @@ using namespace TestSupport;
 namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-class FakeYesNo : public Services::IYesNo {
-public:
-    FakeYesNo() { m_previous = Services::SetYesNo(this); }
-    ~FakeYesNo() override { Services::SetYesNo(m_previous); }
-    bool answer = false;
-    QStringList questions;
-    bool AskYesNo(const QString&, const QString& question) override {
-        questions << question;
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
 
 class FakeBillPrinting : public Services::NullBillPrinting {
 public:
@@ -320,7 +306,7 @@ private slots:
     // Delete asks first: No changes nothing, Yes deletes and starts a fresh document of the same kind
     // on the same table.
     void deleteOrderAsksFirst() {
-        FakeYesNo yesNo;
+        TestSupport::AnsweringYesNo yesNo(false);
         for (const int kind : {1, 0}) {
             TfrmOrder page(db(), nullptr);
             page.SetTableId(m_table);

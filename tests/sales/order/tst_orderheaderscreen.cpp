@@ -17,6 +17,7 @@
 #include "sales/order/OrderHeader.h"
 #include "sales/orderdialogs/AskForDiscount.h"
 #include "sales/orderdialogs/ChooseOrderType.h"
+#include "support/AnsweringYesNo.h"
 #include "support/RecordingPrompt.h"
 #include "support/SalesTill.h"
 #include "support/Screenshots.h"
@@ -38,21 +39,6 @@ using namespace TestSupport;
 namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-class FakeYesNo : public Services::IYesNo {
-public:
-    FakeYesNo() { m_previous = Services::SetYesNo(this); }
-    ~FakeYesNo() override { Services::SetYesNo(m_previous); }
-    bool answer = true;
-    QStringList asked; // title, question
-    bool AskYesNo(const QString& title, const QString& question) override {
-        asked << title << question;
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
 
 class FakeClientTypeChooser : public Services::IClientTypeChooser {
 public:
@@ -183,7 +169,7 @@ private slots:
     // changes the order row and the totals at once. The choosers still to come say so.
     void headerCommandsChangeTheOrderAtOnce() {
         RecordingPrompt prompt;
-        FakeYesNo yesNo;
+        TestSupport::AnsweringYesNo yesNo;
         FakeClientTypeChooser clientTypes;
         FakeClientChooser clients;
         FakeWorkerPrompts workers;
@@ -212,8 +198,8 @@ private slots:
 
         yesNo.answer = true;
         child(page, "btnTaxFree")->click();
-        QCOMPARE(yesNo.asked,
-                 (QStringList{S("Is it a tax free order?"), S("Do you want to make this order tax free?")}));
+        QCOMPARE(yesNo.titles, QStringList{S("Is it a tax free order?")});
+        QCOMPARE(yesNo.questions, QStringList{S("Do you want to make this order tax free?")});
         QCOMPARE(orderCol(order, "istaxfree").toString(), S("1"));
         QCOMPARE(child<QLabel>(page, "lblTotal")->text(), S("$ 10.00"));
 
@@ -270,7 +256,7 @@ private slots:
     // worker without right 19 has no discount panel and the command does nothing either.
     void disabledHeaderRefusesKeys() {
         RecordingPrompt prompt;
-        FakeYesNo yesNo;
+        TestSupport::AnsweringYesNo yesNo;
         FakeClientTypeChooser clientTypes;
         FakeClientChooser clients;
         FakeWorkerPrompts workers;
@@ -300,7 +286,7 @@ private slots:
         page.btnChooseDiscountClick();
         page.cbxPriceLevelChange();
         QVERIFY(clientTypes.faces.isEmpty());
-        QVERIFY(yesNo.asked.isEmpty());
+        QVERIFY(yesNo.questions.isEmpty());
         QVERIFY(workers.asked.isEmpty());
         QVERIFY(clients.shown.isEmpty());
         QVERIFY(prompt.informations.isEmpty());

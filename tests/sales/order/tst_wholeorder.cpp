@@ -12,6 +12,7 @@
 #include "core/services/YesNo.h"
 #include "core/state/Flavour.h"
 #include "core/state/LogOnState.h"
+#include "support/AnsweringYesNo.h"
 #include "support/OrderFakes.h"
 #include "support/RecordingPrompt.h"
 #include "support/SalesTill.h"
@@ -30,22 +31,6 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 int Ins(Db::Database& db, const char* sql, const Db::Params& p, const char* key) {
     return Db::Sql::insertReturning(db, S(sql), p, QString::fromLatin1(key)).toInt();
 }
-
-// The yes/no question: answers as told and records title and question.
-class AnsweringYesNo : public Services::IYesNo {
-public:
-    explicit AnsweringYesNo(bool yes) : answer(yes) { m_previous = Services::SetYesNo(this); }
-    ~AnsweringYesNo() override { Services::SetYesNo(m_previous); }
-    bool answer;
-    QList<std::pair<QString, QString>> asked;
-    bool AskYesNo(const QString& title, const QString& question) override {
-        asked.append({title, question});
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
-};
 
 // Deleting an order takes its account moves back as the program does; its stock is not looked at here.
 class AccountPosting : public Services::IOrderPosting {
@@ -316,10 +301,10 @@ private slots:
         auto s = screen(open);
         const QString before = everything();
         RecordingPrompt prompt;
-        AnsweringYesNo yes(true);
+        TestSupport::AnsweringYesNo yes(true);
         QVERIFY(!s->TransferOrder(code));
         QCOMPARE(prompt.errors, QStringList{message});
-        QVERIFY(yes.asked.isEmpty());
+        QVERIFY(yes.questions.isEmpty());
         QCOMPARE(everything(), before);
         QCOMPARE(s->OrderId, open);
     }
@@ -329,9 +314,9 @@ private slots:
         const int open = order(m_t1);
         line(open, m_item, 10.5);
         auto s = screen(open);
-        AnsweringYesNo yes(true);
+        TestSupport::AnsweringYesNo yes(true);
         QVERIFY(s->TransferOrder(S("T2")));
-        QVERIFY(yes.asked.isEmpty());
+        QVERIFY(yes.questions.isEmpty());
         QCOMPARE(count("select tableid from SOrder where orderid=?", {open}), m_t2);
         QCOMPARE(s->OrderId, open);
         QCOMPARE(s->aTableId, m_t2);
@@ -359,14 +344,14 @@ private slots:
         auto s = screen(open);
         s->PersonsText = S("4"); // typed, saved with the header before the merge
         RecordingPrompt prompt;
-        AnsweringYesNo answer(merge);
+        TestSupport::AnsweringYesNo answer(merge);
         QVERIFY(s->TransferOrder(S("T2")));
         QVERIFY(prompt.errors.isEmpty());
-        QCOMPARE(answer.asked.size(), 1);
-        QCOMPARE(answer.asked[0].first, S("Confirmation"));
-        QCOMPARE(answer.asked[0].second, QString::fromUtf8("Destination table already has open order. Do you want "
-                                                           "to merge current order with order on destination’s "
-                                                           "table?"));
+        QCOMPARE(answer.questions.size(), 1);
+        QCOMPARE(answer.titles[0], S("Confirmation"));
+        QCOMPARE(answer.questions[0], QString::fromUtf8("Destination table already has open order. Do you want "
+                                                        "to merge current order with order on destination’s "
+                                                        "table?"));
         QCOMPARE(s->aTableId, m_t2);
         if (merge) {
             QCOMPARE(count("select count(*) from SOrder where orderid=?", {open}), 0);
@@ -399,7 +384,7 @@ private slots:
         DBLogic::AddLoyaltyPoints(db(), m_client, open, -5);
         QCOMPARE(balance(), 35.0);
         auto s = screen(open);
-        AnsweringYesNo yes(true);
+        TestSupport::AnsweringYesNo yes(true);
         QVERIFY(s->TransferOrder(S("T2")));
         QCOMPARE(count("select count(*) from SOrder where orderid=?", {open}), 0);
         QCOMPARE(balance(), 35.0);
@@ -440,7 +425,7 @@ private slots:
         const QString before = everything();
         RecordingPrompt prompt;
         FakeOrderPrompts orderPrompts; // the deletion's own message goes there
-        AnsweringYesNo answer(merge);
+        TestSupport::AnsweringYesNo answer(merge);
         QVERIFY(!s->TransferOrder(S("T2")));
         QCOMPARE(everything(), before);
         const QStringList errors = prompt.errors + orderPrompts.errors;
@@ -458,9 +443,9 @@ private slots:
         const int open = order(m_t1);
         const int soup = line(open, m_item, 10.5);
         auto s = screen(open);
-        AnsweringYesNo yes(true);
+        TestSupport::AnsweringYesNo yes(true);
         QVERIFY(s->TransferOrder(S("T2")));
-        QVERIFY(yes.asked.isEmpty());
+        QVERIFY(yes.questions.isEmpty());
         QCOMPARE(count("select tableid from SOrder where orderid=?", {open}), m_t2);
         QCOMPARE(count("select orderid from MenuItem where menuitemid=?", {soup}), open);
         QCOMPARE(count("select orderid from MenuItem where menuitemid=?", {quoteLine}), quote);
@@ -472,7 +457,7 @@ private slots:
         Db::Sql::exec(db(), S("update SOrder set sdate=? where orderid=?"),
                       {QDateTime::currentDateTime().addSecs(60), quote});
         QVERIFY(s->TransferOrder(S("T1")));
-        QCOMPARE(yes.asked.size(), 1);
+        QCOMPARE(yes.questions.size(), 1);
         QCOMPARE(count("select orderid from MenuItem where menuitemid=?", {soup}), older);
         QCOMPARE(count("select count(*) from MenuItem where orderid=?", {quote}), 1);
         QCOMPARE(count("select status from SOrder where orderid=?", {quote}), 0);
@@ -486,7 +471,7 @@ private slots:
         const int soup = line(open, m_item, 10.5);
         QCOMPARE(WholeOrderOps::OpenOrderAtTable(db(), m_t2, 1, open), newest);
         auto s = screen(open);
-        AnsweringYesNo yes(true);
+        TestSupport::AnsweringYesNo yes(true);
         QVERIFY(s->TransferOrder(S("T2")));
         QCOMPARE(count("select orderid from MenuItem where menuitemid=?", {soup}), newest);
         QCOMPARE(count("select count(*) from MenuItem where orderid=?", {oldest}), 0);

@@ -17,6 +17,7 @@
 #include "sales/orderdialogs/DeleteOrders.h"
 #include "sales/orderdialogs/KeptDialogs.h"
 #include "sales/orderdialogs/OrderMoreActions.h"
+#include "support/AnsweringYesNo.h"
 #include "support/RecordingPrompt.h"
 #include "support/SalesTill.h"
 #include "support/Screenshots.h"
@@ -60,21 +61,6 @@ public:
 
 private:
     Services::IOrderPrompts* m_previous = nullptr;
-};
-
-class FakeYesNo : public Services::IYesNo {
-public:
-    FakeYesNo() { m_previous = Services::SetYesNo(this); }
-    ~FakeYesNo() override { Services::SetYesNo(m_previous); }
-    bool answer = true;
-    QStringList asked;
-    bool AskYesNo(const QString&, const QString& question) override {
-        asked << question;
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
 };
 
 // Taking back an order's stock fails for one order: its deletion fails as a whole.
@@ -438,7 +424,7 @@ private slots:
     // deletion with the count of those deleted before it, and the order list is open again.
     void deletePeriod() {
         RecordingPrompt prompt;
-        FakeYesNo yesNo;
+        TestSupport::AnsweringYesNo yesNo;
         FailingPosting posting;
         const QDate today = QDate::currentDate();
         const int open = order(QVariant(QMetaType(QMetaType::QDateTime)));
@@ -459,12 +445,12 @@ private slots:
         window.dtpTo->setDate(today.addDays(-2));
         window.btnOK->click();
         QCOMPARE(prompt.errors.size(), 1);
-        QVERIFY(yesNo.asked.isEmpty());
+        QVERIFY(yesNo.questions.isEmpty());
         // No: nothing deleted, the dialog stays.
         window.dtpTo->setDate(today);
         yesNo.answer = false;
         window.btnOK->click();
-        QCOMPARE(yesNo.asked.size(), 1);
+        QCOMPARE(yesNo.questions.size(), 1);
         QVERIFY(window.isVisible());
         QCOMPARE(Db::Sql::value(db(), S("select count(*) from SOrder")).toInt(), before);
         // The quote fails: the order before it is deleted, the rest stays.

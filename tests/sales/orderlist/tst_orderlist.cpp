@@ -12,6 +12,7 @@
 #include "core/state/Flavour.h"
 #include "sales/orderlist/OrderListLogic.h"
 #include "sales/orderlist/OrdersForm.h"
+#include "support/AnsweringYesNo.h"
 #include "support/RecordingPrompt.h"
 #include "support/SalesTill.h"
 #include "support/Screenshots.h"
@@ -51,21 +52,6 @@ public:
 
 private:
     Services::IOrderPrompts* m_previous = nullptr;
-};
-
-class YesAnswer : public Services::IYesNo {
-public:
-    YesAnswer() { m_previous = Services::SetYesNo(this); }
-    ~YesAnswer() override { Services::SetYesNo(m_previous); }
-    bool answer = true;
-    QStringList questions;
-    bool AskYesNo(const QString&, const QString& question) override {
-        questions << question;
-        return answer;
-    }
-
-private:
-    Services::IYesNo* m_previous = nullptr;
 };
 
 } // namespace
@@ -321,7 +307,7 @@ private slots:
         const int b = order(1, 1, "current_timestamp", "current_timestamp", m_admin);
         const int c = order(1, 0, "current_timestamp", "null", m_admin);
         RecordingPrompt prompt;
-        YesAnswer yes;
+        TestSupport::AnsweringYesNo yes;
         FakeWorkerPrompts workers;
         QList<int> refunded;
         PageRegistry::RegisterCommand(S(kRefundOrderCommandId), [&refunded](int id) {
