@@ -5,6 +5,7 @@
 #include "reports/centre/ReportCentre.h"
 #include "reports/html/sales/SalesSql.h"
 #include "reports/printable/ColumnLayout.h"
+#include "reports/printable/sales/TaxReports.h"
 
 #include <algorithm>
 
@@ -365,6 +366,7 @@ void RegisterSalesReports() {
         QStringLiteral("Name"), [] { return Tr(935, QStringLiteral("Order Tag")); });
     psGeneric(67, psYearMonth, QStringLiteral("Date"), [] { return QStringLiteral("Year-Month"); });
     psGeneric(68, psSalesLocations, QStringLiteral("Name"), [] { return QStringLiteral("Sales Location"); });
+    RegisterTaxReports();
 }
 
 } // namespace Reports
