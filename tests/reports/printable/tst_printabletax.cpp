@@ -1,6 +1,7 @@
-// The printable tax reports run through the report centre's printable run over the shop day of
-// BusinessDay, with tax 2 on two orders, tax 3 on one and a second day, their CSV exports compared with
-// golden files whose figures were summed by hand; which tax lines print and where.
+// The printable tax reports and the order journal run through the report centre's printable run over the
+// shop day of BusinessDay, with tax 2 on two orders, tax 3 on one, a table, an order discount and a
+// second day, their CSV exports compared with golden files whose figures were summed by hand; which tax
+// lines print and where.
 
 #include "reports/ReportRegistry.h"
 #include "reports/centre/ReportPeriod.h"
@@ -25,7 +26,7 @@ using TestSupport::BusinessDay;
 
 namespace {
 
-const QList<int> kIds = {11, 53};
+const QList<int> kIds = {11, 13, 53};
 
 QString csvOf(Reports::PrintableRun& run) {
     if (!run.Build())
@@ -92,6 +93,10 @@ void TestPrintableTax::initTestCase() {
          "workstationid, workerid, sdate, edate) values (6, 1, 1, 10.00, 0, 1.00, 0.50, 0, 0, 0, 0, 0, 11.50, "
          "10.00, 10.00, 0, 0, 0, 0, ?, ?, ?, ?)",
          {d.front, d.cashier, BusinessDay::At(11, 0).addDays(1), BusinessDay::At(11, 30).addDays(1)});
+    // For the journal: #1 at table T1; the 10 % discount of #5 (0.50 on the burger, 0.40 on the colas).
+    const int t1 = insert("insert into rtable (code) values ('T1') returning tableid");
+    exec("update sorder set tableid = ? where orderid = ?", {t1, d.order1});
+    exec("update sorder set disc_perc = 10 where orderid = ?", {d.order5});
     m_hall = insert("insert into salesloc (name) values ('Hall') returning saleslocid");
     exec("update workstation set saleslocid = ? where workstationid = ?", {m_hall, d.front});
     POSUtils::EditSettings().CurrencySign = QStringLiteral("$");
@@ -123,6 +128,9 @@ void TestPrintableTax::reports_data() {
     QTest::addRow("53 two days") << 53 << oneTwo << false << 2 << QStringLiteral("53.csv");
     QTest::addRow("53 taxes 1 and 3") << 53 << oneThree << false << 2 << QStringLiteral("53-tax13.csv");
     QTest::addRow("53 in the hall") << 53 << oneTwo << true << 2 << QStringLiteral("53-hall.csv");
+    QTest::addRow("13") << 13 << oneTwo << false << 1 << QStringLiteral("13.csv");
+    QTest::addRow("13 in the hall: all the same") << 13 << oneTwo << true << 1 << QStringLiteral("13.csv");
+    QTest::addRow("13 empty period") << 13 << oneTwo << false << -1 << QStringLiteral("13-empty.csv");
     QTest::addRow("53 empty period") << 53 << oneTwo << false << -1 << QStringLiteral("53-empty.csv");
 }
 
@@ -154,7 +162,7 @@ void TestPrintableTax::reports() {
 // tax 2's line is not printed at all.
 void TestPrintableTax::disabledTaxLinesCloseUp() {
     enableTaxes({1, 3});
-    for (int id : kIds) {
+    for (int id : {11, 53}) {
         Reports::PrintableRun run(m_copy->db(), request(id, BusinessDay::Day(), BusinessDay::Day()));
         QVERIFY2(run.Build(), qPrintable(run.error()));
         QVERIFY(run.report().Prepare());

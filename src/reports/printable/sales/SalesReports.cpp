@@ -5,6 +5,7 @@
 #include "reports/centre/ReportCentre.h"
 #include "reports/html/sales/SalesSql.h"
 #include "reports/printable/ColumnLayout.h"
+#include "reports/printable/sales/JournalReports.h"
 #include "reports/printable/sales/TaxReports.h"
 
 #include <algorithm>
@@ -367,6 +368,7 @@ void RegisterSalesReports() {
     psGeneric(67, psYearMonth, QStringLiteral("Date"), [] { return QStringLiteral("Year-Month"); });
     psGeneric(68, psSalesLocations, QStringLiteral("Name"), [] { return QStringLiteral("Sales Location"); });
     RegisterTaxReports();
+    RegisterJournalReports();
 }
 
 } // namespace Reports
