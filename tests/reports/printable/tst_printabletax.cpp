@@ -1,4 +1,4 @@
-// The printable tax reports and the order journal run through the report centre's printable run over the
+// The printable tax reports, the order journal and the tips reports run through the report centre's printable run over the
 // shop day of BusinessDay, with tax 2 on two orders, tax 3 on one, a table, an order discount and a
 // second day, their CSV exports compared with golden files whose figures were summed by hand; which tax
 // lines print and where.
@@ -26,7 +26,7 @@ using TestSupport::BusinessDay;
 
 namespace {
 
-const QList<int> kIds = {11, 13, 53};
+const QList<int> kIds = {11, 12, 13, 19, 39, 53};
 
 QString csvOf(Reports::PrintableRun& run) {
     if (!run.Build())
@@ -58,6 +58,7 @@ private slots:
     void reports_data();
     void reports();
     void disabledTaxLinesCloseUp();
+    void tipsNameFromSettings();
     void registeredIdsAreAvailable();
 
 private:
@@ -97,6 +98,9 @@ void TestPrintableTax::initTestCase() {
     const int t1 = insert("insert into rtable (code) values ('T1') returning tableid");
     exec("update sorder set tableid = ? where orderid = ?", {t1, d.order1});
     exec("update sorder set disc_perc = 10 where orderid = ?", {d.order5});
+    // Tips: #1 (the cashier, Maria as waitress) 1.25 at 10 %; #3 (Maria) 0.20 at 5 %.
+    exec("update sorder set tips_perc = 10, waitressid = ? where orderid = ?", {d.barman, d.order1});
+    exec("update sorder set tips_perc = 5, tips = 0.20 where orderid = ?", {d.order3});
     m_hall = insert("insert into salesloc (name) values ('Hall') returning saleslocid");
     exec("update workstation set saleslocid = ? where workstationid = ?", {m_hall, d.front});
     POSUtils::EditSettings().CurrencySign = QStringLiteral("$");
@@ -131,6 +135,13 @@ void TestPrintableTax::reports_data() {
     QTest::addRow("13") << 13 << oneTwo << false << 1 << QStringLiteral("13.csv");
     QTest::addRow("13 in the hall: all the same") << 13 << oneTwo << true << 1 << QStringLiteral("13.csv");
     QTest::addRow("13 empty period") << 13 << oneTwo << false << -1 << QStringLiteral("13-empty.csv");
+    QTest::addRow("12") << 12 << oneTwo << false << 1 << QStringLiteral("12.csv");
+    QTest::addRow("12 in the hall") << 12 << oneTwo << true << 1 << QStringLiteral("12-hall.csv");
+    QTest::addRow("12 empty period") << 12 << oneTwo << false << -1 << QStringLiteral("12-empty.csv");
+    QTest::addRow("19") << 19 << oneTwo << false << 1 << QStringLiteral("19.csv");
+    QTest::addRow("19 in the hall") << 19 << oneTwo << true << 1 << QStringLiteral("19-hall.csv");
+    QTest::addRow("39") << 39 << oneTwo << false << 1 << QStringLiteral("39.csv");
+    QTest::addRow("39 empty period") << 39 << oneTwo << false << -1 << QStringLiteral("39-empty.csv");
     QTest::addRow("53 empty period") << 53 << oneTwo << false << -1 << QStringLiteral("53-empty.csv");
 }
 
@@ -189,6 +200,15 @@ void TestPrintableTax::disabledTaxLinesCloseUp() {
         }
         QVERIFY2(found, "no data band printed");
     }
+}
+
+// Collected tips print under the tips name of the settings.
+void TestPrintableTax::tipsNameFromSettings() {
+    POSUtils::EditSettings().TipsName = QStringLiteral("Gratuity");
+    Reports::PrintableRun run(m_copy->db(), request(12, BusinessDay::Day(), BusinessDay::Day()));
+    const QString csv = csvOf(run);
+    POSUtils::EditSettings().TipsName = QStringLiteral("Service charge");
+    QCOMPARE(csv, QStringLiteral("Gratuity;$ 1.45\n"));
 }
 
 // Each id of this family runs.

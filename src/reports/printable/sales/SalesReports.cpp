@@ -7,6 +7,7 @@
 #include "reports/printable/ColumnLayout.h"
 #include "reports/printable/sales/JournalReports.h"
 #include "reports/printable/sales/TaxReports.h"
+#include "reports/printable/sales/TipsReports.h"
 
 #include <algorithm>
 
@@ -369,6 +370,7 @@ void RegisterSalesReports() {
     psGeneric(68, psSalesLocations, QStringLiteral("Name"), [] { return QStringLiteral("Sales Location"); });
     RegisterTaxReports();
     RegisterJournalReports();
+    RegisterTipsReports();
 }
 
 } // namespace Reports
