@@ -5,6 +5,9 @@
 #include "reports/centre/ReportCentre.h"
 #include "reports/html/sales/SalesSql.h"
 #include "reports/printable/ColumnLayout.h"
+#include "reports/printable/sales/JournalReports.h"
+#include "reports/printable/sales/TaxReports.h"
+#include "reports/printable/sales/TipsReports.h"
 
 #include <algorithm>
 
@@ -365,6 +368,9 @@ void RegisterSalesReports() {
         QStringLiteral("Name"), [] { return Tr(935, QStringLiteral("Order Tag")); });
     psGeneric(67, psYearMonth, QStringLiteral("Date"), [] { return QStringLiteral("Year-Month"); });
     psGeneric(68, psSalesLocations, QStringLiteral("Name"), [] { return QStringLiteral("Sales Location"); });
+    RegisterTaxReports();
+    RegisterJournalReports();
+    RegisterTipsReports();
 }
 
 } // namespace Reports
