@@ -29,7 +29,8 @@ set(VELMOR_TEST_QT_DEFINES QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_SQL_LIB QT_N
 function(velmor_test name)
   cmake_parse_arguments(A "DB" "" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE velmor_testsupport Qt6::Test ${A_LIBS})
+  # Widgets for every test: with the shared module macros, QTEST_MAIN makes a QApplication.
+  target_link_libraries(${name} PRIVATE velmor_testsupport Qt6::Test Qt6::Widgets ${A_LIBS})
   target_compile_definitions(${name} PRIVATE ${A_DEFINES})
   target_compile_options(${name} PRIVATE ${VELMOR_TEST_DEBUG_INFO})
   target_compile_definitions(${name} PRIVATE ${VELMOR_TEST_QT_DEFINES})
