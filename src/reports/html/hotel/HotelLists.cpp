@@ -119,9 +119,9 @@ bool AppendRoomList(TReport& report, Db::Database& db, const QString& sql, bool 
     return true;
 }
 
-template <class Report> void ShowDocument(const QDate& forDate, QWidget* parent) {
+template <class Report> void ShowDocument(const Reports::DocumentContext& context, QWidget* parent) {
     Report report;
-    report.ForDate = QDateTime(forDate, QTime(0, 0));
+    report.ForDate = QDateTime(context.forDate, QTime(0, 0));
     ViewReport::ShowHtmlReport(report.Render(), false, parent);
 }
 
