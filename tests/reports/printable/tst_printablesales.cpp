@@ -13,6 +13,7 @@
 #include "reports/printable/sales/SalesReports.h"
 
 #include "core/db/Sql.h"
+#include "PrintableRuns.h"
 #include "support/BusinessDay.h"
 #include "support/TestDb.h"
 
@@ -31,17 +32,6 @@ namespace {
 
 const QList<int> kIds = {7, 8, 9, 10, 14, 15, 17, 18, 33, 34, 35, 36, 41, 64, 67, 68};
 
-QString csvOf(Reports::PrintableRun& run) {
-    if (!run.Build())
-        return QStringLiteral("build failed: ") + run.error();
-    if (!run.report().Prepare())
-        return QStringLiteral("prepare failed: ") + run.report().error();
-    QString csv = QString::fromUtf8(ReportEngine::ExportCsv(run.report().Prepared()));
-    if (csv.startsWith(QChar(0xFEFF)))
-        csv.remove(0, 1);
-    return csv.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 } // namespace
 
 class TestPrintableSales : public QObject {
@@ -57,7 +47,9 @@ private slots:
     void registeredIdsAreAvailable();
 
 private:
-    Reports::RunRequest request(int id, const QDate& from, const QDate& to) const;
+    static Reports::RunRequest request(int id, const QDate& from, const QDate& to) {
+        return PrintableRuns::Request(id, from, to);
+    }
     void exec(const char* sql, const Db::Params& params = {}) {
         Db::Sql::exec(m_copy->db(), QString::fromLatin1(sql), params);
     }
@@ -122,16 +114,6 @@ void TestPrintableSales::initTestCase() {
     Reports::RegisterSalesReports();
 }
 
-Reports::RunRequest TestPrintableSales::request(int id, const QDate& from, const QDate& to) const {
-    Reports::RunRequest r;
-    r.context.reportId = id;
-    r.context.caption = QStringLiteral("Report %1").arg(id);
-    r.period.choice = ReportPeriod::Between;
-    r.period.fromDate = from;
-    r.period.toDate = to;
-    return r;
-}
-
 void TestPrintableSales::reportsOverTheShopDay_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("hall"); // only the Hall's sales
@@ -160,14 +142,9 @@ void TestPrintableSales::reportsOverTheShopDay() {
     r.context.salesLocId = hall ? m_hall : 0;
     r.context.datePeriodUnit = unit;
     Reports::PrintableRun run(m_copy->db(), r);
-    const QString actual = csvOf(run);
+    const QString actual = PrintableRuns::CsvOf(run);
 
-    QFile file(QStringLiteral(GOLDEN_DIR "/") + golden);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(golden + QStringLiteral(" missing; the run gave:\n") + actual));
-    const QString expected = QString::fromUtf8(file.readAll());
-    if (actual != expected)
-        qWarning().noquote() << "actual:\n" << actual;
-    QCOMPARE(actual, expected);
+    PrintableRuns::CompareWithGolden(actual, golden);
 }
 
 void TestPrintableSales::menuItemOrderBy_data() {
@@ -224,11 +201,11 @@ void TestPrintableSales::yearMonthAcrossTwoYears() {
     Reports::RegisterSalesReports();
     Reports::RunRequest r = request(67, QDate(2025, 1, 1), QDate(2026, 12, 31));
     Reports::PrintableRun run(t.db(), r);
-    QCOMPARE(csvOf(run), QStringLiteral("Year-Month;Orders;SubTotal;Total\n"
-                                        "2025-03;1;7.00;7.00\n"
-                                        "2025-12;1;5.00;5.00\n"
-                                        "2026-03;2;12.00;12.00\n"
-                                        "Grand Total;4;24.00;24.00\n"));
+    QCOMPARE(PrintableRuns::CsvOf(run), QStringLiteral("Year-Month;Orders;SubTotal;Total\n"
+                                                       "2025-03;1;7.00;7.00\n"
+                                                       "2025-12;1;5.00;5.00\n"
+                                                       "2026-03;2;12.00;12.00\n"
+                                                       "Grand Total;4;24.00;24.00\n"));
 }
 
 // The rows show quantities as text ("0,500"); the summary sums the stored quantities, not that text.
@@ -254,7 +231,7 @@ void TestPrintableSales::quantitySumsUnderADecimalComma() {
     sale(2, 10, "Food", "Pasta", 1, 10); // half an order, half a pasta
     sale(1, 4, "Drinks", "Juice", 2, 2);
     Reports::PrintableRun run(db, request(14, QDate(2026, 3, 14), QDate(2026, 3, 14)));
-    const QString csv = csvOf(run);
+    const QString csv = PrintableRuns::CsvOf(run);
     QLocale::setDefault(before);
     QCOMPARE(csv, QStringLiteral("Category;Orders Count;Items Count;SubTotal;Total\n"
                                  "Drinks;1,000;2;4,00;4,00\n"

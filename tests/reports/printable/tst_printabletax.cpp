@@ -12,6 +12,7 @@
 
 #include "core/db/Sql.h"
 #include "core/state/Settings.h"
+#include "PrintableRuns.h"
 #include "support/BusinessDay.h"
 #include "support/TestDb.h"
 
@@ -27,17 +28,6 @@ using TestSupport::BusinessDay;
 namespace {
 
 const QList<int> kIds = {11, 12, 13, 19, 39, 53};
-
-QString csvOf(Reports::PrintableRun& run) {
-    if (!run.Build())
-        return QStringLiteral("build failed: ") + run.error();
-    if (!run.report().Prepare())
-        return QStringLiteral("prepare failed: ") + run.report().error();
-    QString csv = QString::fromUtf8(ReportEngine::ExportCsv(run.report().Prepared()));
-    if (csv.startsWith(QChar(0xFEFF)))
-        csv.remove(0, 1);
-    return csv.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 
 // Taxes 1 to 6 enabled as given, named "VAT", "City tax", "Eco tax", "Tax 4".. .
 void enableTaxes(std::initializer_list<int> on) {
@@ -62,7 +52,9 @@ private slots:
     void registeredIdsAreAvailable();
 
 private:
-    Reports::RunRequest request(int id, const QDate& from, const QDate& to) const;
+    static Reports::RunRequest request(int id, const QDate& from, const QDate& to) {
+        return PrintableRuns::Request(id, from, to);
+    }
     void exec(const char* sql, const Db::Params& params = {}) {
         Db::Sql::exec(m_copy->db(), QString::fromLatin1(sql), params);
     }
@@ -108,16 +100,6 @@ void TestPrintableTax::initTestCase() {
     Reports::RegisterSalesReports();
 }
 
-Reports::RunRequest TestPrintableTax::request(int id, const QDate& from, const QDate& to) const {
-    Reports::RunRequest r;
-    r.context.reportId = id;
-    r.context.caption = QStringLiteral("Report %1").arg(id);
-    r.period.choice = ReportPeriod::Between;
-    r.period.fromDate = from;
-    r.period.toDate = to;
-    return r;
-}
-
 void TestPrintableTax::reports_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QList<int>>("taxes"); // enabled
@@ -159,14 +141,9 @@ void TestPrintableTax::reports() {
     Reports::RunRequest r = request(id, from, from.addDays(std::max(days, 1) - 1));
     r.context.salesLocId = hall ? m_hall : 0;
     Reports::PrintableRun run(m_copy->db(), r);
-    const QString actual = csvOf(run);
+    const QString actual = PrintableRuns::CsvOf(run);
 
-    QFile file(QStringLiteral(GOLDEN_DIR "/") + golden);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(golden + QStringLiteral(" missing; the run gave:\n") + actual));
-    const QString expected = QString::fromUtf8(file.readAll());
-    if (actual != expected)
-        qWarning().noquote() << "actual:\n" << actual;
-    QCOMPARE(actual, expected);
+    PrintableRuns::CompareWithGolden(actual, golden);
 }
 
 // With taxes 1 and 3 only, tax 3's line prints directly below tax 1's and the band is two lines high;
@@ -206,7 +183,7 @@ void TestPrintableTax::disabledTaxLinesCloseUp() {
 void TestPrintableTax::tipsNameFromSettings() {
     POSUtils::EditSettings().TipsName = QStringLiteral("Gratuity");
     Reports::PrintableRun run(m_copy->db(), request(12, BusinessDay::Day(), BusinessDay::Day()));
-    const QString csv = csvOf(run);
+    const QString csv = PrintableRuns::CsvOf(run);
     POSUtils::EditSettings().TipsName = QStringLiteral("Service charge");
     QCOMPARE(csv, QStringLiteral("Gratuity;$ 1.45\n"));
 }
