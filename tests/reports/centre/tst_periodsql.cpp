@@ -28,7 +28,6 @@
 #include <QSqlDriver>
 #include <QtTest>
 
-
 using Reports::ReportPeriod;
 
 namespace {
