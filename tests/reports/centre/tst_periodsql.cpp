@@ -10,6 +10,7 @@
 
 #include "core/db/LikePattern.h"
 #include "core/db/Sql.h"
+#include "core/db/StatementPlan.h"
 #include "core/db/Transaction.h"
 #include "core/prefs/PeriodRange.h"
 #include "core/prefs/Prefs.h"
@@ -26,8 +27,6 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QtTest>
-
-#include <ibase.h>
 
 using Reports::ReportPeriod;
 
@@ -138,32 +137,7 @@ QString dateSql(const QDate& d) { return QStringLiteral("cast('%1' as date)").ar
 
 // ---- The engine's plan of a statement, through the client library ----
 
-QString planOf(Db::Database& db, const QString& sql) {
-    isc_db_handle* dbh = db.handle().driver()->handle().value<isc_db_handle*>();
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, dbh, 0, nullptr))
-        return S("no transaction");
-    isc_stmt_handle st = 0;
-    QString plan = S("no plan");
-    const QByteArray text = sql.toUtf8();
-    if (!isc_dsql_allocate_statement(status, dbh, &st) &&
-        !isc_dsql_prepare(status, &tr, &st, 0, text.constData(), 3, nullptr)) {
-        char item = isc_info_sql_get_plan;
-        QByteArray buffer(32768, '\0');
-        if (!isc_dsql_sql_info(status, &st, 1, &item, short(buffer.size()), buffer.data()) &&
-            buffer[0] == isc_info_sql_get_plan) {
-            const int length = isc_vax_integer(buffer.constData() + 1, 2);
-            plan = QString::fromUtf8(buffer.constData() + 3, length).simplified();
-        }
-    } else {
-        plan = S("prepare failed");
-    }
-    if (st)
-        isc_dsql_free_statement(status, &st, DSQL_drop);
-    isc_rollback_transaction(status, &tr);
-    return plan;
-}
+QString planOf(Db::Database& db, const QString& sql) { return Db::StatementPlan(db, sql); }
 
 // A named parameter's place taken by a typed literal, for the plan (which is the same for both).
 QString withLiterals(QString sql) {
