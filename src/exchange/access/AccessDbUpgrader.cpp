@@ -558,7 +558,10 @@ QString AccessUpgradeErrorMessage(const QString& collectedErrors) {
            QLatin1Char(' ') + Upgrade::SupportMailAddress();
 }
 
-TAccessDbUpgrader::TAccessDbUpgrader(AccessStaging& staging) : m_staging(staging) {}
+// The product line and whether prices include taxes come from the running program, once.
+TAccessDbUpgrader::TAccessDbUpgrader(AccessStaging& staging)
+    : m_staging(staging), m_flavour(POSUtils::ProductFlavour()),
+      m_taxesIncluded(POSUtils::Settings().TaxesAreIncluded) {}
 
 int TAccessDbUpgrader::ReadDbVersion(QString* error) {
     if (!m_staging.TableNames().contains(QStringLiteral("DbInfo")))
@@ -599,8 +602,6 @@ bool TAccessDbUpgrader::UpgradeDatabase(QString* error) {
 
 bool TAccessDbUpgrader::UpgradeDatabase(int startVersion, int targetVersion, QString* error) {
     m_errors.clear();
-    m_flavour = POSUtils::ProductFlavour();
-    m_taxesIncluded = POSUtils::Settings().TaxesAreIncluded;
     for (int v = startVersion + 1; v <= targetVersion; ++v) {
         if (!UpgradeStep(v, error))
             return false;

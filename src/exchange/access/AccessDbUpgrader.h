@@ -52,7 +52,8 @@ const UpgradeStatement* UpgradeStatements(int* count);
 
 class TAccessDbUpgrader {
 public:
-    // The staging is not owned and must outlive the upgrader.
+    // The staging is not owned and must outlive the upgrader. The product line and the setting
+    // "TaxesAreIncluded" are taken here from the running program.
     explicit TAccessDbUpgrader(AccessStaging& staging);
 
     // The version recorded in DbInfo: 1 without a table named exactly "DbInfo"; else the whole

@@ -9,6 +9,7 @@
 #include "exchange/access/AccessDbUpgrader.h"
 #include "platform/access/AccessSource.h"
 #include "platform/access/AccessStaging.h"
+#include "support/RecordingPrompt.h"
 #include "support/mdbwriter/MdbWriter.h"
 
 #include <QCryptographicHash>
@@ -125,8 +126,12 @@ private slots:
         TAccessDbUpgrader up(st);
         QString error;
         QCOMPARE(up.ReadDbVersion(&error), 1);
+        TestSupport::RecordingPrompt prompt;
         QVERIFY2(up.UpgradeDatabase(&error), qPrintable(error));
         QVERIFY2(up.CollectedErrors().isEmpty(), qPrintable(up.CollectedErrors()));
+        // Window events run after each of the 55 versions; the conversion shows the errors, not the upgrade.
+        QCOMPARE(prompt.eventCalls, 55);
+        QVERIFY(prompt.informations.isEmpty());
         QCOMPARE(up.ReadDbVersion(&error), 56);
         QCOMPARE(One(st, QStringLiteral("select val from DbInfo where param=\"name\"")).toString().trimmed(), "kelta");
 
