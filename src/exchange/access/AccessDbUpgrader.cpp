@@ -655,8 +655,7 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
     QSqlDatabase db = m_staging.Database();
     if (!db.transaction()) {
         *error = Tr(13901, QStringLiteral("The Access database upgrade stopped at version %1: %2"))
-                     .arg(version)
-                     .arg(db.lastError().text());
+                     .arg(QString::number(version), db.lastError().text());
         return false;
     }
     int count = 0;
@@ -688,8 +687,7 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
         if (!ok) {
             db.rollback();
             *error = Tr(13901, QStringLiteral("The Access database upgrade stopped at version %1: %2"))
-                         .arg(version)
-                         .arg(stepError);
+                         .arg(QString::number(version), stepError);
             return false;
         }
     }
@@ -697,8 +695,7 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
         WriteDbVersion(version);
     if (!db.commit()) {
         *error = Tr(13901, QStringLiteral("The Access database upgrade stopped at version %1: %2"))
-                     .arg(version)
-                     .arg(db.lastError().text());
+                     .arg(QString::number(version), db.lastError().text());
         db.rollback();
         return false;
     }
