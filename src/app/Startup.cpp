@@ -68,6 +68,7 @@
 #include "exchange/upgrade/NewDatabase.h"
 #include "hotel/charges/RoomCharges.h"
 #include "hotel/data/HotelData.h"
+#include "hotel/reservations/ReservationForm.h"
 #include "hotel/setup/HotelSetupForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
 #include "reports/backup/Backup.h"
@@ -371,6 +372,8 @@ int Run(QApplication& app) {
     // receipt printer whether its fiscal driver is the e-invoice kind.
     Hotel::InstallHotelDataMaker();
     HotelPages::RegisterPages();
+    // Hotel > Reservations..., the reservation page and the Clients page's guest of a reservation.
+    StayResPages::RegisterPages();
     HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });

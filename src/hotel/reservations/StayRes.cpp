@@ -135,22 +135,21 @@ QVariant TotalDays(const QVariant& fromDate, const QVariant& toDate) {
     return static_cast<int>(roundedDay(fromDate.toDateTime()).daysTo(roundedDay(toDate.toDateTime())));
 }
 
-void DeclareReservationFields(Db::DataSet& dataSet) {
+Db::HookLink DeclareReservationFields(Db::DataSet& dataSet) {
     dataSet.addCalculatedField(QStringLiteral("totaldays"), QMetaType::fromType<int>());
     dataSet.addCalculatedField(QStringLiteral("statuslabel"), QMetaType::fromType<QString>(), 50);
     dataSet.addCalculatedField(QStringLiteral("clientfullname"), QMetaType::fromType<QString>(), 101);
+    Db::DataSetHooks h;
+    h.calcFields = [](Db::RowRef row) {
+        row.setValue(QStringLiteral("totaldays"),
+                     TotalDays(row.value(QStringLiteral("fromdate")), row.value(QStringLiteral("todate"))));
+        row.setValue(QStringLiteral("statuslabel"),
+                     HotelLogic::ReservationStatusText(row.value(QStringLiteral("status")).toInt()));
+        row.setValue(QStringLiteral("clientfullname"),
+                     fullName(row.value(QStringLiteral("clientfname")), row.value(QStringLiteral("clientlname"))));
+    };
+    return dataSet.attachHooks(h, Db::HookLayer::Rule);
 }
-
-namespace {
-void fillReservationFields(Db::RowRef row) {
-    row.setValue(QStringLiteral("totaldays"),
-                 TotalDays(row.value(QStringLiteral("fromdate")), row.value(QStringLiteral("todate"))));
-    row.setValue(QStringLiteral("statuslabel"),
-                 HotelLogic::ReservationStatusText(row.value(QStringLiteral("status")).toInt()));
-    row.setValue(QStringLiteral("clientfullname"),
-                 fullName(row.value(QStringLiteral("clientfname")), row.value(QStringLiteral("clientlname"))));
-}
-} // namespace
 
 // ---- The reservation page
 
@@ -167,12 +166,7 @@ TStayResData::TStayResData(Db::Database& db)
       qryStayLookup(db, QStringLiteral("qryStayLookup")), m_db(db) {
     qryStayRes.setSql(ListSql(QStringLiteral("StayRes.stayresid=:stayresid")));
     qryStayRes.setTable(QStringLiteral("StayRes"), QStringLiteral("stayresid"));
-    DeclareReservationFields(qryStayRes);
-    {
-        Db::DataSetHooks h;
-        h.calcFields = fillReservationFields;
-        m_rules.push_back(qryStayRes.attachHooks(h, Db::HookLayer::Rule));
-    }
+    m_rules.push_back(DeclareReservationFields(qryStayRes));
 
     qryStayResRooms.setSql(QStringLiteral("select StayResRoom.*, Room.code as roomcode from StayResRoom "
                                           "left join Room on Room.roomid = StayResRoom.roomid "

@@ -38,8 +38,9 @@ QString OrderByClause(const QStringList& gridColumns, const QString& sortField, 
 // Throws Db::SqlError when the database fails.
 void RebuildList(Db::DataSet& list, const QString& searchText, const QString& orderBy);
 
-// Calculated fields of a reservation row: totaldays, statuslabel and clientfullname.
-void DeclareReservationFields(Db::DataSet& dataSet);
+// Calculated fields of a reservation row: totaldays, statuslabel and clientfullname (first and last
+// name); the link keeps their rule on the data set.
+[[nodiscard]] Db::HookLink DeclareReservationFields(Db::DataSet& dataSet);
 // Whole days between two dates, each rounded to the nearest day first (null when either is null).
 QVariant TotalDays(const QVariant& fromDate, const QVariant& toDate);
 
