@@ -369,7 +369,9 @@ private slots:
         QTest::addColumn<QDateTime>("to");
         QTest::addColumn<QVariant>("days");
         QTest::newRow("whole days") << at(10) << at(13) << QVariant(3);
-        QTest::newRow("afternoon to noon rounds both") << at(10, 14) << at(12, 12) << QVariant(1);
+        QTest::newRow("afternoon up, noon of an odd day number up") << at(10, 14) << at(12, 12) << QVariant(2);
+        QTest::newRow("noon of an even day number stays") << at(11, 12) << at(13, 12) << QVariant(2);
+        QTest::newRow("afternoon to noon of an even day") << at(10, 14) << at(13, 12) << QVariant(2);
         QTest::newRow("morning to morning") << at(10, 9) << at(12, 11) << QVariant(2);
         QTest::newRow("no end") << at(10) << QDateTime() << QVariant(QMetaType::fromType<int>());
     }

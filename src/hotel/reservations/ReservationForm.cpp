@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPageLayoutSection = QStringLiteral("StayRes");
@@ -37,7 +39,7 @@ const QString kPageTitle = QStringLiteral("Reservation");
 
 TVelmorButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, int textId, const char* english) {
     TVelmorButton* b = MakeTextButton(parent, QString::fromLatin1(name), textId, QString::fromLatin1(english));
-    b->setMinimumSize(100, 40);
+    b->setMinimumSize(std::max(100, b->fontMetrics().horizontalAdvance(b->Caption()) + 24), 40);
     row->addWidget(b);
     return b;
 }
@@ -238,6 +240,7 @@ void TfrmStayRes::UpdateControls() {
                                          : QAbstractItemView::NoEditTriggers);
     for (TVelmorButton* b : {btnAdd, btnDelete, btnSave, btnSaveReservation})
         b->setVisible(s.editable);
+    btnAdd->parentWidget()->setVisible(s.editable);
     btnCheckIn->setVisible(s.checkInShown);
     const int stayId = s.stayShown ? m_data.StayId() : 0;
     lblStayCode->setVisible(s.stayShown);

@@ -77,6 +77,9 @@ TfrmStayResList::TfrmStayResList(Db::Database& db, QWidget* parent)
     grdList->setSelectionMode(QAbstractItemView::SingleSelection);
     grdList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdList->SetChangeColumnsVisibility(true);
+    grdList->SetColumnWidth(0, 130);
+    grdList->SetColumnWidth(2, 180);
+    grdList->SetColumnWidth(6, 160);
     grdList->LoadGridLayout(POSUtils::ConfigIni(), kListLayoutSection);
     VelmorDBGrid::LinkCurrentRow(grdList);
     auto saveLayout = [this] { grdList->SaveGridLayout(POSUtils::ConfigIni(), kListLayoutSection); };

@@ -32,8 +32,16 @@ constexpr SortColumn kSortColumns[] = {
     {"podate", "StayRes.podate"},       {"roomcode", "roomcode"},         {"clientid", "StayRes.clientid"},
 };
 
-// Past noon counts as the next day; noon itself, the usual hour of leaving, stays on its day.
-QDate roundedDay(const QDateTime& dt) { return dt.date().addDays(dt.time() > QTime(12, 0) ? 1 : 0); }
+// A date and time rounded to the nearest day as a day count with its fraction: exactly noon is half a
+// day and goes to the even day number.
+QDate roundedDay(const QDateTime& dt) {
+    const QTime noon(12, 0);
+    if (dt.time() < noon)
+        return dt.date();
+    if (dt.time() > noon)
+        return dt.date().addDays(1);
+    return QDate(1899, 12, 30).daysTo(dt.date()) % 2 ? dt.date().addDays(1) : dt.date();
+}
 
 QString fullName(const QVariant& first, const QVariant& last) {
     QString name = first.isNull() ? QString() : first.toString();
