@@ -110,6 +110,14 @@ bool fill(Db::Database& db, QString* error) {
 
 QString orderBy() { return StayRes::OrderByClause(kGridColumns, QStringLiteral("clientfullname"), false); }
 
+// The list's select for the search as the rebuild makes it, with "?" for the pattern (no room code
+// matches the search text, so it has no room parameters).
+QString rawSql(Db::Database& db) {
+    const int rooms = static_cast<int>(StayRes::MatchingRooms(db, kSearch).size());
+    QString sql = StayRes::ReplaceWhereLine(StayRes::ListSql(), StayRes::SearchCondition(kSearch, rooms)) + orderBy();
+    return sql.replace(QStringLiteral(":pattern"), QStringLiteral("?"));
+}
+
 bool prepare(ListBench& b, QString* error) {
     const QString path = Bench::CopyGeneratedDatabase(b.dir);
     if (path.isEmpty()) {
@@ -126,9 +134,8 @@ bool prepare(ListBench& b, QString* error) {
     b.list->setReadOnly(true);
     b.list->setOpenFetch(kFirstScreen);
     b.rules = StayRes::DeclareReservationFields(*b.list);
-    QString sql = StayRes::ReplaceWhereLine(StayRes::ListSql(), StayRes::SearchCondition(kSearch)) + orderBy();
-    std::fprintf(stderr, "bench_reservation_list: plan %s\n",
-                 qPrintable(Db::StatementPlan(b.db, sql.replace(QStringLiteral(":pattern"), QStringLiteral("?")))));
+    QString sql = rawSql(b.db);
+    std::fprintf(stderr, "bench_reservation_list: plan %s\n", qPrintable(Db::StatementPlan(b.db, sql)));
     return true;
 }
 
@@ -149,16 +156,16 @@ void BM_ListSearch(benchmark::State& state) {
 }
 
 void BM_RawSearch(benchmark::State& state) {
-    QString sql = StayRes::ReplaceWhereLine(StayRes::ListSql(), StayRes::SearchCondition(kSearch)) + orderBy();
-    sql.replace(QStringLiteral(":pattern"), QStringLiteral("?"));
+    const QString sql = rawSql(g_bench->raw);
     const QString pattern = StayRes::SearchPattern(kSearch);
+    const int patterns = static_cast<int>(sql.count(QLatin1Char('?')));
     int read = 0;
     for (auto _ : state) {
         QSqlQuery q(g_bench->raw.handle());
         q.setForwardOnly(true);
         Db::SetReadOnlySelects(q, true);
         q.prepare(sql);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < patterns; ++i)
             q.addBindValue(pattern);
         q.exec();
         const int columns = q.record().count();

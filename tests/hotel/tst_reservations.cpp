@@ -361,6 +361,9 @@ private slots:
         QCOMPARE(codes.size(), 1024);
         QVERIFY(all.startsWith(codes));
         QCOMPARE(listed(QStringLiteral("room-0299")), QList<int>{res});
+        // More matching rooms than the select takes as parameters: tested by code in the select.
+        QCOMPARE(listed(QStringLiteral("ROOM-")), QList<int>{res});
+        QVERIFY(!StayRes::SearchCondition(QStringLiteral("x"), 0).contains(QStringLiteral("StayResRoom")));
         QCOMPARE(listed(QStringLiteral("x1")), QList<int>{small});
     }
 

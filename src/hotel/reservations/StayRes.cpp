@@ -19,6 +19,8 @@ namespace {
 
 const QString kWhere = QStringLiteral("WHERE ");
 const QString kOrderBy = QStringLiteral("ORDER BY");
+// More matching rooms than this are tested by their code in the list's select instead.
+constexpr int kMaxRoomParams = 100;
 
 // The columns the list may be sorted by, as the select names them; anything else never reaches SQL.
 struct SortColumn {
@@ -89,14 +91,35 @@ QString ReplaceWhereLine(const QString& sql, const QString& condition) {
     return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString SearchCondition(const QString& searchText) {
+QString SearchCondition(const QString& searchText, int matchingRooms) {
     if (searchText.isEmpty())
         return QStringLiteral("StayRes.stayresid>0");
-    // A room code is matched one room at a time, so a code past the list's cut is still found.
-    return QStringLiteral("(lower(Client.fname) like :pattern escape '\\' or lower(Client.lname) like :pattern "
-                          "escape '\\' or exists (select 1 from StayResRoom inner join Room on Room.roomid = "
-                          "StayResRoom.roomid where StayResRoom.stayresid = StayRes.stayresid and lower(Room.code) "
-                          "like :pattern escape '\\'))");
+    QString condition = QStringLiteral("(lower(Client.fname) like :pattern escape '\\' or lower(Client.lname) like "
+                                       ":pattern escape '\\'");
+    if (matchingRooms < 0 || matchingRooms > kMaxRoomParams) {
+        // A room code is matched one room at a time, so a code past the list's cut is still found.
+        condition += QStringLiteral(" or exists (select 1 from StayResRoom inner join Room on Room.roomid = "
+                                    "StayResRoom.roomid where StayResRoom.stayresid = StayRes.stayresid and "
+                                    "lower(Room.code) like :pattern escape '\\')");
+    } else if (matchingRooms > 0) {
+        QStringList params;
+        for (int i = 0; i < matchingRooms; ++i)
+            params << QStringLiteral(":room%1").arg(i);
+        condition += QStringLiteral(" or exists (select 1 from StayResRoom where StayResRoom.stayresid = "
+                                    "StayRes.stayresid and StayResRoom.roomid in (") +
+                     params.join(QStringLiteral(", ")) + QStringLiteral("))");
+    }
+    return condition + QLatin1Char(')');
+}
+
+QList<int> MatchingRooms(Db::Database& db, const QString& searchText) {
+    QList<int> rooms;
+    QSqlQuery q = Db::Sql::select(
+        db, QStringLiteral("select roomid from Room where lower(code) like ? escape '\\' order by roomid"),
+        {SearchPattern(searchText)});
+    while (q.next())
+        rooms << q.value(0).toInt();
+    return rooms;
 }
 
 QString SearchPattern(const QString& searchText) {
@@ -127,13 +150,19 @@ QString OrderByClause(const QStringList& gridColumns, const QString& sortField, 
 
 void RebuildList(Db::DataSet& list, const QString& searchText, const QString& orderBy) {
     list.close();
+    // The rooms whose code matches are few and found first: a search by name then tests no room of
+    // any reservation, and one by code only the reserved rooms' ids.
+    const QList<int> rooms = searchText.isEmpty() ? QList<int>() : MatchingRooms(list.database(), searchText);
+    const int matching = rooms.size() > kMaxRoomParams ? -1 : static_cast<int>(rooms.size());
     const QString base = list.sql().isEmpty() ? ListSql() : list.sql();
-    QString sql = ReplaceWhereLine(base, SearchCondition(searchText));
+    QString sql = ReplaceWhereLine(base, SearchCondition(searchText, matching));
     if (!orderBy.isEmpty())
         sql += orderBy;
     list.setSql(sql);
     if (!searchText.isEmpty())
         list.setParam(QStringLiteral("pattern"), SearchPattern(searchText));
+    for (int i = 0; i < matching; ++i)
+        list.setParam(QStringLiteral("room%1").arg(i), rooms[i]);
     list.open();
 }
 

@@ -24,8 +24,12 @@ QString ListSql(const QString& condition = QStringLiteral("StayRes.stayresid>0")
 // "ORDER BY" part.
 QString ReplaceWhereLine(const QString& sql, const QString& condition);
 // "StayRes.stayresid>0" for an empty search; otherwise a case-insensitive substring test of the
-// guest's first name, last name and the reservation's room codes against the parameter :pattern.
-QString SearchCondition(const QString& searchText);
+// guest's first name and last name against the parameter :pattern, or one of the reservation's rooms
+// is one of the matchingRooms rooms (parameters :room0 ...; none when 0; when -1 the room codes are
+// tested against :pattern in the select).
+QString SearchCondition(const QString& searchText, int matchingRooms = -1);
+// The rooms whose code contains the search text (case-insensitive), by id.
+QList<int> MatchingRooms(Db::Database& db, const QString& searchText);
 // The value bound to :pattern: lowered, LIKE-escaped, between two "%".
 QString SearchPattern(const QString& searchText);
 // The grid's sort field as a key of the select: statuslabel -> status, clientfullname -> clientlname,
