@@ -85,6 +85,14 @@ private slots:
         QCOMPARE(page.cmbSearch->itemText(0), QStringLiteral("SMI"));
         page.ClearClick();
         QCOMPARE(listed(page).size(), 2);
+        // Enter on a row opens that reservation.
+        int opened = 0;
+        const auto previous = Services::SetReservationOpener([&](int id) { opened = id; });
+        QVERIFY(page.List().locate(QStringLiteral("stayresid"), jones));
+        page.grdList->setFocus();
+        QTest::keyClick(page.grdList, Qt::Key_Return);
+        QCOMPARE(opened, jones);
+        Services::SetReservationOpener(previous);
 
         TestSupport::AnsweringYesNo yesNo(false);
         QVERIFY(page.List().locate(QStringLiteral("stayresid"), smith));

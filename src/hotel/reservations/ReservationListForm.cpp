@@ -122,6 +122,8 @@ TfrmStayResList::TfrmStayResList(Db::Database& db, QWidget* parent)
     if (cmbSearch->lineEdit())
         cmbSearch->lineEdit()->installEventFilter(this);
     btnFindNow->installEventFilter(this);
+    // Enter on a row opens it, as a double click does.
+    grdList->installEventFilter(this);
     UpdateCommands();
 }
 
@@ -131,7 +133,10 @@ bool TfrmStayResList::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            FindNowClick();
+            if (watched == grdList)
+                ShowClick();
+            else
+                FindNowClick();
             return true;
         }
     }
