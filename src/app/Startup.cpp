@@ -48,6 +48,8 @@
 #include "reports/html/client/AccountStatement.h"
 #include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
+#include "reports/html/ViewReport.h"
+#include "reports/html/hotel/Reservation.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/ClientTypeChooser.h"
@@ -374,6 +376,14 @@ int Run(QApplication& app) {
     HotelPages::RegisterPages();
     // Hotel > Reservations..., the reservation page and the Clients page's guest of a reservation.
     StayResPages::RegisterPages();
+    // Print Reservation: the reservation document in the viewer (the page has set its mail subject).
+    StayRes::SetPrintout([](int clientId, int reservationId) {
+        try {
+            ViewReport::ShowHtmlReport(TReservation(frmDM().co(), reservationId, clientId).Render());
+        } catch (const Db::SqlError& e) {
+            Services::Prompt().error(QString(), e.message());
+        }
+    });
     HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });

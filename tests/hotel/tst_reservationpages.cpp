@@ -4,7 +4,9 @@
 
 #include "core/db/Sql.h"
 #include "core/services/HotelPages.h"
+#include "core/config/ConfigFile.h"
 #include "core/state/LogOnState.h"
+#include "core/state/ReportMail.h"
 #include "support/AnsweringYesNo.h"
 #include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
@@ -174,6 +176,13 @@ private slots:
         QCOMPARE(one("select clientid from stayres where stayresid=?", {res}).toInt(), guest);
         QCOMPARE(page->Data().ReservationId(), res);
         QCOMPARE(page->edtGuest->text(), QStringLiteral("Bo Lind"));
+        // Print Reservation hands the guest and the reservation to the printout, with the mail subject set.
+        QList<int> printed;
+        const auto previousPrint = StayRes::SetPrintout([&](int c, int r) { printed << c << r; });
+        page->PrintClick();
+        QCOMPARE(printed, (QList<int>{guest, res}));
+        QCOMPARE(SendMail::ReportMailSubject(), QStringLiteral("Reservation from ") + POSUtils::GetPropertyName());
+        StayRes::SetPrintout(previousPrint);
         Services::SetReservationOpener({});
         Hotel::THotelClientTarget::Instance().SetHandler(2, {});
     }
