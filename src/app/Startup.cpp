@@ -48,6 +48,8 @@
 #include "reports/html/client/AccountStatement.h"
 #include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
+#include "reports/html/ViewReport.h"
+#include "reports/html/hotel/Reservation.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/ClientTypeChooser.h"
@@ -68,6 +70,7 @@
 #include "exchange/upgrade/NewDatabase.h"
 #include "hotel/charges/RoomCharges.h"
 #include "hotel/data/HotelData.h"
+#include "hotel/reservations/ReservationForm.h"
 #include "hotel/setup/HotelSetupForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
 #include "reports/backup/Backup.h"
@@ -371,6 +374,16 @@ int Run(QApplication& app) {
     // receipt printer whether its fiscal driver is the e-invoice kind.
     Hotel::InstallHotelDataMaker();
     HotelPages::RegisterPages();
+    // Hotel > Reservations..., the reservation page and the Clients page's guest of a reservation.
+    StayResPages::RegisterPages();
+    // Print Reservation: the reservation document in the viewer (the page has set its mail subject).
+    StayRes::SetPrintout([](int clientId, int reservationId) {
+        try {
+            ViewReport::ShowHtmlReport(TReservation(frmDM().co(), reservationId, clientId).Render());
+        } catch (const Db::SqlError& e) {
+            Services::Prompt().error(QString(), e.message());
+        }
+    });
     HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });
