@@ -16,6 +16,7 @@
 #include "reports/html/accounting/AccountingReports.h"
 #include "reports/html/hotel/HotelLists.h"
 #include "reports/printable/sales/SalesReports.h"
+#include "reports/printable/stock/StockReports.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/choose/ChooseMultiItems.h"
@@ -472,6 +473,7 @@ void RegisterReportCentre() {
     Services::Makers().reportsData = [] { return std::make_unique<ReportsData>(); };
     RegisterSalesByTimeReports();
     RegisterSalesReports();
+    RegisterStockReports();
     RegisterAccountingDocuments();
     HotelPages::RegisterHotelDocuments();
     PageRegistry::RegisterPage(QStringLiteral("Reports"), [] { return new TfrmReports; });
