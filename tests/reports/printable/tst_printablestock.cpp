@@ -14,9 +14,12 @@
 #include "core/db/Sql.h"
 #include "core/state/Settings.h"
 #include "PrintableRuns.h"
+#include "support/Screenshots.h"
 #include "support/TestDb.h"
 
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +44,7 @@ private slots:
     void reportsOverTheMonth();
     void chosenIdsReachSqlAsIntegers();
     void accountTotalsWithoutClients();
+    void stockReportsNameTheirLocation();
     void registeredIdsAreAvailable();
 
 private:
@@ -265,6 +269,34 @@ void TestPrintableStock::accountTotalsWithoutClients() {
                                                        "Negative Balance;0;0.00;0.00\n"
                                                        "Zero Balance;0;0.00;0.00\n"
                                                        "Grand Total;0;0.00;\n"));
+}
+
+// The stock reports' title names the chosen stock location; the others have no such line. With
+// VELMOR_SCREENSHOTS set, each first page is also saved as a picture for people to look at.
+void TestPrintableStock::stockReportsNameTheirLocation() {
+    for (int id : kIds) {
+        Reports::RunRequest r = PrintableRuns::Request(id, kFrom, kTo);
+        r.context.stockLocId = m_store;
+        r.stockLocText = QStringLiteral("Store");
+        Reports::PrintableRun run(m_copy->db(), r);
+        QVERIFY(run.Build());
+        QVERIFY(run.report().Prepare());
+        const ReportEngine::PreparedReport& prepared = run.report().Prepared();
+        const bool stock = QList<int>{25, 26, 27, 57, 61, 71, 73}.contains(id);
+        QCOMPARE(prepared.PageTexts(0).contains(QStringLiteral("Store")), stock);
+        if (!TestSupport::ScreenshotsWanted())
+            continue;
+        const double dpm = 6;
+        const QSizeF mm = prepared.layout->page.fullRect(QPageLayout::Millimeter).size();
+        QImage page((mm * dpm).toSize(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        const QMarginsF margins = prepared.layout->page.margins(QPageLayout::Millimeter);
+        painter.translate(margins.left() * dpm, margins.top() * dpm);
+        ReportEngine::RenderPage(prepared, 0, painter, dpm);
+        painter.end();
+        TestSupport::SaveScreenshot(QPixmap::fromImage(page), QStringLiteral("stock-report-%1").arg(id));
+    }
 }
 
 // Each id of this family runs; an id of another family still answers "not available".

@@ -39,7 +39,8 @@ Column srFirst(const QString& field, const QString& heading, double width) {
     return c;
 }
 
-// The stock reports' title band names the stock location too.
+// The title band of the reports filtered by stock location names it too (sold and expiring items
+// read every location, so theirs does not).
 void srStockTitle(Layout& layout) {
     for (Band& band : layout.bands) {
         if (band.kind != BandKind::ReportTitle)
@@ -113,19 +114,18 @@ Layout srOnHand(const ReportRunContext& c) {
 }
 
 Layout srOnHandSales(const ReportRunContext&) {
-    const double w = 24;
     return srColumns(
         QStringLiteral("frxInvOnHandSales"),
-        {srFirst(QStringLiteral("ItemName"), Tr(570, QStringLiteral("Inventory Item")), 37),
-         srCol(QStringLiteral("invqty"), tOnHandQty(), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("avgcost"), tOnHandAvgCost(), w, ColumnFormat::Money),
-         srCol(QStringLiteral("invcost"), tOnHandTotalCost(), w, ColumnFormat::Money, true),
-         srCol(QStringLiteral("price"), tPrice(), w, ColumnFormat::Money),
-         srCol(QStringLiteral("stockvalue"), tStockValue(), w, ColumnFormat::Money, true),
-         srCol(QStringLiteral("TotalQty"), Tr(13417, QStringLiteral("Sold Qty")), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("TotalSales"), Tr(13421, QStringLiteral("Sold Total")), w, ColumnFormat::Money, true),
-         srCol(QStringLiteral("profit"), Tr(13422, QStringLiteral("Margin")), w, ColumnFormat::Money),
-         srCol(QStringLiteral("TotalProfit"), tTotalMargin(), w, ColumnFormat::Money, true),
+        {srFirst(QStringLiteral("ItemName"), Tr(570, QStringLiteral("Inventory Item")), 33),
+         srCol(QStringLiteral("invqty"), tOnHandQty(), 22, ColumnFormat::Quantity),
+         srCol(QStringLiteral("avgcost"), tOnHandAvgCost(), 27, ColumnFormat::Money),
+         srCol(QStringLiteral("invcost"), tOnHandTotalCost(), 28, ColumnFormat::Money, true),
+         srCol(QStringLiteral("price"), tPrice(), 18, ColumnFormat::Money),
+         srCol(QStringLiteral("stockvalue"), tStockValue(), 32, ColumnFormat::Money, true),
+         srCol(QStringLiteral("TotalQty"), Tr(13417, QStringLiteral("Sold Qty")), 20, ColumnFormat::Quantity),
+         srCol(QStringLiteral("TotalSales"), Tr(13421, QStringLiteral("Sold Total")), 22, ColumnFormat::Money, true),
+         srCol(QStringLiteral("profit"), Tr(13422, QStringLiteral("Margin")), 20, ColumnFormat::Money),
+         srCol(QStringLiteral("TotalProfit"), tTotalMargin(), 25, ColumnFormat::Money, true),
          srCol(QStringLiteral("ProfitRate"), Tr(13423, QStringLiteral("Margin %")), 20, ColumnFormat::Percent)},
         true, true);
 }
@@ -181,7 +181,7 @@ Layout srSold(const ReportRunContext&) {
                       srCol(QStringLiteral("invqty"), Tr(546, QStringLiteral("Qty")), 30, ColumnFormat::Quantity),
                       srCol(QStringLiteral("avgcost"), tUnitCost(), 40, ColumnFormat::Money),
                       srCol(QStringLiteral("invcost"), tTotalCost(), 40, ColumnFormat::Money, true)},
-                     true);
+                     false);
 }
 
 Layout srExpiring(const ReportRunContext&) {
@@ -189,7 +189,7 @@ Layout srExpiring(const ReportRunContext&) {
     return srColumns(QStringLiteral("frxExpiringItems"),
                      {srFirst(QStringLiteral("ItemName"), tItemName(), 100), date,
                       srCol(QStringLiteral("invqty"), tOnHandQty(), 40, ColumnFormat::Quantity)},
-                     true);
+                     false);
 }
 
 Layout srPriceList(const ReportRunContext&) {
