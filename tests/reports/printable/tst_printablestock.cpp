@@ -7,6 +7,7 @@
 // integers, the account totals of a shop without clients, and the "not available" answer gone.
 
 #include "reports/ReportRegistry.h"
+#include "reports/centre/BackgroundRows.h"
 #include "reports/centre/ReportPeriod.h"
 #include "reports/centre/ReportRun.h"
 #include "reports/printable/stock/StockReports.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +47,7 @@ private slots:
     void chosenIdsReachSqlAsIntegers();
     void accountTotalsWithoutClients();
     void stockReportsNameTheirLocation();
+    void vouchersFromTheBackgroundRead();
     void registeredIdsAreAvailable();
 
 private:
@@ -297,6 +300,25 @@ void TestPrintableStock::stockReportsNameTheirLocation() {
         painter.end();
         TestSupport::SaveScreenshot(QPixmap::fromImage(page), QStringLiteral("stock-report-%1").arg(id));
     }
+}
+
+// Preview reads the vendors on a connection and thread of its own; each vendor's vouchers still come
+// with the period the vendor's row carries.
+void TestPrintableStock::vouchersFromTheBackgroundRead() {
+    Reports::PrintableRun run(m_copy->db(), PrintableRuns::Request(58, kFrom, kTo));
+    QVERIFY2(run.Prepare(), qPrintable(run.error()));
+    Db::Database& db = m_copy->db();
+    Reports::BackgroundRows rows(db.location(), db.credentials(), run.mainSql(), run.mainParams());
+    QSignalSpy finished(&rows, &Reports::BackgroundRows::finished);
+    rows.start();
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(rows.ok(), qPrintable(rows.error()));
+    QVERIFY2(run.Build(rows.takeRows()), qPrintable(run.error()));
+    QVERIFY2(run.report().Prepare(), qPrintable(run.report().error()));
+    QString csv = QString::fromUtf8(ReportEngine::ExportCsv(run.report().Prepared()));
+    csv.remove(QChar(0xFEFF));
+    PrintableRuns::CompareWithGolden(csv.replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                     QStringLiteral("stock-58.csv"));
 }
 
 // Each id of this family runs; an id of another family still answers "not available".
