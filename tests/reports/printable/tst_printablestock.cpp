@@ -212,6 +212,9 @@ void TestPrintableStock::reportsOverTheMonth_data() {
     QTest::addRow("25 negative") << 25 << QStringLiteral("an") << QStringLiteral("stock-25-neg.csv");
     QTest::addRow("25 store") << 25 << QStringLiteral("as") << QStringLiteral("stock-25-store.csv");
     QTest::addRow("25 reorder point") << 25 << QStringLiteral("asnr") << QStringLiteral("stock-25-ropoint.csv");
+    // The reorder point belongs to one location's stock: with every location it filters nothing.
+    QTest::addRow("25 reorder point, all locations")
+        << 25 << QStringLiteral("anr") << QStringLiteral("stock-25-neg.csv");
     QTest::addRow("25 for date") << 25 << QStringLiteral("d") << QStringLiteral("stock-25-fordate.csv");
     QTest::addRow("71 for date") << 71 << QStringLiteral("dn") << QStringLiteral("stock-71-fordate.csv");
     QTest::addRow("26 negative") << 26 << QStringLiteral("an") << QStringLiteral("stock-26-neg.csv");
