@@ -5,7 +5,8 @@
 // select prepared once and run on the plain driver with every row read.
 // Figures: This Day against 300 ms and the month against 1 s.
 // Also sales by menu item (8), by payment method (10) and by categories (14) over the month and over All
-// Dates, each against the same floor of its own main select (limit 1.3).
+// Dates, each against the same floor of its own main select (limit 1.3); inventory on hand by items
+// (25) over All Dates and for the month's last day, and the shrinkage (61) of the month (limit 1.3).
 
 #include "support/RatioMain.h"
 
@@ -13,6 +14,7 @@
 
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "core/db/StatementPlan.h"
 #include "core/prefs/Prefs.h"
 #include "core/state/LogOnState.h"
 #include "reports/centre/ReportCentre.h"
@@ -21,16 +23,19 @@
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportData.h"
 #include "reports/printable/sales/SalesReports.h"
+#include "reports/printable/stock/StockReports.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -201,6 +206,54 @@ std::vector<Bench::Ratio> registerSalesReports() {
     return ratios;
 }
 
+// On hand by items over All Dates and for the month's last day, shrinkage over the month.
+std::vector<Bench::Ratio> registerStockReports() {
+    struct Case {
+        const char* name;
+        int id;
+        std::function<Reports::RunRequest()> request;
+    };
+    const std::vector<Case> cases{
+        {"BM_Report25AllDates", 25, [] { return centre().allDates(); }},
+        {"BM_Report25ForDate", 25,
+         [] {
+             Reports::RunRequest r = centre().allDates();
+             r.period.forDate = true;
+             r.period.forDateValue = centre().monthLast;
+             return r;
+         }},
+        {"BM_Report61Month", 61, [] { return centre().month(); }},
+    };
+    std::vector<Bench::Ratio> ratios;
+    for (const Case& c : cases) {
+        const QString name = S(c.name);
+        const QString raw = name + QStringLiteral("Raw");
+        const int id = c.id;
+        const auto request = c.request;
+        benchmark::RegisterBenchmark(qPrintable(name),
+                                     [id, request](benchmark::State& st) { run(st, withId(request(), id)); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(qPrintable(raw),
+                                     [id, request, raw](benchmark::State& st) {
+                                         // Which indexes serve the item, location and date terms.
+                                         static QSet<QString> shown;
+                                         if (!shown.contains(raw)) {
+                                             shown.insert(raw);
+                                             Reports::PrintableRun r(frmDM().co(), withId(request(), id));
+                                             if (r.Prepare())
+                                                 std::fprintf(stderr, "%s plan:\n%s\n", qPrintable(raw),
+                                                              qPrintable(Db::StatementPlan(frmDM().co(), r.mainSql())));
+                                         }
+                                         floor(st, withId(request(), id));
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        ratios.push_back({name, raw, 1.3});
+    }
+    return ratios;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -208,10 +261,13 @@ int main(int argc, char** argv) {
     Preferences::ScopedPrefs prefs;
     Reports::RegisterSalesByTimeReports();
     Reports::RegisterSalesReports();
+    Reports::RegisterStockReports();
     std::vector<Bench::Ratio> ratios{{S("BM_SalesByDayDefault"), S("BM_SalesByDayDefaultRaw"), 1.5},
                                      {S("BM_SalesByDayThisDay"), S("BM_SalesByDayThisDayRaw"), 1.5},
                                      {S("BM_SalesByDayMonth"), S("BM_SalesByDayMonthRaw"), 1.5}};
     for (const Bench::Ratio& r : registerSalesReports())
+        ratios.push_back(r);
+    for (const Bench::Ratio& r : registerStockReports())
         ratios.push_back(r);
     const int rc = Bench::RunWithRatios(
         argc, argv, ratios,

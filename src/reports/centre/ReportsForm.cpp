@@ -17,6 +17,7 @@
 #include "reports/html/hotel/HotelLists.h"
 #include "reports/printable/hotel/HotelReports.h"
 #include "reports/printable/sales/SalesReports.h"
+#include "reports/printable/stock/StockReports.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
 #include "widgets/choose/ChooseMultiItems.h"
@@ -473,6 +474,7 @@ void RegisterReportCentre() {
     Services::Makers().reportsData = [] { return std::make_unique<ReportsData>(); };
     RegisterSalesByTimeReports();
     RegisterSalesReports();
+    RegisterStockReports();
     RegisterAccountingDocuments();
     HotelPages::RegisterHotelDocuments();
     RegisterHotelReports();
