@@ -175,12 +175,12 @@ Layout srHostessDetailsLayout(const ReportRunContext&) {
 
 Layout srWorkerHoursLayout(const ReportRunContext&) {
     return Printable::ColumnLayout(QStringLiteral("frxWorkerHours"),
-                                   {srCol("Name", Tr(504, QStringLiteral("Server name")), 55, "[Name]"),
-                                    srCol("Login", Tr(540, QStringLiteral("Server login")), 35, "[login]"),
-                                    srCol("Shifts", Tr(296, QStringLiteral("Shifts")), 25, "[Shifts]",
+                                   {srCol("Name", Tr(504, QStringLiteral("Server name")), 50, "[Name]"),
+                                    srCol("Login", Tr(540, QStringLiteral("Server login")), 30, "[login]"),
+                                    srCol("Shifts", Tr(296, QStringLiteral("Shifts")), 20, "[Shifts]",
                                           "[SUM(frDBDataSet.\"Shifts\")]", ColumnFormat::Count),
                                     // The summary averages the workers' averages.
-                                    srCol("AvgHours", Tr(541, QStringLiteral("Average hours per shift")), 40,
+                                    srCol("AvgHours", Tr(541, QStringLiteral("Average hours per shift")), 55,
                                           "[avghours]", "[AVG(frDBDataSet.\"avghours\")]", ColumnFormat::TwoDecimals),
                                     srCol("TotalHours", Tr(542, QStringLiteral("Total hours")), 35, "[totalhours]",
                                           "[SUM(frDBDataSet.\"totalhours\")]", ColumnFormat::TwoDecimals)},
