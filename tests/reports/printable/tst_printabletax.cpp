@@ -12,6 +12,8 @@
 #include "reports/xzout/XZOutBuilder.h"
 
 #include "core/db/Sql.h"
+#include "core/db/StatementPlan.h"
+#include "reports/centre/ReportCentre.h"
 #include "core/state/Settings.h"
 #include "PrintableRuns.h"
 #include "support/BusinessDay.h"
@@ -51,6 +53,7 @@ private slots:
     void disabledTaxLinesCloseUp();
     void tipsNameFromSettings();
     void figuresEqualTheXOut();
+    void paymentNamesByTheOrderIndex();
     void registeredIdsAreAvailable();
 
 private:
@@ -217,6 +220,17 @@ void TestPrintableTax::figuresEqualTheXOut() {
     QCOMPARE(lines.join(QLatin1Char('\n')), x.text.trimmed());
     // Tax 1 2.26 + 1.00 on 22.60 + 10.00, tax 2 1.04 + 0.50 on 20.60 + 10.00, tax 3 0.20 on 4.00.
     QCOMPARE(lines, (QStringList{"3.26;32.60", "1.54;30.60", "0.20;4.00"}));
+}
+
+// The journal's payment names of one order are found through the payments' order index, not by walking
+// the key index of every payment (some hundred times slower on a shop's ten years).
+void TestPrintableTax::paymentNamesByTheOrderIndex() {
+    QString sql = Reports::OrderPaymentNamesSql();
+    sql.replace(QStringLiteral(":orderid"), QStringLiteral("?"));
+    const QString plan = Db::StatementPlan(m_copy->db(), sql);
+    QVERIFY2(plan.contains(QStringLiteral("ORDERPMNT INDEX (XI_ORDERPMNT_1)")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("ORDER PK_ORDERPMNT")), qPrintable(plan));
+    QCOMPARE(Reports::OrderPaymentNames(m_copy->db(), m_day->order1), QStringLiteral("Cash,Card"));
 }
 
 // Each id of this family runs.
