@@ -250,10 +250,7 @@ void BM_Report13MonthRaw(benchmark::State& state) {
     QSqlQuery q(frmDM().co().handle()), pay(frmDM().co().handle());
     q.setForwardOnly(true);
     pay.setForwardOnly(true);
-    if (!q.prepare(r.mainSql()) ||
-        !pay.prepare(S("SELECT PayOption.name AS PmName FROM OrderPmnt INNER JOIN PayOption ON OrderPmnt.payoptionid = "
-                       "PayOption.payoptionid  WHERE OrderPmnt.orderid=:orderid and (OrderPmnt.paidforid=0 or "
-                       "OrderPmnt.paidforid=1) order by OrderPmnt.orderpmntid"))) {
+    if (!q.prepare(r.mainSql()) || !pay.prepare(Reports::OrderPaymentNamesSql())) {
         state.SkipWithError("the journal's selects did not prepare");
         return;
     }
