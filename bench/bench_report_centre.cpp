@@ -6,7 +6,10 @@
 // Figures: This Day against 300 ms and the month against 1 s.
 // Also sales by menu item (8), by payment method (10) and by categories (14) over the month and over All
 // Dates, each against the same floor of its own main select (limit 1.3); inventory on hand by items
-// (25) over All Dates and for the month's last day, and the shrinkage (61) of the month (limit 1.3).
+// (25) over All Dates and for the month's last day, and the shrinkage (61) of the month (limit 1.3);
+// collected sales tax (11) and taxes by day (53) over All Dates (limit 1.3); the journal (13) over the
+// month: its first page (against 1 s) and its whole prepare against the main select read with the
+// payment-name look-ups the run makes, one per order (ratio reported).
 
 #include "support/RatioMain.h"
 
@@ -254,6 +257,93 @@ std::vector<Bench::Ratio> registerStockReports() {
     return ratios;
 }
 
+// Reports 11 and 53 over All Dates, held to 1.3 of their main selects.
+std::vector<Bench::Ratio> registerTaxReports() {
+    std::vector<Bench::Ratio> ratios;
+    for (int id : {11, 53}) {
+        const QString name = QStringLiteral("BM_Report%1AllDates").arg(id);
+        benchmark::RegisterBenchmark(qPrintable(name),
+                                     [id](benchmark::State& st) { run(st, withId(centre().allDates(), id)); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(qPrintable(name + QStringLiteral("Raw")),
+                                     [id](benchmark::State& st) { floor(st, withId(centre().allDates(), id)); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        ratios.push_back({name, name + QStringLiteral("Raw"), 1.3});
+    }
+    return ratios;
+}
+
+// The journal's first page as the preview shows it: the run built, its rows prepared in steps until the
+// first page is finished.
+void BM_Report13FirstPage(benchmark::State& state) {
+    const Reports::RunRequest request = withId(centre().month(), 13);
+    for (auto _ : state) {
+        Reports::PrintableRun r(frmDM().co(), request);
+        if (!r.Build() || !r.report().BeginPrepare()) {
+            state.SkipWithError("the journal did not start");
+            break;
+        }
+        while (r.report().Prepared().FinishedPages() < 1)
+            if (r.report().PrepareMore(200) != ReportEngine::PrepareState::Running)
+                break;
+    }
+}
+
+// The journal's floor: its main select read with one payment-name look-up per order, as the run's cache
+// makes them; counters: rows and look-ups.
+void BM_Report13MonthRaw(benchmark::State& state) {
+    const Reports::RunRequest request = withId(centre().month(), 13);
+    Reports::PrintableRun r(frmDM().co(), request);
+    if (!r.Prepare()) {
+        state.SkipWithError(qPrintable(r.error()));
+        return;
+    }
+    QSqlQuery q(frmDM().co().handle()), pay(frmDM().co().handle());
+    q.setForwardOnly(true);
+    pay.setForwardOnly(true);
+    if (!q.prepare(r.mainSql()) || !pay.prepare(Reports::OrderPaymentNamesSql())) {
+        state.SkipWithError("the journal's selects did not prepare");
+        return;
+    }
+    int rows = 0, lookUps = 0;
+    for (auto _ : state) {
+        for (const auto& [name, v] : r.mainParams())
+            q.bindValue(QLatin1Char(':') + name, v);
+        q.exec();
+        const int orderColumn = q.record().indexOf(S("OrderId"));
+        int last = -1;
+        rows = lookUps = 0;
+        while (q.next()) {
+            int n = 0;
+            for (int i = 0; i < q.record().count(); ++i)
+                n += q.value(i).isValid();
+            benchmark::DoNotOptimize(n);
+            ++rows;
+            const int order = q.value(orderColumn).toInt();
+            if (order != last) {
+                pay.bindValue(S(":orderid"), order);
+                pay.exec();
+                while (pay.next())
+                    benchmark::DoNotOptimize(pay.value(0).toString());
+                pay.finish();
+                last = order;
+                ++lookUps;
+            }
+        }
+        q.finish();
+    }
+    state.counters["rows"] = rows;
+    state.counters["lookups"] = lookUps;
+}
+
+void BM_Report13Month(benchmark::State& state) { run(state, withId(centre().month(), 13)); }
+
+BENCHMARK(BM_Report13FirstPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Report13Month)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Report13MonthRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -269,8 +359,13 @@ int main(int argc, char** argv) {
         ratios.push_back(r);
     for (const Bench::Ratio& r : registerStockReports())
         ratios.push_back(r);
-    const int rc = Bench::RunWithRatios(
-        argc, argv, ratios,
-        {{S("BM_SalesByDayDefault"), 300.0}, {S("BM_SalesByDayThisDay"), 300.0}, {S("BM_SalesByDayMonth"), 1000.0}});
+    for (const Bench::Ratio& r : registerTaxReports())
+        ratios.push_back(r);
+    ratios.push_back({S("BM_Report13Month"), S("BM_Report13MonthRaw"), 0});
+    const int rc = Bench::RunWithRatios(argc, argv, ratios,
+                                        {{S("BM_SalesByDayDefault"), 300.0},
+                                         {S("BM_SalesByDayThisDay"), 300.0},
+                                         {S("BM_SalesByDayMonth"), 1000.0},
+                                         {S("BM_Report13FirstPage"), 1000.0}});
     return rc;
 }

@@ -203,13 +203,17 @@ std::optional<QVariant> GenericValue(int reportId, const QString& name, const Re
 
 namespace Reports {
 
+// Sorted after the order's payments are found by their order index: ordered by the bare key, the engine
+// walks the key index of every payment of the shop for each order.
+QString OrderPaymentNamesSql() {
+    return QStringLiteral(
+        "SELECT PayOption.name AS PmName FROM OrderPmnt INNER JOIN PayOption ON OrderPmnt.payoptionid "
+        "= PayOption.payoptionid  WHERE OrderPmnt.orderid=:orderid and (OrderPmnt.paidforid=0 or "
+        "OrderPmnt.paidforid=1) order by OrderPmnt.orderpmntid+0");
+}
+
 QString OrderPaymentNames(Db::Database& db, int orderId) {
-    QSqlQuery q = Db::Sql::select(
-        db,
-        QStringLiteral("SELECT PayOption.name AS PmName FROM OrderPmnt INNER JOIN PayOption ON OrderPmnt.payoptionid = "
-                       "PayOption.payoptionid  WHERE OrderPmnt.orderid=:orderid and (OrderPmnt.paidforid=0 or "
-                       "OrderPmnt.paidforid=1) order by OrderPmnt.orderpmntid"),
-        {{QStringLiteral("orderid"), orderId}});
+    QSqlQuery q = Db::Sql::select(db, OrderPaymentNamesSql(), {{QStringLiteral("orderid"), orderId}});
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

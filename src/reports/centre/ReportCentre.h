@@ -81,8 +81,10 @@ class Database;
 
 namespace Reports {
 
-// The pay-option names of the order's payments (order and tips payments) in payment order, joined by ",".
+// The pay-option names of the order's payments (order and tips payments) in payment order, joined by ",";
+// OrderPaymentNamesSql is the statement it runs (":orderid").
 QString OrderPaymentNames(Db::Database& db, int orderId);
+QString OrderPaymentNamesSql();
 
 // The value callback of the journal layouts: "Pmnt" the payment names of the row's order (looked up
 // again only when the order changes; one object per run, so each journal starts with no cache), "Qty"

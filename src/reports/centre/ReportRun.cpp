@@ -35,17 +35,15 @@ BackgroundRows::Params rrPeriodParams(const QString& sql, const ReportPeriod& pe
 }
 
 // Prepares sql on the connection with the period parameters it declares; false with the database's message.
-bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period, int reportId, bool periodParams,
-               QSqlQuery* out, QString* error) {
+bool rrPrepare(Db::Database& db, const QString& sql, const ReportPeriod& period, int reportId, QSqlQuery* out,
+               QString* error) {
     QSqlQuery q(db.handle());
     if (!q.prepare(sql)) {
         *error = q.lastError().text();
         return false;
     }
-    if (periodParams) {
-        for (const auto& [name, value] : rrPeriodParams(sql, period, reportId))
-            q.bindValue(QLatin1Char(':') + name, value);
-    }
+    for (const auto& [name, value] : rrPeriodParams(sql, period, reportId))
+        q.bindValue(QLatin1Char(':') + name, value);
     *out = std::move(q);
     return true;
 }
@@ -121,14 +119,14 @@ bool PrintableRun::Build(std::unique_ptr<ReportEngine::RowSource> readRows) {
         m_main = std::move(readRows);
     } else {
         QSqlQuery main;
-        if (!rrPrepare(m_db, m_mainSql, m_request.period, c.reportId, true, &main, &m_error))
+        if (!rrPrepare(m_db, m_mainSql, m_request.period, c.reportId, &main, &m_error))
             return false;
         m_main = std::make_unique<ReportEngine::SqlRowSource>(std::move(main));
     }
     if (def->detailSql) {
         QSqlQuery detail;
-        // A linked detail takes its parameters from the master row; otherwise sdate and edate.
-        if (!rrPrepare(m_db, def->detailSql(c), m_request.period, c.reportId, !def->detailLinked, &detail, &m_error))
+        // The period parameters as the main query's; a linked detail takes the rest from the master row.
+        if (!rrPrepare(m_db, def->detailSql(c), m_request.period, c.reportId, &detail, &m_error))
             return false;
         m_detail = std::make_unique<ReportEngine::SqlRowSource>(std::move(detail));
     }

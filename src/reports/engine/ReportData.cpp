@@ -37,8 +37,12 @@ QStringList Placeholders(const QString& sql) {
 bool SqlRowSource::Open(const std::function<QVariant(const QString&)>& master) {
     m_error.clear();
     if (master) {
-        for (const QString& field : Placeholders(m_query.lastQuery()))
-            m_query.bindValue(QLatin1Char(':') + field, master(field));
+        // A parameter the master row has no field for keeps the value the caller bound (the period).
+        for (const QString& field : Placeholders(m_query.lastQuery())) {
+            const QVariant v = master(field);
+            if (v.isValid())
+                m_query.bindValue(QLatin1Char(':') + field, v);
+        }
     }
     if (!m_query.exec()) {
         m_error = m_query.lastError().text();

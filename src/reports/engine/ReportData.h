@@ -1,7 +1,8 @@
 #pragma once
 // Rows a layout prints: forward-only sources bound to the layout's main and detail data set names.
 // SqlRowSource reads a QSqlQuery the caller has prepared (its parameters bound); as the detail source it
-// is executed again for every master row with each parameter ":name" set to the master field "name".
+// is executed again for every master row with each parameter ":name" set to the master field "name"
+// (a parameter without such a field keeps its bound value).
 
 #include <QSqlQuery>
 #include <QString>

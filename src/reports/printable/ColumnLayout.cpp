@@ -12,17 +12,19 @@ QFont clFont(int size, bool bold = false) {
     return QFont(QStringLiteral("DejaVu Sans"), size, bold ? QFont::Bold : QFont::Normal);
 }
 
-void clFormat(LayoutBuilder& b, ColumnFormat format) {
+} // namespace
+
+void ApplyColumnFormat(LayoutBuilder& b, ColumnFormat format) {
     switch (format) {
     case ColumnFormat::Plain:
     case ColumnFormat::Count: break;
     case ColumnFormat::Money: b.Numeric(QStringLiteral("%1.2f")); break;
     case ColumnFormat::Quantity: b.Numeric(QStringLiteral("%1.3f"), QStringLiteral("invqty")); break;
     case ColumnFormat::Percent: b.Numeric(QStringLiteral("%1.2f"), QStringLiteral("percent")); break;
+    case ColumnFormat::OneDecimal: b.Numeric(QStringLiteral("%1.1f"), QStringLiteral("decimal")); break;
+    case ColumnFormat::TwoDecimals: b.Numeric(QStringLiteral("%1.2f"), QStringLiteral("decimal")); break;
     }
 }
-
-} // namespace
 
 void AddTitleBand(LayoutBuilder& b, bool stockLocation) {
     b.AddBand(BandKind::ReportTitle, stockLocation ? 40 : 34)
@@ -74,7 +76,7 @@ Layout ColumnLayout(const QString& name, const QList<Column>& columns, const QSt
     x = 0;
     for (const Column& c : columns) {
         b.Text(QLatin1Char('m') + c.name, {x, 0, c.width, 5.5}, c.value, align(c));
-        clFormat(b, c.format);
+        ApplyColumnFormat(b, c.format);
         x += c.width;
     }
 
@@ -86,8 +88,8 @@ Layout ColumnLayout(const QString& name, const QList<Column>& columns, const QSt
         const Column& c = columns[i];
         if (!c.summary.isEmpty()) {
             b.Text(QStringLiteral("mGrand") + c.name, {x, 2, c.width, 7}, c.summary, align(c));
-            clFormat(b, c.format);
-        } else if (i == 0) {
+            ApplyColumnFormat(b, c.format);
+        } else if (i == 0 && !grandCaption.isEmpty()) {
             b.Text(QStringLiteral("mGrand"), {x, 2, c.width, 7}, grandCaption);
         }
         x += c.width;

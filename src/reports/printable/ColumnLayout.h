@@ -13,8 +13,9 @@
 namespace Reports::Printable {
 
 // How a column's values print: as the field gives it (left, or right for a count), money (the money
-// format), a quantity ("invqty", the quantity format) or a percentage with its own format.
-enum class ColumnFormat { Plain, Count, Money, Quantity, Percent };
+// format), a quantity ("invqty", the quantity format), a percentage with its own format, or a plain
+// number with one (minutes) or two (hours) decimals that the money format leaves alone.
+enum class ColumnFormat { Plain, Count, Money, Quantity, Percent, OneDecimal, TwoDecimals };
 
 struct Column {
     QString name; // objects "m<name>Header", "m<name>", "mGrand<name>"
@@ -32,10 +33,12 @@ struct ChartSpec {
 };
 
 void AddTitleBand(ReportEngine::LayoutBuilder& b, bool stockLocation = false);
+// The display format of the format on the object added last.
+void ApplyColumnFormat(ReportEngine::LayoutBuilder& b, ColumnFormat format);
 void AddPageFooter(ReportEngine::LayoutBuilder& b);
 
 // The layout of that name over the columns; the first column's summary cell is the "Grand Total"
-// caption (grandCaption) unless the column has a summary of its own. With chart, "Chart1" under the
+// caption (grandCaption, none when empty) unless the column has a summary of its own. With chart, "Chart1" under the
 // summary row.
 ReportEngine::Layout ColumnLayout(const QString& name, const QList<Column>& columns, const QString& grandCaption,
                                   const ChartSpec* chart = nullptr);

@@ -9,8 +9,11 @@
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportExport.h"
 #include "reports/printable/sales/SalesReports.h"
+#include "reports/xzout/XZOutBuilder.h"
 
 #include "core/db/Sql.h"
+#include "core/db/StatementPlan.h"
+#include "reports/centre/ReportCentre.h"
 #include "core/state/Settings.h"
 #include "PrintableRuns.h"
 #include "support/BusinessDay.h"
@@ -49,6 +52,8 @@ private slots:
     void reports();
     void disabledTaxLinesCloseUp();
     void tipsNameFromSettings();
+    void figuresEqualTheXOut();
+    void paymentNamesByTheOrderIndex();
     void registeredIdsAreAvailable();
 
 private:
@@ -186,6 +191,46 @@ void TestPrintableTax::tipsNameFromSettings() {
     const QString csv = PrintableRuns::CsvOf(run);
     POSUtils::EditSettings().TipsName = QStringLiteral("Service charge");
     QCOMPARE(csv, QStringLiteral("Gratuity;$ 1.45\n"));
+}
+
+// The collected tax and taxable sums of report 11 are those the X-out status prints for the same orders:
+// every order not yet reconciled, over both days, with taxes 1, 2 and 3.
+void TestPrintableTax::figuresEqualTheXOut() {
+    enableTaxes({1, 2, 3});
+    XZOutReports::XZOutSettings s;
+    for (int n = 0; n < 3; ++n)
+        s.calcTax[size_t(n)] = true;
+    s.till = {QStringLiteral("workstationid"), m_day->front};
+    s.workstationId = m_day->front;
+    s.workerId = m_day->cashier;
+    s.today = BusinessDay::Day().addDays(1);
+    XZOutReports::XZOutInput in;
+    in.kind = XZOutReports::rkXOutStatus;
+    in.hasTemplate = true;
+    in.templateText =
+        QStringLiteral("<taxtotal>;<taxabletotal>\n<taxtotal2>;<taxabletotal2>\n<taxtotal3>;<taxabletotal3>");
+    const XZOutReports::XZOutResult x = XZOutReports::XZOutBuilder(m_copy->db(), s).Build(in);
+
+    Reports::RunRequest r = request(11, BusinessDay::Day(), BusinessDay::Day().addDays(1));
+    Reports::PrintableRun run(m_copy->db(), r);
+    QStringList lines = PrintableRuns::CsvOf(run).split(QLatin1Char('\n'));
+    lines = lines.mid(1, 3); // the three tax lines under the headings
+    for (QString& line : lines)
+        line = line.section(QLatin1Char(';'), 1).remove(QStringLiteral("$ "));
+    QCOMPARE(lines.join(QLatin1Char('\n')), x.text.trimmed());
+    // Tax 1 2.26 + 1.00 on 22.60 + 10.00, tax 2 1.04 + 0.50 on 20.60 + 10.00, tax 3 0.20 on 4.00.
+    QCOMPARE(lines, (QStringList{"3.26;32.60", "1.54;30.60", "0.20;4.00"}));
+}
+
+// The journal's payment names of one order are found through the payments' order index, not by walking
+// the key index of every payment (some hundred times slower on a shop's ten years).
+void TestPrintableTax::paymentNamesByTheOrderIndex() {
+    QString sql = Reports::OrderPaymentNamesSql();
+    sql.replace(QStringLiteral(":orderid"), QStringLiteral("?"));
+    const QString plan = Db::StatementPlan(m_copy->db(), sql);
+    QVERIFY2(plan.contains(QStringLiteral("ORDERPMNT INDEX (XI_ORDERPMNT_1)")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("ORDER PK_ORDERPMNT")), qPrintable(plan));
+    QCOMPARE(Reports::OrderPaymentNames(m_copy->db(), m_day->order1), QStringLiteral("Cash,Card"));
 }
 
 // Each id of this family runs.

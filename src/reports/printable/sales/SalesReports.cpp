@@ -5,7 +5,9 @@
 #include "reports/centre/ReportCentre.h"
 #include "reports/html/sales/SalesSql.h"
 #include "reports/printable/ColumnLayout.h"
+#include "reports/printable/sales/ClientReports.h"
 #include "reports/printable/sales/JournalReports.h"
+#include "reports/printable/sales/StaffReports.h"
 #include "reports/printable/sales/TaxReports.h"
 #include "reports/printable/sales/TipsReports.h"
 
@@ -315,6 +317,23 @@ ReportEngine::Layout psAvgSalesOrderLayout(const ReportRunContext& c) {
                                    psGrand(), &chart);
 }
 
+// The number of different clients served in each period of the chosen unit.
+ReportEngine::Layout psClientsCountLayout(const ReportRunContext& c) {
+    const Printable::ChartSpec chart{QStringLiteral("[Date]"), QStringLiteral("[total]")};
+    return Printable::ColumnLayout(
+        QStringLiteral("frxClientsCountByPeriod"),
+        {{QStringLiteral("Date"),
+          psUnitText(c.datePeriodUnit),
+          90,
+          QStringLiteral("[Date]"),
+          {},
+          ColumnFormat::Plain,
+          QStringLiteral("m1Column")},
+         {QStringLiteral("Total"), QStringLiteral("Clients Count"), 100, QStringLiteral("[total]"),
+          QStringLiteral("[SUM(frDBDataSet.\"total\")]"), ColumnFormat::Count}},
+        QStringLiteral("Grand Count"), &chart);
+}
+
 } // namespace
 
 void RegisterSalesReports() {
@@ -368,9 +387,17 @@ void RegisterSalesReports() {
         QStringLiteral("Name"), [] { return Tr(935, QStringLiteral("Order Tag")); });
     psGeneric(67, psYearMonth, QStringLiteral("Date"), [] { return QStringLiteral("Year-Month"); });
     psGeneric(68, psSalesLocations, QStringLiteral("Name"), [] { return QStringLiteral("Sales Location"); });
+    psColumns(
+        63,
+        [](const ReportRunContext& c) {
+            return PeriodAggregateSql(c, QStringLiteral(" count(distinct SOrder.clientid) as total "));
+        },
+        psClientsCountLayout);
     RegisterTaxReports();
     RegisterJournalReports();
     RegisterTipsReports();
+    RegisterStaffReports();
+    RegisterClientReports();
 }
 
 } // namespace Reports

@@ -2,7 +2,7 @@
 // The printable sales reports by dimension: table (7), menu item (8), server (9), payment method (10),
 // categories (14), waitress (15), discounts (17), client (18), modifier (33), order type (34), client
 // type (35), modifier category (36), average sales order (41), order tag (64), year-month (67) and
-// sales location (68). Each is a main SQL builder over the run's period clause W and the sales-location
+// sales location (68), and the clients count by period (63). Each is a main SQL builder over the run's period clause W and the sales-location
 // terms, a layout and its captions; RegisterSalesReports() puts them in the report registry.
 //
 // Ids and location values reach SQL only as integers; the order-by choice of report 8 picks one of
