@@ -48,6 +48,8 @@
 #include "reports/html/client/AccountStatement.h"
 #include "reports/html/client/ClientOverdue.h"
 #include "reports/html/client/Deposit.h"
+#include "reports/html/hotel/Folio.h"
+#include "core/services/HotelPages.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/ClientTypeChooser.h"
@@ -69,6 +71,7 @@
 #include "hotel/charges/RoomCharges.h"
 #include "hotel/data/HotelData.h"
 #include "hotel/setup/HotelSetupForm.h"
+#include "hotel/stay/StayForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
@@ -371,6 +374,9 @@ int Run(QApplication& app) {
     // receipt printer whether its fiscal driver is the e-invoice kind.
     Hotel::InstallHotelDataMaker();
     HotelPages::RegisterPages();
+    // The stay page (Services::ShowStay, the Clients page's guest and payer) and the stays list.
+    Stay::RegisterStayPages();
+    Services::SetFolioDocuments(&Reports::TheFolioDocuments());
     HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });
@@ -434,6 +440,8 @@ int Run(QApplication& app) {
     TakePayment::RemovePaymentWindow();
     Services::SetReceiptMail(nullptr);
     DBLogic::SetDepositDocument(nullptr);
+    Services::SetFolioDocuments(nullptr);
+    Services::SetStayOpener({});
     Services::SetTemplatePicker(nullptr);
     Services::SetClientTypeChooser(nullptr);
     Clients::RemoveClientChooser();
