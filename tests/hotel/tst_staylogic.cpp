@@ -410,6 +410,33 @@ private slots:
                          .arg(POSUtils::FormatMoney(300)));
     }
 
+    // Check Out writes the dates as the page shows them, and every room ends with the stay; a stay
+    // canceled meanwhile elsewhere is left as it is.
+    void checkOutWritesTheShownDates() {
+        TestSupport::RecordingPrompt prompt;
+        const int guest = client(QStringLiteral("Guest"));
+        const int r = room(QStringLiteral("101"), 0);
+        const int s = stay(guest);
+        stayRoom(s, r);
+        Db::Sql::exec(db(), QStringLiteral("update stay set codate=? where stayid=?"), {at(11), s});
+        Stay::TStayLogic logic(db());
+        QVERIFY(logic.Open(s));
+        logic.EditHeader().codate = at(13, 12);
+        logic.EditHeader().notes = QStringLiteral("late");
+        QCOMPARE(int(logic.CheckOut(StayPrefs{})), int(CheckOutStep::Done));
+        QCOMPARE(one(QStringLiteral("select codate from stay where stayid=?"), {s}).toDateTime(), at(13, 12));
+        QCOMPARE(one(QStringLiteral("select todate from stayroom where stayid=?"), {s}).toDateTime(), at(13, 12));
+        QCOMPARE(one(QStringLiteral("select notes from stay where stayid=?"), {s}).toString(), QStringLiteral("late"));
+
+        Db::Sql::exec(db(), QStringLiteral("update stay set status=0 where stayid=?"), {s});
+        QVERIFY(logic.Open(s));
+        Db::Sql::exec(db(), QStringLiteral("update stay set status=2 where stayid=?"), {s});
+        QCOMPARE(int(logic.CheckOut(StayPrefs{})), int(CheckOutStep::Failed));
+        QCOMPARE(prompt.informations.size(), 1);
+        QCOMPARE(one(QStringLiteral("select status from stay where stayid=?"), {s}).toInt(), 2);
+        QCOMPARE(logic.Header().status, 2);
+    }
+
     // A deposit on the page lowers the stay's balance due and shows on its folio; with charging to
     // rooms the room's payer may pay it instead.
     void depositLowersTheBalance() {

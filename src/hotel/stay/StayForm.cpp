@@ -142,6 +142,10 @@ TfrmStay::TfrmStay(Db::Database& db, QWidget* parent) : QWidget(parent), m_logic
     grdStayRooms->SetDataSet(&rooms);
     grdStayRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdStayRooms->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int c : {3, 4})
+        grdStayRooms->SetColumnWidth(c, 160);
+    grdStayRooms->SetColumnWidth(6, 180);
+    grdStayRooms->SetColumnWidth(7, 180);
     grdStayRooms->LoadGridLayout(POSUtils::ConfigIni(), kStayLayout);
     grdStayRooms->SaveLayoutOnChange(kStayLayout);
     VelmorDBGrid::LinkCurrentRow(grdStayRooms);
@@ -288,6 +292,7 @@ TfrmStay::TfrmStay(Db::Database& db, QWidget* parent) : QWidget(parent), m_logic
         SetControls();
     });
     connect(btnCancelStay, &TVelmorButton::clicked, this, [this] {
+        TakeHeaderEdits();
         m_logic.CancelStay(Clock::Today());
         ShowHeader();
         SetControls();

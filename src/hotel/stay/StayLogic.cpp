@@ -391,9 +391,12 @@ CheckOutStep TStayLogic::CheckOut(const StayPrefs& prefs) {
         m_db,
         [&] {
             // Only a stay still checked in: another workstation may have checked it out or canceled it.
-            if (Db::Sql::exec(
-                    m_db, QStringLiteral("update Stay set status=? where stayid=? and status=?"),
-                    {HotelLogic::StayStatus::CheckedOut, m_header.stayId, HotelLogic::StayStatus::CheckedIn}) != 1) {
+            // The dates and notes go as the page shows them, so the rooms end when the stay does.
+            if (Db::Sql::exec(m_db,
+                              QStringLiteral("update Stay set status=?, cidate=?, codate=?, notes=? "
+                                             "where stayid=? and status=?"),
+                              {HotelLogic::StayStatus::CheckedOut, m_header.cidate, m_header.codate, m_header.notes,
+                               m_header.stayId, HotelLogic::StayStatus::CheckedIn}) != 1) {
                 changedElsewhere = true;
                 return false;
             }
@@ -427,8 +430,8 @@ bool TStayLogic::CancelStay(const QDate& today) {
         m_db,
         [&] {
             lockStay(m_db, m_header.stayId);
-            Db::Sql::exec(m_db, QStringLiteral("update Stay set codate=?, status=? where stayid=?"),
-                          {end, HotelLogic::StayStatus::Canceled, m_header.stayId});
+            Db::Sql::exec(m_db, QStringLiteral("update Stay set cidate=?, codate=?, notes=?, status=? where stayid=?"),
+                          {m_header.cidate, end, m_header.notes, HotelLogic::StayStatus::Canceled, m_header.stayId});
             Db::Sql::exec(m_db, QStringLiteral("update StayRoom set todate=? where stayid=?"), {end, m_header.stayId});
         },
         &error);
