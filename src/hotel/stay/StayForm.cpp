@@ -154,8 +154,8 @@ TfrmStay::TfrmStay(Db::Database& db, QWidget* parent) : QWidget(parent), m_logic
     pnlRoomDiscount->setObjectName(QStringLiteral("pnlRoomDiscount"));
     cmbRoomDiscount = new DbControls::TDBLookupComboBox(pnlRoomDiscount);
     cmbRoomDiscount->setObjectName(QStringLiteral("cmbRoomDiscount"));
-    cmbRoomDiscount->SetList(db, QStringLiteral("select roomdiscid, disc_name from roomdisc order by roomdiscid"),
-                             QStringLiteral("roomdiscid"), QStringLiteral("disc_name"));
+    cmbRoomDiscount->SetList(db, Stay::TStayLogic::RoomDiscountListSql(), QStringLiteral("roomdiscid"),
+                             QStringLiteral("disc_name"));
     cmbRoomDiscount->DataLink()->SetDataSource(&rooms);
     cmbRoomDiscount->DataLink()->SetDataField(QStringLiteral("roomdiscid"));
     btnClearDiscount =
@@ -448,9 +448,7 @@ void TfrmStay::IssueCardClick() {
     if (!prorfl::LoadKeyCardLibrary())
         return;
     Db::DataSet& rooms = m_logic.qryStayRooms;
-    const QString lockNo = Db::Sql::value(m_logic.DB(), QStringLiteral("select lockno from room where roomid=?"),
-                                          {rooms.value(QStringLiteral("roomid"))})
-                               .toString();
+    const QString lockNo = m_logic.CurrentLockNumber();
     prorfl::IssueGuestCard(lockNo, prorfl::GuestCardEndTime(rooms.value(QStringLiteral("todate")).toDateTime(),
                                                             Stay::StayPrefs::FromProgram().checkOutTime));
 }

@@ -516,6 +516,18 @@ void TStayLogic::PrintFolio() {
     }
 }
 
+QString TStayLogic::CurrentLockNumber() {
+    if (!HasRooms())
+        return {};
+    return Db::Sql::value(m_db, QStringLiteral("select lockno from room where roomid=?"),
+                          {qryStayRooms.value(QStringLiteral("roomid"))})
+        .toString();
+}
+
+QString TStayLogic::RoomDiscountListSql() {
+    return QStringLiteral("select roomdiscid, disc_name from roomdisc order by roomdiscid");
+}
+
 void TStayLogic::ClearDiscount() {
     if (m_header.status != HotelLogic::StayStatus::CheckedIn || !HasRooms())
         return;

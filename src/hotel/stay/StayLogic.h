@@ -126,6 +126,10 @@ public:
     bool MakeDeposit(const StayPrefs& prefs);
     // Posts the charges, then the folio in a chosen folio template, else the built-in printable one.
     void PrintFolio();
+    // The current stay room's door-lock number (its room's lockno).
+    QString CurrentLockNumber();
+    // The Room Discount look-up's list: roomdiscid, disc_name.
+    static QString RoomDiscountListSql();
     // Clear: the current room's discount becomes empty.
     void ClearDiscount();
 
