@@ -1,5 +1,6 @@
 #include "hotel/stay/StayForm.h"
 
+#include "hotel/charges/RoomCharges.h"
 #include "hotel/charges/StayRoomChargesForm.h"
 #include "hotel/clients/HotelClientTarget.h"
 #include "hotel/data/HotelLogic.h"
