@@ -50,6 +50,8 @@
 #include "reports/html/client/Deposit.h"
 #include "reports/html/ViewReport.h"
 #include "reports/html/hotel/Reservation.h"
+#include "reports/html/hotel/Folio.h"
+#include "core/services/HotelPages.h"
 #include "core/data/DataModule.h"
 #include "core/prefs/Prefs.h"
 #include "core/services/ClientTypeChooser.h"
@@ -72,6 +74,7 @@
 #include "hotel/data/HotelData.h"
 #include "hotel/reservations/ReservationForm.h"
 #include "hotel/setup/HotelSetupForm.h"
+#include "hotel/stay/StayForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
@@ -384,6 +387,9 @@ int Run(QApplication& app) {
             Services::Prompt().error(QString(), e.message());
         }
     });
+    // The stay page (Services::ShowStay, the Clients page's guest and payer) and the stays list.
+    Stay::RegisterStayPages();
+    Services::SetFolioDocuments(&Reports::TheFolioDocuments());
     HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });
@@ -449,6 +455,8 @@ int Run(QApplication& app) {
     TakePayment::RemovePaymentWindow();
     Services::SetReceiptMail(nullptr);
     DBLogic::SetDepositDocument(nullptr);
+    Services::SetFolioDocuments(nullptr);
+    Services::SetStayOpener({});
     Services::SetTemplatePicker(nullptr);
     Services::SetClientTypeChooser(nullptr);
     Clients::RemoveClientChooser();

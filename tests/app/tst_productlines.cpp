@@ -132,7 +132,7 @@ private slots:
             QVERIFY2(button(b) == quotes, b);
         QCOMPARE(shown("actPrintNotifications"), notifications);
         // Every line takes orders; the hotel's built pages are reached from its menu, while the
-        // reservations, stays and rooms calendar buttons stay away until their pages exist.
+        // reservations and rooms calendar buttons stay away until their pages exist.
         QVERIFY(button("btnNewOrder") && button("btnOrders") && shown("actSplitOrder"));
         if (hotel) {
             for (const char* a :
@@ -140,7 +140,8 @@ private slots:
                 QVERIFY2(shown(a), a);
         }
         QVERIFY(!shown("actRoomCalendar"));
-        QVERIFY(!button("btnStays") && !button("btnStayResList") && !button("btnRoomCalendar"));
+        QCOMPARE(button("btnStays"), hotel);
+        QVERIFY(!button("btnStayResList") && !button("btnRoomCalendar"));
 
         // The platform adds the display name to every title: the windows titled with the program's name
         // carry the whole of it, so that the line is named once.

@@ -29,7 +29,7 @@ FrameState Compute(const FrameInputs& in) {
     s.set(QStringLiteral("mnuPurchasing"), (admin || in.isPurchMan) && in.useInventoryModule, admin || in.isPurchMan);
     s.grant(QStringLiteral("mnuAccounting"), r[38]);
     s.show(QStringLiteral("btnStayResList"), false);
-    s.show(QStringLiteral("btnStays"), false);
+    s.show(QStringLiteral("btnStays"), f == 2 || f == 5);
     s.show(QStringLiteral("actRoomCalendar"), false);
     s.grant(QStringLiteral("actNewOrder"), r[11]);
     s.grant(QStringLiteral("actOrders"), r[12]);

@@ -163,9 +163,9 @@ void TMainCommands::EndOfDay() {
 void TMainCommands::EndOfDayToolbar() { Run(mcId(CommandIds::EndOfDayToolbar), QStringLiteral("End of Day"), 344); }
 
 void TMainCommands::Stays() {
-    // No window of the program makes the stays list yet; once one is made it is shown again.
-    if (QWidget* page = PageRegistry::PageOf(mcId(CommandIds::Stays)))
-        POSUtils::ShowPage(page);
+    // The hotel's stays list, made on first use; without the hotel's pages nothing opens.
+    if (PageRegistry::HasPage(mcId(CommandIds::Stays)) || PageRegistry::PageOf(mcId(CommandIds::Stays)))
+        Run(mcId(CommandIds::Stays), QStringLiteral("Stays"), 822);
 }
 
 void TMainCommands::Backup() {

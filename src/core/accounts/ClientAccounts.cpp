@@ -149,7 +149,7 @@ void ApplyTurnoverDiscount(Db::Database& db, int clientId) {
     }
 }
 
-bool MakeDeposit(Db::Database& db, int clientId) {
+bool MakeDeposit(Db::Database& db, int clientId, int stayId) {
     const int depositId =
         Db::Sql::insertReturning(db,
                                  QStringLiteral("insert into CADeposit (sdate, clientid, workerid) "
@@ -174,6 +174,11 @@ bool MakeDeposit(Db::Database& db, int clientId) {
         Db::Sql::exec(db, QStringLiteral("update CADeposit set amount=? where cadepositid=?"), {netTotal, depositId});
         Db::Sql::exec(db, QStringLiteral("update OrderPmnt set status=? where orderid=? and paidforid=?"),
                       {kPaymentClosed, depositId, kDepositPaidFor});
+        // The payment window writes its moves without a stay; the deposit's own moves (a deleted
+        // tender's opposite move included) go onto the stay together with the closing.
+        if (stayId != 0)
+            Db::Sql::exec(db, QStringLiteral("update ClientAccount set stayid=? where movetypeid=? and moveorderid=?"),
+                          {stayId, AccountMoveType::Deposit, depositId});
         if (!tx.commit())
             return false;
     }

@@ -49,8 +49,9 @@ void ApplyTurnoverDiscount(Db::Database& db, int clientId);
 
 // Takes a deposit: a CADEPOSIT row, the payment window in deposit mode, then the amount and the closed
 // payments, or the deposit deleted when the window was cancelled; then the offered printout.
-// True when the deposit was taken.
-bool MakeDeposit(Db::Database& db, int clientId);
+// A deposit taken for a hotel stay (stayId not 0) carries the stay on its account moves, so it counts
+// in the stay's balance due and shows on its folio. True when the deposit was taken.
+bool MakeDeposit(Db::Database& db, int clientId, int stayId = 0);
 // Deletes the deposit, its payments and its account moves (taken back off the balance). True when
 // committed.
 bool DeleteDeposit(Db::Database& db, int depositId);

@@ -233,17 +233,19 @@ void SetAllWeekdays(DataSet& dataSet) {
         dataSet.setValue(frS(f), frOn);
 }
 
-void FillMoveTypeName(const RowRef& row) {
-    QString name;
-    switch (row.value(QStringLiteral("movetypeid")).toInt()) {
+QString MoveTypeName(int moveType, double amount) {
+    switch (moveType) {
     case 1:
-        name = row.value(QStringLiteral("amount")).toDouble() >= 0 ? Tr(940, QStringLiteral("Withdraw from Account"))
-                                                                   : Tr(842, QStringLiteral("Deposit into Account"));
-        break;
-    case 2: name = Tr(1508, QStringLiteral("Room Charge")); break;
-    default: name = Tr(941, QStringLiteral("Sales Order")); break;
+        return amount >= 0 ? Tr(940, QStringLiteral("Withdraw from Account"))
+                           : Tr(842, QStringLiteral("Deposit into Account"));
+    case 2: return Tr(1508, QStringLiteral("Room Charge"));
+    default: return Tr(941, QStringLiteral("Sales Order"));
     }
-    row.setValue(QStringLiteral("movetypename"), name);
+}
+
+void FillMoveTypeName(const RowRef& row) {
+    row.setValue(QStringLiteral("movetypename"), MoveTypeName(row.value(QStringLiteral("movetypeid")).toInt(),
+                                                              row.value(QStringLiteral("amount")).toDouble()));
 }
 
 QString ClientDisplayName(const RowRef& row) {

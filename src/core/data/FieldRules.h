@@ -26,6 +26,7 @@ QString DaysRangeText(const Db::RowRef& row);
 void SetAllWeekdays(Db::DataSet& dataSet);
 // movetypename of a client-account movement by movetypeid (and the sign of amount for type 1).
 void FillMoveTypeName(const Db::RowRef& row);
+QString MoveTypeName(int moveType, double amount);
 // The row's company when not empty; else the first name, a blank (only after a first name) and the
 // last name.
 QString ClientDisplayName(const Db::RowRef& row);

@@ -286,6 +286,36 @@ private slots:
         QVERIFY(templates.picks.isEmpty());
     }
 
+    // A deposit taken for a hotel stay carries the stay on its moves, so the stay's balance due (the sum
+    // of its moves) drops by it; one taken elsewhere keeps no stay.
+    void depositForAStayCountsInItsBalance() {
+        FakeDepositWindow window(db());
+        DepositTemplates templates(db());
+        const int client = shop().client(0);
+        const int stay = Db::Sql::insertReturning(db(),
+                                                  QStringLiteral("insert into stay (status, clientid) values "
+                                                                 "(0, ?) returning stayid"),
+                                                  {client}, QStringLiteral("STAYID"))
+                             .toInt();
+        QVERIFY(AddClientAccountMove(db(), client, AccountMoveType::RoomCharge, 77, stay, 120));
+        const auto stayDue = [&] {
+            return shop().money(QStringLiteral("select coalesce(sum(amount), 0) from clientaccount where stayid=?"),
+                                {stay});
+        };
+        QCOMPARE(stayDue(), 120.0);
+        window.tenders = {100, 20};
+        QVERIFY(MakeDeposit(db(), client, stay));
+        QCOMPARE(stayDue(), 0.0);
+        QCOMPARE(balance(client), 0.0);
+        window.tenders = {5};
+        QVERIFY(MakeDeposit(db(), client));
+        QCOMPARE(stayDue(), 0.0);
+        QCOMPARE(shop().count(QStringLiteral("select count(*) from clientaccount where moveorderid=? and "
+                                             "movetypeid=1 and stayid=0"),
+                              {window.lastDeposit}),
+                 1);
+    }
+
     // The printout: no template, no question; a No prints nothing; the tag sends it to the bill printer.
     void depositPrintout() {
         struct Case {
