@@ -11,6 +11,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
+#include "widgets/dbcontrols/DBDateTimePicker.h"
 #include "widgets/dbcontrols/DetailControls.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/page/PageRegistry.h"
@@ -101,6 +102,33 @@ private slots:
         QCOMPARE(one(QStringLiteral("select count(*) from roomsched")).toInt(), 0);
     }
 
+    // A season ends at a moment: the To Date picker shows the stored time and takes one typed by the
+    // keyboard, so "30 April 23:59" can be set where "30 April 00:00" would leave the night of the 30th out.
+    void seasonEndsAtTheTimeTyped() {
+        Db::Sql::exec(db(), QStringLiteral("insert into roomtype (name, priceday, applytax1, applytax2, applytax3, "
+                                           "applytax4, applytax5, applytax6) values ('Single', 55, '0', '0', '0', "
+                                           "'0', '0', '0')"));
+        Db::Sql::exec(db(),
+                      QStringLiteral("insert into roomsched (roomtypeid, priceday, fromdate, todate) select "
+                                     "max(roomtypeid), 70, ?, ? from roomtype"),
+                      {QDateTime(QDate(2026, 4, 1), QTime(14, 30)), QDateTime(QDate(2026, 4, 30), QTime(0, 0))});
+        TfrmRoomTypes page(*m_hotel);
+        page.show();
+        page.pgcMain->setCurrentWidget(page.tabPriceSchedule);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY2(page.dtpSchedFrom->text().contains(QLatin1String("14:30")), qPrintable(page.dtpSchedFrom->text()));
+        QVERIFY2(page.dtpSchedTo->text().contains(QLatin1String("00:00")), qPrintable(page.dtpSchedTo->text()));
+        page.dtpSchedTo->setFocus();
+        page.dtpSchedTo->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(page.dtpSchedTo, QStringLiteral("23"));
+        page.dtpSchedTo->setSelectedSection(QDateTimeEdit::MinuteSection);
+        QTest::keyClicks(page.dtpSchedTo, QStringLiteral("59"));
+        page.btnSchedSave->click();
+        QCOMPARE(one(QStringLiteral("select todate from roomsched")).toDateTime(),
+                 QDateTime(QDate(2026, 4, 30), QTime(23, 59)));
+    }
+
     // Rooms: a new room is clean and shows its type's name; Delete asks nothing.
     void rooms() {
         TestSupport::RecordingPrompt prompt;
@@ -125,6 +153,28 @@ private slots:
         QCOMPARE(m_hotel->qryRooms.value(QStringLiteral("iscleanname")).toString(), QStringLiteral("Clean"));
         page.btnDelete->click();
         QCOMPARE(one(QStringLiteral("select count(*) from room")).toInt(), 0);
+        QVERIFY(prompt.questions.isEmpty());
+    }
+
+    // Deleting a room type asks nothing; one that rooms still have is refused, since room charges
+    // never reach a room whose type is gone.
+    void roomTypeDelete() {
+        TestSupport::RecordingPrompt prompt;
+        for (const char* name : {"Used", "Unused"})
+            Db::Sql::exec(db(),
+                          QStringLiteral("insert into roomtype (name, applytax1, applytax2, applytax3, applytax4, "
+                                         "applytax5, applytax6) values (?, '0', '0', '0', '0', '0', '0')"),
+                          {QString::fromLatin1(name)});
+        Db::Sql::exec(db(), QStringLiteral("insert into room (code, isclean, roomtypeid) select '301', '1', roomtypeid "
+                                           "from roomtype where name='Used'"));
+        TfrmRoomTypes page(*m_hotel);
+        page.show();
+        QVERIFY(m_hotel->qryRoomTypes.locate(QStringLiteral("name"), QStringLiteral("Used")));
+        page.btnDelete->click();
+        QCOMPARE(prompt.errors, QStringList{Hotel::RoomTypeInUseMessage()});
+        QVERIFY(m_hotel->qryRoomTypes.locate(QStringLiteral("name"), QStringLiteral("Unused")));
+        page.btnDelete->click();
+        QCOMPARE(one(QStringLiteral("select list(name) from roomtype")).toString(), QStringLiteral("Used"));
         QVERIFY(prompt.questions.isEmpty());
     }
 

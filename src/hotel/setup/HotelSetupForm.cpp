@@ -4,6 +4,7 @@
 #include "core/data/DataModule.h"
 #include "core/services/Prompt.h"
 #include "core/state/Settings.h"
+#include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
 #include "hotel/charges/ProgressForm.h"
 #include "hotel/charges/RoomCharges.h"
@@ -181,6 +182,8 @@ TfrmRoomTypes::TfrmRoomTypes(Hotel::TfrmDMHotel& dm, QWidget* parent)
         auto* d = new TDBDateTimePicker(tabPriceSchedule);
         d->setObjectName(name);
         d->setCalendarPopup(true);
+        // A season's dates are moments: it ends at the time shown, so the time is shown and edited.
+        d->setDisplayFormat(DateText::ShortDateFormat() + QStringLiteral(" HH:mm"));
         d->SetDataSource(&scheds);
         d->SetDataField(field);
         AddRow(name, textId, english, d, schedForm);

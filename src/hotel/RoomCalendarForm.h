@@ -1,0 +1,44 @@
+#pragma once
+// The rooms calendar page: a month of rooms by night, Previous Month, Today and Next Month, and links
+// that open the reservation or the stay of a night. Each month is rendered afresh when shown, so a
+// booking changed on another page shows when the calendar comes back.
+
+#include "hotel/RoomCalendarLogic.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTextBrowser;
+class TVelmorButton;
+class TVelmorPanel;
+
+class TfrmRoomCalendar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmRoomCalendar(RoomCalendarLogic::Renderer render, QWidget* parent = nullptr);
+
+    TVelmorPanel* pnlTop = nullptr;
+    TVelmorButton* btnPrevMonth = nullptr;
+    TVelmorButton* btnToday = nullptr;
+    TVelmorButton* btnNextMonth = nullptr;
+    QLabel* lblMonth = nullptr;
+    QTextBrowser* wbCalendar = nullptr;
+
+    RoomCalendarLogic::MonthView& View() { return m_view; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void showMonth(const RoomCalendarLogic::Month& m);
+    void linkClicked(const QUrl& url);
+
+    RoomCalendarLogic::MonthView m_view;
+};
+
+namespace RoomCalendarPage {
+
+// Registers the page "RoomCalendar" (made on first use and kept), rendering through render.
+void Register(RoomCalendarLogic::Renderer render);
+
+} // namespace RoomCalendarPage
