@@ -374,6 +374,8 @@ int Run(QApplication& app) {
     HotelDBLogic::SetBillPrinterSource([&forms]() -> const Services::IPOSPrinter* {
         return forms.mainWindow ? &forms.mainWindow->Devices().POSPrinter() : nullptr;
     });
+    // The reservation printout prices its nights as the charges are posted.
+    HotelDBLogic::InstallRoomChargePlanner();
     // After OK the new scanner and card-reader names go to the main window's devices.
     Preferences::RegisterPreferencesCommand(
         [&forms]() -> DeviceHolder* { return forms.mainWindow ? &forms.mainWindow->Devices() : nullptr; });

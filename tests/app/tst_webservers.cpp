@@ -89,9 +89,11 @@ void TestWebServers::pagesOverTheDatabase() {
     const QString next = QString::fromUtf8(Exchange(port, Post("/salesbyitem", "ForDate=3%2F15%2F2026")));
     QVERIFY2(next.contains(QStringLiteral("value=\"3/15/2026\"")) && !next.contains(QStringLiteral("Pie")),
              qPrintable(next));
-    // A hotel page outside the hotel lines.
-    const QString hotel = QString::fromUtf8(Exchange(port, "GET /arrivals HTTP/1.0\r\n\r\n"));
-    QVERIFY2(hotel.contains(TIntServer::NotAvailablePage()), qPrintable(hotel));
+    // The hotel pages outside the hotel lines.
+    for (const char* path : {"/reslist", "/stayslist", "/arrivals", "/departures", "/roomcal"}) {
+        const QString hotel = QString::fromUtf8(Exchange(port, QByteArray("GET ") + path + " HTTP/1.0\r\n\r\n"));
+        QVERIFY2(hotel.contains(TIntServer::NotAvailablePage()), qPrintable(hotel));
+    }
 }
 
 // Each worker reads through its own attachment, never the program's, and a page that would write
@@ -132,7 +134,8 @@ void TestWebServers::pagesOnTheirOwnReadOnlyConnections() {
     QVERIFY(!attachments.count(programs));
 }
 
-// In the hotel lines the four day lists are served for the cookie's day; the calendar is not built yet.
+// In the hotel lines the four day lists are served for the cookie's day and the rooms calendar for its
+// month, without links.
 void TestWebServers::hotelPagesInTheHotelLines() {
     TestSupport::TemplateCopy copy;
     QVERIFY2(copy.ok(), qPrintable(copy.error()));
@@ -168,7 +171,12 @@ void TestWebServers::hotelPagesInTheHotelLines() {
     QVERIFY2(stays.contains(QStringLiteral("<h1>Stays List</h1>")) && stays.contains(QStringLiteral("<p>No data</p>")),
              qPrintable(stays));
     QVERIFY2(get("/departures").contains(QStringLiteral("<h1>Departures</h1>")), "departures");
-    QVERIFY2(get("/roomcal").contains(TIntServer::NotAvailablePage()), "roomcal");
+    const QString calendar = get("/roomcal");
+    QVERIFY2(calendar.startsWith(QStringLiteral("HTTP/1.0 200")) &&
+                 calendar.contains(QStringLiteral("<p>Month: March 2026</p>")) &&
+                 calendar.contains(QStringLiteral("<td class=\"reserved\">Ann Lee</td>")) &&
+                 !calendar.contains(QStringLiteral("<a href=\"#")),
+             qPrintable(calendar));
 }
 
 void TestWebServers::makers() {

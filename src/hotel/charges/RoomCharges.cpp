@@ -5,6 +5,7 @@
 #include "core/db/Sql.h"
 #include "core/money/Money.h"
 #include "core/services/Devices.h"
+#include "core/services/RoomChargePlan.h"
 #include "core/state/BillValues.h"
 #include "core/state/Settings.h"
 
@@ -73,6 +74,54 @@ std::vector<StayRoomCharge> readStayRooms(Db::Database& db, int stayId) {
     return rooms;
 }
 
+// The charges of one room from start up to its end date: the rule the posting and the reservation
+// printout share, so a printed reservation shows what its stay will be charged.
+std::vector<Services::PlannedRoomCharge> planRoom(Db::Database& db, const StayRoomCharge& r, QDateTime start,
+                                                  const ChargeSettings& s) {
+    std::vector<Services::PlannedRoomCharge> charges;
+    if (!start.isValid() || !r.to.isValid())
+        return charges;
+    const int step = r.period != RoomChargePeriod::InCheckOut ? 1 : NightsBetween(start, r.to);
+    if (step <= 0)
+        return charges;
+    while (start.date().addDays(step) <= r.to.date()) {
+        // A charge of several nights (the "In Check Out" kind) adds each night's own rate, so a stay
+        // across a change of season pays both seasons' prices.
+        double nights = 0;
+        if (r.manual)
+            nights = r.manualPrice * step;
+        else
+            for (int night = 0; night < step; ++night)
+                nights += RoomRate(db, r.roomTypeId, start.addDays(night), r.typePrice);
+        Services::PlannedRoomCharge c;
+        c.subtotal = r.discountFactor * nights;
+        std::array<bool, 6> applies{};
+        for (int n = 0; n < 6; ++n)
+            applies[n] = s.taxOn[n] && r.typeTax[n];
+        double base = c.subtotal;
+        if (s.eInvoice)
+            base = POSUtils::PriceWithoutTaxes(applies[0], applies[1], applies[2], applies[3], applies[4], applies[5],
+                                               c.subtotal);
+        // Tax 2's formulas that build on tax 1 take this charge's tax 1.
+        POSUtils::TaxOrderFigures figures;
+        double taxSum = 0;
+        for (int n = 0; n < 6; ++n) {
+            double taxBase = base;
+            c.tax[n] = POSUtils::CalcTaxAmount(n + 1, applies[n], taxBase, n == 0 ? 0.0 : s.exemLimit[n], s.taxRate[n],
+                                               0.0, false, figures);
+            if (n == 0)
+                figures.orderTax1 = c.tax[0];
+            taxSum += c.tax[n];
+        }
+        c.total = s.taxesIncluded ? c.subtotal : c.subtotal + taxSum;
+        c.from = start;
+        c.to = start.addDays(step);
+        charges.push_back(c);
+        start = c.to;
+    }
+    return charges;
+}
+
 int postStay(Db::Database& db, int stayId, const ChargeSettings& s) {
     // Taken first, so a second workstation posting the same stay waits here and then sees these charges
     // (or gives up with the lock message) instead of posting the same nights again.
@@ -84,41 +133,8 @@ int postStay(Db::Database& db, int stayId, const ChargeSettings& s) {
             continue;
         const QVariant last = Db::Sql::value(
             db, QStringLiteral("select max(todate) from RoomCharge where stayid=? and roomid=?"), {stayId, r.roomId});
-        QDateTime start = last.isValid() && !last.isNull() ? last.toDateTime() : r.from;
-        const int step = r.period != RoomChargePeriod::InCheckOut ? 1 : NightsBetween(start, r.to);
-        if (step <= 0)
-            continue;
-        while (start.date().addDays(step) <= r.to.date()) {
-            // A charge of several nights (the "In Check Out" kind) adds each night's own rate, so a stay
-            // across a change of season pays both seasons' prices.
-            double nights = 0;
-            if (r.manual)
-                nights = r.manualPrice * step;
-            else
-                for (int night = 0; night < step; ++night)
-                    nights += RoomRate(db, r.roomTypeId, start.addDays(night), r.typePrice);
-            const double subtotal = r.discountFactor * nights;
-            std::array<bool, 6> applies{};
-            for (int n = 0; n < 6; ++n)
-                applies[n] = s.taxOn[n] && r.typeTax[n];
-            double base = subtotal;
-            if (s.eInvoice)
-                base = POSUtils::PriceWithoutTaxes(applies[0], applies[1], applies[2], applies[3], applies[4],
-                                                   applies[5], subtotal);
-            std::array<double, 6> tax{};
-            // Tax 2's formulas that build on tax 1 take this charge's tax 1.
-            POSUtils::TaxOrderFigures figures;
-            double taxSum = 0;
-            for (int n = 0; n < 6; ++n) {
-                double taxBase = base;
-                tax[n] = POSUtils::CalcTaxAmount(n + 1, applies[n], taxBase, n == 0 ? 0.0 : s.exemLimit[n],
-                                                 s.taxRate[n], 0.0, false, figures);
-                if (n == 0)
-                    figures.orderTax1 = tax[0];
-                taxSum += tax[n];
-            }
-            const double total = s.taxesIncluded ? subtotal : subtotal + taxSum;
-            const QDateTime end = start.addDays(step);
+        const QDateTime start = last.isValid() && !last.isNull() ? last.toDateTime() : r.from;
+        for (const Services::PlannedRoomCharge& c : planRoom(db, r, start, s)) {
             const int chargeId =
                 Db::Sql::insertReturning(
                     db,
@@ -127,14 +143,14 @@ int postStay(Db::Database& db, int stayId, const ChargeSettings& s) {
                                    "tax_perc4, tax_perc5, tax_perc6, total) "
                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                    "returning roomchargeid"),
-                    {stayId,       r.roomId,     r.payerId,    now,          start,        end,    subtotal,
-                     tax[0],       tax[1],       tax[2],       tax[3],       tax[4],       tax[5], s.taxRate[0],
-                     s.taxRate[1], s.taxRate[2], s.taxRate[3], s.taxRate[4], s.taxRate[5], total},
+                    {stayId,       r.roomId,     r.payerId,    now,          c.from,       c.to,     c.subtotal,
+                     c.tax[0],     c.tax[1],     c.tax[2],     c.tax[3],     c.tax[4],     c.tax[5], s.taxRate[0],
+                     s.taxRate[1], s.taxRate[2], s.taxRate[3], s.taxRate[4], s.taxRate[5], c.total},
                     QStringLiteral("ROOMCHARGEID"))
                     .toInt();
-            DBLogic::AddClientAccountMove(db, r.payerId, DBLogic::AccountMoveType::RoomCharge, chargeId, stayId, total);
+            DBLogic::AddClientAccountMove(db, r.payerId, DBLogic::AccountMoveType::RoomCharge, chargeId, stayId,
+                                          c.total);
             ++posted;
-            start = end;
         }
     }
     return posted;
@@ -225,5 +241,31 @@ PostResult PostDailyRoomCharges(Db::Database& db, const ChargeSettings& settings
 }
 
 PostResult PostDailyRoomCharges(Db::Database& db) { return PostDailyRoomCharges(db, ChargeSettings::FromProgram()); }
+
+std::vector<Services::PlannedRoomCharge> PlanRoomCharges(Db::Database& db, int roomTypeId, const QDateTime& from,
+                                                         const QDateTime& to, const ChargeSettings& settings) {
+    QSqlQuery q = Db::Sql::select(db,
+                                  QStringLiteral("select rcperiodid, priceday, applytax1, applytax2, applytax3, "
+                                                 "applytax4, applytax5, applytax6 from RoomType where roomtypeid=?"),
+                                  {roomTypeId});
+    if (!q.next())
+        return {};
+    StayRoomCharge r;
+    r.roomTypeId = roomTypeId;
+    r.from = from;
+    r.to = to;
+    r.period = q.value(0).toInt();
+    r.typePrice = Db::DecimalValue(q.value(1));
+    for (int n = 0; n < 6; ++n)
+        r.typeTax[n] = flagOn(q.value(2 + n));
+    q.finish();
+    return planRoom(db, r, from, settings);
+}
+
+void InstallRoomChargePlanner() {
+    Services::SetRoomChargePlanner([](Db::Database& db, int roomTypeId, const QDateTime& from, const QDateTime& to) {
+        return PlanRoomCharges(db, roomTypeId, from, to, ChargeSettings::FromProgram());
+    });
+}
 
 } // namespace HotelDBLogic

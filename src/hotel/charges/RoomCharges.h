@@ -7,8 +7,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/services/RoomChargePlan.h"
+
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace Db {
 class Database;
@@ -67,6 +70,13 @@ PostResult PostRoomCharges(Db::Database& db, int stayId);
 // Posts for every checked-in stay that has a daily-charged room, all in one transaction.
 PostResult PostDailyRoomCharges(Db::Database& db, const ChargeSettings& settings);
 PostResult PostDailyRoomCharges(Db::Database& db);
+
+// The charges a room of the type held from `from` up to `to` would be posted at the type's own rates (no
+// discount, no manual price): what PostRoomCharges posts for such a room of a stay.
+std::vector<Services::PlannedRoomCharge> PlanRoomCharges(Db::Database& db, int roomTypeId, const QDateTime& from,
+                                                         const QDateTime& to, const ChargeSettings& settings);
+// Installs PlanRoomCharges with the program's settings as the reports' room-charge planner.
+void InstallRoomChargePlanner();
 
 // Nights charged from start to end: calendar days between their dates, never below 0.
 int NightsBetween(const QDateTime& start, const QDateTime& end);

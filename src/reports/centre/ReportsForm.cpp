@@ -15,6 +15,7 @@
 #include "reports/centre/ReportCentre.h"
 #include "reports/html/accounting/AccountingReports.h"
 #include "reports/html/hotel/HotelLists.h"
+#include "reports/printable/hotel/HotelReports.h"
 #include "reports/printable/sales/SalesReports.h"
 #include "widgets/button/TextButton.h"
 #include "widgets/button/VelmorButton.h"
@@ -474,6 +475,7 @@ void RegisterReportCentre() {
     RegisterSalesReports();
     RegisterAccountingDocuments();
     HotelPages::RegisterHotelDocuments();
+    RegisterHotelReports();
     PageRegistry::RegisterPage(QStringLiteral("Reports"), [] { return new TfrmReports; });
     PageRegistry::RegisterCommand(QStringLiteral("Reports"), [](int) {
         ShowReports();

@@ -14,6 +14,7 @@
 #include "core/text/NumberFormat.h"
 #include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
+#include "core/util/QrModules.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,8 +22,6 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QThread>
-
-#include <qrencode.h>
 
 #include <cmath>
 
@@ -276,32 +275,7 @@ void ReplaceQrCodeKsaTag(QString& text, const OrderSnapshot& s, const QDateTime&
     bd::Put(text, "<qrcodeksa>", QString::fromLatin1(CodeBaseX::Base64Encode(tlv)));
 }
 
-QImage QrCodePicture(const QString& content) {
-    const QByteArray bytes = content.toUtf8();
-    if (bytes.isEmpty())
-        return {};
-    QRcode* code = QRcode_encodeData(static_cast<int>(bytes.size()),
-                                     reinterpret_cast<const unsigned char*>(bytes.constData()), 0, QR_ECLEVEL_H);
-    if (!code)
-        return {};
-    constexpr int kQuiet = 4, kScale = 10;
-    const int modules = code->width;
-    const int side = (modules + 2 * kQuiet) * kScale;
-    QImage image(side, side, QImage::Format_Mono);
-    image.setColor(0, qRgb(255, 255, 255));
-    image.setColor(1, qRgb(0, 0, 0));
-    image.fill(0);
-    for (int y = 0; y < modules; ++y)
-        for (int x = 0; x < modules; ++x) {
-            if (!(code->data[y * modules + x] & 1))
-                continue;
-            for (int dy = 0; dy < kScale; ++dy)
-                for (int dx = 0; dx < kScale; ++dx)
-                    image.setPixel((x + kQuiet) * kScale + dx, (y + kQuiet) * kScale + dy, 1);
-        }
-    QRcode_free(code);
-    return image;
-}
+QImage QrCodePicture(const QString& content) { return QrModules::Encode(content.toUtf8(), QrModules::Level::High, 10); }
 
 bool ReplaceQrCodeTag(QString& text, const QString& dataFolder, bool fiscalPrinter) {
     if (fiscalPrinter)

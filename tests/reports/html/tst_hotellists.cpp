@@ -171,9 +171,8 @@ void TestHotelLists::serverPathsInTheHotelLinesOnly() {
     Db::Database& db = m_copy.db();
     for (int flavour : {2, 5}) {
         POSUtils::ScopedFlavour hotel(flavour);
-        for (const char* path : {"reslist", "stayslist", "arrivals", "departures"})
+        for (const char* path : {"reslist", "stayslist", "arrivals", "departures", "roomcal"})
             QVERIFY2(HotelPages::Create(QString::fromLatin1(path), db), path);
-        QVERIFY(!HotelPages::Create(QStringLiteral("roomcal"), db));
         QVERIFY(!HotelPages::Create(QStringLiteral("salesbyitem"), db));
     }
     for (int flavour : {0, 1, 3}) {

@@ -245,7 +245,7 @@ void TestPrintableSales::registeredIdsAreAvailable() {
         Reports::PrintableRun run(m_copy->db(), request(id, BusinessDay::Day(), BusinessDay::Day()));
         QVERIFY2(run.Prepare(), qPrintable(QString::number(id) + QLatin1Char(' ') + run.error()));
     }
-    Reports::PrintableRun other(m_copy->db(), request(75, BusinessDay::Day(), BusinessDay::Day()));
+    Reports::PrintableRun other(m_copy->db(), request(99, BusinessDay::Day(), BusinessDay::Day()));
     QVERIFY(!other.Prepare());
     QCOMPARE(other.error(), QStringLiteral("This report is not available yet."));
 }

@@ -2,12 +2,17 @@
 
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "core/services/HotelDocuments.h"
 #include "core/state/Flavour.h"
 #include "core/text/HtmlEscape.h"
 #include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
 #include "reports/ReportRegistry.h"
 #include "reports/html/ViewReport.h"
+#include "reports/html/hotel/DeskReports.h"
+#include "reports/html/hotel/HotelText.h"
+#include "reports/html/hotel/Reservation.h"
+#include "reports/html/hotel/RoomCalendar.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -192,6 +197,8 @@ std::unique_ptr<TReport> Create(const QString& path, Db::Database& db) {
         return std::make_unique<TArrivals>(db);
     if (p == QLatin1String("departures"))
         return std::make_unique<TDepartures>(db);
+    if (p == QLatin1String("roomcal"))
+        return std::make_unique<TRoomCalendar>(db); // without links: the browser has no pages to open
     return nullptr;
 }
 
@@ -200,6 +207,18 @@ void RegisterHotelDocuments() {
     Reports::RegisterDocumentReport(48, &HotelListsImpl::ShowDocument<TArrivals>);
     Reports::RegisterDocumentReport(49, &HotelListsImpl::ShowDocument<TDepartures>);
     Reports::RegisterDocumentReport(62, &HotelListsImpl::ShowDocument<TStaysList>);
+    Reports::RegisterDocumentReport(65, [](const Reports::DocumentContext& context, QWidget* parent) {
+        TFolioList report(context);
+        ViewReport::ShowHtmlReport(report.Render(), false, parent);
+    });
+    Reports::RegisterDocumentReport(66, &HotelListsImpl::ShowDocument<TNightAuditSummary>);
+    Reports::RegisterDocumentReport(69, &HotelListsImpl::ShowDocument<THotelDailySales>);
+    Services::SetRoomCalendarMaker([](Db::Database& db, const QDate& month, bool linkMode) {
+        return TRoomCalendar(db, month, linkMode).Render();
+    });
+    Services::SetReservationPageMaker([](Db::Database& db, int reservationId, int clientId) {
+        return TReservation(db, reservationId, clientId).Render();
+    });
 }
 
 } // namespace HotelPages

@@ -68,11 +68,12 @@ public:
 
 namespace HotelPages {
 
-// The page of a report server path ("reslist", "stayslist", "arrivals", "departures") reading through
+// The page of a report server path ("reslist", "stayslist", "arrivals", "departures", "roomcal") reading through
 // db; null for any other path and outside the hotel lines. The caller sets ForDate and renders it.
 std::unique_ptr<TReport> Create(const QString& path, Db::Database& db);
 
-// Registers the report centre's hotel documents (ids 47, 48, 49, 62).
+// Registers the report centre's hotel documents (ids 47, 48, 49, 62, 65, 66, 69) and installs the hotel document
+// makers of core/services/HotelDocuments.
 void RegisterHotelDocuments();
 
 } // namespace HotelPages
