@@ -229,4 +229,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRoomCalendar)
-#include "tst_roomcalendar.moc"
+#include "tst_roomcalendarpage.moc"
