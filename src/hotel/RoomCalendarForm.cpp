@@ -61,19 +61,19 @@ TfrmRoomCalendar::TfrmRoomCalendar(RoomCalendarLogic::Renderer render, QWidget* 
     setTabOrder(btnToday, btnNextMonth);
     setTabOrder(btnNextMonth, wbCalendar);
 
-    connect(btnPrevMonth, &TVelmorButton::clicked, this, [this] { showMonth(m_view.Shown().Previous()); });
-    connect(btnToday, &TVelmorButton::clicked, this, [this] { showMonth(Month::Current()); });
-    connect(btnNextMonth, &TVelmorButton::clicked, this, [this] { showMonth(m_view.Shown().Next()); });
+    connect(btnPrevMonth, &TVelmorButton::clicked, this, [this] { ShowMonth(m_view.Shown().Previous()); });
+    connect(btnToday, &TVelmorButton::clicked, this, [this] { ShowMonth(Month::Current()); });
+    connect(btnNextMonth, &TVelmorButton::clicked, this, [this] { ShowMonth(m_view.Shown().Next()); });
     connect(wbCalendar, &QTextBrowser::anchorClicked, this, &TfrmRoomCalendar::linkClicked);
 }
 
 void TfrmRoomCalendar::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // Rendered on every show: a booking changed meanwhile shows.
-    showMonth(Month::Current());
+    ShowMonth(Month::Current());
 }
 
-void TfrmRoomCalendar::showMonth(const Month& m) {
+void TfrmRoomCalendar::ShowMonth(const Month& m) {
     if (!m_view.Show(m)) {
         // The month shown before stays, label and page alike.
         Services::Prompt().error(QString(), m_view.Error());

@@ -25,12 +25,14 @@ public:
     QTextBrowser* wbCalendar = nullptr;
 
     RoomCalendarLogic::MonthView& View() { return m_view; }
+    // Renders the month, writes the file and shows it; on a failure shows the message and keeps the
+    // month shown before.
+    void ShowMonth(const RoomCalendarLogic::Month& m);
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void showMonth(const RoomCalendarLogic::Month& m);
     void linkClicked(const QUrl& url);
 
     RoomCalendarLogic::MonthView m_view;
