@@ -220,9 +220,8 @@ void BM_BulkUpgrade(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        QSqlDatabase db = staging->Database();
         for (int version = 2; version <= 56; ++version) {
-            db.transaction();
+            staging->Database().transaction();
             for (int i = 0; i < count; ++i) {
                 const Access::UpgradeStatement& s = all[i];
                 if (s.step != version)
@@ -231,7 +230,7 @@ void BM_BulkUpgrade(benchmark::State& state) {
                 bool ok = true;
                 if (s.kind == Access::StatementKind::Procedure) {
                     for (const QString& sql : BulkForms().at(s.procedure)) {
-                        QSqlQuery q(db);
+                        QSqlQuery q(staging->Database());
                         ok = ok && q.exec(sql);
                         if (!ok)
                             error = q.lastError().text();
@@ -252,7 +251,7 @@ void BM_BulkUpgrade(benchmark::State& state) {
             if (version > 2)
                 staging->ExecJet(QStringLiteral("UPDATE DbInfo SET val=\"%1\" WHERE param=\"version\"").arg(version),
                                  {}, &error);
-            db.commit();
+            staging->Database().commit();
         }
         state.PauseTiming();
         staging.reset();

@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <iterator>
+#include <memory>
 
 namespace Access {
 namespace {
@@ -476,15 +477,46 @@ const UpgradeStatement kStatements[] = {
     {56, Plain, "CREATE INDEX client_ccode_idx ON [Client] (ccode)"},
 };
 
-// The rows of a Jet select, read whole before the procedure writes to the same tables.
-bool ReadRows(AccessStaging& staging, const QString& jet, QList<QSqlRecord>* rows, QString* error) {
-    return staging.QueryJet(
-        jet, {},
-        [rows](const QSqlRecord& r) {
-            rows->append(r);
-            return true;
-        },
-        error);
+JetSchema SchemaOf(AccessStaging& staging) {
+    JetSchema schema;
+    schema.isMoney = [&staging](const QString& t, const QString& c) { return staging.IsMoneyColumn(t, c); };
+    return schema;
+}
+
+// The named columns of every row of a Jet select, in that order, read whole before the procedure
+// writes to the same tables. A column the select does not have reads as null.
+bool ReadRows(AccessStaging& staging, const QString& jet, const QStringList& columns, QList<QVariantList>* rows,
+              QString* error) {
+    RewrittenStatement rewritten;
+    if (!RewriteJet(jet, SchemaOf(staging), &rewritten, error))
+        return false;
+    QSqlQuery q(staging.Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(rewritten.sql) || !q.exec()) {
+        *error = jet.simplified() + QStringLiteral(": ") + q.lastError().text();
+        return false;
+    }
+    const QSqlRecord record = q.record();
+    QList<int> at;
+    for (const QString& c : columns) {
+        int found = -1;
+        for (int k = 0; k < record.count() && found < 0; ++k)
+            if (record.fieldName(k).compare(c, Qt::CaseInsensitive) == 0)
+                found = k;
+        at.append(found);
+    }
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(at.size());
+        for (int k : at)
+            values.append(k < 0 ? QVariant() : q.value(k));
+        rows->append(std::move(values));
+    }
+    if (q.lastError().isValid()) {
+        *error = jet.simplified() + QStringLiteral(": ") + q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 // One Jet statement rewritten and prepared once, then run per row with bound values.
@@ -494,10 +526,8 @@ public:
 
     bool prepare(const QString& jet, QString* error) {
         m_jet = jet.simplified();
-        JetSchema schema;
-        schema.isMoney = [this](const QString& t, const QString& c) { return m_staging.IsMoneyColumn(t, c); };
         RewrittenStatement rewritten;
-        if (!RewriteJet(jet, schema, &rewritten, error))
+        if (!RewriteJet(jet, SchemaOf(m_staging), &rewritten, error))
             return false;
         m_query = QSqlQuery(m_staging.Database());
         if (!m_query.prepare(rewritten.sql)) {
@@ -507,9 +537,10 @@ public:
         return true;
     }
 
-    bool exec(const QVariantMap& params, QString* error) {
-        for (auto it = params.begin(); it != params.end(); ++it)
-            m_query.bindValue(QLatin1Char(':') + it.key(), AccessStaging::StagingValue(it.value()));
+    // Values for the placeholders in the order they are written.
+    bool exec(const QVariantList& values, QString* error) {
+        for (int k = 0; k < values.size(); ++k)
+            m_query.bindValue(k, AccessStaging::StagingValue(values[k]));
         if (!m_query.exec()) {
             *error = m_jet + QStringLiteral(": ") + m_query.lastError().text();
             return false;
@@ -624,8 +655,7 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
     QSqlDatabase db = m_staging.Database();
     if (!db.transaction()) {
         *error = Tr(13901, QStringLiteral("The Access database upgrade stopped at version %1: %2"))
-                     .arg(version)
-                     .arg(db.lastError().text());
+                     .arg(QString::number(version), db.lastError().text());
         return false;
     }
     int count = 0;
@@ -657,8 +687,7 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
         if (!ok) {
             db.rollback();
             *error = Tr(13901, QStringLiteral("The Access database upgrade stopped at version %1: %2"))
-                         .arg(version)
-                         .arg(stepError);
+                         .arg(QString::number(version), stepError);
             return false;
         }
     }
@@ -666,8 +695,7 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
         WriteDbVersion(version);
     if (!db.commit()) {
         *error = Tr(13901, QStringLiteral("The Access database upgrade stopped at version %1: %2"))
-                     .arg(version)
-                     .arg(db.lastError().text());
+                     .arg(QString::number(version), db.lastError().text());
         db.rollback();
         return false;
     }
@@ -675,16 +703,35 @@ bool TAccessDbUpgrader::UpgradeStep(int version, QString* error) {
 }
 
 bool TAccessDbUpgrader::runProcedure(const UpgradeStatement& s, QString* error) {
-    QList<QSqlRecord> rows;
-    if (!ReadRows(m_staging, QString::fromUtf8(s.jet), &rows, error))
+    // The columns each procedure reads; the row statement's placeholders take them in this order
+    // unless the procedure computes its values.
+    QStringList read;
+    switch (s.procedure) {
+    case RowProcedure::EndDates: read = {"sdate", "edate", "orderid"}; break;
+    case RowProcedure::MenuItemPrices: read = {"price", "itemid"}; break;
+    case RowProcedure::ModifierPrices: read = {"price", "modifierid"}; break;
+    case RowProcedure::PaymentsFromOrders:
+        read = {"orderid", "payoptionid", "workerid", "edate", "total", "total", "workstationid"};
+        break;
+    case RowProcedure::MostFrequentWorkstation: read = {"Counts", "workstationid"}; break;
+    case RowProcedure::PaymentDrawers:
+    case RowProcedure::ClosedPaymentDrawers: read = {"zdrawerid", "zsiteid", "status", "orderid"}; break;
+    case RowProcedure::OrderDiscounts: read = {"disc_perc", "disc_perc", "orderdiscid"}; break;
+    case RowProcedure::DiscountsFromTotals:
+        read = {"subtotal", "total", "tax", "tax2", "tax3", "tax4", "orderid"};
+        break;
+    case RowProcedure::None: return true;
+    }
+    QList<QVariantList> rows;
+    if (!ReadRows(m_staging, QString::fromUtf8(s.jet), read, &rows, error))
         return false;
     const QString rowJet = QString::fromUtf8(s.rowJet);
     if (s.procedure == RowProcedure::MostFrequentWorkstation) {
         // The workstation most orders have, or 1; an integer the upgrade derived, so it may go into the text.
         int workstation = 1;
-        if (!rows.isEmpty() && rows.first().value(QStringLiteral("Counts")).toInt() >= 1) {
+        if (!rows.isEmpty() && rows.first()[0].toInt() >= 1) {
             bool ok = false;
-            const int id = rows.first().value(QStringLiteral("workstationid")).toInt(&ok);
+            const int id = rows.first()[1].toInt(&ok);
             if (ok)
                 workstation = id;
         }
@@ -707,65 +754,28 @@ bool TAccessDbUpgrader::runProcedure(const UpgradeStatement& s, QString* error) 
     RowStatement st(m_staging);
     if (!st.prepare(rowJet, error))
         return false;
-    auto v = [](const QSqlRecord& r, const char* name) { return r.value(QString::fromLatin1(name)); };
-    for (const QSqlRecord& r : rows) {
-        QVariantMap p;
-        switch (s.procedure) {
-        case RowProcedure::EndDates: {
+    for (QVariantList& r : rows) {
+        if (s.procedure == RowProcedure::EndDates) {
             // edate takes the date of sdate and keeps its own time of day; an order without either keeps
             // its edate, and a row that fails is skipped.
-            const QString sdate = v(r, "sdate").toString(), edate = v(r, "edate").toString();
-            if (v(r, "sdate").isNull() || v(r, "edate").isNull() ||
-                !QDate::fromString(sdate.left(10), Qt::ISODate).isValid() || edate.size() < 11 ||
-                !QTime::fromString(edate.mid(11), Qt::ISODate).isValid())
+            const QString sdate = r[0].toString(), edate = r[1].toString();
+            if (r[0].isNull() || r[1].isNull() || !QDate::fromString(sdate.left(10), Qt::ISODate).isValid() ||
+                edate.size() < 11 || !QTime::fromString(edate.mid(11), Qt::ISODate).isValid())
                 continue;
             QString skipped;
-            st.exec({{QStringLiteral("edate"), sdate.left(10) + edate.mid(10)},
-                     {QStringLiteral("orderid"), v(r, "orderid")}},
-                    &skipped);
+            st.exec({sdate.left(10) + edate.mid(10), r[2]}, &skipped);
             continue;
         }
-        case RowProcedure::MenuItemPrices:
-            p = {{QStringLiteral("price"), v(r, "price")}, {QStringLiteral("itemid"), v(r, "itemid")}};
-            break;
-        case RowProcedure::ModifierPrices:
-            p = {{QStringLiteral("price"), v(r, "price")}, {QStringLiteral("modifierid"), v(r, "modifierid")}};
-            break;
-        case RowProcedure::PaymentsFromOrders:
-            p = {{QStringLiteral("orderid"), v(r, "orderid")},
-                 {QStringLiteral("payoptionid"), v(r, "payoptionid")},
-                 {QStringLiteral("workerid"), v(r, "workerid")},
-                 {QStringLiteral("edate"), v(r, "edate")},
-                 {QStringLiteral("paid"), v(r, "total")},
-                 {QStringLiteral("net"), v(r, "total")},
-                 {QStringLiteral("workstationid"), v(r, "workstationid")}};
-            break;
-        case RowProcedure::PaymentDrawers:
-        case RowProcedure::ClosedPaymentDrawers:
-            p = {{QStringLiteral("zdrawerid"), v(r, "zdrawerid")},
-                 {QStringLiteral("zsiteid"), v(r, "zsiteid")},
-                 {QStringLiteral("status"), v(r, "status")},
-                 {QStringLiteral("orderid"), v(r, "orderid")}};
-            break;
-        case RowProcedure::OrderDiscounts:
-            p = {{QStringLiteral("disc_perc1"), v(r, "disc_perc")},
-                 {QStringLiteral("disc_perc2"), v(r, "disc_perc")},
-                 {QStringLiteral("orderdiscid"), v(r, "orderdiscid")}};
-            break;
-        case RowProcedure::DiscountsFromTotals: {
+        if (s.procedure == RowProcedure::DiscountsFromTotals) {
             // Exact ten-thousandths. A tax column no version filled (tax3 and tax4 of orders older than
             // the columns) counts as no tax instead of making the discount unknown.
-            qint64 discount = v(r, "subtotal").toLongLong() - v(r, "total").toLongLong();
+            qint64 discount = r[0].toLongLong() - r[1].toLongLong();
             if (!m_taxesIncluded)
-                for (const char* tax : {"tax", "tax2", "tax3", "tax4"})
-                    discount += v(r, tax).toLongLong();
-            p = {{QStringLiteral("discount"), discount}, {QStringLiteral("orderid"), v(r, "orderid")}};
-            break;
+                for (int k = 2; k <= 5; ++k)
+                    discount += r[k].toLongLong();
+            r = {discount, r[6]};
         }
-        case RowProcedure::None:
-        case RowProcedure::MostFrequentWorkstation: break;
-        }
-        if (!st.exec(p, error))
+        if (!st.exec(r, error))
             return false;
     }
     return true;

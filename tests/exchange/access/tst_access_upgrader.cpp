@@ -192,6 +192,13 @@ private slots:
         QTest::newRow("1: the end date takes the start's date")
             << 1 << 1 << false << QString() << "select edate from [Order] where orderid=1"
             << QVariant("2005-05-01T00:30:00");
+        const QString badEnd = QStringLiteral("UPDATE [Order] SET edate=\"later\" WHERE orderid=2\n"
+                                              "UPDATE [Order] SET edate=\"2005-05-09T13:00:00\" WHERE orderid=3");
+        QTest::newRow("8: a row whose end date cannot be read is skipped")
+            << 8 << 1 << false << badEnd << "select edate from [Order] where orderid=2" << QVariant("later");
+        QTest::newRow("8: the rows after it still take their start's date")
+            << 8 << 1 << false << badEnd << "select edate from [Order] where orderid=3"
+            << QVariant("2005-05-03T13:00:00");
         QTest::newRow("9: an end date written at 9 stays")
             << 9 << 1 << false << "UPDATE [Order] SET edate=\"2005-05-02T00:30:00\" WHERE orderid=1"
             << "select edate from [Order] where orderid=1" << QVariant("2005-05-02T00:30:00");
