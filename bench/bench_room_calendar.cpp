@@ -4,6 +4,7 @@
 // baseline renders the same month's document alone in the same run.
 //
 //   BM_PageNextMonth vs BM_CalendarAlone   the page may add at most 20 %; Next Month under 400 ms.
+//   BM_BrowserLayoutOnly                   the browser's share: the same HTML set and laid out alone.
 
 #include "hotel/RoomCalendarForm.h"
 #include "reports/html/hotel/RoomCalendar.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <benchmark/benchmark.h>
 
@@ -191,7 +193,20 @@ void BM_CalendarAlone(benchmark::State& state) {
     state.counters["bytes"] = double(size);
 }
 
+// Where the page's time goes: the browser laying out the month's document (the same HTML) alone.
+void BM_BrowserLayoutOnly(benchmark::State& state) {
+    const QString html = g_bench->page->View().Html();
+    QTextBrowser browser;
+    browser.resize(1280, 800);
+    browser.show();
+    for (auto _ : state) {
+        browser.setHtml(html);
+        QApplication::processEvents();
+    }
+}
+
 BENCHMARK(BM_PageNextMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserLayoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -205,9 +220,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_bench = &bench;
-    const int rc = Bench::RunWithRatios(argc, argv,
-                                        {{QStringLiteral("BM_PageNextMonth"), QStringLiteral("BM_CalendarAlone"), 1.2}},
-                                        {{QStringLiteral("BM_PageNextMonth"), 400}});
+    const int rc = Bench::RunWithRatios(
+        argc, argv, {{QStringLiteral("BM_PageNextMonth"), QStringLiteral("BM_CalendarAlone"), 1.2}},
+        {{QStringLiteral("BM_PageNextMonth"), 400}, {QStringLiteral("BM_BrowserLayoutOnly"), 0}});
     g_bench = nullptr;
     bench.page.reset();
     return rc;
