@@ -86,6 +86,63 @@ private slots:
         QVERIFY(!Compute(worker({}, 0)).visible(QStringLiteral("actNewQuote")));
     }
 
+    // The hotel commands follow the line and rights 20 (front desk), 21 (cleaning) and 22 (set-up);
+    // outside the hotel lines nothing of the hotel shows, whatever the rights. Hidden also means refused.
+    void hotelCommandsByLineAndRight_data() {
+        QTest::addColumn<int>("flavour");
+        QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("shown"); // letters: f front desk, c cleaning, s set-up
+        for (int f : {0, 1, 2, 5}) {
+            const bool hotel = f == 2 || f == 5;
+            auto row = [&](const char* what, QList<int> rights, bool admin, const char* shown) {
+                QTest::addRow("%d %s", f, what) << f << rights << admin << QString::fromLatin1(hotel ? shown : "");
+            };
+            row("none", {}, false, "");
+            row("20", {20}, false, "f");
+            row("21", {21}, false, "c");
+            row("22", {22}, false, "s");
+            row("20 22", {20, 22}, false, "fs");
+            row("all", {20, 21, 22}, false, "fcs");
+            row("admin", {}, true, "fcs");
+        }
+    }
+    void hotelCommandsByLineAndRight() {
+        QFETCH(int, flavour);
+        QFETCH(QList<int>, rights);
+        QFETCH(bool, admin);
+        QFETCH(QString, shown);
+        FrameInputs in = worker({}, flavour);
+        for (int n : rights)
+            in.rights[n] = true;
+        in.isAdmin = admin;
+        const FrameState s = Compute(in);
+        const struct {
+            char group;
+            const char* name;
+        } items[] = {{'f', "actStayResList"},   {'f', "actStays"},          {'f', "actRoomCalendar"},
+                     {'f', "btnStayResList"},   {'f', "btnStays"},          {'f', "btnRoomCalendar"},
+                     {'c', "actRoomCleaning"},  {'s', "actRooms"},          {'s', "actRoomTypes"},
+                     {'s', "actRoomDiscounts"}, {'s', "actCalcRoomCharges"}};
+        for (const auto& item : items) {
+            const QString name = QString::fromLatin1(item.name);
+            const bool expected = shown.contains(QLatin1Char(item.group));
+            QVERIFY2(s.visible(name) == expected, item.name);
+            QVERIFY2(s.enabled(name) == expected, item.name);
+        }
+        QCOMPARE(s.visible(QStringLiteral("mnuHotel")), !shown.isEmpty());
+    }
+
+    void hotelDefaultRightsShowTheWholeMenu() {
+        for (int f : {2, 5}) {
+            FrameInputs in = worker({}, f);
+            in.rights = SecRoles::DefaultRights(f);
+            const FrameState s = Compute(in);
+            for (const char* a : {"btnStayResList", "btnStays", "btnRoomCalendar", "actRoomCleaning", "actRoomTypes"})
+                QVERIFY2(s.visible(QString::fromLatin1(a)), a);
+        }
+    }
+
     void settingsNeverShowWhatRightsHide() {
         FrameInputs in = worker({});
         in.useGiftCards = true;

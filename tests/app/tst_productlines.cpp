@@ -131,17 +131,14 @@ private slots:
         for (const char* b : {"btnNewQuote", "btnQuotes"})
             QVERIFY2(button(b) == quotes, b);
         QCOMPARE(shown("actPrintNotifications"), notifications);
-        // Every line takes orders; the hotel's built pages are reached from its menu, while the
-        // reservations and rooms calendar buttons stay away until their pages exist.
+        // Every line takes orders; the hotel lines show the whole Hotel menu and the front desk's
+        // buttons to the administrator, the other lines none of them.
         QVERIFY(button("btnNewOrder") && button("btnOrders") && shown("actSplitOrder"));
-        if (hotel) {
-            for (const char* a :
-                 {"actRooms", "actRoomTypes", "actRoomDiscounts", "actRoomCleaning", "actCalcRoomCharges"})
-                QVERIFY2(shown(a), a);
-        }
-        QVERIFY(!shown("actRoomCalendar"));
-        QCOMPARE(button("btnStays"), hotel);
-        QVERIFY(!button("btnStayResList") && !button("btnRoomCalendar"));
+        for (const char* a : {"actStayResList", "actStays", "actRoomCalendar", "actRooms", "actRoomTypes",
+                              "actRoomDiscounts", "actRoomCleaning", "actCalcRoomCharges"})
+            QVERIFY2(shown(a) == hotel, a);
+        for (const char* b : {"btnStays", "btnStayResList", "btnRoomCalendar"})
+            QVERIFY2(button(b) == hotel, b);
 
         // The platform adds the display name to every title: the windows titled with the program's name
         // carry the whole of it, so that the line is named once.

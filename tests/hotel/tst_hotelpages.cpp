@@ -1,20 +1,28 @@
 #include "hotel/charges/ProgressForm.h"
 #include "hotel/data/HotelData.h"
 #include "hotel/setup/HotelSetupForm.h"
+#include "hotel/RoomCalendarForm.h"
+#include "reports/html/hotel/RoomCalendar.h"
 
 #include "core/config/ConfigFile.h"
 #include "core/config/VelmorMemIniFile.h"
 #include "core/data/DataModule.h"
 #include "core/db/Sql.h"
+#include "core/services/HotelDocuments.h"
+#include "core/services/HotelPages.h"
+#include "core/state/Clock.h"
 #include "core/state/Settings.h"
 #include "support/BackOfficeDesk.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 #include "widgets/button/VelmorButton.h"
+#include "widgets/dbcontrols/DBDateTimePicker.h"
 #include "widgets/dbcontrols/DetailControls.h"
 #include "widgets/grid/VelmorDBGrid.h"
 #include "widgets/page/PageRegistry.h"
 
+#include <QLabel>
+#include <QTextBrowser>
 #include <QtTest>
 
 class TestHotelPages : public QObject {
@@ -101,6 +109,33 @@ private slots:
         QCOMPARE(one(QStringLiteral("select count(*) from roomsched")).toInt(), 0);
     }
 
+    // A season ends at a moment: the To Date picker shows the stored time and takes one typed by the
+    // keyboard, so "30 April 23:59" can be set where "30 April 00:00" would leave the night of the 30th out.
+    void seasonEndsAtTheTimeTyped() {
+        Db::Sql::exec(db(), QStringLiteral("insert into roomtype (name, priceday, applytax1, applytax2, applytax3, "
+                                           "applytax4, applytax5, applytax6) values ('Single', 55, '0', '0', '0', "
+                                           "'0', '0', '0')"));
+        Db::Sql::exec(db(),
+                      QStringLiteral("insert into roomsched (roomtypeid, priceday, fromdate, todate) select "
+                                     "max(roomtypeid), 70, ?, ? from roomtype"),
+                      {QDateTime(QDate(2026, 4, 1), QTime(14, 30)), QDateTime(QDate(2026, 4, 30), QTime(0, 0))});
+        TfrmRoomTypes page(*m_hotel);
+        page.show();
+        page.pgcMain->setCurrentWidget(page.tabPriceSchedule);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY2(page.dtpSchedFrom->text().contains(QLatin1String("14:30")), qPrintable(page.dtpSchedFrom->text()));
+        QVERIFY2(page.dtpSchedTo->text().contains(QLatin1String("00:00")), qPrintable(page.dtpSchedTo->text()));
+        page.dtpSchedTo->setFocus();
+        page.dtpSchedTo->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(page.dtpSchedTo, QStringLiteral("23"));
+        page.dtpSchedTo->setSelectedSection(QDateTimeEdit::MinuteSection);
+        QTest::keyClicks(page.dtpSchedTo, QStringLiteral("59"));
+        page.btnSchedSave->click();
+        QCOMPARE(one(QStringLiteral("select todate from roomsched")).toDateTime(),
+                 QDateTime(QDate(2026, 4, 30), QTime(23, 59)));
+    }
+
     // Rooms: a new room is clean and shows its type's name; Delete asks nothing.
     void rooms() {
         TestSupport::RecordingPrompt prompt;
@@ -125,6 +160,28 @@ private slots:
         QCOMPARE(m_hotel->qryRooms.value(QStringLiteral("iscleanname")).toString(), QStringLiteral("Clean"));
         page.btnDelete->click();
         QCOMPARE(one(QStringLiteral("select count(*) from room")).toInt(), 0);
+        QVERIFY(prompt.questions.isEmpty());
+    }
+
+    // Deleting a room type asks nothing; one that rooms still have is refused, since room charges
+    // never reach a room whose type is gone.
+    void roomTypeDelete() {
+        TestSupport::RecordingPrompt prompt;
+        for (const char* name : {"Used", "Unused"})
+            Db::Sql::exec(db(),
+                          QStringLiteral("insert into roomtype (name, applytax1, applytax2, applytax3, applytax4, "
+                                         "applytax5, applytax6) values (?, '0', '0', '0', '0', '0', '0')"),
+                          {QString::fromLatin1(name)});
+        Db::Sql::exec(db(), QStringLiteral("insert into room (code, isclean, roomtypeid) select '301', '1', roomtypeid "
+                                           "from roomtype where name='Used'"));
+        TfrmRoomTypes page(*m_hotel);
+        page.show();
+        QVERIFY(m_hotel->qryRoomTypes.locate(QStringLiteral("name"), QStringLiteral("Used")));
+        page.btnDelete->click();
+        QCOMPARE(prompt.errors, QStringList{Hotel::RoomTypeInUseMessage()});
+        QVERIFY(m_hotel->qryRoomTypes.locate(QStringLiteral("name"), QStringLiteral("Unused")));
+        page.btnDelete->click();
+        QCOMPARE(one(QStringLiteral("select list(name) from roomtype")).toString(), QStringLiteral("Used"));
         QVERIFY(prompt.questions.isEmpty());
     }
 
@@ -165,6 +222,69 @@ private slots:
         page.chkIsClean->click();
         page.hide();
         QCOMPARE(one(QStringLiteral("select isclean from room where code='201'")).toString(), QStringLiteral("1"));
+    }
+
+    // Hotel > Rooms Calendar: the registered page shows the calendar document of this month; a click on
+    // the reserved night opens the reservation, on the occupied night the stay; a booking changed
+    // meanwhile shows when the page is shown again.
+    void roomCalendarPage() {
+        Clock::ScopedClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        const auto previousMaker = Services::SetRoomCalendarMaker(
+            [](Db::Database& db, const QDate& month, bool links) { return TRoomCalendar(db, month, links).Render(); });
+        QList<int> reservations, stays;
+        const auto previousRes = Services::SetReservationOpener([&](int id) { reservations << id; });
+        const auto previousStay = Services::SetStayOpener([&](int id) { stays << id; });
+        auto insert = [this](const char* sql, const Db::Params& params) {
+            return one(QString::fromLatin1(sql), params).toInt();
+        };
+        const int ann = insert("insert into client (fname, lname) values ('Ann', 'Res') returning clientid", {});
+        const int bob = insert("insert into client (fname, lname) values ('Bob', 'Stay') returning clientid", {});
+        const int r101 = insert("insert into room (code, isclean) values ('101', '1') returning roomid", {});
+        const int r102 = insert("insert into room (code, isclean) values ('102', '1') returning roomid", {});
+        const QDateTime resFrom(QDate(2026, 3, 12), QTime(14, 0)), resTo(QDate(2026, 3, 15), QTime(12, 0));
+        const int res = insert("insert into stayres (clientid, status, fromdate, todate) values (?, 0, ?, ?) "
+                               "returning stayresid",
+                               {ann, resFrom, resTo});
+        insert("insert into stayresroom (stayresid, roomid, fromdate, todate) values (?, ?, ?, ?) returning "
+               "stayresroomid",
+               {res, r101, resFrom, resTo});
+        const QDateTime stayFrom(QDate(2026, 3, 5), QTime(14, 0)), stayTo(QDate(2026, 3, 9), QTime(12, 0));
+        const int stay = insert("insert into stay (clientid, status) values (?, 0) returning stayid", {bob});
+        insert("insert into stayroom (stayid, roomid, fromdate, todate) values (?, ?, ?, ?) returning stayroomid",
+               {stay, r102, stayFrom, stayTo});
+
+        HotelPages::RegisterPages();
+        auto* page = qobject_cast<TfrmRoomCalendar*>(
+            PageRegistry::CreatePage(QStringLiteral("RoomCalendar"), QStringLiteral("Rooms Calendar"), 826));
+        QVERIFY(page);
+        page->resize(1000, 500);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QCOMPARE(page->lblMonth->text(), QLocale().monthName(3) + QStringLiteral(" 2026"));
+        auto click = [page](const QString& text) {
+            QTextDocument* doc = page->wbCalendar->document();
+            const QTextCursor found = doc->find(text);
+            QVERIFY2(!found.isNull(), qPrintable(text));
+            QTextCursor at(doc);
+            at.setPosition(found.selectionStart() + 1);
+            QTest::mouseClick(page->wbCalendar->viewport(), Qt::LeftButton, {},
+                              page->wbCalendar->cursorRect(at).center());
+        };
+        click(QStringLiteral("Ann Res"));
+        click(QStringLiteral("Bob Stay"));
+        QCOMPARE(reservations, QList<int>{res});
+        QCOMPARE(stays, QList<int>{stay});
+
+        page->hide();
+        Db::Sql::exec(db(), QStringLiteral("update client set lname='Moved' where clientid=?"), {ann});
+        page->show();
+        QVERIFY(page->wbCalendar->toPlainText().contains(QLatin1String("Ann Moved")));
+
+        PageRegistry::ForgetPages();
+        delete page;
+        Services::SetStayOpener(previousStay);
+        Services::SetReservationOpener(previousRes);
+        Services::SetRoomCalendarMaker(previousMaker);
     }
 
     // The main window's command posts the daily charges behind the progress window, which is gone after.

@@ -17,7 +17,6 @@ FrameState Compute(const FrameInputs& in) {
     s.show(QStringLiteral("actClients"), true);
     s.show(QStringLiteral("actGiftCards"), in.useGiftCards);
     s.show(QStringLiteral("actShifts"), true);
-    s.show(QStringLiteral("mnuHotel"), f == 2 || f == 5);
 
     // --- Log-on, flags and rights.
     const bool admin = in.isAdmin;
@@ -28,9 +27,17 @@ FrameState Compute(const FrameInputs& in) {
     s.set(QStringLiteral("mnuInventory"), (admin || in.isInvClerk) && in.useInventoryModule, admin || in.isInvClerk);
     s.set(QStringLiteral("mnuPurchasing"), (admin || in.isPurchMan) && in.useInventoryModule, admin || in.isPurchMan);
     s.grant(QStringLiteral("mnuAccounting"), r[38]);
-    s.show(QStringLiteral("btnStayResList"), false);
-    s.show(QStringLiteral("btnStays"), f == 2 || f == 5);
-    s.show(QStringLiteral("actRoomCalendar"), false);
+    // The hotel commands: in the hotel lines, each by its right (front desk 20, cleaning 21, set-up 22).
+    // Elsewhere the menu stays hidden and the commands, which have no shortcuts, are refused too.
+    const bool hotelLine = f == 2 || f == 5;
+    const bool frontDesk = admin || r[20], cleaning = admin || r[21], hotelSetup = admin || r[22];
+    for (const char* name :
+         {"actStayResList", "actStays", "actRoomCalendar", "btnStayResList", "btnStays", "btnRoomCalendar"})
+        s.grant(QString::fromLatin1(name), hotelLine && frontDesk);
+    s.grant(QStringLiteral("actRoomCleaning"), hotelLine && cleaning);
+    for (const char* name : {"actRooms", "actRoomTypes", "actRoomDiscounts", "actCalcRoomCharges"})
+        s.grant(QString::fromLatin1(name), hotelLine && hotelSetup);
+    s.grant(QStringLiteral("mnuHotel"), hotelLine && (frontDesk || cleaning || hotelSetup));
     s.grant(QStringLiteral("actNewOrder"), r[11]);
     s.grant(QStringLiteral("actOrders"), r[12]);
     // Quotes exist in the lines whose role editor offers rights 9 and 10 (0, 1 and 3). A hotel line's

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "core/data/FieldRules.h"
+#include "core/db/Sql.h"
 #include "core/state/Settings.h"
 #include "core/text/Tr.h"
 
@@ -18,6 +19,10 @@ const QString kOff = QStringLiteral("0");
 
 QString CleanStatusText(const QVariant& isclean) {
     return isclean.toString().trimmed() == kOn ? Tr(1540, QStringLiteral("Clean")) : Tr(1541, QStringLiteral("Dirty"));
+}
+
+QString RoomTypeInUseMessage() {
+    return Tr(13805, QStringLiteral("The room type cannot be deleted: rooms are of this type."));
 }
 
 TfrmDMHotel::TfrmDMHotel(Db::Database& db, QObject* parent)
@@ -39,6 +44,13 @@ TfrmDMHotel::TfrmDMHotel(Db::Database& db, QObject* parent)
             for (int n = 0; n < 6; ++n)
                 ds.setValue(QStringLiteral("applytax%1").arg(n + 1), taxOn[n] ? kOn : kOff);
             ds.setValue(QStringLiteral("rcperiodid"), 0);
+        };
+        // Room charges join a room to its type: a room left without one would never be charged.
+        h.beforeDelete = [](Db::DataSet& ds) {
+            const QVariant used =
+                Db::Sql::value(ds.database(), QStringLiteral("select first 1 roomid from Room where roomtypeid=?"),
+                               {ds.value(QStringLiteral("roomtypeid"))});
+            return used.isValid() && !used.isNull() ? RoomTypeInUseMessage() : QString();
         };
         m_rules.push_back(qryRoomTypes.attachHooks(h, Db::HookLayer::Rule));
     }

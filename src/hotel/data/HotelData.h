@@ -36,5 +36,7 @@ void InstallHotelDataMaker();
 
 // Isclean texts: "1" text 1540 "Clean", anything else text 1541 "Dirty".
 QString CleanStatusText(const QVariant& isclean);
+// The refusal to delete a room type that rooms still have.
+QString RoomTypeInUseMessage();
 
 } // namespace Hotel

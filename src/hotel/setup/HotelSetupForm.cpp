@@ -2,9 +2,12 @@
 
 #include "core/config/ConfigFile.h"
 #include "core/data/DataModule.h"
+#include "core/services/HotelDocuments.h"
 #include "core/services/Prompt.h"
 #include "core/state/Settings.h"
+#include "core/text/ShortDate.h"
 #include "core/text/Tr.h"
+#include "hotel/RoomCalendarForm.h"
 #include "hotel/charges/ProgressForm.h"
 #include "hotel/charges/RoomCharges.h"
 #include "hotel/data/HotelData.h"
@@ -181,6 +184,8 @@ TfrmRoomTypes::TfrmRoomTypes(Hotel::TfrmDMHotel& dm, QWidget* parent)
         auto* d = new TDBDateTimePicker(tabPriceSchedule);
         d->setObjectName(name);
         d->setCalendarPopup(true);
+        // A season's dates are moments: it ends at the time shown, so the time is shown and edited.
+        d->setDisplayFormat(DateText::ShortDateFormat() + QStringLiteral(" HH:mm"));
         d->SetDataSource(&scheds);
         d->SetDataField(field);
         AddRow(name, textId, english, d, schedForm);
@@ -400,6 +405,9 @@ void RegisterPages() {
     PageRegistry::RegisterPage(QStringLiteral("RoomTypes"), [dm] { return new TfrmRoomTypes(dm()); });
     PageRegistry::RegisterPage(QStringLiteral("RoomDiscounts"), [] { return new TfrmRoomDiscounts(frmDM().co()); });
     PageRegistry::RegisterPage(QStringLiteral("RoomCleaning"), [dm] { return new TfrmRoomCleaning(dm()); });
+    // The calendar document with its links to the reservations and stays of the nights.
+    RoomCalendarPage::Register(
+        [](const QDate& first) { return Services::RoomCalendarPage(frmDM().co(), first, true); });
     PageRegistry::RegisterCommand(QStringLiteral("CalcRoomCharges"), [](int) {
         Prog::ShowProgress(Tr(1509, QStringLiteral("Calculating daily room charges. Please wait...")));
         const HotelDBLogic::PostResult r = HotelDBLogic::PostDailyRoomCharges(frmDM().co());

@@ -108,8 +108,8 @@ private:
 
 namespace HotelPages {
 
-// Registers the four pages ("Rooms", "RoomTypes", "RoomDiscounts", "RoomCleaning") and the command
-// "CalcRoomCharges" of the main window.
+// Registers the five pages ("Rooms", "RoomTypes", "RoomDiscounts", "RoomCleaning", "RoomCalendar") and
+// the command "CalcRoomCharges" of the main window.
 void RegisterPages();
 
 // The refusal of a room discount without a name.
