@@ -233,13 +233,6 @@ QString FirebirdPathOf(const QString& accessPath) {
 
 QString AccessPassword() { return QStringLiteral("Ek362rTqW9GsPXD"); }
 
-QString FreeBackupPath(const QString& path) {
-    QString backup = path + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
-        backup = path + QStringLiteral(".bak.") + QString::number(n);
-    return backup;
-}
-
 TAccessConversion::TAccessConversion(QString accessPath, QString firebirdPath, Callbacks callbacks,
                                      AccessUpgradeStep upgrade)
     : m_accessPath(std::move(accessPath)), m_firebirdPath(std::move(firebirdPath)), m_cb(std::move(callbacks)),
@@ -309,7 +302,7 @@ bool TAccessConversion::run(QString* error) {
     if (version > 55) {
         status(Tr(14009, QStringLiteral("Old Access database is up to date. No actions required")));
     } else {
-        const QString backup = FreeBackupPath(m_accessPath);
+        const QString backup = VelmorFileUtils::FreeBackupPath(m_accessPath);
         if (!VelmorFileUtils::ShellCopyFile(m_accessPath, backup, error))
             return false;
         m_accessBackup = backup;
@@ -455,7 +448,7 @@ bool TAccessConversion::run(QString* error) {
     stopCheck();
     if (QFileInfo::exists(m_firebirdPath)) {
         status(Tr(14012, QStringLiteral("Target Firebird file already exist. Trying to backup and remove it.")));
-        const QString backup = FreeBackupPath(m_firebirdPath);
+        const QString backup = VelmorFileUtils::FreeBackupPath(m_firebirdPath);
         if (!VelmorFileUtils::ShellCopyFile(m_firebirdPath, backup, error))
             return false;
         m_targetBackup = backup;

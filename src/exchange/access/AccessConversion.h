@@ -25,9 +25,6 @@ QString FirebirdPathOf(const QString& accessPath);
 // The database password of the old Access files (the reader does not need it; kept for the open).
 QString AccessPassword();
 
-// path + ".bak", or, when that exists, path + ".bak.2", ".bak.3" ...: the first name nothing has yet.
-QString FreeBackupPath(const QString& path);
-
 // One target table of the copy: its Access source, key, generator and columns.
 struct ColumnRule {
     enum Kind { Integer, SmallInt, Float, Timestamp, Text, Memo, Binary, Money, Flag };
