@@ -76,6 +76,7 @@
 #include "hotel/setup/HotelSetupForm.h"
 #include "hotel/stay/StayForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
+#include "exchange/access/DbConvForm.h"
 #include "reports/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/BeginCash.h"
@@ -316,6 +317,8 @@ int Run(QApplication& app) {
     StoreSync::RegisterPage();
     Services::SetVendorDocPrintout(&VendorDocReport::TheVendorDocPrintoutService());
     Services::SetHtmlViewer(&ViewReport::HtmlViewerService());
+    // The log-on converts an old Access database it is pointed at.
+    Services::SetAccessConversion(&DBConv::TheAccessConversionService());
     // A client's deposit offers its receipt: in the viewer, or on the bill printer.
     static Reports::TDepositDocument depositDocument;
     DBLogic::SetDepositDocument(&depositDocument);

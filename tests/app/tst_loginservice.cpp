@@ -12,7 +12,14 @@
 #include "support/TestDb.h"
 #include "support/mdbwriter/MdbWriter.h"
 
+#include "backoffice/inventory/InvChange.h"
+#include "exchange/access/ConvFixture.h"
+#include "exchange/access/DbConvForm.h"
+#include "widgets/button/VelmorButton.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Login;
@@ -231,6 +238,48 @@ private slots:
         QCOMPARE(Services::FirebirdPathOf(QStringLiteral("/a/B.Mdb")), QStringLiteral("/a/B.fdb"));
     }
 
+    // The converter the start-up installs: the user converts, closes the window, and the log-on goes on
+    // with the new file, which its version check brings to the program's version.
+    void accessFileIsConvertedAndOpened() {
+        Fixture f;
+        QTemporaryDir dir;
+        const QString mdb = dir.filePath(QStringLiteral("OLD.MDB"));
+        QString error;
+        QVERIFY2(ConvFixture::Shop().write(mdb, &error), qPrintable(error));
+        Services::IAccessConversion* previous = Services::SetAccessConversion(&DBConv::TheAccessConversionService());
+        const Services::StockEngineFactory engine = Services::StockEngineMaker();
+        Inventory::InstallStockEngine();
+        bool clicked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* form = qobject_cast<TfrmDBConv*>(w);
+                if (!form || !form->isVisible())
+                    continue;
+                if (!clicked) {
+                    clicked = true;
+                    form->btnConvert->click();
+                } else if (!form->Running()) {
+                    form->close();
+                }
+            }
+        });
+        user.start(50);
+        Boxes boxes{QStringLiteral("t1"), QStringLiteral("t1")};
+        const Outcome outcome = f.service.DoLogin(Mode::Typed, {}, {mdb, 0, {}}, false, boxes);
+        user.stop();
+        Services::StockEngineMaker() = engine;
+        Services::SetAccessConversion(previous);
+        QVERIFY2(outcome == Outcome::LoggedOn, qPrintable(f.prompt.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(f.dm.co().location().path, dir.filePath(QStringLiteral("OLD.fdb")));
+        QCOMPARE(Db::Sql::value(f.dm.co(), QStringLiteral("select val from dbinfo where param = 'version'"))
+                     .toString()
+                     .trimmed(),
+                 QStringLiteral("113"));
+        QCOMPARE(Db::Sql::value(f.dm.co(), QStringLiteral("select count(*) from item")).toInt(), 2);
+        QCOMPARE(Db::Sql::value(f.dm.co(), QStringLiteral("select count(*) from sorder")).toInt(), 2);
+    }
+
     void newerDatabaseIsRefused() {
         QTemporaryDir dir;
         const QString path = TestSupport::CopyTemplate(dir);
@@ -327,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginService)
+QTEST_MAIN(TestLoginService)
 #include "tst_loginservice.moc"

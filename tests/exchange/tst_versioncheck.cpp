@@ -95,6 +95,26 @@ private slots:
         QCOMPARE(versionOf(path + QStringLiteral(".bak")), 57);
     }
 
+    // An earlier copy (after an Access conversion: the shop's previous database) is never replaced.
+    void earlierCopyIsKept() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.fdb"));
+        QString error;
+        QVERIFY2(makeOldDatabase(path, &error), qPrintable(error));
+        QFile earlier(path + QStringLiteral(".bak"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the shop's previous database");
+        earlier.close();
+        TestSupport::RecordingPrompt prompt;
+        Db::Database db;
+        QVERIFY(db.open(Db::ParseLocation(path)));
+        QVERIFY2(CheckDbVersion(db, &error), qPrintable(error));
+        db.close();
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("the shop's previous database"));
+        QCOMPARE(versionOf(path + QStringLiteral(".bak.2")), 57);
+    }
+
     void failedCopyStopsTheUpgrade() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.fdb"));

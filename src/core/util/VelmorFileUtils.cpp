@@ -91,6 +91,13 @@ bool BackupFile(const QString& path, QString* error) {
     return ShellCopyFile(path, path + QStringLiteral(".bak"), error);
 }
 
+QString FreeBackupPath(const QString& path) {
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
+        backup = path + QStringLiteral(".bak.") + QString::number(n);
+    return backup;
+}
+
 bool SaveTextToFile(const QString& path, const QString& text, TextEncoding encoding, QString* error) {
     const QString local = agFileUtils::LocalPath(path);
     if (!ensureParent(local, error))

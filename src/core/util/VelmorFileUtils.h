@@ -25,6 +25,9 @@ enum ShellFolder : int {
 bool ShellCopyFile(const QString& source, const QString& target, QString* error = nullptr);
 // Copies path to path + ".bak" (a.fdb gives a.fdb.bak).
 bool BackupFile(const QString& path, QString* error = nullptr);
+// The first of path + ".bak", ".bak.2", ".bak.3" ... that does not exist: a backup that must not
+// replace an earlier one goes there.
+QString FreeBackupPath(const QString& path);
 
 enum class TextEncoding { Utf8, CodePage };
 // Writes text as lines each ended by CR LF (a final line end adds no empty line), atomically,

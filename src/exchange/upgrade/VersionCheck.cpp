@@ -7,6 +7,7 @@
 #include "core/stock/StockBalance.h"
 #include "core/services/Prompt.h"
 #include "core/text/Tr.h"
+#include "core/util/VelmorFileUtils.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -49,8 +50,10 @@ bool copyFile(const QString& from, const QString& to, QString* error) {
 bool BackupBeforeUpgrade(Db::Database& db, QString* error) {
     const Db::Location location = db.location();
     const Db::Credentials credentials = db.credentials();
-    const QString target = location.path + QStringLiteral(".bak");
     if (location.isLocal()) {
+        // Never over an earlier copy: right after an Access conversion the ".bak" beside the new file
+        // may hold the shop's previous database.
+        const QString target = VelmorFileUtils::FreeBackupPath(location.path);
         db.close();
         const bool copied = copyFile(location.path, target, error);
         QString reopenError;
@@ -61,7 +64,7 @@ bool BackupBeforeUpgrade(Db::Database& db, QString* error) {
         }
         return copied;
     }
-    return Db::ServiceBackup(location, target, credentials, error);
+    return Db::ServiceBackup(location, location.path + QStringLiteral(".bak"), credentials, error);
 }
 
 bool CheckDbVersion(Db::Database& db, QString* message) {
