@@ -74,10 +74,14 @@ inline MailPart ParseMailPart(const QByteArray& bytes) {
 inline QList<MailPart> ParseMultipart(const MailPart& message) {
     QList<MailPart> parts;
     const QByteArray type = message.raw("Content-Type");
-    const qsizetype at = type.indexOf("boundary=\"");
+    const qsizetype at = type.indexOf("boundary=");
     if (at < 0)
         return parts;
-    const QByteArray boundary = "--" + type.mid(at + 10, type.indexOf('"', at + 10) - at - 10);
+    // Quoted or not: both forms are valid and libcurl writes the bare one.
+    QByteArray boundary = type.mid(at + 9).split(';').first().trimmed();
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    boundary = "--" + boundary;
     const QByteArrayList pieces = ("\r\n" + message.body).split('\n');
     QByteArray current;
     bool inPart = false;

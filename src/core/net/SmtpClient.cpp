@@ -27,6 +27,9 @@ struct CurlDeleter {
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+struct MimeDeleter {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
 
 bool IsAscii(const QString& s) {
     for (const QChar c : s)
@@ -247,12 +250,12 @@ QByteArray SmtpClient::EncodeHeaderText(const QString& text) {
     return out;
 }
 
-QByteArray SmtpClient::BuildMime(const MailMessage& m, QString* error) {
+bool SmtpClient::Compose(const MailMessage& m, Composed& out, QString* error) {
     using namespace smtp_detail;
     auto refuse = [&](const QString& text) {
         if (error)
             *error = text;
-        return QByteArray();
+        return false;
     };
     // Header injection: no line break in anything that goes into a header.
     auto clean = [&](const QString& what, const QString& value, QString& fault) {
@@ -305,70 +308,95 @@ QByteArray SmtpClient::BuildMime(const MailMessage& m, QString* error) {
     else
         return refuse(
             Tr(5676, QStringLiteral("The character set \"%1\" is not known; nothing was sent.")).arg(m.bodyCharset));
-    QByteArray bodyEncoding;
-    const QByteArray encodedBody = EncodeBody(body, bodyEncoding);
-    const QByteArray charset = m.bodyCharset.toLatin1();
+    out.textType = "text/plain; charset=" + m.bodyCharset.toLatin1();
+    out.text = EncodeBody(body, out.textEncoding);
+    if (out.textEncoding != "7bit")
+        out.text = body; // libcurl does the base64 of a part; the one-part message has it done here
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QByteArray mime;
-    mime +=
-        "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000\r\n";
-    mime += "From: " + Mailbox(m.from) + "\r\n";
+    QByteArrayList& h = out.headers;
+    h << "Date: " + QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000";
+    h << "From: " + Mailbox(m.from);
     if (!m.to.isEmpty()) {
         QByteArrayList to;
         for (const MailAddress& a : m.to)
             to << Mailbox(a);
-        mime += "To: " + to.join(",\r\n ") + "\r\n";
+        h << "To: " + to.join(",\r\n ");
     }
-    mime += "Subject: " + EncodeHeaderText(m.subject) + "\r\n";
+    h << "Subject: " + EncodeHeaderText(m.subject);
     const QString domain = m.from.address.section(u'@', -1).trimmed();
-    mime += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
-            (domain.isEmpty() || !IsAscii(domain) ? QByteArray("velmor.invalid") : domain.toLatin1()) + ">\r\n";
-    mime += "MIME-Version: 1.0\r\n";
-    for (const auto& h : m.headers)
-        mime += h.first.toLatin1() + ": " + EncodeHeaderText(h.second) + "\r\n";
-    for (const auto& h : m.addressHeaders)
-        mime += h.first.toLatin1() + ": " + Mailbox(h.second) + "\r\n";
-
-    const QByteArray textHead =
-        "Content-Type: text/plain; charset=" + charset + "\r\nContent-Transfer-Encoding: " + bodyEncoding + "\r\n";
-    if (!m.attachment) {
-        mime += textHead + "\r\n" + encodedBody;
-        return mime;
-    }
-    const QByteArray boundary = "=_velmor_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    QString fileName = m.attachment->fileName;
-    fileName.replace(u'"', u'_');
-    fileName.replace(u'\\', u'_');
-    const QByteArray name = IsAscii(fileName) ? fileName.toLatin1() : EncodeHeaderText(fileName).replace("\r\n ", "");
-    mime += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
-    mime += "This is a multi-part message in MIME format.\r\n";
-    // The line end before each delimiter belongs to the delimiter, so each part keeps its own last one.
-    mime += "--" + boundary + "\r\n" + textHead + "\r\n" + encodedBody;
-    mime += "\r\n--" + boundary + "\r\n";
-    mime += "Content-Type: " + m.attachment->contentType.toLatin1() + "; name=\"" + name + "\"\r\n";
-    mime += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n";
-    mime += "Content-Transfer-Encoding: base64\r\n\r\n";
-    mime += Base64Lines(m.attachment->data);
-    mime += "\r\n--" + boundary + "--\r\n";
-    return mime;
+    h << "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
+             (domain.isEmpty() || !IsAscii(domain) ? QByteArray("velmor.invalid") : domain.toLatin1()) + ">";
+    h << QByteArray("MIME-Version: 1.0");
+    for (const auto& x : m.headers)
+        h << x.first.toLatin1() + ": " + EncodeHeaderText(x.second);
+    for (const auto& x : m.addressHeaders)
+        h << x.first.toLatin1() + ": " + Mailbox(x.second);
+    return true;
 }
 
 SmtpResult SmtpClient::Send(const MailMessage& message, const SmtpStatus& status) const {
+    using namespace smtp_detail;
     SmtpResult result;
-    const QByteArray mime = BuildMime(message, &result.error);
-    if (mime.isEmpty())
+    Composed c;
+    if (!Compose(message, c, &result.error))
         return result;
     QStringList recipients;
     for (const MailAddress& a : message.to)
         recipients << a.address.trimmed();
     for (const MailAddress& a : message.bcc)
         recipients << a.address.trimmed();
-    return SendRaw(message.from.address.trimmed(), recipients, mime, status);
+    const QString from = message.from.address.trimmed();
+
+    if (!message.attachment) {
+        const QByteArray text = c.textEncoding == "7bit" ? c.text : Base64Lines(c.text);
+        const QByteArray mime = c.headers.join("\r\n") + "\r\nContent-Type: " + c.textType +
+                                "\r\nContent-Transfer-Encoding: " + c.textEncoding + "\r\n\r\n" + text;
+        return SendRaw(from, recipients, mime, status);
+    }
+
+    // With an attachment libcurl builds the multipart body: boundary, part headers and base64.
+    QString fileName = message.attachment->fileName;
+    fileName.replace(u'"', u'_');
+    fileName.replace(u'\\', u'_');
+    const QByteArray name = IsAscii(fileName) ? fileName.toLatin1() : EncodeHeaderText(fileName).replace("\r\n ", "");
+    const QByteArray attachmentType =
+        "Content-Type: " + message.attachment->contentType.toLatin1() + "; name=\"" + name + '"';
+    const QByteArray attachmentDisposition = "Content-Disposition: attachment; filename=\"" + name + '"';
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const QByteArray& line : std::as_const(c.headers))
+        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    return Transfer(from, recipients, status, [&](CURL* curl) {
+        mime.reset(curl_mime_init(curl));
+        curl_mimepart* text = curl_mime_addpart(mime.get());
+        curl_mime_data(text, c.text.constData(), size_t(c.text.size()));
+        curl_mime_type(text, c.textType.constData());
+        curl_mime_encoder(text, c.textEncoding.constData());
+        curl_mimepart* file = curl_mime_addpart(mime.get());
+        curl_mime_data(file, message.attachment->data.constData(), size_t(message.attachment->data.size()));
+        curl_mime_encoder(file, "base64");
+        curl_slist* fileHeaders = curl_slist_append(nullptr, attachmentType.constData());
+        fileHeaders = curl_slist_append(fileHeaders, attachmentDisposition.constData());
+        curl_mime_headers(file, fileHeaders, 1);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+    });
 }
 
 SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipients, const QByteArray& mime,
                                const SmtpStatus& status) const {
+    smtp_detail::Source source{&mime};
+    return Transfer(from, recipients, status, [&](CURL* c) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, &smtp_detail::Read);
+        curl_easy_setopt(c, CURLOPT_READDATA, &source);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mime.size()));
+    });
+}
+
+SmtpResult SmtpClient::Transfer(const QString& from, const QStringList& recipients, const SmtpStatus& status,
+                                const std::function<void(void*)>& body) const {
     using namespace smtp_detail;
     SmtpResult result;
     Server server;
@@ -416,7 +444,6 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
     const QByteArray caFile = m_settings.caFile.toLocal8Bit();
     const QByteArray user = m_settings.userName.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
-    Source source{&mime};
     Watch watch;
     watch.status = &status;
 
@@ -428,10 +455,7 @@ SmtpResult SmtpClient::SendRaw(const QString& from, const QStringList& recipient
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     // Spelled so in this libcurl (7.88); later releases add the corrected name beside it.
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &Read);
-    curl_easy_setopt(c, CURLOPT_READDATA, &source);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mime.size()));
+    body(c);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_settings.timeoutMs));
     // The wait for the server's answer to the message data is bounded by this one, not the above.

@@ -79,9 +79,6 @@ public:
     SmtpResult SendRaw(const QString& from, const QStringList& recipients, const QByteArray& mime,
                        const SmtpStatus& status = {}) const;
 
-    // The message text Send would transmit; empty with error set when a value is refused.
-    static QByteArray BuildMime(const MailMessage& message, QString* error);
-
     // "=?UTF-8?B?...?=" words (folded) for a text that is not plain ASCII, else the text itself.
     static QByteArray EncodeHeaderText(const QString& text);
 
@@ -89,6 +86,18 @@ public:
     static QString LineBreakError(const QString& what, const QString& value);
 
 private:
+    struct Composed {
+        QByteArrayList headers; // the message's own header lines, without line ends
+        QByteArray textType; // "text/plain; charset=..."
+        QByteArray textEncoding; // "7bit" or "base64"
+        QByteArray text; // the body in its charset with CR LF; not yet in base64
+    };
+    // False with error set when a value is refused.
+    static bool Compose(const MailMessage& message, Composed& out, QString* error);
+    // One session with the server; body (given the libcurl handle) sets how the message is read.
+    SmtpResult Transfer(const QString& from, const QStringList& recipients, const SmtpStatus& status,
+                        const std::function<void(void*)>& body) const;
+
     SmtpSettings m_settings;
 };
 

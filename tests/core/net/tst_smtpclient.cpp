@@ -132,6 +132,33 @@ private slots:
         QCOMPARE(parts[1].decoded(), data);
     }
 
+    // The multipart body is libcurl's: a non-ASCII file name and text both come back as sent.
+    void nonAsciiAttachmentArrivesIntact() {
+        Net::MailMessage msg = simple();
+        msg.body = QString::fromUtf8("Счёт № 17: 12,50 €\nالإجمالي 😀");
+        const QByteArray data = QByteArray("Käse;Menge\r\n\xFF") + '\0' + '\x01' + QByteArray(3000, '\xE9');
+        const QString fileName = QString::fromUtf8("Счёт-façade \"Ω\".csv");
+        msg.attachment = Net::MailAttachment{fileName, data, QStringLiteral("text/csv")};
+        const int before = plain.messageCount();
+        QVERIFY(Net::SmtpClient(at(plain)).Send(msg).ok);
+        QVERIFY(plain.waitForMessages(before + 1));
+        const QByteArray raw = plain.message(before + 1);
+        for (const char c : raw)
+            QVERIFY2(uchar(c) < 0x80, "8-bit byte in the message");
+        const MailPart m = ParseMailPart(raw);
+        QCOMPARE(m.raw("Subject"), QByteArray("Order # 17"));
+        QVERIFY(m.has("Date"));
+        const QList<MailPart> parts = ParseMultipart(m);
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0].raw("Content-Transfer-Encoding"), QByteArray("base64"));
+        QCOMPARE(QString::fromUtf8(parts[0].decoded()), QString::fromUtf8("Счёт № 17: 12,50 €\r\nالإجمالي 😀"));
+        // Quotes in a file name would end the parameter early, so they become underscores.
+        const QString sent = QString::fromUtf8("Счёт-façade _Ω_.csv");
+        QCOMPARE(parts[1].text("Content-Disposition"), QStringLiteral("attachment; filename=\"%1\"").arg(sent));
+        QCOMPARE(parts[1].text("Content-Type"), QStringLiteral("text/csv; name=\"%1\"").arg(sent));
+        QCOMPARE(parts[1].decoded(), data);
+    }
+
     void bccAndRefusedRecipients() {
         Net::MailMessage msg = simple();
         msg.to = {{QString(), QStringLiteral("a@velmor.test")}, {QString(), QStringLiteral("nobody@velmor.test")}};
