@@ -8,6 +8,7 @@
 #include "gen/BenchData.h"
 
 #include "core/db/Sql.h"
+#include "core/db/StatementPlan.h"
 #include "core/money/Money.h"
 #include "core/prefs/Prefs.h"
 #include "reports/html/sales/SalesReports.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -99,13 +101,47 @@ void BM_SalesSelectRaw(benchmark::State& state) {
     QSqlQuery sums(Day().db.handle()), cats(Day().db.handle());
     sums.setForwardOnly(true);
     cats.setForwardOnly(true);
-    sums.prepare(SalesSql::ItemSumsSql().replace(S("%s"), where));
+    const QString sumsSql = SalesSql::ItemSumsSql().replace(S("%s"), where);
+    static const bool shown = [&] {
+        // The plan reader takes "?" parameters only.
+        const QString unnamed = QString(sumsSql).replace(QRegularExpression(S(":[A-Za-z_][A-Za-z0-9_]*")), S("?"));
+        std::fprintf(stderr, "plan of the lines' sums: %s\n", qPrintable(Db::StatementPlan(Day().db, unnamed)));
+        return true;
+    }();
+    (void)shown;
+    sums.prepare(sumsSql);
     params.bind(sums);
     cats.prepare(S("select itemcatid, name, code from ItemCat"));
     for (auto _ : state)
         benchmark::DoNotOptimize(drain(sums) + drain(cats));
 }
 BENCHMARK(BM_SalesSelectRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The lines' sums as they were read before: each line's modifiers summed by a sub-select that ran
+// once for each of the two sums reading it. Kept to show what the grouping per line first saves.
+void BM_SalesSelectPerLineSubselectBefore(benchmark::State& state) {
+    const auto [where, params] = DayWhere();
+    const QString mods = S("coalesce((select sum(MenuMod.qty*MenuMod.price) from MenuMod where "
+                           "MenuMod.menuitemid=MenuItem.menuitemid), 0)");
+    const QString parts =
+        S("cast(case when SOrder.partscount >= 1 then SOrder.partscount else 1 end as double precision)");
+    const QString ratio =
+        S("(case when SOrder.subtotal = 0 or SOrder.subtotal is null then 1 else cast(SOrder.total as "
+          "double precision) / SOrder.subtotal end)");
+    const QString gross = S("(MenuItem.qty*MenuItem.price + ") + mods + S(")");
+    QSqlQuery sums(Day().db.handle());
+    sums.setForwardOnly(true);
+    sums.prepare(S("select Item.code, Item.name, Item.itemcatid, g.c, g.v, g.n, g.p, g.t from (select MenuItem.itemid "
+                   "as itemid, sum(sign(MenuItem.price)*MenuItem.qty/%1) as c, sum(%2/%1) as v, count(*) as n, "
+                   "sum(1/%1) as p, sum(%2*%3/%1) as t from SOrder inner join MenuItem on "
+                   "MenuItem.orderid=SOrder.orderid+0 ")
+                     .arg(parts, gross, ratio) +
+                 where + S(" group by MenuItem.itemid) g inner join Item on Item.itemid=g.itemid"));
+    params.bind(sums);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drain(sums));
+}
+BENCHMARK(BM_SalesSelectPerLineSubselectBefore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The HTML part alone: the rows already read, grouped, formatted and written as the page.
 void BM_SalesByItemHtmlOnly(benchmark::State& state) {
@@ -137,6 +173,7 @@ int main(int argc, char** argv) {
     return Bench::RunWithRatios(argc, argv,
                                 {{S("BM_SalesByItemPage"), S("BM_SalesSelectRaw"), 1.2},
                                  {S("BM_SalesByCategoriesPage"), S("BM_SalesSelectRaw"), 1.2},
-                                 {S("BM_SalesByItemHtmlOnly"), S("BM_SalesByItemPage"), 0.1}},
+                                 {S("BM_SalesByItemHtmlOnly"), S("BM_SalesByItemPage"), 0.1},
+                                 {S("BM_SalesSelectPerLineSubselectBefore"), S("BM_SalesSelectRaw"), 0}},
                                 {{S("BM_SalesByItemPage"), 200.0}, {S("BM_SalesByCategoriesPage"), 200.0}});
 }

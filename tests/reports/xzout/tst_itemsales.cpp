@@ -18,6 +18,7 @@ class TestItemSales : public QObject {
 private slots:
     void itemsOfTheOpenDay();
     void categoriesOfTheOpenDay();
+    void lineWithSeveralModifiersCountsOnce();
     void scopes();
     void scopeConditions();
     void monthlyScopeSkipsOtherMonthsInBetween();
@@ -73,6 +74,45 @@ void TestItemSales::categoriesOfTheOpenDay() {
     QCOMPARE(rows[1].ItemsCount, 4.0);
     QCOMPARE(rows[1].Orders, 2.5); // the divided order's line counts half
     QCOMPARE(rows[1].Total, 21.95);
+}
+
+// The burger line of order #1 gets two more modifiers: the line is still one line, its modifiers add up.
+void TestItemSales::lineWithSeveralModifiersCountsOnce() {
+    TemplateCopy copy;
+    QVERIFY2(copy.ok(), qPrintable(copy.error()));
+    BusinessDay day(copy.db());
+    day.Build();
+    const QVariant line = Db::Sql::value(copy.db(),
+                                         QStringLiteral("select MenuItem.menuitemid from MenuItem inner join Item on "
+                                                        "Item.itemid=MenuItem.itemid where MenuItem.orderid=? and "
+                                                        "Item.code='B1'"),
+                                         {day.order1});
+    QVERIFY(!line.isNull());
+    const QVariant modifier = Db::Sql::value(copy.db(), QStringLiteral("select min(modifierid) from Modifier"));
+    Db::Sql::exec(copy.db(),
+                  QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 1.00)"),
+                  {line, modifier});
+    Db::Sql::exec(copy.db(),
+                  QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 2, 0.50)"),
+                  {line, modifier});
+
+    const QList<ItemSalesRow> rows = ItemSales(copy.db(), ReportScope(rkXOutStatus, 0));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].Code, QStringLiteral("B1"));
+    QCOMPARE(rows[0].ItemsCount, 3.0);
+    QCOMPARE(rows[0].Orders, 2);
+    QCOMPARE(rows[0].ItemsTotal, 17.50); // 2 x 5 + 0.50 + 1.00 + 2 x 0.50, and 1 x 5
+    QCOMPARE(rows[0].Total, 19.95); // 12.50 at 15/12.5, 5 at 8.91/9
+    QCOMPARE(rows[1].Code, QStringLiteral("C1"));
+    QCOMPARE(rows[1].ItemsTotal, 4.00);
+    QCOMPARE(rows[1].Orders, 3);
+
+    const QList<ItemCatSalesRow> cats = ItemCatSales(copy.db(), ReportScope(rkXOutStatus, 0));
+    QCOMPARE(cats.size(), 2);
+    QCOMPARE(cats[1].Name, QStringLiteral("Food"));
+    QCOMPARE(cats[1].ItemsCount, 4.0);
+    QCOMPARE(cats[1].ItemsTotal, 21.5);
+    QCOMPARE(cats[1].Orders, 2.5);
 }
 
 void TestItemSales::scopes() {

@@ -124,16 +124,24 @@ QList<ItemCatSalesRow> groupCats(Db::Database& db, const QList<ItemSums>& sums, 
 } // namespace
 
 // The lines in scope are summed per item in the database; the few rows are then grouped by item code
-// and name, and by category, here. "+0" keeps the optimizer from walking every line and looking up
-// its order: the orders are chosen first, then their lines by the lines' order index.
+// and name, and by category, here. Each line's modifiers are summed first, grouped per line through the
+// modifiers' line index (a plain join would count a line once per modifier, a sub-select per line runs
+// once for every sum that reads it), then the lines per item. "+0" keeps the optimizer from walking
+// every line and looking up its order: the orders are chosen first, then their lines by the lines'
+// order index.
 QString ItemSumsSql() {
     static const QString sql =
         QStringLiteral("select Item.code, Item.name, Item.itemcatid, g.c, g.v, g.n, g.p, g.t from (select "
-                       "MenuItem.itemid as itemid, sum(%4*MenuItem.qty/%1) as c, sum(%2/%1) as v, count(*) as n, "
-                       "sum(1/%1) as p, sum(%2*%3/%1) as t from SOrder inner join MenuItem on "
-                       "MenuItem.orderid=SOrder.orderid+0 ")
-            .arg(LineParts(), LineGross(), LineRatio(), LineSign()) +
-        QStringLiteral(" %s group by MenuItem.itemid) g inner join Item on Item.itemid=g.itemid");
+                       "l.itemid as itemid, sum(l.s*l.qty/l.p) as c, sum((l.qty*l.price + l.m)/l.p) as v, "
+                       "count(*) as n, sum(1/l.p) as p, sum((l.qty*l.price + l.m)*l.r/l.p) as t from (select "
+                       "MenuItem.itemid as itemid, MenuItem.qty as qty, MenuItem.price as price, %3 as s, %1 as p, "
+                       "%2 as r, coalesce(sum(MenuMod.qty*MenuMod.price), 0) as m from SOrder inner join MenuItem on "
+                       "MenuItem.orderid=SOrder.orderid+0 left join MenuMod on "
+                       "MenuMod.menuitemid=MenuItem.menuitemid ")
+            .arg(LineParts(), LineRatio(), LineSign()) +
+        QStringLiteral(" %s group by MenuItem.menuitemid, MenuItem.itemid, MenuItem.qty, MenuItem.price, "
+                       "SOrder.partscount, SOrder.subtotal, SOrder.total) l group by l.itemid) g inner join Item on "
+                       "Item.itemid=g.itemid");
     return sql;
 }
 
