@@ -351,7 +351,7 @@ void TCalcul::ReadNumber() {
     m_tokenText = m_text.mid(start, p - start);
 }
 
-void TCalcul::ReadToken() {
+void TCalcul::SkipBlanks() {
     const qsizetype n = m_text.size();
     qsizetype& p = m_position;
     while (p < n) {
@@ -361,156 +361,187 @@ void TCalcul::ReadToken() {
         else
             break;
     }
+}
+
+// A quoted string; a doubled quote stands for one quote.
+void TCalcul::ReadString() {
+    const qsizetype n = m_text.size();
+    qsizetype& p = m_position;
+    ++p;
+    bool closed = false;
+    while (p < n) {
+        if (m_text.at(p) == QLatin1Char('"')) {
+            if (p + 1 < n && m_text.at(p + 1) == QLatin1Char('"')) {
+                m_tokenText += QLatin1Char('"');
+                p += 2;
+                continue;
+            }
+            ++p;
+            closed = true;
+            break;
+        }
+        m_tokenText += m_text.at(p++);
+    }
+    if (!closed)
+        SetError(QStringLiteral("String value end error"));
+}
+
+// An operator or punctuation mark starting at the current position; ctEnd when the character starts none.
+int TCalcul::ReadOperator() {
+    const qsizetype n = m_text.size();
+    qsizetype& p = m_position;
+    const char16_t u = m_text.at(p).unicode();
+    switch (u) {
+    case '-':
+        // A minus right after the start or "(" belongs to the number behind it.
+        if (p + 1 < n && IsDigit(m_text.at(p + 1)) && (m_lastToken == ctEnd || m_lastToken == ctOpen)) {
+            ++p;
+            ReadNumber();
+            m_tokenText.prepend(QLatin1Char('-'));
+            return ctNumber;
+        }
+        ++p;
+        return ctMinus;
+    case '+': ++p; return ctPlus;
+    case '*': ++p; return ctTimes;
+    case '/': ++p; return ctDivide;
+    case '^': ++p; return ctPower;
+    case '(': ++p; return ctOpen;
+    case ')': ++p; return ctClose;
+    case ',': ++p; return ctComma;
+    case ';': ++p; return ctSemicolon;
+    case '=': ++p; return ctEqual;
+    case '<':
+        ++p;
+        if (p < n && m_text.at(p) == QLatin1Char('=')) {
+            ++p;
+            return ctLessEqual;
+        }
+        if (p < n && m_text.at(p) == QLatin1Char('>')) {
+            ++p;
+            return ctNotEqual;
+        }
+        return ctLess;
+    case '>':
+        ++p;
+        if (p < n && m_text.at(p) == QLatin1Char('=')) {
+            ++p;
+            return ctGreaterEqual;
+        }
+        return ctGreater;
+    case '|':
+        ++p;
+        if (p < n && m_text.at(p) == QLatin1Char('|'))
+            ++p;
+        return ctConcat;
+    default: return ctEnd;
+    }
+}
+
+// A set ends at a "]" followed by a blank, else at "];", else at a "]" ending the formula.
+int TCalcul::ReadSet() {
+    const qsizetype n = m_text.size();
+    qsizetype& p = m_position;
+    qsizetype end = m_text.indexOf(QLatin1String("] "), p);
+    if (end < 0)
+        end = m_text.indexOf(QLatin1String("];"), p);
+    if (end < 0 && m_text.endsWith(QLatin1Char(']')))
+        end = n - 1;
+    if (end < 0) {
+        SetError(QStringLiteral("Invalid set parameter [..]"));
+        p = n;
+        return ctEnd;
+    }
+    m_tokenText = m_text.mid(p, end - p + 1);
+    p = end + 1;
+    return ctName;
+}
+
+// A name, a function call "name(" or an assignment "name:=expression".
+int TCalcul::ReadName() {
+    const qsizetype n = m_text.size();
+    qsizetype& p = m_position;
+    const qsizetype start = p;
+    if (m_text.at(p) == QLatin1Char('\'')) {
+        // A name in single quotes holds any characters up to the closing quote.
+        const qsizetype close = m_text.indexOf(QLatin1Char('\''), p + 1);
+        if (close < 0) {
+            SetError(QStringLiteral("Invalid varaible name ") + m_text.mid(start));
+            p = n;
+            return ctEnd;
+        }
+        p = close + 1;
+    } else {
+        ++p;
+        while (p < n && (IsLetter(m_text.at(p)) || IsDigit(m_text.at(p)) || m_text.at(p) == QLatin1Char('_') ||
+                         m_text.at(p) == QLatin1Char('.')))
+            ++p;
+    }
+    const QString name = m_text.mid(start, p - start);
+    if (p < n && m_text.at(p) == QLatin1Char('(')) {
+        m_tokenText = name + QLatin1Char('(');
+    } else if (p + 1 < n && m_text.at(p) == QLatin1Char(':') && m_text.at(p + 1) == QLatin1Char('=')) {
+        // An assignment: its expression runs to the first ";" outside quotes; it is worked
+        // out when the evaluation reaches the name.
+        const qsizetype from = p + 2;
+        qsizetype to = from;
+        bool quoted = false;
+        for (; to < n; ++to) {
+            if (m_text.at(to) == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (m_text.at(to) == QLatin1Char(';') && !quoted)
+                break;
+        }
+        Variables << kMarker + name + QLatin1String("=[") + m_text.mid(from, to - from) + QLatin1Char(']');
+        m_tokenText = kMarker + name;
+        p = to;
+    } else {
+        m_tokenText = name;
+    }
+    return ctName;
+}
+
+// A name read as a function ("name(") or a word operator turns into its own token code.
+int TCalcul::ClassifyName() {
+    if (m_tokenText.size() <= 1)
+        return ctName;
+    const QString lower = m_tokenText.toLower();
+    if (lower.endsWith(QLatin1Char('('))) {
+        const int function = CalcFunctions::CodeOf(lower);
+        if (!function)
+            SetError(QStringLiteral("Invalid function ") + m_tokenText + QStringLiteral("...)"));
+        return function ? function : ctName;
+    }
+    static const QHash<QString, int> keywords = {
+        {QStringLiteral("and"), ctAnd},          {QStringLiteral("div"), ctDiv}, {QStringLiteral("in"), ctIn},
+        {QStringLiteral("like"), ctLike},        {QStringLiteral("mod"), ctMod}, {QStringLiteral("or"), ctOr},
+        {QStringLiteral("wildcard"), ctWildcard}};
+    return keywords.value(lower, ctName);
+}
+
+void TCalcul::ReadToken() {
+    SkipBlanks();
     m_tokenText.clear();
     int code = ctEnd;
-    if (p < n) {
-        const QChar ch = m_text.at(p);
-        const char16_t u = ch.unicode();
-        if (u == '"') {
-            ++p;
-            bool closed = false;
-            while (p < n) {
-                if (m_text.at(p) == QLatin1Char('"')) {
-                    if (p + 1 < n && m_text.at(p + 1) == QLatin1Char('"')) {
-                        m_tokenText += QLatin1Char('"');
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    closed = true;
-                    break;
-                }
-                m_tokenText += m_text.at(p++);
-            }
-            if (!closed)
-                SetError(QStringLiteral("String value end error"));
+    if (m_position < m_text.size()) {
+        const QChar ch = m_text.at(m_position);
+        if (ch == QLatin1Char('"')) {
+            ReadString();
             code = ctString;
         } else if (IsDigit(ch)) {
             ReadNumber();
             code = ctNumber;
-        } else if (u == '-') {
-            if (p + 1 < n && IsDigit(m_text.at(p + 1)) && (m_lastToken == ctEnd || m_lastToken == ctOpen)) {
-                ++p;
-                ReadNumber();
-                m_tokenText.prepend(QLatin1Char('-'));
-                code = ctNumber;
-            } else {
-                ++p;
-                code = ctMinus;
-            }
-        } else if (u == '+' || u == '*' || u == '/' || u == '^' || u == '(' || u == ')' || u == ',' || u == ';' ||
-                   u == '=') {
-            ++p;
-            switch (u) {
-            case '+': code = ctPlus; break;
-            case '*': code = ctTimes; break;
-            case '/': code = ctDivide; break;
-            case '^': code = ctPower; break;
-            case '(': code = ctOpen; break;
-            case ')': code = ctClose; break;
-            case ',': code = ctComma; break;
-            case ';': code = ctSemicolon; break;
-            default: code = ctEqual; break;
-            }
-        } else if (u == '<') {
-            ++p;
-            code = ctLess;
-            if (p < n && m_text.at(p) == QLatin1Char('=')) {
-                ++p;
-                code = ctLessEqual;
-            } else if (p < n && m_text.at(p) == QLatin1Char('>')) {
-                ++p;
-                code = ctNotEqual;
-            }
-        } else if (u == '>') {
-            ++p;
-            code = ctGreater;
-            if (p < n && m_text.at(p) == QLatin1Char('=')) {
-                ++p;
-                code = ctGreaterEqual;
-            }
-        } else if (u == '|') {
-            ++p;
-            if (p < n && m_text.at(p) == QLatin1Char('|'))
-                ++p;
-            code = ctConcat;
-        } else if (u == '[') {
-            // A set ends at a "]" followed by a blank, else at "];", else at a "]" ending the formula.
-            qsizetype end = m_text.indexOf(QLatin1String("] "), p);
-            if (end < 0)
-                end = m_text.indexOf(QLatin1String("];"), p);
-            if (end < 0 && m_text.endsWith(QLatin1Char(']')))
-                end = n - 1;
-            if (end < 0) {
-                SetError(QStringLiteral("Invalid set parameter [..]"));
-                p = n;
-            } else {
-                m_tokenText = m_text.mid(p, end - p + 1);
-                p = end + 1;
-                code = ctName;
-            }
-        } else if (IsLetter(ch) || u == '_' || u == '\'') {
-            const qsizetype start = p;
-            bool named = true;
-            if (u == '\'') {
-                // A name in single quotes holds any characters up to the closing quote.
-                const qsizetype close = m_text.indexOf(QLatin1Char('\''), p + 1);
-                if (close < 0) {
-                    SetError(QStringLiteral("Invalid varaible name ") + m_text.mid(start));
-                    p = n;
-                    named = false;
-                } else {
-                    p = close + 1;
-                }
-            } else {
-                ++p;
-                while (p < n && (IsLetter(m_text.at(p)) || IsDigit(m_text.at(p)) || m_text.at(p) == QLatin1Char('_') ||
-                                 m_text.at(p) == QLatin1Char('.')))
-                    ++p;
-            }
-            if (named) {
-                const QString name = m_text.mid(start, p - start);
-                code = ctName;
-                if (p < n && m_text.at(p) == QLatin1Char('(')) {
-                    m_tokenText = name + QLatin1Char('(');
-                } else if (p + 1 < n && m_text.at(p) == QLatin1Char(':') && m_text.at(p + 1) == QLatin1Char('=')) {
-                    // An assignment: its expression runs to the first ";" outside quotes; it is worked
-                    // out when the evaluation reaches the name.
-                    const qsizetype from = p + 2;
-                    qsizetype to = from;
-                    bool quoted = false;
-                    for (; to < n; ++to) {
-                        if (m_text.at(to) == QLatin1Char('"'))
-                            quoted = !quoted;
-                        else if (m_text.at(to) == QLatin1Char(';') && !quoted)
-                            break;
-                    }
-                    Variables << kMarker + name + QLatin1String("=[") + m_text.mid(from, to - from) + QLatin1Char(']');
-                    m_tokenText = kMarker + name;
-                    p = to;
-                } else {
-                    m_tokenText = name;
-                }
-            }
-        }
-        // Any other character starts no token: the formula ends there.
-    }
-    if (code == ctName && m_tokenText.size() > 1) {
-        const QString lower = m_tokenText.toLower();
-        if (lower.endsWith(QLatin1Char('('))) {
-            const int function = CalcFunctions::CodeOf(lower);
-            if (function)
-                code = function;
-            else
-                SetError(QStringLiteral("Invalid function ") + m_tokenText + QStringLiteral("...)"));
+        } else if (ch == QLatin1Char('[')) {
+            code = ReadSet();
+        } else if (IsLetter(ch) || ch == QLatin1Char('_') || ch == QLatin1Char('\'')) {
+            code = ReadName();
         } else {
-            static const QHash<QString, int> keywords = {
-                {QStringLiteral("and"), ctAnd},          {QStringLiteral("div"), ctDiv}, {QStringLiteral("in"), ctIn},
-                {QStringLiteral("like"), ctLike},        {QStringLiteral("mod"), ctMod}, {QStringLiteral("or"), ctOr},
-                {QStringLiteral("wildcard"), ctWildcard}};
-            code = keywords.value(lower, ctName);
+            // Any other character that is no operator starts no token: the formula ends there.
+            code = ReadOperator();
         }
     }
+    if (code == ctName)
+        code = ClassifyName();
     m_prevToken = m_lastToken;
     m_lastToken = code;
 }

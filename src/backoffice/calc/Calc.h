@@ -101,6 +101,12 @@ private:
     TCalcNode* NewNode(int code, const QString& text = {});
 
     void ReadToken();
+    void SkipBlanks();
+    void ReadString();
+    int ReadOperator();
+    int ReadSet();
+    int ReadName();
+    int ClassifyName();
     void ReadNumber();
     TCalcNode* ParseExpression();
     TCalcNode* ParseTerm();

@@ -5,6 +5,9 @@
 
 #include "backoffice/calc/Calc.h"
 
+#include <QHash>
+
+#include <functional>
 #include <vector>
 
 class TCalcEvaluator {
@@ -19,6 +22,15 @@ private:
     QString EvaluatePattern(TCalcNode* node);
     QString EvaluateCompare(TCalcNode* node);
     QString EvaluateFunction(TCalcNode* node);
+    struct UnaryCall {
+        TCalcEvaluator& self;
+        const QString& arg;
+        int code;
+        TCalcNode* node;
+    };
+    using UnaryFunction = std::function<QString(const UnaryCall&)>;
+    static const QHash<int, UnaryFunction>& UnaryFunctions();
+    QString EvaluateEval(const QString& arg, TCalcNode* node);
     QString EvaluateFunctionWithParams(TCalcNode* node);
     QString CallFunctionWithParams(int code, const std::vector<QString>& args);
     // Runs a formula in a new calculator that gets a copy of the variables; the value comes back without

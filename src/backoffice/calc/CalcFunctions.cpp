@@ -491,168 +491,199 @@ QString TCalcEvaluator::EvaluateFunction(TCalcNode* node) {
     const QString arg = Evaluate(node->Left);
     if (c.Failed)
         return {};
-    auto number = [&] { return c.ToNumber(arg); };
-    auto checked = [&](double v) { return c.Failed ? QString() : Num(v); };
-    switch (code) {
-    case 11: return checked(std::cos(number()));
-    case 12: return checked(std::sin(number()));
-    case 13: return checked(std::tan(number()));
-    case 14: {
-        const double t = std::tan(number());
-        if (c.Failed)
+    const auto& functions = UnaryFunctions();
+    const auto found = functions.constFind(code);
+    if (found == functions.cend()) {
+        c.SetError(QStringLiteral("Internal error oper code ") + QString::number(code));
+        return {};
+    }
+    return (*found)({*this, arg, code, node});
+}
+
+// The functions of one argument by their code (the names map to the codes in kFunctions). A number that
+// fails to read leaves the calculator failed and the function's value empty.
+const QHash<int, TCalcEvaluator::UnaryFunction>& TCalcEvaluator::UnaryFunctions() {
+    using Call = const UnaryCall&;
+    const auto number = [](Call x) { return x.self.c.ToNumber(x.arg); };
+    const auto checked = [](Call x, double v) { return x.self.c.Failed ? QString() : Num(v); };
+    const auto hyperbolic = [](Call x) -> QString {
+        const double v = x.self.c.ToNumber(x.arg);
+        if (x.self.c.Failed)
             return {};
-        if (t == 0)
-            throw ECalcError();
-        return Num(1 / t);
-    }
-    case 15: return checked(std::fabs(number()));
-    case 16: {
-        const double x = number();
-        return c.Failed ? QString() : (x < -1e-7 ? QStringLiteral("-1") : x > 1e-8 ? kOne : kZero);
-    }
-    case 17: {
-        const double x = number();
-        if (x < 0)
-            throw ECalcError();
-        return checked(std::sqrt(x));
-    }
-    case 18: {
-        const double x = number();
-        if (!c.Failed && x <= 0)
-            throw ECalcError();
-        return checked(std::log(x));
-    }
-    case 19: return checked(std::exp(number()));
-    case 20:
-    case 21: {
-        const double x = number();
-        if (std::fabs(x) > 1)
-            throw ECalcError();
-        const double root = std::sqrt(1 - x * x);
-        return checked(code == 20 ? std::atan2(x, root) : std::atan2(root, x));
-    }
-    case 22: return checked(std::atan(number()));
-    case 23: return checked(std::numbers::pi / 2 - std::atan(number()));
-    case 24:
-    case 25:
-    case 26:
-    case 27: {
-        const double x = number();
-        if (c.Failed)
-            return {};
-        const double ep = std::exp(x);
-        const double em = std::exp(-x);
-        double v = 0;
-        if (code == 24)
-            v = (ep - em) / 2;
-        else if (code == 25)
-            v = (ep + em) / 2;
-        else if (code == 26)
-            v = (ep - em) / (em + ep);
-        else {
+        const double ep = std::exp(v);
+        const double em = std::exp(-v);
+        switch (x.code) {
+        case 24: return Num((ep - em) / 2);
+        case 25: return Num((ep + em) / 2);
+        case 26: return Num((ep - em) / (em + ep));
+        default:
             if (ep - em == 0)
                 throw ECalcError();
-            v = (ep + em) / (ep - em);
+            return Num((ep + em) / (ep - em));
         }
-        return Num(v);
-    }
-    case 28: {
-        const double x = number();
-        return c.Failed ? QString() : Flag(x >= 0);
-    }
-    case 29: return Flag(FindVariable(arg) >= 0);
-    case 30: {
-        const int index = FindVariable(arg);
-        if (index < 0)
-            return kZero;
-        c.Variables.removeAt(index);
-        return kOne;
-    }
-    case 32: {
-        const int day = c.ToInt(arg);
-        return c.Failed ? QString() : QString::number(uCalcul::DaysInMonth(day));
-    }
-    case 33: {
-        const double x = number();
-        return checked(x - std::trunc(x));
-    }
-    case 34: return checked(std::trunc(number()));
-    case 35: return QString::number(arg.size());
-    case 38: return TrimLow(arg, true, false);
-    case 39: return TrimLow(arg, false, true);
-    case 41: return TrimLow(arg, true, true);
-    case 42: {
-        QString formula = arg.trimmed();
-        if (formula.size() >= 2 && formula.startsWith(QLatin1Char('[')) && formula.endsWith(QLatin1Char(']')))
-            formula = formula.mid(1, formula.size() - 2).trimmed();
-        quint8 kind = 1;
-        bool ok = false;
-        QString result = RunNested(formula, kind, ok);
-        node->Kind = kind;
-        if (ok && kind == 2 && TCalcul::IsQuoted(result)) {
-            result = result.trimmed();
-            result = result.mid(1, result.size() - 2);
-        }
-        return result;
-    }
-    case 43: {
-        const int v = c.ToInt(arg);
-        return c.Failed ? QString() : QString(QChar(char16_t(v & 0xFF)));
-    }
-    case 44: {
-        if (arg.isEmpty())
-            return {};
-        const char16_t u = arg.at(0).unicode();
-        return QString::number(u <= 255 ? int(u) : int('?')); // a character beyond 8 bits has no code
-    }
-    case 45: return QLocale().toUpper(arg);
-    case 46: return QLocale().toLower(arg);
-    case 47: {
-        const double x = number();
-        return c.Failed ? QString() : Flag(x < 1);
-    }
-    case 48:
-    case 49:
-    case 50:
-    case 51: {
-        const QDate d = uFunctions::DateOf(uFunctions::TextToDateTime(arg));
-        const int v = code == 48 ? d.dayOfWeek() : code == 49 ? d.month() : code == 50 ? d.year() : d.day();
-        return QString::number(v);
-    }
-    case 52:
-    case 53:
-    case 54: {
-        const double v = uFunctions::TextToDateTime(arg);
+    };
+    const auto arcus = [](Call x) -> QString {
+        const double v = x.self.c.ToNumber(x.arg);
+        if (std::fabs(v) > 1)
+            throw ECalcError();
+        const double root = std::sqrt(1 - v * v);
+        return x.self.c.Failed ? QString() : Num(x.code == 20 ? std::atan2(v, root) : std::atan2(root, v));
+    };
+    const auto datePart = [](Call x) {
+        const QDate d = uFunctions::DateOf(uFunctions::TextToDateTime(x.arg));
+        return QString::number(x.code == 48   ? d.dayOfWeek()
+                               : x.code == 49 ? d.month()
+                               : x.code == 50 ? d.year()
+                                              : d.day());
+    };
+    const auto timePart = [](Call x) {
+        const double v = uFunctions::TextToDateTime(x.arg);
         uFunctions::DateOf(v); // a value beyond the calendar fails the run
         const qint64 ms = uFunctions::MillisecondOfDay(v);
-        const qint64 part = code == 52 ? ms / 3600000 : code == 53 ? ms / 60000 % 60 : ms / 1000 % 60;
-        return QString::number(part);
-    }
-    case 55: return Num(uFunctions::TextToDateTime(arg));
-    case 56:
-    case 57:
-    case 58: {
-        const double v = number();
-        if (c.Failed)
+        return QString::number(x.code == 52 ? ms / 3600000 : x.code == 53 ? ms / 60000 % 60 : ms / 1000 % 60);
+    };
+    const auto dateText = [](Call x) -> QString {
+        const double v = x.self.c.ToNumber(x.arg);
+        if (x.self.c.Failed)
             return {};
-        return code == 56   ? uFunctions::DateToText(v)
-               : code == 57 ? uFunctions::TimeToText(v)
-                            : uFunctions::DateTimeToText(v);
+        return x.code == 56   ? uFunctions::DateToText(v)
+               : x.code == 57 ? uFunctions::TimeToText(v)
+                              : uFunctions::DateTimeToText(v);
+    };
+    static const QHash<int, UnaryFunction> functions = {
+        {11, [=](Call x) { return checked(x, std::cos(number(x))); }},
+        {12, [=](Call x) { return checked(x, std::sin(number(x))); }},
+        {13, [=](Call x) { return checked(x, std::tan(number(x))); }},
+        {14,
+         [=](Call x) -> QString {
+             const double t = std::tan(number(x));
+             if (x.self.c.Failed)
+                 return {};
+             if (t == 0)
+                 throw ECalcError();
+             return Num(1 / t);
+         }},
+        {15, [=](Call x) { return checked(x, std::fabs(number(x))); }},
+        {16,
+         [=](Call x) {
+             const double v = number(x);
+             return x.self.c.Failed ? QString() : (v < -1e-7 ? QStringLiteral("-1") : v > 1e-8 ? kOne : kZero);
+         }},
+        {17,
+         [=](Call x) {
+             const double v = number(x);
+             if (v < 0)
+                 throw ECalcError();
+             return checked(x, std::sqrt(v));
+         }},
+        {18,
+         [=](Call x) {
+             const double v = number(x);
+             if (!x.self.c.Failed && v <= 0)
+                 throw ECalcError();
+             return checked(x, std::log(v));
+         }},
+        {19, [=](Call x) { return checked(x, std::exp(number(x))); }},
+        {20, arcus},
+        {21, arcus},
+        {22, [=](Call x) { return checked(x, std::atan(number(x))); }},
+        {23, [=](Call x) { return checked(x, std::numbers::pi / 2 - std::atan(number(x))); }},
+        {24, hyperbolic},
+        {25, hyperbolic},
+        {26, hyperbolic},
+        {27, hyperbolic},
+        {28,
+         [=](Call x) {
+             const double v = number(x);
+             return x.self.c.Failed ? QString() : Flag(v >= 0);
+         }},
+        {29, [](Call x) { return Flag(x.self.FindVariable(x.arg) >= 0); }},
+        {30,
+         [](Call x) {
+             const int index = x.self.FindVariable(x.arg);
+             if (index < 0)
+                 return kZero;
+             x.self.c.Variables.removeAt(index);
+             return kOne;
+         }},
+        {32,
+         [](Call x) {
+             const int day = x.self.c.ToInt(x.arg);
+             return x.self.c.Failed ? QString() : QString::number(uCalcul::DaysInMonth(day));
+         }},
+        {33,
+         [=](Call x) {
+             const double v = number(x);
+             return checked(x, v - std::trunc(v));
+         }},
+        {34, [=](Call x) { return checked(x, std::trunc(number(x))); }},
+        {35, [](Call x) { return QString::number(x.arg.size()); }},
+        {38, [](Call x) { return TrimLow(x.arg, true, false); }},
+        {39, [](Call x) { return TrimLow(x.arg, false, true); }},
+        {41, [](Call x) { return TrimLow(x.arg, true, true); }},
+        {42, [](Call x) { return x.self.EvaluateEval(x.arg, x.node); }},
+        {43,
+         [](Call x) {
+             const int v = x.self.c.ToInt(x.arg);
+             return x.self.c.Failed ? QString() : QString(QChar(char16_t(v & 0xFF)));
+         }},
+        {44,
+         [](Call x) -> QString {
+             if (x.arg.isEmpty())
+                 return {};
+             const char16_t u = x.arg.at(0).unicode();
+             return QString::number(u <= 255 ? int(u) : int('?')); // a character beyond 8 bits has no code
+         }},
+        {45, [](Call x) { return QLocale().toUpper(x.arg); }},
+        {46, [](Call x) { return QLocale().toLower(x.arg); }},
+        {47,
+         [=](Call x) {
+             const double v = number(x);
+             return x.self.c.Failed ? QString() : Flag(v < 1);
+         }},
+        {48, datePart},
+        {49, datePart},
+        {50, datePart},
+        {51, datePart},
+        {52, timePart},
+        {53, timePart},
+        {54, timePart},
+        {55, [](Call x) { return Num(uFunctions::TextToDateTime(x.arg)); }},
+        {56, dateText},
+        {57, dateText},
+        {58, dateText},
+        {75, [=](Call x) { return checked(x, std::nearbyint(number(x))); }}, // halves to the even neighbour
+        {196, [](Call x) { return x.arg; }},
+        {197,
+         [=](Call x) {
+             QString text = x.arg;
+             text.remove(QLatin1Char(' '));
+             text.replace(QLatin1Char(','), QLatin1Char('.'));
+             return checked(x, x.self.c.ToNumber(text));
+         }},
+        {198,
+         [](Call x) {
+             const int v = x.self.c.ToInt(x.arg);
+             return x.self.c.Failed ? QString() : Flag(v >= 1);
+         }},
+    };
+    return functions;
+}
+
+// "eval(": runs its argument as a formula of its own; a set's brackets are taken off first.
+QString TCalcEvaluator::EvaluateEval(const QString& arg, TCalcNode* node) {
+    QString formula = arg.trimmed();
+    if (formula.size() >= 2 && formula.startsWith(QLatin1Char('[')) && formula.endsWith(QLatin1Char(']')))
+        formula = formula.mid(1, formula.size() - 2).trimmed();
+    quint8 kind = 1;
+    bool ok = false;
+    QString result = RunNested(formula, kind, ok);
+    node->Kind = kind;
+    if (ok && kind == 2 && TCalcul::IsQuoted(result)) {
+        result = result.trimmed();
+        result = result.mid(1, result.size() - 2);
     }
-    case 75: return checked(std::nearbyint(number())); // halves to the even neighbour
-    case 196: return arg;
-    case 197: {
-        QString text = arg;
-        text.remove(QLatin1Char(' '));
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        return checked(c.ToNumber(text));
-    }
-    case 198: {
-        const int v = c.ToInt(arg);
-        return c.Failed ? QString() : Flag(v >= 1);
-    }
-    default: c.SetError(QStringLiteral("Internal error oper code ") + QString::number(code)); return {};
-    }
+    return result;
 }
 
 // A call with several arguments: after the rewriting its argument is a chain of "," nodes, one

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 using Db::DataSet;
@@ -350,12 +352,390 @@ QString LastAdminDeleteMessage() {
 
 QString NameMissingMessage() { return Tr(634, QStringLiteral("Please specify first name and last name.")); }
 
+namespace {
+
+using Attach = std::function<void(DataSet&, Db::DataSetHooks)>;
+
+// Items
+void InstallItemRules(DataModule& dm, const Attach& attach) {
+    DataSet& items = dm.qryItems;
+    items.addLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), &dm.qryOrderItemCats,
+                         QStringLiteral("itemcatid"), QStringLiteral("name"));
+    Db::DataSetHooks h;
+    h.newRecord = [](DataSet& ds) {
+        frSet(ds, "name", QString());
+        const auto& calcTax = POSUtils::Settings().CalcTax;
+        for (int i = 0; i < 6; ++i)
+            ds.setValue(i == 0 ? QStringLiteral("applytax") : QStringLiteral("applytax%1").arg(i + 1),
+                        calcTax[i] ? frOn : frOff);
+        for (const char* f : {"nontaxable", "nondisc", "flagged", "choosehostess", "askforprice"})
+            frSet(ds, f, frOff);
+        frSet(ds, "price", 0.0);
+        for (const char* f : {"issaleitem", "ispurchaseitem", "isstockitem"})
+            frSet(ds, f, frOn);
+        frSet(ds, "hascomps", frOff);
+        frSet(ds, "returntostock", frOn);
+        for (const char* f : {"serialized", "hasexpdate", "usepricesched"})
+            frSet(ds, f, frOff);
+        frSet(ds, "status", 0);
+    };
+    h.beforePost = [](DataSet& ds) {
+        if (ds.isNull(QStringLiteral("price")) && !ds.setValue(QStringLiteral("price"), 0.0))
+            return ds.lastError();
+        return QString();
+    };
+    h.validate = [](DataSet& ds, const QString& field, const QVariant& value) -> QString {
+        const QString f = field.toLower();
+        const QString text = frText(value);
+        if (f == QLatin1String("code")) {
+            if (!text.isEmpty() && frItemClash(ds, "code = ?", text))
+                return DuplicateCodeMessage();
+        } else if (f == QLatin1String("barcode")) {
+            if (!text.isEmpty() && frItemClash(ds, "barcode = ?", text))
+                return DuplicateBarcodeMessage();
+        } else if (f == QLatin1String("name")) {
+            if (!Preferences::Prefs()->AllowItemsWithSameName && !text.isEmpty() &&
+                frItemClash(ds, "lower(name) = ?", text.toLower()))
+                return DuplicateNameMessage();
+        }
+        return {};
+    };
+    h.fieldChanged = [](DataSet& ds, const QString& field) {
+        const QString f = field.toLower();
+        if (f == QLatin1String("itemcatid")) {
+            if (ds.isNull(field))
+                ds.setValue(field, 0);
+        } else if (f == QLatin1String("hascomps")) {
+            if (frHasComps(ds.value(field))) {
+                for (const char* other : {"isstockitem", "ispurchaseitem", "serialized"}) {
+                    ds.setFieldReadOnly(frS(other), false);
+                    frSet(ds, other, frOff);
+                }
+            }
+            frLockComponents(ds);
+        }
+    };
+    attach(items, h);
+    // Scrolling, refreshing and cancelling put the lock back for the row shown.
+    QObject::connect(&items, &DataSet::currentRowChanged, &items, [&items] { frLockComponents(items); });
+    QObject::connect(&items, &DataSet::resetDone, &items, [&items] { frLockComponents(items); });
+    QObject::connect(&items, &DataSet::rowChanged, &items, [&items](int row) {
+        if (row == items.currentRow())
+            frLockComponents(items);
+    });
+}
+
+// Item buttons and modifiers: the price in force now
+void InstallItemPriceRules(DataModule& dm, const Attach& attach) {
+    dm.qryOrderItems.addCalculatedField(QStringLiteral("NowPrice"), QMetaType::fromType<double>());
+    Db::DataSetHooks h;
+    h.calcFields = [](RowRef row) {
+        const QVariant price = row.value(QStringLiteral("Price"));
+        QVariant now = price;
+        if (DM::GetFlag(row.value(QStringLiteral("usepricesched"))))
+            now = POSUtils::CurrentPrice(row.dataSet().database(), row.value(QStringLiteral("itemid")).toInt(), false,
+                                         price.toDouble());
+        row.setValue(QStringLiteral("NowPrice"), now);
+    };
+    attach(dm.qryOrderItems, h);
+
+    dm.tblAvMod.addCalculatedField(QStringLiteral("NowPrice"), QMetaType::fromType<double>());
+    Db::DataSetHooks m;
+    m.calcFields = [](RowRef row) {
+        const QVariant price = row.value(QStringLiteral("price"));
+        QVariant now = price;
+        if (DM::GetFlag(row.value(QStringLiteral("usepricesched"))))
+            now = POSUtils::CurrentPrice(row.dataSet().database(), row.value(QStringLiteral("modifierid")).toInt(),
+                                         true, price.toDouble());
+        row.setValue(QStringLiteral("NowPrice"), now);
+    };
+    attach(dm.tblAvMod, m);
+}
+
+// Modifiers of a group
+void InstallModifierRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    dm.tblModifier.addCalculatedField(QStringLiteral("itemname"), textType);
+    Db::DataSetHooks h;
+    h.newRecord = [&dm](DataSet& ds) {
+        frSet(ds, "name", QString());
+        frSet(ds, "usepricesched", frOff);
+        frSet(ds, "modcatid", frCurrent(dm.tblModCat, "modcatid"));
+    };
+    // The item's name by its key (the catalogue is not read whole for a few modifiers).
+    h.calcFields = [](RowRef row) {
+        const QVariant item = row.value(QStringLiteral("itemid"));
+        row.setValue(QStringLiteral("itemname"),
+                     frNull(item)
+                         ? QString()
+                         : frText(Db::Sql::value(row.dataSet().database(),
+                                                 QStringLiteral("select name from Item where itemid = ?"), {item})));
+    };
+    attach(dm.tblModifier, h);
+}
+
+// Workers
+void InstallWorkerRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    DataSet& workers = dm.qryWorkers;
+    workers.addCalculatedField(QStringLiteral("secroleparams"), textType);
+    Db::DataSetHooks h;
+    h.newRecord = [](DataSet& ds) {
+        for (const char* f : {"isadmin", "iswaitress", "ishostess", "iscashier", "isinvclerk", "ispurchman"})
+            frSet(ds, f, frOff);
+    };
+    h.calcFields = [&dm](RowRef row) {
+        DM::FillLookupField(row, QStringLiteral("secroleparams"), QStringLiteral("secroleid"), QString(),
+                            QStringLiteral("paramvalues"), QStringLiteral("secroleid"), dm.qrySecRoleLookup);
+    };
+    h.validate = [&dm](DataSet& ds, const QString& field, const QVariant& value) -> QString {
+        const QString f = field.toLower();
+        if (f == QLatin1String("login") && frText(value).isEmpty())
+            return EmptyLoginMessage();
+        // Unticking the flag of the only administrator is refused; the tick stays.
+        if (f == QLatin1String("isadmin") && !DM::GetFlag(value) && &ds == &dm.qryWorkers && frIsLastAdmin(dm))
+            return OnlyAdminMessage();
+        return {};
+    };
+    // Deleting the only administrator would lock everyone out of the configuration as well.
+    h.beforeDelete = [&dm](DataSet& ds) -> QString {
+        return &ds == &dm.qryWorkers && frIsLastAdmin(dm) ? LastAdminDeleteMessage() : QString();
+    };
+    attach(workers, h);
+}
+
+// Pay options, kitchen printers, categories
+void InstallOptionRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    Db::DataSetHooks h;
+    h.newRecord = [](DataSet& ds) {
+        frSet(ds, "mediatype", 0);
+        frSet(ds, "countmedia", frOff);
+    };
+    attach(dm.qryPMeths, h);
+
+    dm.qryNPrinters.addCalculatedField(QStringLiteral("idldn"), textType);
+    Db::DataSetHooks p;
+    p.newRecord = [](DataSet& ds) { frSet(ds, "cntype", 0); };
+    p.calcFields = [](RowRef row) {
+        row.setValue(QStringLiteral("idldn"), frText(row.value(QStringLiteral("nprinterid"))) + QStringLiteral(" - ") +
+                                                  frText(row.value(QStringLiteral("ldn"))));
+    };
+    attach(dm.qryNPrinters, p);
+
+    Db::DataSetHooks c;
+    c.newRecord = [](DataSet& ds) {
+        frSet(ds, "btcolor", ColorRef::Rgb(0xF5, 0xF5, 0xDC).toInt()); // stored as the number 14480885
+        frSet(ds, "name", QString());
+    };
+    attach(dm.qryItemCats, c);
+}
+
+// Price schedules of items and modifiers
+void InstallPriceScheduleRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    for (DataSet* ds : {&dm.qryPriceSchedules, &dm.qryModPriceScheds})
+        ds->addCalculatedField(QStringLiteral("daysrange"), textType);
+    Db::DataSetHooks h;
+    h.newRecord = [&dm](DataSet& ds) {
+        DM::SetAllWeekdays(ds);
+        frSet(ds, "price", frCurrent(dm.qryItems, "price"));
+        frSet(ds, "itemid", frCurrent(dm.qryItems, "itemid"));
+    };
+    h.calcFields = [](RowRef row) { DM::FillDaysRange(row); };
+    attach(dm.qryPriceSchedules, h);
+    Db::DataSetHooks m;
+    m.newRecord = [&dm](DataSet& ds) {
+        DM::SetAllWeekdays(ds);
+        frSet(ds, "price", frCurrent(dm.tblModifier, "price"));
+        frSet(ds, "modifierid", frCurrent(dm.tblModifier, "modifierid"));
+    };
+    m.calcFields = [](RowRef row) { DM::FillDaysRange(row); };
+    attach(dm.qryModPriceScheds, m);
+}
+
+// Clients and vendors
+void InstallClientVendorRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    DataSet& clients = dm.qryClients;
+    clients.addCalculatedField(QStringLiteral("fullname"), textType);
+    clients.addCalculatedField(QStringLiteral("authorizedamount"), QMetaType::fromType<double>());
+    clients.addLookupField(QStringLiteral("clienttypename"), QStringLiteral("clienttypeid"), &dm.qryClientTypeLookup,
+                           QStringLiteral("clienttypeid"), QStringLiteral("name"));
+    Db::DataSetHooks h;
+    h.newRecord = [](DataSet& ds) {
+        frSet(ds, "accountbalance", 0.0);
+        frSet(ds, "accountlimit", Preferences::Prefs()->DefaultCAccountLimit);
+    };
+    h.beforePost = frNamesGiven;
+    h.calcFields = [](RowRef row) {
+        const QVariant first = row.value(QStringLiteral("fname"));
+        const QVariant last = row.value(QStringLiteral("lname"));
+        const QVariant company = row.value(QStringLiteral("company"));
+        QString full = frText(first);
+        if (!frNull(last))
+            full += QLatin1Char(' ') + last.toString();
+        if (!frNull(company))
+            full += QStringLiteral(" (") + company.toString() + QLatin1Char(')');
+        row.setValue(QStringLiteral("fullname"), full);
+        const QVariant limit = row.value(QStringLiteral("accountlimit"));
+        const QVariant balance = row.value(QStringLiteral("accountbalance"));
+        QVariant authorized{QMetaType::fromType<double>()};
+        if (!frNull(limit) && !frNull(balance) && limit.toDouble() > 0)
+            authorized = limit.toDouble() - balance.toDouble();
+        row.setValue(QStringLiteral("authorizedamount"), authorized);
+    };
+    attach(clients, h);
+
+    Db::DataSetHooks v;
+    v.beforePost = frNamesGiven;
+    attach(dm.qryVendors, v);
+
+    dm.qryVendorLookup.addCalculatedField(QStringLiteral("name"), textType);
+    Db::DataSetHooks l;
+    l.calcFields = [](RowRef row) { row.setValue(QStringLiteral("name"), DM::ClientDisplayName(row)); };
+    attach(dm.qryVendorLookup, l);
+
+    dm.qryVOrders.addCalculatedField(QStringLiteral("statusname"), textType);
+    dm.qryVOrders.addCalculatedField(QStringLiteral("vendorname"), textType);
+    Db::DataSetHooks o;
+    o.calcFields = [&dm](RowRef row) {
+        DM::FillVOrderStatusName(row);
+        DM::FillLookupField(row, QStringLiteral("vendorname"), QStringLiteral("vendorid"), QString(),
+                            QStringLiteral("company"), QStringLiteral("vendorid"), dm.qryVendorLookup);
+    };
+    attach(dm.qryVOrders, o);
+}
+
+// Shifts, customer display, gift cards, discounts
+void InstallShiftDisplayCardRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    Db::DataSetHooks s;
+    s.newRecord = [&dm](DataSet& ds) { frSet(ds, "workerid", frCurrent(dm.qryWorkerList, "workerid")); };
+    attach(dm.tblWShifts, s);
+
+    dm.qryPoleEvent.addCalculatedField(QStringLiteral("name"), textType);
+    dm.qryPoleEvent.addCalculatedField(QStringLiteral("useeventlabel"), textType);
+    Db::DataSetHooks e;
+    e.calcFields = [](RowRef row) {
+        const QString code = frText(row.value(QStringLiteral("code")));
+        QString name;
+        if (code == QLatin1String("OnNewOrder"))
+            name = Tr(5, QStringLiteral("New Order"));
+        else if (code == QLatin1String("OnPrintBill"))
+            name = Tr(6, QStringLiteral("Print Bill"));
+        else if (code == QLatin1String("OnShowPaymentWindow"))
+            name = Tr(92, QStringLiteral("Show Take Payment window"));
+        else if (code == QLatin1String("OnAddPayment"))
+            name = Tr(635, QStringLiteral("Add Payment"));
+        else if (code == QLatin1String("OnClosePaymentWindow"))
+            name = Tr(636, QStringLiteral("Close Take Payment window"));
+        else if (code == QLatin1String("OnAddItemToOrder"))
+            name = Tr(765, QStringLiteral("Add Item to Order"));
+        row.setValue(QStringLiteral("name"), name);
+        row.setValue(QStringLiteral("useeventlabel"), DM::GetFlag(row.value(QStringLiteral("useevent")))
+                                                          ? Tr(137, QStringLiteral("Yes"))
+                                                          : Tr(138, QStringLiteral("No")));
+    };
+    attach(dm.qryPoleEvent, e);
+
+    Db::DataSetHooks m;
+    m.newRecord = [&dm](DataSet& ds) {
+        frSet(ds, "poleeventid", frCurrent(dm.qryPoleEvent, "poleeventid"));
+        frSet(ds, "blink", frOff);
+        frSet(ds, "ptext", QString());
+    };
+    attach(dm.tblPoleMsg, m);
+
+    Db::DataSetHooks g;
+    g.newRecord = [](DataSet& ds) { frSet(ds, "cdate", QDateTime::currentDateTime()); };
+    g.beforePost = [](DataSet& ds) {
+        if (ds.isNull(QStringLiteral("balance")) &&
+            !ds.setValue(QStringLiteral("balance"), ds.value(QStringLiteral("amount"))))
+            return ds.lastError();
+        return QString();
+    };
+    attach(dm.qryGiftCards, g);
+
+    dm.qryOrderDiscs.addCalculatedField(QStringLiteral("disclabel"), textType);
+    Db::DataSetHooks d;
+    d.calcFields = [](RowRef row) {
+        const QVariant perc = row.value(QStringLiteral("disc_perc"));
+        QString label;
+        if (row.value(QStringLiteral("disctypeid")).toInt() == 1)
+            label = POSUtils::FormatMoney(perc.toDouble());
+        else
+            label = QLocale().toString(perc.toDouble(), 'g', 15) + QStringLiteral(" %");
+        row.setValue(QStringLiteral("disclabel"), label);
+    };
+    attach(dm.qryOrderDiscs, d);
+}
+
+// Payments of an order
+void InstallOrderPaymentRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    DataSet& pmnt = dm.tblOrderPmnt;
+    for (const char* f : {"paidforname", "pmntname", "pmntfiscname", "workername"})
+        pmnt.addCalculatedField(frS(f), textType);
+    pmnt.addCalculatedField(QStringLiteral("mediatype"), QMetaType::fromType<int>());
+    Db::DataSetHooks h;
+    h.calcFields = [&dm](RowRef row) {
+        const int paidFor = row.value(QStringLiteral("paidforid")).toInt();
+        row.setValue(QStringLiteral("paidforname"), paidFor == 1   ? QStringLiteral("Tips")
+                                                    : paidFor == 2 ? QStringLiteral("Deposit")
+                                                                   : QStringLiteral("Order"));
+        const QVariant option = row.value(QStringLiteral("payoptionid"));
+        const auto fromOption = [&](const char* target, const char* source, const QVariant& none) {
+            DM::FillLookupField(row, frS(target), QStringLiteral("payoptionid"), none, frS(source),
+                                QStringLiteral("payoptionid"), dm.qryPMeths);
+        };
+        fromOption("pmntname", "name", QString());
+        fromOption("pmntfiscname", "fiscname", QString());
+        fromOption("mediatype", "mediatype", 0);
+        DM::FillLookupField(row, QStringLiteral("workername"), QStringLiteral("workerid"), QString(),
+                            QStringLiteral("login"), QStringLiteral("workerid"), dm.qryWorkerList);
+    };
+    attach(pmnt, h);
+}
+
+// Order list, transfer slips
+void InstallOrderListRules(DataModule& dm, const Attach& attach) {
+    const QMetaType textType = QMetaType::fromType<QString>();
+    dm.qryOrders.addCalculatedField(QStringLiteral("statusname"), textType);
+    Db::DataSetHooks o;
+    o.calcFields = [](RowRef row) {
+        const QVariant status = row.value(QStringLiteral("status"));
+        row.setValue(QStringLiteral("statusname"),
+                     frNull(status) ? QString() : POSUtils::OrderStatusName(status.toInt()));
+    };
+    attach(dm.qryOrders, o);
+
+    DataSet& slips = dm.qryTSlips;
+    slips.addCalculatedField(QStringLiteral("statusname"), textType);
+    slips.addLookupField(QStringLiteral("fromstocklocname"), QStringLiteral("fromstocklocid"), &dm.qryStockLocLookup,
+                         QStringLiteral("stocklocid"), QStringLiteral("name"));
+    slips.addLookupField(QStringLiteral("tostocklocname"), QStringLiteral("tostocklocid"), &dm.qryStockLocLookup,
+                         QStringLiteral("stocklocid"), QStringLiteral("name"));
+    Db::DataSetHooks t;
+    t.calcFields = [](RowRef row) { DM::FillTSlipStatusName(row); };
+    attach(slips, t);
+}
+
+// The rules by data set, installed in this order.
+using DataSetRules = void (*)(DataModule&, const Attach&);
+const DataSetRules kDataSetRules[] = {
+    InstallItemRules,         InstallItemPriceRules,     InstallModifierRules,     InstallWorkerRules,
+    InstallOptionRules,       InstallPriceScheduleRules, InstallClientVendorRules, InstallShiftDisplayCardRules,
+    InstallOrderPaymentRules, InstallOrderListRules,
+};
+
+} // namespace
+
 std::vector<Db::HookLink> Install(DataModule& dm) {
     std::vector<Db::HookLink> links;
     const auto attach = [&](DataSet& ds, Db::DataSetHooks hooks) {
         links.push_back(ds.attachHooks(std::move(hooks), Db::HookLayer::Rule));
     };
-    const QMetaType textType = QMetaType::fromType<QString>();
 
     // ---- Declared columns
     for (const DeclaredColumns& d : SharedColumns())
@@ -372,362 +752,9 @@ std::vector<Db::HookLink> Install(DataModule& dm) {
                        frCodedRule(
                            PrinterTypeText, [] { return PrinterTypeText(0); }, [] { return PrinterTypeText(1); }));
 
-    // ---- Items
-    {
-        DataSet& items = dm.qryItems;
-        items.addLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), &dm.qryOrderItemCats,
-                             QStringLiteral("itemcatid"), QStringLiteral("name"));
-        Db::DataSetHooks h;
-        h.newRecord = [](DataSet& ds) {
-            frSet(ds, "name", QString());
-            const auto& calcTax = POSUtils::Settings().CalcTax;
-            for (int i = 0; i < 6; ++i)
-                ds.setValue(i == 0 ? QStringLiteral("applytax") : QStringLiteral("applytax%1").arg(i + 1),
-                            calcTax[i] ? frOn : frOff);
-            for (const char* f : {"nontaxable", "nondisc", "flagged", "choosehostess", "askforprice"})
-                frSet(ds, f, frOff);
-            frSet(ds, "price", 0.0);
-            for (const char* f : {"issaleitem", "ispurchaseitem", "isstockitem"})
-                frSet(ds, f, frOn);
-            frSet(ds, "hascomps", frOff);
-            frSet(ds, "returntostock", frOn);
-            for (const char* f : {"serialized", "hasexpdate", "usepricesched"})
-                frSet(ds, f, frOff);
-            frSet(ds, "status", 0);
-        };
-        h.beforePost = [](DataSet& ds) {
-            if (ds.isNull(QStringLiteral("price")) && !ds.setValue(QStringLiteral("price"), 0.0))
-                return ds.lastError();
-            return QString();
-        };
-        h.validate = [](DataSet& ds, const QString& field, const QVariant& value) -> QString {
-            const QString f = field.toLower();
-            const QString text = frText(value);
-            if (f == QLatin1String("code")) {
-                if (!text.isEmpty() && frItemClash(ds, "code = ?", text))
-                    return DuplicateCodeMessage();
-            } else if (f == QLatin1String("barcode")) {
-                if (!text.isEmpty() && frItemClash(ds, "barcode = ?", text))
-                    return DuplicateBarcodeMessage();
-            } else if (f == QLatin1String("name")) {
-                if (!Preferences::Prefs()->AllowItemsWithSameName && !text.isEmpty() &&
-                    frItemClash(ds, "lower(name) = ?", text.toLower()))
-                    return DuplicateNameMessage();
-            }
-            return {};
-        };
-        h.fieldChanged = [](DataSet& ds, const QString& field) {
-            const QString f = field.toLower();
-            if (f == QLatin1String("itemcatid")) {
-                if (ds.isNull(field))
-                    ds.setValue(field, 0);
-            } else if (f == QLatin1String("hascomps")) {
-                if (frHasComps(ds.value(field))) {
-                    for (const char* other : {"isstockitem", "ispurchaseitem", "serialized"}) {
-                        ds.setFieldReadOnly(frS(other), false);
-                        frSet(ds, other, frOff);
-                    }
-                }
-                frLockComponents(ds);
-            }
-        };
-        attach(items, h);
-        // Scrolling, refreshing and cancelling put the lock back for the row shown.
-        QObject::connect(&items, &DataSet::currentRowChanged, &items, [&items] { frLockComponents(items); });
-        QObject::connect(&items, &DataSet::resetDone, &items, [&items] { frLockComponents(items); });
-        QObject::connect(&items, &DataSet::rowChanged, &items, [&items](int row) {
-            if (row == items.currentRow())
-                frLockComponents(items);
-        });
-    }
-
-    // ---- Item buttons and modifiers: the price in force now
-    {
-        dm.qryOrderItems.addCalculatedField(QStringLiteral("NowPrice"), QMetaType::fromType<double>());
-        Db::DataSetHooks h;
-        h.calcFields = [](RowRef row) {
-            const QVariant price = row.value(QStringLiteral("Price"));
-            QVariant now = price;
-            if (DM::GetFlag(row.value(QStringLiteral("usepricesched"))))
-                now = POSUtils::CurrentPrice(row.dataSet().database(), row.value(QStringLiteral("itemid")).toInt(),
-                                             false, price.toDouble());
-            row.setValue(QStringLiteral("NowPrice"), now);
-        };
-        attach(dm.qryOrderItems, h);
-
-        dm.tblAvMod.addCalculatedField(QStringLiteral("NowPrice"), QMetaType::fromType<double>());
-        Db::DataSetHooks m;
-        m.calcFields = [](RowRef row) {
-            const QVariant price = row.value(QStringLiteral("price"));
-            QVariant now = price;
-            if (DM::GetFlag(row.value(QStringLiteral("usepricesched"))))
-                now = POSUtils::CurrentPrice(row.dataSet().database(), row.value(QStringLiteral("modifierid")).toInt(),
-                                             true, price.toDouble());
-            row.setValue(QStringLiteral("NowPrice"), now);
-        };
-        attach(dm.tblAvMod, m);
-    }
-
-    // ---- Modifiers of a group
-    {
-        dm.tblModifier.addCalculatedField(QStringLiteral("itemname"), textType);
-        Db::DataSetHooks h;
-        h.newRecord = [&dm](DataSet& ds) {
-            frSet(ds, "name", QString());
-            frSet(ds, "usepricesched", frOff);
-            frSet(ds, "modcatid", frCurrent(dm.tblModCat, "modcatid"));
-        };
-        // The item's name by its key (the catalogue is not read whole for a few modifiers).
-        h.calcFields = [](RowRef row) {
-            const QVariant item = row.value(QStringLiteral("itemid"));
-            row.setValue(QStringLiteral("itemname"),
-                         frNull(item) ? QString()
-                                      : frText(Db::Sql::value(row.dataSet().database(),
-                                                              QStringLiteral("select name from Item where itemid = ?"),
-                                                              {item})));
-        };
-        attach(dm.tblModifier, h);
-    }
-
-    // ---- Workers
-    {
-        DataSet& workers = dm.qryWorkers;
-        workers.addCalculatedField(QStringLiteral("secroleparams"), textType);
-        Db::DataSetHooks h;
-        h.newRecord = [](DataSet& ds) {
-            for (const char* f : {"isadmin", "iswaitress", "ishostess", "iscashier", "isinvclerk", "ispurchman"})
-                frSet(ds, f, frOff);
-        };
-        h.calcFields = [&dm](RowRef row) {
-            DM::FillLookupField(row, QStringLiteral("secroleparams"), QStringLiteral("secroleid"), QString(),
-                                QStringLiteral("paramvalues"), QStringLiteral("secroleid"), dm.qrySecRoleLookup);
-        };
-        h.validate = [&dm](DataSet& ds, const QString& field, const QVariant& value) -> QString {
-            const QString f = field.toLower();
-            if (f == QLatin1String("login") && frText(value).isEmpty())
-                return EmptyLoginMessage();
-            // Unticking the flag of the only administrator is refused; the tick stays.
-            if (f == QLatin1String("isadmin") && !DM::GetFlag(value) && &ds == &dm.qryWorkers && frIsLastAdmin(dm))
-                return OnlyAdminMessage();
-            return {};
-        };
-        // Deleting the only administrator would lock everyone out of the configuration as well.
-        h.beforeDelete = [&dm](DataSet& ds) -> QString {
-            return &ds == &dm.qryWorkers && frIsLastAdmin(dm) ? LastAdminDeleteMessage() : QString();
-        };
-        attach(workers, h);
-    }
-
-    // ---- Pay options, kitchen printers, categories
-    {
-        Db::DataSetHooks h;
-        h.newRecord = [](DataSet& ds) {
-            frSet(ds, "mediatype", 0);
-            frSet(ds, "countmedia", frOff);
-        };
-        attach(dm.qryPMeths, h);
-
-        dm.qryNPrinters.addCalculatedField(QStringLiteral("idldn"), textType);
-        Db::DataSetHooks p;
-        p.newRecord = [](DataSet& ds) { frSet(ds, "cntype", 0); };
-        p.calcFields = [](RowRef row) {
-            row.setValue(QStringLiteral("idldn"), frText(row.value(QStringLiteral("nprinterid"))) +
-                                                      QStringLiteral(" - ") + frText(row.value(QStringLiteral("ldn"))));
-        };
-        attach(dm.qryNPrinters, p);
-
-        Db::DataSetHooks c;
-        c.newRecord = [](DataSet& ds) {
-            frSet(ds, "btcolor", ColorRef::Rgb(0xF5, 0xF5, 0xDC).toInt()); // stored as the number 14480885
-            frSet(ds, "name", QString());
-        };
-        attach(dm.qryItemCats, c);
-    }
-
-    // ---- Price schedules of items and modifiers
-    {
-        for (DataSet* ds : {&dm.qryPriceSchedules, &dm.qryModPriceScheds})
-            ds->addCalculatedField(QStringLiteral("daysrange"), textType);
-        Db::DataSetHooks h;
-        h.newRecord = [&dm](DataSet& ds) {
-            DM::SetAllWeekdays(ds);
-            frSet(ds, "price", frCurrent(dm.qryItems, "price"));
-            frSet(ds, "itemid", frCurrent(dm.qryItems, "itemid"));
-        };
-        h.calcFields = [](RowRef row) { DM::FillDaysRange(row); };
-        attach(dm.qryPriceSchedules, h);
-        Db::DataSetHooks m;
-        m.newRecord = [&dm](DataSet& ds) {
-            DM::SetAllWeekdays(ds);
-            frSet(ds, "price", frCurrent(dm.tblModifier, "price"));
-            frSet(ds, "modifierid", frCurrent(dm.tblModifier, "modifierid"));
-        };
-        m.calcFields = [](RowRef row) { DM::FillDaysRange(row); };
-        attach(dm.qryModPriceScheds, m);
-    }
-
-    // ---- Clients and vendors
-    {
-        DataSet& clients = dm.qryClients;
-        clients.addCalculatedField(QStringLiteral("fullname"), textType);
-        clients.addCalculatedField(QStringLiteral("authorizedamount"), QMetaType::fromType<double>());
-        clients.addLookupField(QStringLiteral("clienttypename"), QStringLiteral("clienttypeid"),
-                               &dm.qryClientTypeLookup, QStringLiteral("clienttypeid"), QStringLiteral("name"));
-        Db::DataSetHooks h;
-        h.newRecord = [](DataSet& ds) {
-            frSet(ds, "accountbalance", 0.0);
-            frSet(ds, "accountlimit", Preferences::Prefs()->DefaultCAccountLimit);
-        };
-        h.beforePost = frNamesGiven;
-        h.calcFields = [](RowRef row) {
-            const QVariant first = row.value(QStringLiteral("fname"));
-            const QVariant last = row.value(QStringLiteral("lname"));
-            const QVariant company = row.value(QStringLiteral("company"));
-            QString full = frText(first);
-            if (!frNull(last))
-                full += QLatin1Char(' ') + last.toString();
-            if (!frNull(company))
-                full += QStringLiteral(" (") + company.toString() + QLatin1Char(')');
-            row.setValue(QStringLiteral("fullname"), full);
-            const QVariant limit = row.value(QStringLiteral("accountlimit"));
-            const QVariant balance = row.value(QStringLiteral("accountbalance"));
-            QVariant authorized{QMetaType::fromType<double>()};
-            if (!frNull(limit) && !frNull(balance) && limit.toDouble() > 0)
-                authorized = limit.toDouble() - balance.toDouble();
-            row.setValue(QStringLiteral("authorizedamount"), authorized);
-        };
-        attach(clients, h);
-
-        Db::DataSetHooks v;
-        v.beforePost = frNamesGiven;
-        attach(dm.qryVendors, v);
-
-        dm.qryVendorLookup.addCalculatedField(QStringLiteral("name"), textType);
-        Db::DataSetHooks l;
-        l.calcFields = [](RowRef row) { row.setValue(QStringLiteral("name"), DM::ClientDisplayName(row)); };
-        attach(dm.qryVendorLookup, l);
-
-        dm.qryVOrders.addCalculatedField(QStringLiteral("statusname"), textType);
-        dm.qryVOrders.addCalculatedField(QStringLiteral("vendorname"), textType);
-        Db::DataSetHooks o;
-        o.calcFields = [&dm](RowRef row) {
-            DM::FillVOrderStatusName(row);
-            DM::FillLookupField(row, QStringLiteral("vendorname"), QStringLiteral("vendorid"), QString(),
-                                QStringLiteral("company"), QStringLiteral("vendorid"), dm.qryVendorLookup);
-        };
-        attach(dm.qryVOrders, o);
-    }
-
-    // ---- Shifts, customer display, gift cards, discounts
-    {
-        Db::DataSetHooks s;
-        s.newRecord = [&dm](DataSet& ds) { frSet(ds, "workerid", frCurrent(dm.qryWorkerList, "workerid")); };
-        attach(dm.tblWShifts, s);
-
-        dm.qryPoleEvent.addCalculatedField(QStringLiteral("name"), textType);
-        dm.qryPoleEvent.addCalculatedField(QStringLiteral("useeventlabel"), textType);
-        Db::DataSetHooks e;
-        e.calcFields = [](RowRef row) {
-            const QString code = frText(row.value(QStringLiteral("code")));
-            QString name;
-            if (code == QLatin1String("OnNewOrder"))
-                name = Tr(5, QStringLiteral("New Order"));
-            else if (code == QLatin1String("OnPrintBill"))
-                name = Tr(6, QStringLiteral("Print Bill"));
-            else if (code == QLatin1String("OnShowPaymentWindow"))
-                name = Tr(92, QStringLiteral("Show Take Payment window"));
-            else if (code == QLatin1String("OnAddPayment"))
-                name = Tr(635, QStringLiteral("Add Payment"));
-            else if (code == QLatin1String("OnClosePaymentWindow"))
-                name = Tr(636, QStringLiteral("Close Take Payment window"));
-            else if (code == QLatin1String("OnAddItemToOrder"))
-                name = Tr(765, QStringLiteral("Add Item to Order"));
-            row.setValue(QStringLiteral("name"), name);
-            row.setValue(QStringLiteral("useeventlabel"), DM::GetFlag(row.value(QStringLiteral("useevent")))
-                                                              ? Tr(137, QStringLiteral("Yes"))
-                                                              : Tr(138, QStringLiteral("No")));
-        };
-        attach(dm.qryPoleEvent, e);
-
-        Db::DataSetHooks m;
-        m.newRecord = [&dm](DataSet& ds) {
-            frSet(ds, "poleeventid", frCurrent(dm.qryPoleEvent, "poleeventid"));
-            frSet(ds, "blink", frOff);
-            frSet(ds, "ptext", QString());
-        };
-        attach(dm.tblPoleMsg, m);
-
-        Db::DataSetHooks g;
-        g.newRecord = [](DataSet& ds) { frSet(ds, "cdate", QDateTime::currentDateTime()); };
-        g.beforePost = [](DataSet& ds) {
-            if (ds.isNull(QStringLiteral("balance")) &&
-                !ds.setValue(QStringLiteral("balance"), ds.value(QStringLiteral("amount"))))
-                return ds.lastError();
-            return QString();
-        };
-        attach(dm.qryGiftCards, g);
-
-        dm.qryOrderDiscs.addCalculatedField(QStringLiteral("disclabel"), textType);
-        Db::DataSetHooks d;
-        d.calcFields = [](RowRef row) {
-            const QVariant perc = row.value(QStringLiteral("disc_perc"));
-            QString label;
-            if (row.value(QStringLiteral("disctypeid")).toInt() == 1)
-                label = POSUtils::FormatMoney(perc.toDouble());
-            else
-                label = QLocale().toString(perc.toDouble(), 'g', 15) + QStringLiteral(" %");
-            row.setValue(QStringLiteral("disclabel"), label);
-        };
-        attach(dm.qryOrderDiscs, d);
-    }
-
-    // ---- Payments of an order
-    {
-        DataSet& pmnt = dm.tblOrderPmnt;
-        for (const char* f : {"paidforname", "pmntname", "pmntfiscname", "workername"})
-            pmnt.addCalculatedField(frS(f), textType);
-        pmnt.addCalculatedField(QStringLiteral("mediatype"), QMetaType::fromType<int>());
-        Db::DataSetHooks h;
-        h.calcFields = [&dm](RowRef row) {
-            const int paidFor = row.value(QStringLiteral("paidforid")).toInt();
-            row.setValue(QStringLiteral("paidforname"), paidFor == 1   ? QStringLiteral("Tips")
-                                                        : paidFor == 2 ? QStringLiteral("Deposit")
-                                                                       : QStringLiteral("Order"));
-            const QVariant option = row.value(QStringLiteral("payoptionid"));
-            const auto fromOption = [&](const char* target, const char* source, const QVariant& none) {
-                DM::FillLookupField(row, frS(target), QStringLiteral("payoptionid"), none, frS(source),
-                                    QStringLiteral("payoptionid"), dm.qryPMeths);
-            };
-            fromOption("pmntname", "name", QString());
-            fromOption("pmntfiscname", "fiscname", QString());
-            fromOption("mediatype", "mediatype", 0);
-            DM::FillLookupField(row, QStringLiteral("workername"), QStringLiteral("workerid"), QString(),
-                                QStringLiteral("login"), QStringLiteral("workerid"), dm.qryWorkerList);
-        };
-        attach(pmnt, h);
-    }
-
-    // ---- Order list, transfer slips
-    {
-        dm.qryOrders.addCalculatedField(QStringLiteral("statusname"), textType);
-        Db::DataSetHooks o;
-        o.calcFields = [](RowRef row) {
-            const QVariant status = row.value(QStringLiteral("status"));
-            row.setValue(QStringLiteral("statusname"),
-                         frNull(status) ? QString() : POSUtils::OrderStatusName(status.toInt()));
-        };
-        attach(dm.qryOrders, o);
-
-        DataSet& slips = dm.qryTSlips;
-        slips.addCalculatedField(QStringLiteral("statusname"), textType);
-        slips.addLookupField(QStringLiteral("fromstocklocname"), QStringLiteral("fromstocklocid"),
-                             &dm.qryStockLocLookup, QStringLiteral("stocklocid"), QStringLiteral("name"));
-        slips.addLookupField(QStringLiteral("tostocklocname"), QStringLiteral("tostocklocid"), &dm.qryStockLocLookup,
-                             QStringLiteral("stocklocid"), QStringLiteral("name"));
-        Db::DataSetHooks t;
-        t.calcFields = [](RowRef row) { DM::FillTSlipStatusName(row); };
-        attach(slips, t);
-    }
+    // ---- Rules of each data set
+    for (const DataSetRules install : kDataSetRules)
+        install(dm, attach);
     return links;
 }
 

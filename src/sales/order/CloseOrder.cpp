@@ -28,6 +28,7 @@
 #include "sales/totals/OrderTotalsLoad.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -48,149 +49,190 @@ QDateTime& OldOrderEDate() {
     return value;
 }
 
-bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) {
-    const auto prefs = Preferences::Prefs();
+namespace {
+
+// One close or reopen of an order row and what hangs on it, run inside a transaction by Run(); what
+// it learns (the old end date, the order number, a refusal) stays for the caller after the commit.
+class CloseRowWrite {
+public:
+    CloseRowWrite(Db::Database& db, const CloseOrderInput& in, bool mayRetry)
+        : m_db(db), m_in(in), m_prefs(Preferences::Prefs()), m_mayRetry(mayRetry) {}
+
+    // Starts again from the remembered end date (a retry after another till's change).
+    void Reset() {
+        oldEDate = OldOrderEDate();
+        forgetOld = false;
+    }
+
+    bool Run() {
+        QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
+        POSUtils::OrderTotals totals;
+        if (m_in.close) {
+            edate = CloseDate();
+            if (!LockedTotals(totals))
+                return false;
+        }
+        const QVariantList row = UpdateOrder(edate, totals);
+        if (row.size() < 3)
+            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+        if (!m_in.close)
+            oldEDate = row[0].toDateTime();
+        orderNo = row[2].toInt();
+        UpdateLinesAndPayments();
+        UpdateClient(row[1].toInt(), totals);
+        return true;
+    }
+
     QDateTime oldEDate = OldOrderEDate();
     bool forgetOld = false;
     int orderNo = 0;
     QString refusal; // a close the order's state does not allow (already closed, not paid in full)
+    bool lockedOut = false;
+
+private:
+    QVariant CloseDate() {
+        if (oldEDate.isValid() && m_prefs->KeepOldOrderEDate) {
+            forgetOld = true;
+            return oldEDate;
+        }
+        return m_in.now.isValid() ? m_in.now : QDateTime::currentDateTime();
+    }
+
+    // Another till may have changed the lines since this screen last read them: with the row locked,
+    // the total is the one the lines give now, and the payments must cover it. One statement locks the
+    // row and returns it with its order payments, one reads the lines. False: refused, or locked out
+    // by another till's change (the caller may try once more).
+    bool LockedTotals(POSUtils::OrderTotals& totals) {
+        Totals::LockedFigures locked;
+        try {
+            locked = Totals::LockAndLoadTotalsFigures(
+                m_db, m_in.orderId,
+                Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, m_in.printer));
+        } catch (const Db::SqlError& e) {
+            if (!m_mayRetry || lockedOut || !Order::IsConcurrentChange(e))
+                throw;
+            lockedOut = true;
+            return false;
+        }
+        if (!locked.found)
+            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
+        if (!locked.input.order.opened) {
+            refusal = Tr(639, cloT("This order has already been closed on another workstation."));
+            return false;
+        }
+        totals = Totals::CalcTotals(locked.input).totals;
+        if (!m_in.paymentsRequired)
+            return true;
+        const double paid = locked.orderPayments;
+        const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
+        if (due <= 0)
+            return true;
+        refusal =
+            Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
+                          "stands now: %3 is still due. The order stays open; take the rest of the "
+                          "payment and close it again."))
+                .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal), POSUtils::FormatMoney(due));
+        return false;
+    }
+
+    // The statements are prepared once per connection; the row's old end date, client and number
+    // come back from the update itself.
+    QVariantList UpdateOrder(const QVariant& edate, const POSUtils::OrderTotals& t) {
+        if (!m_in.close)
+            return OrderSql::row(m_db,
+                                 cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
+                                      "WHERE orderid = ? "
+                                      "RETURNING OLD.edate, clientid, orderno"),
+                                 {kCloOpenOrder, edate, m_in.workstationId, m_in.ticketStatus, m_in.orderId});
+        return OrderSql::row(
+            m_db,
+            cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
+                 "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
+                 "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
+                 "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
+                 "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
+            {kCloClosedOrder,
+             edate,
+             m_in.workstationId,
+             m_in.ticketStatus,
+             t.OrderSubtotal,
+             t.DiscountAmount,
+             t.DiscountRate * 100.0,
+             t.DiscountType,
+             t.OrderTax[0],
+             t.OrderTax[1],
+             t.OrderTax[2],
+             t.OrderTax[3],
+             t.OrderTax[4],
+             t.OrderTax[5],
+             t.OrderTaxable[0],
+             t.OrderTaxable[1],
+             t.OrderTaxable[2],
+             t.OrderTaxable[3],
+             t.OrderTaxable[4],
+             t.OrderTaxable[5],
+             t.OrderTips,
+             t.OrderTipsPercent,
+             t.OrderTotal,
+             t.OrderPoints,
+             m_in.orderId});
+    }
+
+    void UpdateLinesAndPayments() {
+        OrderSql::exec(m_db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
+                       {m_in.close ? kCloClosedLine : kCloReopenedLine, m_in.orderId});
+        // Deposits (paidforid 2) keep their status.
+        OrderSql::exec(m_db,
+                       cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
+                       {m_in.close ? kCloClosedPayment : kCloOpenPayment, m_in.orderId});
+        if (m_in.close && m_prefs->UseInventoryModule)
+            DBLogic::MarkStockDue(m_db, m_in.orderId, POSUtils::StockLocationId());
+    }
+
+    void UpdateClient(int clientId, const POSUtils::OrderTotals& totals) {
+        if (clientId == 0)
+            return;
+        if (m_in.close && m_prefs->UseLoyaltyPointsProgram) {
+            // A close after a reopen replaces what the earlier close earned instead of crediting it
+            // twice; points redeemed by payments (negative rows) stay.
+            OrderSql::exec(m_db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
+                           {clientId, m_in.orderId});
+            DBLogic::AddLoyaltyPoints(m_db, clientId, m_in.orderId, totals.OrderPoints);
+        }
+        if (m_prefs->SetClientDiscountOnTurnover)
+            DBLogic::ApplyTurnoverDiscount(m_db, clientId);
+    }
+
+    Db::Database& m_db;
+    const CloseOrderInput& m_in;
+    decltype(Preferences::Prefs()) m_prefs;
+    const bool m_mayRetry;
+};
+
+} // namespace
+
+bool CloseOrderRow(Db::Database& db, const CloseOrderInput& in, QString* error) {
     // Another till's change of the order (a line added under the order's lock) committed while this close
     // waited for the row ends the wait in a conflict: the close is looked at once more, with that change.
-    const bool mayRetry = db.transactionDepth() == 0;
-    bool lockedOut = false;
-    const auto work = [&] {
-        QVariant edate = QVariant(QMetaType(QMetaType::QDateTime));
-        POSUtils::OrderTotals totals;
-        if (in.close) {
-            if (oldEDate.isValid() && prefs->KeepOldOrderEDate) {
-                edate = oldEDate;
-                forgetOld = true;
-            } else {
-                edate = in.now.isValid() ? in.now : QDateTime::currentDateTime();
-            }
-            // Another till may have changed the lines since this screen last read them: with the row
-            // locked, the total is the one the lines give now, and the payments must cover it. One
-            // statement locks the row and returns it with its order payments, one reads the lines.
-            Totals::LockedFigures locked;
-            try {
-                locked = Totals::LockAndLoadTotalsFigures(
-                    db, in.orderId,
-                    Totals::TotalsSettings::FromProgram(POSUtils::BillValues().IsFiscalPrinter, in.printer));
-            } catch (const Db::SqlError& e) {
-                if (!mayRetry || lockedOut || !Order::IsConcurrentChange(e))
-                    throw;
-                lockedOut = true;
-                return false;
-            }
-            if (!locked.found)
-                throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-            if (!locked.input.order.opened) {
-                refusal = Tr(639, cloT("This order has already been closed on another workstation."));
-                return false;
-            }
-            totals = Totals::CalcTotals(locked.input).totals;
-            if (in.paymentsRequired) {
-                const double paid = locked.orderPayments;
-                const double due = POSUtils::RoundMoney(totals.OrderTotal - paid);
-                if (due > 0) {
-                    refusal = Tr(7250, cloT("The payments of this order (%1) do not cover its total of %2 as it "
-                                            "stands now: %3 is still due. The order stays open; take the rest of the "
-                                            "payment and close it again."))
-                                  .arg(POSUtils::FormatMoney(paid), POSUtils::FormatMoney(totals.OrderTotal),
-                                       POSUtils::FormatMoney(due));
-                    return false;
-                }
-            }
-        }
-        // The statements are prepared once per connection; the row's old end date, client and number
-        // come back from the update itself.
-        QVariantList row;
-        if (in.close) {
-            const auto& t = totals;
-            row = OrderSql::row(
-                db,
-                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ?, subtotal = ?, "
-                     "discount = ?, disc_perc = ?, disctypeid = ?, tax = ?, tax2 = ?, tax3 = ?, tax4 = ?, tax5 = ?, "
-                     "tax6 = ?, taxabletotal = ?, taxabletotal2 = ?, taxabletotal3 = ?, taxabletotal4 = ?, "
-                     "taxabletotal5 = ?, taxabletotal6 = ?, tips = ?, tips_perc = ?, total = ?, points = ? "
-                     "WHERE orderid = ? RETURNING OLD.edate, clientid, orderno"),
-                {kCloClosedOrder,
-                 edate,
-                 in.workstationId,
-                 in.ticketStatus,
-                 t.OrderSubtotal,
-                 t.DiscountAmount,
-                 t.DiscountRate * 100.0,
-                 t.DiscountType,
-                 t.OrderTax[0],
-                 t.OrderTax[1],
-                 t.OrderTax[2],
-                 t.OrderTax[3],
-                 t.OrderTax[4],
-                 t.OrderTax[5],
-                 t.OrderTaxable[0],
-                 t.OrderTaxable[1],
-                 t.OrderTaxable[2],
-                 t.OrderTaxable[3],
-                 t.OrderTaxable[4],
-                 t.OrderTaxable[5],
-                 t.OrderTips,
-                 t.OrderTipsPercent,
-                 t.OrderTotal,
-                 t.OrderPoints,
-                 in.orderId});
-        } else {
-            row = OrderSql::row(db,
-                                cloT("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
-                                     "WHERE orderid = ? "
-                                     "RETURNING OLD.edate, clientid, orderno"),
-                                {kCloOpenOrder, edate, in.workstationId, in.ticketStatus, in.orderId});
-        }
-        if (row.size() < 3)
-            throw Db::SqlError(Tr(6700, cloT("The order was not found.")));
-        if (!in.close)
-            oldEDate = row[0].toDateTime();
-        const int clientId = row[1].toInt();
-        orderNo = row[2].toInt();
-        OrderSql::exec(db, cloT("UPDATE MenuItem SET status = ? WHERE orderid = ?"),
-                       {in.close ? kCloClosedLine : kCloReopenedLine, in.orderId});
-        // Deposits (paidforid 2) keep their status.
-        OrderSql::exec(db,
-                       cloT("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = 0 or paidforid = 1)"),
-                       {in.close ? kCloClosedPayment : kCloOpenPayment, in.orderId});
-        if (in.close && prefs->UseInventoryModule)
-            DBLogic::MarkStockDue(db, in.orderId, POSUtils::StockLocationId());
-        if (clientId != 0) {
-            if (in.close && prefs->UseLoyaltyPointsProgram) {
-                // A close after a reopen replaces what the earlier close earned instead of crediting it
-                // twice; points redeemed by payments (negative rows) stay.
-                OrderSql::exec(db, cloT("delete from loyaltypoint where clientid = ? and orderid = ? and points > 0"),
-                               {clientId, in.orderId});
-                DBLogic::AddLoyaltyPoints(db, clientId, in.orderId, totals.OrderPoints);
-            }
-            if (prefs->SetClientDiscountOnTurnover)
-                DBLogic::ApplyTurnoverDiscount(db, clientId);
-        }
-        return true;
-    };
+    CloseRowWrite write(db, in, db.transactionDepth() == 0);
+    const auto work = [&] { return write.Run(); };
     bool written = Db::TryInTransaction(db, work, error);
-    if (!written && lockedOut && refusal.isEmpty()) {
-        oldEDate = OldOrderEDate();
-        forgetOld = false;
+    if (!written && write.lockedOut && write.refusal.isEmpty()) {
+        write.Reset();
         written = Db::TryInTransaction(db, work, error);
     }
     if (!written) {
-        if (error && !refusal.isEmpty())
-            *error = refusal;
+        if (error && !write.refusal.isEmpty())
+            *error = write.refusal;
         return false;
     }
     // Only what was committed changes the remembered end date.
     if (!in.close)
-        OldOrderEDate() = oldEDate;
-    else if (forgetOld)
+        OldOrderEDate() = write.oldEDate;
+    else if (write.forgetOld)
         OldOrderEDate() = QDateTime();
     if (in.close)
-        Services::WorkerLogger().LogEvent(4, cloT("Closed order # ") + QString::number(orderNo));
+        Services::WorkerLogger().LogEvent(4, cloT("Closed order # ") + QString::number(write.orderNo));
     return true;
 }
 
@@ -236,43 +278,120 @@ bool TCloseOrder::clientRequired(double total) {
            (prefs->RequireClientChoosingForRefunds && total < 0) || (prefs->UseTickets && IsFCOrderType());
 }
 
-void TCloseOrder::CloseOrderFlow() {
+// The order's client when the order has the one it needs (with a VAT ID where one is required); else
+// nullopt, after a message and the client chooser.
+std::optional<int> TCloseOrder::RequiredClient(double total) {
+    const auto prefs = Preferences::Prefs();
+    QSqlQuery client = Db::Sql::select(
+        m_logic.database(),
+        cloT("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
+             "where SOrder.orderid=:orderid"),
+        {{cloT("orderid"), m_logic.OrderId}});
+    const bool hasRow = client.next();
+    const int clientId = hasRow ? client.value(0).toInt() : 0;
+    const QString vatId = hasRow ? Db::FieldValue(client, 1).toString().trimmed() : QString();
+    if (!clientRequired(total))
+        return clientId;
+    QString missing;
+    if (clientId == 0)
+        missing = Tr(942, cloT("It is required to choose client for this order."));
+    else if (prefs->RequireVATID && vatId.isEmpty())
+        missing = Tr(943, cloT("It is required to enter VAT ID for client."));
+    if (missing.isEmpty())
+        return clientId;
+    Services::Prompt().warning(QString(), missing);
+    if (m_hooks.chooseClient)
+        m_hooks.chooseClient();
+    return std::nullopt;
+}
+
+// The payment window, when the till takes payments; false when it was left without paying.
+bool TCloseOrder::TakePayment(int clientId) {
+    if (!POSUtils::Settings().Takepayment)
+        return true;
+    POSUtils::ShowPoleMessage(cloT("OnShowPaymentWindow"), {});
+    if (!Services::PaymentWindow().Show_frmTakePayment(m_logic.OrderId, clientId, 0))
+        return false;
+    if (m_hooks.refreshOrder)
+        m_hooks.refreshOrder();
+    else
+        POSUtils::RefreshOrder();
+    POSUtils::ShowPoleMessage(cloT("OnClosePaymentWindow"), {});
+    return true;
+}
+
+// The bill after the close, where one is printed. False: the order stays open (the bill failed, or
+// the cashier would not close without one); withoutBill tells a close the cashier allowed without one.
+bool TCloseOrder::PrintClosingBill(bool fiscal, bool& withoutBill) {
+    withoutBill = false;
+    if (!POSUtils::Settings().PrintBillAfterCloseOrder && !fiscal)
+        return true;
+    // Without a bill printer the bill configuration is offered first (when there is one to show).
+    if (!fiscal && !Services::BillPrinting().BillPrinterSet() && !Services::BillPrinting().ChooseBillPrinter()) {
+        // A paid order must not stay open for good because the till has no bill printer.
+        withoutBill = Services::AskYesNo(
+            Tr(73, cloT("Close Order")),
+            Tr(7252, cloT("No printer is chosen for printing bills, so the bill of this order cannot be printed.\n"
+                          "Do you want to close the order without a bill?")));
+        return withoutBill;
+    }
+    return Services::BillPrinting().PrintBill();
+}
+
+// The sale is paid and stays closed; stock that could not be posted stays due (the close committed its
+// marker) and is posted again later: in the background when other tills held it, else at the next
+// log-on, after a message and a record of why.
+void TCloseOrder::PostClosedStock(int orderId) {
     Db::Database& db = m_logic.database();
+    QString stockError;
+    bool metAnotherTill = false;
+    try {
+        const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId) : [&] {
+            // False from the posting: nothing was due any more (another workstation took it).
+            DBLogic::PostDueOrderInventory(db, orderId);
+            return true;
+        }();
+        if (!posted)
+            stockError = Tr(6703, cloT("The stock movements were not written."));
+    } catch (const Db::SqlError& e) {
+        stockError = e.message();
+        metAnotherTill = DBLogic::PostingMetAnotherTill(e);
+    } catch (const std::exception& e) {
+        stockError = QString::fromLocal8Bit(e.what());
+    }
+    if (stockError.isEmpty())
+        return;
+    int orderNo = 0;
+    try {
+        orderNo = DBLogic::GetOrderNo(db, orderId);
+    } catch (const Db::SqlError&) {}
+    if (metAnotherTill) {
+        // Other tills held the stock the whole time the posting tried: it goes through later by
+        // itself, and the cashier is not stopped by a box for it.
+        DBLogic::RepostInBackground(db, orderId, orderNo, stockError);
+        return;
+    }
+    DBLogic::RecordDueStockFailure(db, orderId, orderNo, stockError);
+    Services::Prompt().error(QString(), Tr(6704, cloT("The stock of order # %1 could not be posted:")).arg(orderNo) +
+                                            cloT("\n") + stockError);
+}
+
+void TCloseOrder::CloseOrderFlow() {
     if (m_logic.OrderIsClosed())
         return;
     const auto prefs = Preferences::Prefs();
     // A shop without order types is not asked for one (the chooser would open on an empty list).
     if (prefs->ShowOrderTypeButton && m_logic.OrderTypeId == 0 && m_hooks.chooseOrderType &&
-        DBLogic::DefaultOrderTypeId(db) != 0)
+        DBLogic::DefaultOrderTypeId(m_logic.database()) != 0)
         m_hooks.chooseOrderType();
     if (prefs->ShowClientTypeButton && m_logic.ClientTypeId == 0 && m_hooks.chooseClientType)
         m_hooks.chooseClientType();
 
     const int orderId = m_logic.OrderId;
-    QSqlQuery client = Db::Sql::select(
-        db,
-        cloT("select SOrder.clientid, Client.vatid from SOrder left join Client on Client.clientid = SOrder.clientid "
-             "where SOrder.orderid=:orderid"),
-        {{cloT("orderid"), orderId}});
-    const bool hasRow = client.next();
-    const int clientId = hasRow ? client.value(0).toInt() : 0;
-    const QString vatId = hasRow ? Db::FieldValue(client, 1).toString().trimmed() : QString();
     auto& sales = POSUtils::Sales();
-    const double total = sales.OrderTotal;
-    if (clientRequired(total)) {
-        if (clientId == 0) {
-            Services::Prompt().warning(QString(), Tr(942, cloT("It is required to choose client for this order.")));
-            if (m_hooks.chooseClient)
-                m_hooks.chooseClient();
-            return;
-        }
-        if (prefs->RequireVATID && vatId.isEmpty()) {
-            Services::Prompt().warning(QString(), Tr(943, cloT("It is required to enter VAT ID for client.")));
-            if (m_hooks.chooseClient)
-                m_hooks.chooseClient();
-            return;
-        }
-    }
+    const std::optional<int> clientId = RequiredClient(sales.OrderTotal);
+    if (!clientId)
+        return;
 
     // The amount due is the one the order's lines give now, whatever this screen last showed (another
     // till may have added to the order meanwhile).
@@ -289,38 +408,16 @@ void TCloseOrder::CloseOrderFlow() {
     const bool fiscal = POSUtils::BillValues().IsFiscalPrinter;
     if (POSUtils::Settings().PrintBillBeforeCloseOrder && !fiscal)
         Services::BillPrinting().PrintBill();
-
-    if (POSUtils::Settings().Takepayment) {
-        POSUtils::ShowPoleMessage(cloT("OnShowPaymentWindow"), {});
-        if (!Services::PaymentWindow().Show_frmTakePayment(orderId, clientId, 0))
-            return;
-        if (m_hooks.refreshOrder)
-            m_hooks.refreshOrder();
-        else
-            POSUtils::RefreshOrder();
-        POSUtils::ShowPoleMessage(cloT("OnClosePaymentWindow"), {});
-    }
+    if (!TakePayment(*clientId))
+        return;
 
     // Closing after a failed header save would store a closed order with stale totals.
     if (!(m_hooks.updateAll ? m_hooks.updateAll() : m_logic.UpdateAll()))
         return;
     if (!fiscal)
         Tip::AskOnce(Tip::Question::PrintBillAfterCloseOrder);
-    bool ok = true;
     bool withoutBill = false;
-    if (POSUtils::Settings().PrintBillAfterCloseOrder || fiscal) {
-        // Without a bill printer the bill configuration is offered first (when there is one to show).
-        if (!fiscal && !Services::BillPrinting().BillPrinterSet() && !Services::BillPrinting().ChooseBillPrinter()) {
-            // A paid order must not stay open for good because the till has no bill printer.
-            withoutBill = Services::AskYesNo(
-                Tr(73, cloT("Close Order")),
-                Tr(7252, cloT("No printer is chosen for printing bills, so the bill of this order cannot be printed.\n"
-                              "Do you want to close the order without a bill?")));
-            ok = withoutBill;
-        } else {
-            ok = Services::BillPrinting().PrintBill();
-        }
-    }
+    const bool ok = PrintClosingBill(fiscal, withoutBill);
     if (POSUtils::Settings().PrintInvoiceAfterCloseOrder && m_hooks.printInvoice)
         m_hooks.printInvoice();
     if (ok) {
@@ -331,41 +428,7 @@ void TCloseOrder::CloseOrderFlow() {
             Services::Prompt().information(
                 QString(), Tr(7253, cloT("The order was closed without a bill.\nThe bill printer is chosen in main "
                                          "menu - Configuration - Bill Configuration...")));
-        // The sale is paid and stays closed; stock that could not be posted stays due (the close
-        // committed its marker) and is posted again later: in the background when other tills held it,
-        // else at the next log-on, after a message and a record of why.
-        QString stockError;
-        bool metAnotherTill = false;
-        try {
-            const bool posted = m_hooks.postInventory ? m_hooks.postInventory(db, orderId) : [&] {
-                // False from the posting: nothing was due any more (another workstation took it).
-                DBLogic::PostDueOrderInventory(db, orderId);
-                return true;
-            }();
-            if (!posted)
-                stockError = Tr(6703, cloT("The stock movements were not written."));
-        } catch (const Db::SqlError& e) {
-            stockError = e.message();
-            metAnotherTill = DBLogic::PostingMetAnotherTill(e);
-        } catch (const std::exception& e) {
-            stockError = QString::fromLocal8Bit(e.what());
-        }
-        int orderNo = 0;
-        if (!stockError.isEmpty()) {
-            try {
-                orderNo = DBLogic::GetOrderNo(db, orderId);
-            } catch (const Db::SqlError&) {}
-        }
-        if (!stockError.isEmpty() && metAnotherTill) {
-            // Other tills held the stock the whole time the posting tried: it goes through later by
-            // itself, and the cashier is not stopped by a box for it.
-            DBLogic::RepostInBackground(db, orderId, orderNo, stockError);
-        } else if (!stockError.isEmpty()) {
-            DBLogic::RecordDueStockFailure(db, orderId, orderNo, stockError);
-            Services::Prompt().error(QString(),
-                                     Tr(6704, cloT("The stock of order # %1 could not be posted:")).arg(orderNo) +
-                                         cloT("\n") + stockError);
-        }
+        PostClosedStock(orderId);
         if (prefs->SendEmailOnCloseOrder)
             Services::ReceiptMail().SendReceiptMail(cloT("Order # ") + QString::number(orderId),
                                                     SendMail::ReportMailBody());

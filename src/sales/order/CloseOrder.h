@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace Db {
 class Database;
@@ -80,6 +81,10 @@ public:
 
 private:
     bool clientRequired(double total);
+    std::optional<int> RequiredClient(double total);
+    bool TakePayment(int clientId);
+    bool PrintClosingBill(bool fiscal, bool& withoutBill);
+    void PostClosedStock(int orderId);
     TOrderScreenLogic& m_logic;
     Hooks m_hooks;
 };
