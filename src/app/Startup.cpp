@@ -73,7 +73,7 @@
 #include "hotel/reservations/ReservationForm.h"
 #include "hotel/setup/HotelSetupForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
-#include "reports/backup/Backup.h"
+#include "exchange/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/BeginCash.h"
 #include "reports/drawer/DrawerCommands.h"

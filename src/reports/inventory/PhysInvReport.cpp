@@ -12,7 +12,7 @@ namespace {
 using ReportEngine::BandKind;
 using ReportEngine::LayoutBuilder;
 
-enum Column { Code, Name, Note, PhysQty, OnhQty, Diff, AvgCost };
+enum PhysInvColumn { Code, Name, Note, PhysQty, OnhQty, Diff, AvgCost };
 
 struct ColumnSpec {
     const char* object;
@@ -22,7 +22,7 @@ struct ColumnSpec {
     double width;
 };
 
-const ColumnSpec& spec(Column c) {
+const ColumnSpec& spec(PhysInvColumn c) {
     static const ColumnSpec specs[] = {
         {"Code", 131, "Code", "code", 28},
         {"Name", 81, "Name", "name", 70},
@@ -37,8 +37,8 @@ const ColumnSpec& spec(Column c) {
 
 struct LayoutSpec {
     const char* name;
-    QList<Column> columns;
-    QList<Column> blank; // printed empty, to be filled in by hand
+    QList<PhysInvColumn> columns;
+    QList<PhysInvColumn> blank; // printed empty, to be filled in by hand
 };
 
 const LayoutSpec& layoutSpec(int layout) {
@@ -60,7 +60,7 @@ ReportEngine::Layout PhysInvLayout(int layout, const QString& reportName) {
     const QFont normal(QStringLiteral("DejaVu Sans"), 9);
     const QFont small(QStringLiteral("DejaVu Sans"), 7);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto isNumber = [](Column c) { return c == PhysQty || c == OnhQty || c == Diff || c == AvgCost; };
+    const auto isNumber = [](PhysInvColumn c) { return c == PhysQty || c == OnhQty || c == Diff || c == AvgCost; };
     // The counting sheet leaves room to write between the rows.
     const double rowHeight = ls.blank.isEmpty() ? 5.5 : 8;
 
@@ -73,7 +73,7 @@ ReportEngine::Layout PhysInvLayout(int layout, const QString& reportName) {
         .Text(QStringLiteral("mRepName"), {26, 11, 160, 7}, reportName);
     b.AddBand(BandKind::PageHeader, 8).Font(bold);
     double x = 0;
-    for (Column c : ls.columns) {
+    for (PhysInvColumn c : ls.columns) {
         const ColumnSpec& cs = spec(c);
         b.Text(QStringLiteral("m%1Title").arg(QLatin1String(cs.object)), {x, 0, cs.width - 1, 7},
                Tr(cs.textId, QString::fromLatin1(cs.title)), isNumber(c) ? right : Qt::AlignLeft | Qt::AlignVCenter);
@@ -82,7 +82,7 @@ ReportEngine::Layout PhysInvLayout(int layout, const QString& reportName) {
     b.Line(QStringLiteral("lnHeader"), {0, 7.5, x, 0});
     b.AddBand(BandKind::MasterData, rowHeight).Font(normal);
     x = 0;
-    for (Column c : ls.columns) {
+    for (PhysInvColumn c : ls.columns) {
         const ColumnSpec& cs = spec(c);
         const bool blank = ls.blank.contains(c);
         b.Text(QStringLiteral("m%1").arg(QLatin1String(cs.object)), {x, 0, cs.width - 1, rowHeight},
