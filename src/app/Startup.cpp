@@ -77,7 +77,7 @@
 #include "hotel/stay/StayForm.h"
 #include "exchange/storesync/StoreSyncForm.h"
 #include "exchange/access/DbConvForm.h"
-#include "reports/backup/Backup.h"
+#include "exchange/backup/Backup.h"
 #include "platform/instance/SingleInstance.h"
 #include "reports/drawer/BeginCash.h"
 #include "reports/drawer/DrawerCommands.h"

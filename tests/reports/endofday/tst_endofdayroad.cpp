@@ -10,7 +10,7 @@
 #include "core/orders/OrderNumbers.h"
 #include "core/services/Backup.h"
 #include "platform/shell/FakeShell.h"
-#include "reports/backup/Backup.h"
+#include "exchange/backup/Backup.h"
 #include "reports/drawer/DrawerLogic.h"
 #include "support/FtpPeer.h"
 #include "support/SmtpPeer.h"

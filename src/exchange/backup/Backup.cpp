@@ -1,4 +1,4 @@
-#include "reports/backup/Backup.h"
+#include "exchange/backup/Backup.h"
 
 #include "core/data/DataModule.h"
 #include "core/db/Database.h"

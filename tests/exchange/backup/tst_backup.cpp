@@ -4,7 +4,7 @@
 #include "core/db/Sql.h"
 #include "core/services/Backup.h"
 #include "platform/shell/FakeShell.h"
-#include "reports/backup/Backup.h"
+#include "exchange/backup/Backup.h"
 #include "support/RecordingPrompt.h"
 #include "support/TestDb.h"
 
