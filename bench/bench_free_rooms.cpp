@@ -9,16 +9,13 @@
 #include "hotel/data/HotelData.h"
 #include "hotel/picker/AvRooms.h"
 
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
 #include "core/db/driver/FbResult.h"
 #include "exchange/upgrade/VersionCheck.h"
 #include "BenchData.h"
-#include "BulkLoader.h"
+#include "HotelHistory.h"
 #include "support/RatioMain.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -30,15 +27,8 @@
 
 namespace {
 
-using Bench::BulkLoader;
-
-constexpr int kRooms = 500;
-constexpr int kRoomTypes = 10;
-// "Today" of the hotel: stays before it are checked out, stays across it checked in, bookings after it
-// active reservations. History runs 700 days back (rooms taken about 70 % of the nights), bookings 130
-// days ahead with longer gaps, so that some rooms are free for the week asked.
-const QDateTime kEpoch(QDate(2010, 1, 1), QTime(0, 0));
-const QDate kToday(2025, 6, 1);
+// A week a few days after the hotel's "today", when some rooms are free.
+const QDate kToday = Bench::HotelHistory::Today();
 const QDateTime kWeekFrom(kToday.addDays(3), QTime(0, 0));
 const QDateTime kWeekTo(kToday.addDays(10), QTime(0, 0));
 
@@ -51,95 +41,6 @@ struct HotelBench {
 };
 HotelBench* g_bench = nullptr;
 
-qint64 secs(const QDate& day, int hour) { return kEpoch.secsTo(QDateTime(day, QTime(hour, 0))); }
-
-bool fill(Db::Database& db, QString* error) {
-    Db::Transaction tx(db);
-    for (int t = 1; t <= kRoomTypes; ++t)
-        Db::Sql::exec(db,
-                      QStringLiteral("insert into roomtype (roomtypeid, name, priceday, rcperiodid, applytax1, "
-                                     "applytax2, applytax3, applytax4, applytax5, applytax6) values (?, ?, ?, 1, "
-                                     "'1', '0', '0', '0', '0', '0')"),
-                      {t, QStringLiteral("Type %1").arg(t), 40 + 10 * t});
-    QRandomGenerator rng(97);
-    for (int r = 1; r <= kRooms; ++r)
-        Db::Sql::exec(db,
-                      QStringLiteral("insert into room (roomid, code, roomtypeid, isclean, lockno) "
-                                     "values (?, ?, ?, ?, ?)"),
-                      {r, QStringLiteral("%1").arg(100 + r, 4, 10, QLatin1Char('0')), 1 + r % kRoomTypes,
-                       rng.bounded(10) == 0 ? QStringLiteral("0") : QStringLiteral("1"), QString::number(r)});
-    BulkLoader stays(db, QStringLiteral("STAY"),
-                     {{"STAYID", BulkLoader::Kind::Int, 9},
-                      {"CIDATE", BulkLoader::Kind::Time, 11},
-                      {"CODATE", BulkLoader::Kind::Time, 11},
-                      {"STATUS", BulkLoader::Kind::Int, 2}});
-    BulkLoader stayRooms(db, QStringLiteral("STAYROOM"),
-                         {{"STAYROOMID", BulkLoader::Kind::Int, 9},
-                          {"STAYID", BulkLoader::Kind::Int, 9},
-                          {"ROOMID", BulkLoader::Kind::Int, 6},
-                          {"FROMDATE", BulkLoader::Kind::Time, 11},
-                          {"TODATE", BulkLoader::Kind::Time, 11},
-                          {"PERSONSADULTS", BulkLoader::Kind::Int, 2},
-                          {"PERSONSCHILDS", BulkLoader::Kind::Int, 2}});
-    BulkLoader reservations(db, QStringLiteral("STAYRES"),
-                            {{"STAYRESID", BulkLoader::Kind::Int, 9},
-                             {"FROMDATE", BulkLoader::Kind::Time, 11},
-                             {"TODATE", BulkLoader::Kind::Time, 11},
-                             {"STATUS", BulkLoader::Kind::Int, 2}});
-    BulkLoader reservedRooms(db, QStringLiteral("STAYRESROOM"),
-                             {{"STAYRESROOMID", BulkLoader::Kind::Int, 9},
-                              {"STAYRESID", BulkLoader::Kind::Int, 9},
-                              {"ROOMID", BulkLoader::Kind::Int, 6},
-                              {"FROMDATE", BulkLoader::Kind::Time, 11},
-                              {"TODATE", BulkLoader::Kind::Time, 11}});
-    BulkLoader charges(db, QStringLiteral("ROOMCHARGE"),
-                       {{"STAYID", BulkLoader::Kind::Int, 9},
-                        {"ROOMID", BulkLoader::Kind::Int, 6},
-                        {"SDATE", BulkLoader::Kind::Time, 11},
-                        {"FROMDATE", BulkLoader::Kind::Time, 11},
-                        {"TODATE", BulkLoader::Kind::Time, 11},
-                        {"SUBTOTAL", BulkLoader::Kind::Money, 12},
-                        {"TOTAL", BulkLoader::Kind::Money, 12}});
-    int stayId = 0, resId = 0;
-    for (int r = 1; r <= kRooms; ++r) {
-        QDate day = kToday.addDays(-700 + int(rng.bounded(3)));
-        const QDate end = kToday.addDays(130);
-        while (day < end) {
-            const int nights = 1 + int(rng.bounded(4));
-            const QDate leave = day.addDays(nights);
-            const bool fromReservation = day >= kToday || rng.bounded(3) == 0;
-            if (fromReservation) {
-                ++resId;
-                const int status = day >= kToday ? (rng.bounded(20) == 0 ? 2 : 0) : 1;
-                reservations.add(resId).add(secs(day, 0)).add(secs(leave, 0)).add(status);
-                reservations.endRow();
-                reservedRooms.add(resId).add(resId).add(r).add(secs(day, 0)).add(secs(leave, 0));
-                reservedRooms.endRow();
-            }
-            if (day < kToday) {
-                ++stayId;
-                const int status = leave <= kToday ? (rng.bounded(25) == 0 ? 2 : 1) : 0;
-                stays.add(stayId).add(secs(day, 14)).add(secs(leave, 12)).add(status);
-                stays.endRow();
-                stayRooms.add(stayId).add(stayId).add(r).add(secs(day, 14)).add(secs(leave, 12)).add(1).add(0);
-                stayRooms.endRow();
-                for (int n = 0; n < nights; ++n) {
-                    const qint64 price = (40 + 10 * (1 + r % kRoomTypes)) * 10000;
-                    charges.add(stayId).add(r).add(secs(day.addDays(n + 1), 9)).add(secs(day.addDays(n), 14));
-                    charges.add(secs(day.addDays(n + 1), 14)).add(price).add(price);
-                    charges.endRow();
-                }
-            }
-            day = leave.addDays(int(rng.bounded(leave < kToday ? 3 : 12)));
-        }
-    }
-    for (BulkLoader* l : {&stays, &stayRooms, &reservations, &reservedRooms, &charges})
-        l->flush();
-    std::fprintf(stderr, "bench_free_rooms: %lld stay rooms, %lld reserved rooms, %lld room charges\n",
-                 stayRooms.rowCount(), reservedRooms.rowCount(), charges.rowCount());
-    return tx.commit(error);
-}
-
 bool prepare(HotelBench& b, QString* error) {
     const QString path = Bench::CopyGeneratedDatabase(b.dir);
     if (path.isEmpty()) {
@@ -147,8 +48,8 @@ bool prepare(HotelBench& b, QString* error) {
         return false;
     }
     // The speed indexes come last, as on a hotel's database that gets them at its next open.
-    if (!b.db.open(Db::ParseLocation(path), {}, error) || !fill(b.db, error) ||
-        !Upgrade::ApplyExtraIndexes(b.db, error))
+    if (!b.db.open(Db::ParseLocation(path), {}, error) ||
+        !Bench::FillHotelHistory(b.db, false, "bench_free_rooms", error) || !Upgrade::ApplyExtraIndexes(b.db, error))
         return false;
     if (!b.raw.open(Db::ParseLocation(path), {}, error))
         return false;

@@ -151,17 +151,17 @@ Layout srProfitMargin(const ReportRunContext& c) {
 }
 
 Layout srShrinkage(const ReportRunContext&) {
-    const double w = 20;
+    // Widths follow the headings' lengths, so "Physical Count" and "On Hand Qty" print whole.
     return srColumns(
         QStringLiteral("frxInvShrinkage"),
-        {srFirst(QStringLiteral("ItemName"), tItemName(), 50),
-         srCol(QStringLiteral("ini_qty"), Tr(13415, QStringLiteral("Initial Qty")), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("purch_qty"), Tr(13416, QStringLiteral("Purch. Qty")), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("sold_qty"), Tr(13417, QStringLiteral("Sold Qty")), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("ent_qty"), Tr(13418, QStringLiteral("Entry Qty")), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("calc_qty"), tOnHandQty(), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("oh_qty"), Tr(13419, QStringLiteral("Physical Count")), w, ColumnFormat::Quantity),
-         srCol(QStringLiteral("adj_qty"), Tr(13420, QStringLiteral("Shrinkage")), w, ColumnFormat::Quantity)},
+        {srFirst(QStringLiteral("ItemName"), tItemName(), 41),
+         srCol(QStringLiteral("ini_qty"), Tr(13415, QStringLiteral("Initial Qty")), 20, ColumnFormat::Quantity),
+         srCol(QStringLiteral("purch_qty"), Tr(13416, QStringLiteral("Purch. Qty")), 20, ColumnFormat::Quantity),
+         srCol(QStringLiteral("sold_qty"), Tr(13417, QStringLiteral("Sold Qty")), 19, ColumnFormat::Quantity),
+         srCol(QStringLiteral("ent_qty"), Tr(13418, QStringLiteral("Entry Qty")), 20, ColumnFormat::Quantity),
+         srCol(QStringLiteral("calc_qty"), tOnHandQty(), 23, ColumnFormat::Quantity),
+         srCol(QStringLiteral("oh_qty"), Tr(13419, QStringLiteral("Physical Count")), 26, ColumnFormat::Quantity),
+         srCol(QStringLiteral("adj_qty"), Tr(13420, QStringLiteral("Shrinkage")), 21, ColumnFormat::Quantity)},
         true);
 }
 
